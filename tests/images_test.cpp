@@ -371,7 +371,9 @@ TEST(Wire, TypeLinesHoldTheirValuesAtTheirColumns)
         std::snprintf(weight, sizeof weight, "%.3f", t.weight);
         EXPECT_EQ(cols(line, 1, 3), "   ");
         EXPECT_EQ(line[3], '#');
-        EXPECT_EQ(cols(line, 5, 10), right_aligned("<" + std::to_string(t.n) + ">", 6));
+        char number[8];
+        std::snprintf(number, sizeof number, "<%d>", t.n);
+        EXPECT_EQ(cols(line, 5, 10), right_aligned(number, 6));
         EXPECT_EQ(cols(line, 11, 30), t.description);
         EXPECT_EQ(cols(line, 31, 36), right_aligned(strength, 6));
         EXPECT_EQ(cols(line, 37, 59), " lbs. Breaking strength");

@@ -1,0 +1,4 @@
+#include "toolkit.h"
+
+// Not built yet.
+void clr_kybrd(Console&) {}

@@ -1,0 +1,45 @@
+// What a console needs from the outside world: somewhere to show its cells,
+// a bell, key codes and the passing of time. The real terminal and the
+// scripted keyboard of the tests are the two devices.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <stdexcept>
+
+struct Cell {
+    std::uint8_t ch = ' ';      // PC code page 437
+    std::uint8_t attr = 0x07;   // bits 0-3 foreground, 4-6 background, 7 blink
+    bool operator==(const Cell&) const = default;
+};
+static_assert(sizeof(Cell) == 2, "a cell is a character byte and an attribute byte");
+
+constexpr int console_cols = 80;
+constexpr int console_rows = 25;
+using CellBuffer = std::array<Cell, console_cols * console_rows>;
+
+struct CursorView {
+    int col = 0;    // 0-based, whole screen
+    int row = 0;
+    bool visible = true;
+};
+
+// Raised out of any key read or delay when the keys have run out for good:
+// the terminal was closed or asked to end, or a test script is used up.
+class ConsoleClosed : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class Device {
+public:
+    virtual ~Device() = default;
+    virtual void show(const CellBuffer& cells, CursorView cursor) = 0;
+    virtual void bell() = 0;
+    // Moves the key codes that have arrived onto the back of `keys`; when
+    // `wait` is set, blocks until at least one has.
+    virtual void take_keys(std::deque<std::uint8_t>& keys, bool wait) = 0;
+    // Lets `ms` milliseconds pass. Keys typed meanwhile stay with the device.
+    virtual void pause(int ms) = 0;
+};

@@ -1,0 +1,4 @@
+#include "toolkit.h"
+
+// Not built yet: the pages close at once.
+int help(Console&, PageText, int) { return 27; }

@@ -1,0 +1,78 @@
+#include "script.h"
+
+ScriptDevice& ScriptDevice::type(std::string_view keys)
+{
+    for (const char ch : keys)
+        pending_.push_back(Event{{static_cast<std::uint8_t>(ch)}});
+    return *this;
+}
+
+ScriptDevice& ScriptDevice::press(std::uint8_t scan_code) { return key({0, scan_code}); }
+
+ScriptDevice& ScriptDevice::key(std::vector<std::uint8_t> codes)
+{
+    pending_.push_back(Event{std::move(codes)});
+    return *this;
+}
+
+ScriptDevice& ScriptDevice::burst(std::string_view codes)
+{
+    for (const char ch : codes)
+        pending_.push_back(Event{{static_cast<std::uint8_t>(ch)}, -1, true});
+    if (!pending_.empty())
+        pending_.back().with_next = false;
+    return *this;
+}
+
+ScriptDevice& ScriptDevice::at(std::int64_t ms, std::vector<std::uint8_t> codes)
+{
+    pending_.push_back(Event{std::move(codes), ms});
+    return *this;
+}
+
+void ScriptDevice::show(const CellBuffer& cells, CursorView cursor)
+{
+    ++frames_;
+    shown_ = cells;
+    shown_cursor_ = cursor;
+}
+
+void ScriptDevice::release_due(std::deque<std::uint8_t>& keys)
+{
+    while (!pending_.empty() && pending_.front().at_ms >= 0 && pending_.front().at_ms <= now_ms_) {
+        keys.insert(keys.end(), pending_.front().codes.begin(), pending_.front().codes.end());
+        pending_.pop_front();
+    }
+}
+
+void ScriptDevice::release_next(std::deque<std::uint8_t>& keys)
+{
+    bool more = true;
+    while (more && !pending_.empty()) {
+        Event& next = pending_.front();
+        if (next.at_ms > now_ms_)
+            now_ms_ = next.at_ms;   // nothing to do but wait for it
+        keys.insert(keys.end(), next.codes.begin(), next.codes.end());
+        more = next.with_next;
+        pending_.pop_front();
+    }
+}
+
+void ScriptDevice::take_keys(std::deque<std::uint8_t>& keys, bool wait)
+{
+    keys.insert(keys.end(), held_.begin(), held_.end());
+    held_.clear();
+    release_due(keys);
+    if (!wait || !keys.empty())
+        return;
+    if (pending_.empty())
+        throw ConsoleClosed("end of key script");
+    release_next(keys);
+}
+
+void ScriptDevice::pause(int ms)
+{
+    pauses_.push_back(Pause{ms, shown_});
+    now_ms_ += ms;
+    release_due(held_);
+}

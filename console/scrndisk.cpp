@@ -1,0 +1,4 @@
+#include "toolkit.h"
+
+// Not built yet: S saves nothing.
+void save_scrn_to_disk(Console&) {}

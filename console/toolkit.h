@@ -1,0 +1,40 @@
+// The console toolkit: small reusable routines over the console, each in a
+// file of its own named after it. None of them knows what is on the screen.
+#pragma once
+
+#include "console.h"
+
+#include <cstdint>
+
+// The whole screen, saved and restored through one slot.
+void push_scrn(Console& con, CellBuffer& scrn_buff);
+void pop_scrn(Console& con, const CellBuffer& scrn_buff);
+
+// Prints `text` at the cursor in reverse video; leaves the attribute at 0x07.
+void rev_printf(Console& con, const char* text);
+
+// Blanks row 25 in the current attribute, cursor at its column 1.
+void clr_cmd_line(Console& con);
+
+void curoff(Console& con);
+void curon(Console& con);
+void beep(Console& con);
+
+// Reads a line of up to `limit` characters at the cursor into `field`, which
+// then holds exactly `limit` characters, blank-padded, and a NUL.
+void get_kybrd(Console& con, char* field, std::int16_t limit);
+// Throws away every key that is waiting.
+void clr_kybrd(Console& con);
+
+// Asks for a file name on the cursor's row and writes screen rows 1-24 to it.
+void save_scrn_to_disk(Console& con);
+
+// Pages of 24 rows, each row 80 characters and a NUL.
+constexpr int help_page_rows = 24;
+constexpr int help_row_size = 81;
+using PageText = const char (*)[help_page_rows][help_row_size];
+
+// Shows the pages of `msg` (last page index `n`) until Esc; returns 27.
+int help(Console& con, PageText msg, int n);
+// Draws page `pg` of `msg`; the application defines it.
+void page(Console& con, PageText msg, int pg, int n);

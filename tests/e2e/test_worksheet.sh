@@ -1,0 +1,53 @@
+# The start screen, the bar, the banner, quitting and signals.
+. "$(dirname "$0")/lib.sh"
+
+start_shell
+start_kalvorin
+expect_row 1 "KALVORIN.C01       ++++ Indirect Guy Tension Measurement ++++"
+expect_row 3 "*Function Menu*"
+expect_row 4 "ANCHOR DISTANCE: ####.## FT                                 /*x ----------------"
+expect_row 10 "GUY WEIGHT/FOOT:  ###.### #                  Chord     *     /X           Height"
+expect_row 21 "                            # <------ Anchor Distance ------> X ----------------"
+expect_row 22 ""
+expect_row 23 "*** PRESS the UP/DWN CURSOR KEYS to SELECT the GUY LINE DATA item to ENTER. ***"
+expect_row 25 "PRESS ! ! <G>uy Line Table, <S>ave_Scrn, <C>lear DATA, <?/I>nfo, <Esc/Q>uit < >"
+# The cursor waits between the brackets of the command line.
+[ "$(tm display -p -t e2e '#{cursor_x},#{cursor_y}')" = "77,24" ] || fail "cursor not at column 78 of row 25"
+
+# The bar: reverse blink on the selected label, normal once it has left.
+colours() { tm capture-pane -p -e -t e2e | sed -n "${1}p"; }
+case "$(colours 3)" in *$'\e[5m'*) ;; *) fail "the bar does not blink on row 3" ;; esac
+keys Up
+settle
+case "$(colours 18)" in *$'\e[5m'*) ;; *) fail "Up did not put the bar on PULSES/PERIOD" ;; esac
+keys Down
+settle
+case "$(colours 3)" in *$'\e[5m'*) ;; *) fail "Down did not bring the bar back" ;; esac
+
+keys v
+wait_for "KALVORIN.C01  Edit DATE: 9/26/93"
+wait_for "<Esc/Q>uit < >"
+
+keys q
+wait_for "DO YOU REALLY WANT TO QUIT <Y>es or <N>o? < >"
+keys n
+wait_for "<Esc/Q>uit < >"
+keys q
+wait_for "DO YOU REALLY WANT TO QUIT"
+keys Y
+expect_terminal_restored
+grep -q "EXIT=0" <(screen) || fail "quit did not end with status 0"
+
+# A signal in the command loop gives the terminal back too.
+for sig in TERM HUP INT; do
+    keys clear Enter
+    start_kalvorin
+    kill -"$sig" "$(kalvorin_pid)" || fail "no kalvorin to signal"
+    expect_terminal_restored
+done
+
+# Without a terminal the program says so and ends at once.
+out=$("$KALVORIN" </dev/null 2>&1)
+[ $? -eq 1 ] || fail "no terminal on standard input: status should be 1"
+case "$out" in *terminal*) ;; *) fail "no terminal: message missing ($out)" ;; esac
+finish

@@ -1,0 +1,74 @@
+// The guy tension worksheet: its data items, its screens and the routines of
+// the one screen the user works in. Everything the worksheet knows lives in
+// one Worksheet, so each test starts from a clean one.
+#pragma once
+
+#include "../console/toolkit.h"
+#include "texts.h"
+
+#include <array>
+#include <cstdint>
+
+// The nine pop-ups as cell images: 54 lines of 40 cells, 6 lines a pop-up.
+constexpr int data_info_cells = data_info_count * data_info_rows * console_cols;
+using DataInfoImages = std::array<Cell, data_info_cells>;
+
+struct Worksheet {
+    explicit Worksheet(Console& console);
+
+    Console& con;
+
+    // The data items, in decimal feet, degrees, pounds, pounds per foot and
+    // seconds; 0 means not given.
+    double guy_dist = 0;
+    double guy_hght = 0;
+    double guy_chord = 0;
+    double guy_angl = 0;
+    char guy_type[21] = {};
+    double guy_brk = 0;
+    double guy_wght = 0;
+    double tguy_wght = 0;
+    double intr_angl = 0;
+    double intr_dist = 0;
+    double intr_tens = 0;
+    double pulse_tx = 0;
+    double pulses = 0;
+    double pulse_tens = 0;
+
+    std::int16_t line = 2;     // selected 0-based row: 2 or an input row
+    std::int16_t re_calc = 0;  // an input changed since the last calculation
+    Cell* vid_base = nullptr;  // screen memory
+
+    CellBuffer page_1{};        // the worksheet image, patched at start-up
+    DataInfoImages data_info{}; // the item pop-ups, patched at start-up
+    CellBuffer wire_menu{};     // the guy line table screen, built at start-up
+    CellBuffer scrn_buff{};     // the one saved screen of the overlays
+};
+
+// Screen memory, addressed directly: 0-based rows and columns, inclusive.
+Cell* dv_base(Console& con);
+void dv_push_scrn(Console& con, std::int16_t ul_row, std::int16_t ul_col, std::int16_t lr_row,
+                  std::int16_t lr_col, Cell* buffer);
+void dv_pop_scrn(Console& con, std::int16_t ul_row, std::int16_t ul_col, std::int16_t lr_row,
+                 std::int16_t lr_col, const Cell* buffer);
+void dv_clr_scrn(Console& con, std::int16_t ul_row, std::int16_t ul_col, std::int16_t lr_row,
+                 std::int16_t lr_col);
+
+// Start-up and the command loop.
+void start_up(Worksheet& ws);
+void initialize(Worksheet& ws);
+void cmd_prompt(Worksheet& ws);
+void mark_data(Worksheet& ws, std::int16_t line);
+void unmark_data(Worksheet& ws, std::int16_t line);
+// Reads and acts on keys until the user confirms quitting.
+void command_loop(Worksheet& ws);
+
+// Data entry on an input row.
+std::int16_t data_prompt(Worksheet& ws, std::int16_t line);
+
+// The tension calculation, when an input has changed.
+void calc_data(Worksheet& ws);
+
+// The guy line table.
+void make_scrn(const char (*text)[screen_cols + 1], CellBuffer& buff);
+int guy_table(Worksheet& ws);
