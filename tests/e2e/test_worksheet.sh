@@ -46,7 +46,32 @@ for sig in TERM HUP INT; do
     expect_terminal_restored
 done
 
-# Without a terminal the program says so and ends at once.
+# A window too small asks to be made larger; back at 80 x 25 the screen,
+# bar included, is exactly as it was.
+keys clear Enter
+start_kalvorin
+keys Down
+settle
+before=$(tm capture-pane -p -e -t e2e)
+tm resize-window -t e2e -x 60 -y 20
+wait_for "KALVORIN needs a window of 80 x 25."
+tm resize-window -t e2e -x 80 -y 25
+wait_for "*Function Menu*"
+settle
+[ "$(tm capture-pane -p -e -t e2e)" = "$before" ] || fail "the screen differs after a resize"
+keys Escape
+wait_for "DO YOU REALLY WANT TO QUIT"
+keys y
+expect_terminal_restored
+
+# Without a terminal, or with one curses cannot drive, the program says so
+# and ends at once.
+for term in dumb no-such-terminal; do
+    out=$(script -qec "TERM=$term $KALVORIN" /dev/null </dev/null 2>&1)
+    case "$out" in *"TERM=$term"*) ;; *) fail "TERM=$term: message missing ($out)" ;; esac
+done
+out=$("$KALVORIN" 2>&1 | cat)
+case "$out" in *terminal*) ;; *) fail "output to a pipe: message missing ($out)" ;; esac
 out=$("$KALVORIN" </dev/null 2>&1)
 [ $? -eq 1 ] || fail "no terminal on standard input: status should be 1"
 case "$out" in *terminal*) ;; *) fail "no terminal: message missing ($out)" ;; esac
