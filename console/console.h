@@ -39,12 +39,20 @@ struct CursorShape {
     std::uint8_t end = 7;
 };
 
+struct TextWindow {
+    int left, top, right, bottom;   // 1-based, whole screen, inclusive
+};
+
 class Console {
 public:
     explicit Console(Device& device);
 
     // Text window and cursor.
     void window(int left, int top, int right, int bottom);
+    TextWindow text_window() const
+    {
+        return {win_left_ + 1, win_top_ + 1, win_right_ + 1, win_bottom_ + 1};
+    }
     void gotoxy(int col, int row);
     int wherex() const;
     int wherey() const;

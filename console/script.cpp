@@ -30,6 +30,24 @@ ScriptDevice& ScriptDevice::at(std::int64_t ms, std::vector<std::uint8_t> codes)
     return *this;
 }
 
+ScriptDevice& ScriptDevice::then_generate(std::function<std::vector<std::uint8_t>()> next_key)
+{
+    generator_ = std::move(next_key);
+    return *this;
+}
+
+bool ScriptDevice::next_event_ready()
+{
+    if (pending_.empty() && generator_) {
+        std::vector<std::uint8_t> codes = generator_();
+        if (codes.empty())
+            generator_ = nullptr;
+        else
+            pending_.push_back(Event{std::move(codes)});
+    }
+    return !pending_.empty();
+}
+
 void ScriptDevice::show(const CellBuffer& cells, CursorView cursor)
 {
     ++frames_;
@@ -65,8 +83,10 @@ void ScriptDevice::take_keys(std::deque<std::uint8_t>& keys, bool wait)
     release_due(keys);
     if (!wait || !keys.empty())
         return;
-    if (pending_.empty())
+    if (!next_event_ready())
         throw ConsoleClosed("end of key script");
+    if (before_each_key)
+        before_each_key();
     release_next(keys);
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -23,6 +24,12 @@ public:
     ScriptDevice& burst(std::string_view codes);
     // A key typed when the virtual clock reaches `ms`, even in a delay.
     ScriptDevice& at(std::int64_t ms, std::vector<std::uint8_t> codes);
+    // Keys made on demand once the scripted ones are used up: each call gives
+    // the codes of one key, and no codes end the script.
+    ScriptDevice& then_generate(std::function<std::vector<std::uint8_t>()> next_key);
+    // Runs whenever the program waits for a key and the script types one,
+    // that is after the program has acted on the key before.
+    std::function<void()> before_each_key;
 
     void show(const CellBuffer& cells, CursorView cursor) override;
     void bell() override { ++bells_; }
@@ -31,7 +38,7 @@ public:
 
     int bells() const { return bells_; }
     std::int64_t now_ms() const { return now_ms_; }
-    bool used_up() const { return pending_.empty(); }
+    bool used_up() const { return pending_.empty() && !generator_; }
     int frames() const { return frames_; }
     const CellBuffer& shown() const { return shown_; }
     CursorView shown_cursor() const { return shown_cursor_; }
@@ -52,7 +59,10 @@ private:
     void release_due(std::deque<std::uint8_t>& keys);
     void release_next(std::deque<std::uint8_t>& keys);
 
+    bool next_event_ready();
+
     std::deque<Event> pending_;
+    std::function<std::vector<std::uint8_t>()> generator_;
     std::deque<std::uint8_t> held_;   // typed during a delay, not yet taken
     std::int64_t now_ms_ = 0;
     int bells_ = 0;
