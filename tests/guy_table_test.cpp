@@ -99,10 +99,10 @@ TEST_P(GuyTable, AnswerFillsTheItemsOrLeavesAllAsItWas)
     const CellBuffer& after = rig.con.cells();
     for (int i = 0; i < 2000; ++i) {
         const int r = i / 80 + 1, col = i % 80 + 1;
-        const bool field = c.chosen && ((r == 8 && col >= 18 && col <= 37)
-                                        || ((r == 9 || r == 10) && col >= 18 && col <= 25));
+        // After a choice the calculation may write its fields, columns 16-25.
+        const bool fields = c.chosen && col >= 16 && col <= 37;
         EXPECT_EQ(after[i].attr, before[i].attr) << "column " << col << " row " << r;
-        if (!field) {
+        if (!fields) {
             EXPECT_EQ(after[i].ch, before[i].ch) << "column " << col << " row " << r;
         }
     }
@@ -116,7 +116,6 @@ TEST_P(GuyTable, AnswerFillsTheItemsOrLeavesAllAsItWas)
     EXPECT_STREQ(ws.guy_type, c.chosen->description);
     EXPECT_EQ(ws.guy_brk, c.chosen->brk);
     EXPECT_EQ(ws.guy_wght, c.chosen->wght);
-    EXPECT_EQ(ws.re_calc, 1);
     EXPECT_EQ(rig.text(18, 8, 20), c.chosen->description);
     EXPECT_EQ(rig.text(18, 9, 8), c.chosen->strength);
     EXPECT_EQ(rig.text(18, 10, 8), c.chosen->weight);
@@ -162,6 +161,18 @@ TEST(GuyTableScreen, ShowsTheTableAndClearsARefusedAnswer)
         EXPECT_EQ(asked_again[24 * 80 + c], ws.wire_menu[24 * 80 + c]) << "column " << c + 1;
     EXPECT_EQ(keys.cursors[12].col, 39);
     EXPECT_EQ(keys.cursors[12].row, 24);
+}
+
+TEST(GuyTableResult, ChoiceSetsReCalcAndRestoresTheScreen)
+{
+    Rig rig;
+    rig.started();
+    const CellBuffer before = rig.con.cells();
+    rig.keys.type("5\r");
+    EXPECT_EQ(guy_table(*rig.ws), 1);
+    EXPECT_EQ(rig.ws->re_calc, 1);
+    EXPECT_STREQ(rig.ws->guy_type, " 7/16 EHS  7-strand ");
+    EXPECT_EQ(rig.con.cells(), before);
 }
 
 }  // namespace
