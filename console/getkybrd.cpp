@@ -1,9 +1,54 @@
 #include "toolkit.h"
 
-// Not built yet: an empty answer.
-void get_kybrd(Console&, char* field, std::int16_t limit)
+namespace {
+
+// Erases the last echoed character and leaves the cursor on its cell.
+void rub_out(Console& con)
 {
-    for (int i = 0; i < limit; ++i)
+    con.putc_std('\b');
+    con.putc_std(' ');
+    con.putc_std('\b');
+}
+
+}  // namespace
+
+void get_kybrd(Console& con, char* field, std::int16_t limit)
+{
+    std::int16_t count = 0;
+    for (;;) {
+        // getch blocks until a key comes, so the wait costs nothing.
+        const int ch = con.getch();
+        if (ch == key::enter)
+            break;
+        if (ch == key::esc) {
+            count = 0;
+            break;
+        }
+        if (count == limit) {
+            if (ch == key::backspace) {
+                --count;
+                rub_out(con);
+                continue;
+            }
+            if (ch == 0)
+                con.getch();   // the whole extended key rings once
+            con.putc_std(0x07);
+            continue;
+        }
+        if (ch == key::backspace) {
+            if (count > 0) {
+                --count;
+                rub_out(con);
+            }
+        } else if (ch == 0) {
+            con.getch();
+        } else if (ch >= 0x20 && ch <= 0x7F) {
+            // Codes from 0x80 up count as signed and so fall below 0x20.
+            con.putc_std(static_cast<std::uint8_t>(ch));
+            field[count++] = static_cast<char>(ch);
+        }
+    }
+    for (std::int16_t i = count; i < limit; ++i)
         field[i] = ' ';
     field[limit] = '\0';
 }

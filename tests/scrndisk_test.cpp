@@ -1,0 +1,172 @@
+#include "support.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string prompt = "SAVE TO <DR:FILENAME.EXT>: ";
+
+// Each capture runs in a fresh directory of its own, which is the working
+// directory, so that relative names land there.
+struct Capture : ::testing::Test {
+    Rig rig;
+    fs::path old_dir = fs::current_path();
+    fs::path dir;
+
+    void SetUp() override
+    {
+        std::string templ = (fs::temp_directory_path() / "kalvorin-capture-XXXXXX").string();
+        ASSERT_NE(mkdtemp(templ.data()), nullptr);
+        dir = templ;
+        fs::current_path(dir);
+        rig.started();
+    }
+    void TearDown() override
+    {
+        fs::current_path(old_dir);
+        fs::remove_all(dir);
+    }
+
+    std::vector<std::string> entries() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir))
+            names.push_back(entry.path().filename().string());
+        return names;
+    }
+    static std::string contents(const fs::path& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    static std::string padded(const std::string& name) { return name + std::string(24 - name.size(), ' '); }
+};
+
+TEST_F(Capture, EmptyEscapedOrBlankLedAnswerOpensNothing)
+{
+    struct Case {
+        const char* keys;
+        const char* left_on_row;
+    };
+    for (const Case c : {Case{"\r", ""}, Case{"out.txt\x1b", "out.txt"}, Case{" out.txt\r", " out.txt"}}) {
+        SCOPED_TRACE(c.keys);
+        rig.keys.type(c.keys);
+        const int bells = rig.keys.bells();
+        save_scrn_to_disk(rig.con);
+        EXPECT_TRUE(entries().empty());
+        const std::string left = prompt + c.left_on_row;
+        EXPECT_EQ(rig.row(25), left + std::string(80 - left.size(), ' '));
+        EXPECT_EQ(rig.keys.bells(), bells);
+        EXPECT_TRUE(rig.keys.pauses().empty());
+    }
+}
+
+TEST_F(Capture, GoodNameWritesRows1To24ByteForByte)
+{
+    // Codes that a text file would mangle must come out as they are.
+    Cell* screen = rig.con.memory();
+    screen[21 * 80 + 0] = Cell{0x00, 0x07};
+    screen[21 * 80 + 1] = Cell{0x0D, 0x07};
+    screen[21 * 80 + 2] = Cell{0x0A, 0x07};
+    screen[21 * 80 + 3] = Cell{0xB1, 0x07};
+    screen[23 * 80 + 79] = Cell{0xFF, 0x07};
+    std::ofstream(dir / "screen.txt") << std::string(3000, 'z');   // an older, longer file
+    std::string want;
+    for (int r = 1; r <= 24; ++r)
+        want += rig.row(r) + "\r\n";
+
+    rig.keys.type("screen.txt\r");
+    save_scrn_to_disk(rig.con);
+
+    const std::string file = contents(dir / "screen.txt");
+    EXPECT_EQ(file.size(), 1968u);
+    EXPECT_EQ(file, want);
+    EXPECT_EQ(entries(), std::vector<std::string>{"screen.txt"});
+    for (int r = 1; r <= 24; ++r)
+        EXPECT_EQ(rig.row(r) + "\r\n", want.substr(static_cast<std::size_t>(r - 1) * 82, 82)) << r;
+    EXPECT_EQ(rig.row(25), std::string(80, ' '));
+    EXPECT_EQ(rig.con.wherex(), 80);
+    EXPECT_EQ(rig.con.wherey(), 24);
+    EXPECT_EQ(rig.keys.bells(), 1);
+    EXPECT_TRUE(rig.keys.pauses().empty());
+}
+
+TEST_F(Capture, SCommandSavesAndRedrawsTheCommandLine)
+{
+    rig.keys.type("S" "sub/a.txt\r");
+    fs::create_directory(dir / "sub");
+    std::string want;
+    for (int r = 1; r <= 24; ++r)
+        want += rig.row(r) + "\r\n";
+    const std::string command_line = rig.row(25);
+    rig.run();
+    EXPECT_EQ(contents(dir / "sub" / "a.txt"), want);
+    EXPECT_EQ(rig.row(25), command_line);
+    EXPECT_EQ(rig.attr(1, 25), 0xF0);
+    EXPECT_EQ(rig.con.wherex(), 78);
+}
+
+TEST_F(Capture, DeviceFileIsWrittenLikeAFile)
+{
+    rig.keys.type("/dev/null\r");
+    save_scrn_to_disk(rig.con);
+    EXPECT_EQ(rig.row(25), std::string(80, ' '));
+    EXPECT_EQ(rig.keys.bells(), 1);
+    EXPECT_TRUE(rig.keys.pauses().empty());
+}
+
+TEST_F(Capture, FailureStaysInSightAndLosesNothing)
+{
+    ASSERT_EQ(mkfifo("pipe", 0600), 0);
+    struct Case {
+        const char* name;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"nodir/out.txt", "!! CANNOT SAVE TO: " + padded("nodir/out.txt") + " !!"},
+        {"pipe", "!! CANNOT SAVE TO: " + padded("pipe") + " !!"},   // no reader: no hang
+        {".", "!! CANNOT SAVE TO: " + padded(".") + " !!"},
+        {"/dev/full", "!! FILE/DEVICE ERROR !! "},                 // fails only when flushed
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (std::string(c.name) == "/dev/full" && access("/dev/full", W_OK) != 0)
+            continue;
+        Rig one;
+        one.started();
+        const CellBuffer before = one.con.cells();
+        const std::int64_t start = one.keys.now_ms();
+        one.keys.type(std::string(c.name) + "\r");
+        one.keys.at(start + 1000, {'v'});   // typed while the message shows
+        save_scrn_to_disk(one.con);
+
+        const std::string row = one.row(25);
+        EXPECT_EQ(row.substr(0, c.message.size()), c.message);
+        EXPECT_EQ(row.substr(c.message.size()), std::string(80 - c.message.size(), ' '));
+        EXPECT_EQ(one.keys.bells(), 2);
+        ASSERT_EQ(one.keys.pauses().size(), 1u);
+        EXPECT_EQ(one.keys.pauses()[0].ms, 2000);
+        const CellBuffer& shown = one.keys.pauses()[0].cells;
+        for (std::size_t i = 0; i < c.message.size(); ++i)
+            EXPECT_EQ(shown[24 * 80 + i].ch, static_cast<std::uint8_t>(c.message[i])) << i;
+        EXPECT_EQ(one.keys.now_ms(), start + 2000);
+        for (int i = 0; i < 24 * 80; ++i)
+            ASSERT_EQ(one.con.cells()[i], before[i]) << "cell " << i;
+        EXPECT_TRUE(one.con.kbhit());
+        EXPECT_EQ(one.con.getch(), 'v');
+    }
+    EXPECT_EQ(entries(), std::vector<std::string>{"pipe"});
+}
+
+}  // namespace
