@@ -1,4 +1,7 @@
 #include "toolkit.h"
 
-// Not built yet.
-void clr_kybrd(Console&) {}
+void clr_kybrd(Console& con)
+{
+    while (con.kbhit())
+        con.getch();
+}
