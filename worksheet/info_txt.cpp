@@ -143,8 +143,8 @@ constexpr char info_txt[info_page_count][page_rows][screen_cols + 1] = {
     // page 6: the pulse method tension, and the function menu
     {
         "ANCHOR TENSION is the guy line tension at the anchor calculated by the program. ",
-        "This second one is the ANCHOR TENSION by the PULSE method, and it depends       ",
-        "directly on the PULSES/PERIOD that you count.                                   ",
+        "This one, the second on the screen, is the ANCHOR TENSION by the PULSE method;  ",
+        "it depends directly on the PULSES/PERIOD that you count.                        ",
         "                                                                                ",
         "At the bottom of the screen the worksheet tells you:                            ",
         "*** PRESS the UP/DWN CURSOR KEYS to SELECT the GUY LINE DATA item to ENTER. *** ",
@@ -157,9 +157,9 @@ constexpr char info_txt[info_page_count][page_rows][screen_cols + 1] = {
         "                                                                                ",
         "*Function Menu* definitions:                                                    ",
         "                                                                                ",
-        "<G>uy Line Table  brings up the built-in guy line table.  Choose a guy line by  ",
-        "                  its number, or just press ENTER.  A choice fills in the GUY   ",
-        "                  LINE TYPE, the GUY BREAK STRENGTH and the GUY WEIGHT/FOOT.    ",
+        "<G>uy Line Table  brings up the built-in guy line table.  Type the number of a  ",
+        "                  guy line, or just press ENTER to go back.  A choice fills in  ",
+        "                  the GUY LINE TYPE, GUY BREAK STRENGTH and GUY WEIGHT/FOOT.    ",
         "<S>ave_Scrn       saves the screen to disk.  Enter a file name, or just press   ",
         "                  ENTER to pass.                                                ",
         "<C>lear DATA      clears the data, so that you can start over.                  ",
