@@ -65,6 +65,14 @@ void command_loop(Worksheet& ws);
 
 // Data entry on an input row.
 std::int16_t data_prompt(Worksheet& ws, std::int16_t line);
+// Edits one entry of up to `limit` characters at the cursor; `inputs` then
+// holds exactly `limit` characters, blank-padded, and a NUL. Returns 1 on
+// Enter, 0 on an extended key, which is left for the next key reads.
+std::int16_t get_data(Worksheet& ws, char* inputs, std::int16_t limit);
+void data_error(Worksheet& ws);
+void zero_data(Worksheet& ws, std::int16_t line);
+// The pop-up of the selected row, until a key is pressed.
+void info_on_data(Worksheet& ws);
 
 // The tension calculation, when an input has changed.
 void calc_data(Worksheet& ws);
