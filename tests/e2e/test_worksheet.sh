@@ -59,7 +59,7 @@ tm resize-window -t e2e -x 80 -y 25
 wait_for "*Function Menu*"
 settle
 [ "$(tm capture-pane -p -e -t e2e)" = "$before" ] || fail "the screen differs after a resize"
-keys Escape
+keys Left Escape
 wait_for "DO YOU REALLY WANT TO QUIT"
 keys y
 expect_terminal_restored
