@@ -1,3 +1,4 @@
+#include "entry_limits.h"
 #include "worksheet.h"
 
 #include <locale.h>   // newlocale
@@ -23,8 +24,6 @@ void print_tenths(Console& con, double v) { con.printf(" %5.1f", v); }
 struct NumericItem {
     std::int16_t line;
     double Worksheet::*item;
-    double lo;
-    double hi;
     void (*print)(Console&, double);
     bool zero_by_blanks;             // six blanks instead of zero_data
     double Worksheet::*counterpart;  // cleared when a value is accepted
@@ -32,14 +31,14 @@ struct NumericItem {
 };
 
 constexpr NumericItem numeric_items[] = {
-    {3, &Worksheet::guy_dist, 0.99, 9999.99, print_feet, false, nullptr, false},
-    {4, &Worksheet::guy_hght, 0.99, 9999.99, print_feet, false, nullptr, false},
-    {8, &Worksheet::guy_brk, 0.99, 999999.9, print_pounds, false, nullptr, false},
-    {9, &Worksheet::guy_wght, 0.01, 999.999, print_weight, false, nullptr, false},
-    {12, &Worksheet::intr_angl, 0.99, 89.99, print_tenths, true, &Worksheet::intr_dist, false},
-    {13, &Worksheet::intr_dist, 0.99, 9999.99, print_feet, false, &Worksheet::intr_angl, true},
-    {16, &Worksheet::pulse_tx, 0.99, 99.9, print_tenths, true, nullptr, false},
-    {17, &Worksheet::pulses, 0.99, 999.9, print_tenths, false, nullptr, false},
+    {3, &Worksheet::guy_dist, print_feet, false, nullptr, false},
+    {4, &Worksheet::guy_hght, print_feet, false, nullptr, false},
+    {8, &Worksheet::guy_brk, print_pounds, false, nullptr, false},
+    {9, &Worksheet::guy_wght, print_weight, false, nullptr, false},
+    {12, &Worksheet::intr_angl, print_tenths, true, &Worksheet::intr_dist, false},
+    {13, &Worksheet::intr_dist, print_feet, false, &Worksheet::intr_angl, true},
+    {16, &Worksheet::pulse_tx, print_tenths, true, nullptr, false},
+    {17, &Worksheet::pulses, print_tenths, false, nullptr, false},
 };
 
 const NumericItem* numeric_item(std::int16_t line)
@@ -57,10 +56,19 @@ double to_number(const char* text)
     return strtod_l(text, nullptr, c_numbers);
 }
 
+// The accepted values of a row, shared with the site report.
+const EntryLimit& limit_of(const NumericItem& it)
+{
+    for (const EntryLimit& limit : entry_limits)
+        if (limit.line == it.line)
+            return limit;
+    return entry_limits[0];   // every numeric row has its limits
+}
+
 // Written so that a NaN, which compares false with everything, is refused.
 bool accepted(const Worksheet& ws, const NumericItem& it, double value)
 {
-    if (!(value >= it.lo && value <= it.hi))
+    if (!within(limit_of(it), value))
         return false;
     return !it.up_to_height || value <= ws.guy_hght;
 }
