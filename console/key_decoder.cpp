@@ -158,7 +158,7 @@ void KeyDecoder::finish_ss3(std::uint8_t byte, std::deque<std::uint8_t>& out)
         static constexpr char from[] = "jklmnoX";
         static constexpr char to[] = "*+,-./=";
         for (int i = 0; from[i]; ++i)
-            if (byte == from[i])
+            if (byte == static_cast<std::uint8_t>(from[i]))
                 out.push_back(static_cast<std::uint8_t>(to[i]));
     }
 }
