@@ -262,6 +262,14 @@ void write_markdown_verdicts(std::ostream& out, const Verdicts& v)
         out << markdown_text(negative_note) << "\n\n";
 }
 
+// Repeated under the verdicts, which a judgement of the site must not be
+// read without.
+std::string left_out_line(const ReportHeading& h)
+{
+    return "Not judged: " + std::to_string(h.refused) + (h.refused == 1 ? " row" : " rows") +
+           " left out of the report, named on standard error.";
+}
+
 std::vector<Table> tables_of(const Site& site)
 {
     return {guys_table(site), readings_table(site), tensions_table(site), levels_table(site),
@@ -278,6 +286,8 @@ void write_text(std::ostream& out, const Site& site, const ReportHeading& h)
     for (const Table& t : tables_of(site))
         write_text_table(out, t);
     write_text_verdicts(out, verdicts_of(site));
+    if (h.refused > 0)
+        out << left_out_line(h) << '\n';
 }
 
 void write_markdown(std::ostream& out, const Site& site, const ReportHeading& h)
@@ -290,6 +300,8 @@ void write_markdown(std::ostream& out, const Site& site, const ReportHeading& h)
     for (const Table& t : tables_of(site))
         write_markdown_table(out, t);
     write_markdown_verdicts(out, verdicts_of(site));
+    if (h.refused > 0)
+        out << markdown_text(left_out_line(h)) << "\n";
 }
 
 const char* intercept_entered(const Guy& g)

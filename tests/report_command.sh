@@ -63,6 +63,7 @@ $errors:12: intercept_angle_deg: an intercept angle where line 11 gives L2-SW an
 WANT
 diff "$work/want_err" "$work/err" || fail "the refused rows are not named as they should be"
 expect_in out "4 guys from 4 readings; 7 rows left out, see the messages."
+expect_in out "Not judged: 7 rows left out of the report, named on standard error."
 
 expect_status 2 "$report" examples/no-such-site.csv
 [ -s "$work/out" ] && fail "a report was written for a file that does not exist"
