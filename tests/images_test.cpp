@@ -1,6 +1,7 @@
 // Data tests of the worksheet's fixed texts: the worksheet screen, the item
 // pop-ups and the guy line table.
 #include "texts.h"
+#include "wire_type.h"
 
 #include <gtest/gtest.h>
 
@@ -397,6 +398,18 @@ TEST(Wire, StrtodReadsStrengthAndWeight)
         EXPECT_EQ(end, line + 36);
         EXPECT_DOUBLE_EQ(std::strtod(line + 61, &end), t.weight);
         EXPECT_EQ(end, line + 67);
+    }
+}
+
+// The worksheet and the site report read a chosen type through one routine.
+TEST(Wire, ReadWireTypeGivesEachTypesThreeValues)
+{
+    for (const WireType &t : wire_types) {
+        SCOPED_TRACE("type " + std::to_string(t.n));
+        const WireValues w = read_wire_type(wire, t.n);
+        EXPECT_EQ(std::string(w.guy_type), t.description);
+        EXPECT_EQ(w.guy_brk, t.strength);
+        EXPECT_DOUBLE_EQ(w.guy_wght, t.weight);
     }
 }
 

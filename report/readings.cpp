@@ -1,0 +1,267 @@
+#include "readings.h"
+
+#include "entry_limits.h"
+#include "text.h"
+#include "wire_type.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// Each column with the worksheet item whose entry row limits it.
+struct ColumnInfo {
+    Column column;
+    const char* name;
+    const char* item;
+};
+
+constexpr ColumnInfo columns[column_count] = {
+    {Column::guy, "guy", nullptr},
+    {Column::anchor_distance_ft, "anchor_distance_ft", "guy_dist"},
+    {Column::guy_height_ft, "guy_height_ft", "guy_hght"},
+    {Column::wire, "wire", nullptr},
+    {Column::breaking_strength_lb, "breaking_strength_lb", "guy_brk"},
+    {Column::weight_lb_per_ft, "weight_lb_per_ft", "guy_wght"},
+    {Column::intercept_angle_deg, "intercept_angle_deg", "intr_angl"},
+    {Column::intercept_distance_ft, "intercept_distance_ft", "intr_dist"},
+    {Column::pulse_period_s, "pulse_period_s", "pulse_tx"},
+    {Column::pulses, "pulses", "pulses"},
+};
+
+std::string lower(std::string s)
+{
+    for (char& c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+int column_of(const std::string& name)
+{
+    for (int i = 0; i < column_count; ++i)
+        if (name == columns[i].name)
+            return i;
+    return -1;
+}
+
+std::string known_columns()
+{
+    std::string all;
+    for (const ColumnInfo& c : columns)
+        all += std::string(all.empty() ? "" : ", ") + c.name;
+    return all;
+}
+
+std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+
+// The field of a column in this row, or null when the header lacks it.
+const std::string* field_of(const Header& header, const CsvRecord& record, Column c)
+{
+    const int at = header.at(c);
+    return at < 0 ? nullptr : &record.fields[static_cast<std::size_t>(at)];
+}
+
+class RowReader {
+public:
+    RowReader(const Header& header, const CsvRecord& record, std::vector<Problem>& problems)
+        : header_(header), record_(record), problems_(problems)
+    {
+    }
+
+    void refuse(Column c, std::string reason)
+    {
+        problems_.push_back({record_.line, column_name(c), std::move(reason)});
+        refused_ = true;
+    }
+
+    bool refused() const { return refused_; }
+
+    void label(std::string& guy)
+    {
+        const std::string* field = field_of(header_, record_, Column::guy);
+        if (field->empty())
+            refuse(Column::guy, "the guy label is empty");
+        else if (!valid_utf8(*field))
+            refuse(Column::guy, "the guy label is not valid UTF-8");
+        else if (has_control_character(*field))
+            refuse(Column::guy, "the guy label holds a control character");
+        guy = *field;
+    }
+
+    void number(Column c, std::optional<double>& value)
+    {
+        const std::string* field = field_of(header_, record_, c);
+        if (field == nullptr || field->empty())
+            return;
+        double v = 0;
+        if (!parse_decimal(*field, v)) {
+            refuse(c, quoted(*field) + " is not a number");
+            return;
+        }
+        const EntryLimit& limit = *find_entry_limit(columns[static_cast<int>(c)].item);
+        if (!within(limit, v)) {
+            std::string reason = quoted(*field) + " is outside " + plain_number(limit.low) +
+                                 " to " + plain_number(limit.high);
+            if (v == 0)
+                reason += "; leave the field empty when it was not measured";
+            refuse(c, reason);
+            return;
+        }
+        value = v;
+    }
+
+    void wire_number(std::optional<int>& wire)
+    {
+        const std::string* field = field_of(header_, record_, Column::wire);
+        if (field == nullptr || field->empty())
+            return;
+        int n = 0;
+        bool digits = field->size() <= 2;
+        for (const char c : *field) {
+            digits = digits && std::isdigit(static_cast<unsigned char>(c));
+            n = n * 10 + (c - '0');
+        }
+        if (!digits || n < 1 || n > wire_type_count) {
+            refuse(Column::wire, quoted(*field) +
+                                     " is not a wire type of the guy line table (1 to " +
+                                     std::to_string(wire_type_count) + ")");
+            return;
+        }
+        wire = n;
+    }
+
+private:
+    const Header& header_;
+    const CsvRecord& record_;
+    std::vector<Problem>& problems_;
+    bool refused_ = false;
+};
+
+}  // namespace
+
+const char* column_name(Column c) { return columns[static_cast<int>(c)].name; }
+
+bool read_header(const CsvRecord& record, Header& header, Problem& problem)
+{
+    header = Header{};
+    header.line = record.line;
+    header.fields = static_cast<int>(record.fields.size());
+    header.position.fill(-1);
+    problem = Problem{record.line, "", ""};
+    if (!record.error.empty()) {
+        problem.reason = "the header cannot be read: " + record.error;
+        return false;
+    }
+    std::vector<std::string> unknown;
+    for (std::size_t i = 0; i < record.fields.size(); ++i) {
+        const std::string name = lower(record.fields[i]);
+        const std::string where = "column " + std::to_string(i + 1);
+        if (name.empty()) {
+            problem.reason = where + " of the header has no name";
+            return false;
+        }
+        const int c = column_of(name);
+        if (c < 0) {
+            unknown.push_back(where + " " + quoted(record.fields[i]));
+            continue;
+        }
+        if (header.position[static_cast<std::size_t>(c)] >= 0) {
+            problem.reason = where + ": the column " + quoted(name) + " is named twice";
+            return false;
+        }
+        header.position[static_cast<std::size_t>(c)] = static_cast<int>(i);
+    }
+    if (unknown.size() == record.fields.size()) {
+        problem.reason =
+            "the first line is not a header of column names; name the columns: " + known_columns();
+        return false;
+    }
+    if (!unknown.empty()) {
+        problem.reason =
+            unknown.front() + " is not a known column; the columns are: " + known_columns();
+        return false;
+    }
+    if (header.at(Column::guy) < 0) {
+        problem.reason = "the header has no \"guy\" column, which names the guy of each reading";
+        return false;
+    }
+    return true;
+}
+
+std::optional<Reading> read_reading(const Header& header, const CsvRecord& record,
+                                    std::vector<Problem>& problems)
+{
+    if (!record.error.empty()) {
+        problems.push_back({record.line, "", record.error});
+        return std::nullopt;
+    }
+    if (static_cast<int>(record.fields.size()) != header.fields) {
+        problems.push_back({record.line, "",
+                            std::to_string(record.fields.size()) + " fields where the header has " +
+                                std::to_string(header.fields)});
+        return std::nullopt;
+    }
+    Reading r;
+    r.line = record.line;
+    RowReader row(header, record, problems);
+    row.label(r.guy);
+    row.number(Column::anchor_distance_ft, r.anchor_distance);
+    row.number(Column::guy_height_ft, r.guy_height);
+    row.wire_number(r.wire);
+    row.number(Column::breaking_strength_lb, r.breaking_strength);
+    row.number(Column::weight_lb_per_ft, r.weight_per_ft);
+    row.number(Column::intercept_angle_deg, r.intercept_angle);
+    row.number(Column::intercept_distance_ft, r.intercept_distance);
+    row.number(Column::pulse_period_s, r.pulse_period);
+    row.number(Column::pulses, r.pulses);
+    // The worksheet keeps one intercept value: entering one clears the other.
+    if (r.intercept_angle && r.intercept_distance)
+        row.refuse(Column::intercept_distance_ft,
+                   "give the intercept angle or the intercept distance, not both");
+    if (r.intercept_distance && r.guy_height && *r.intercept_distance > *r.guy_height)
+        row.refuse(Column::intercept_distance_ft, plain_number(*r.intercept_distance) +
+                                                      " is above the guy height " +
+                                                      plain_number(*r.guy_height));
+    if (row.refused())
+        return std::nullopt;
+    return r;
+}
+
+bool parse_decimal(const std::string& text, double& value)
+{
+    std::size_t i = 0;
+    const auto digits = [&] {
+        const std::size_t from = i;
+        while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])))
+            ++i;
+        return i - from;
+    };
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        ++i;
+    std::size_t mantissa = digits();
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        mantissa += digits();
+    }
+    if (mantissa == 0)
+        return false;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+            ++i;
+        if (digits() == 0)
+            return false;
+    }
+    if (i != text.size())
+        return false;
+    value = std::strtod(text.c_str(), nullptr);
+    return true;
+}
+
+std::string plain_number(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.10g", value);
+    return text;
+}

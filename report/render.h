@@ -1,0 +1,16 @@
+// The report of a site in each of its formats.
+#pragma once
+
+#include "site.h"
+
+#include <ostream>
+#include <string>
+
+enum class Format { text, csv, json, md };
+
+struct ReportHeading {
+    std::string source;  // the file name, or "standard input"
+    int refused = 0;     // rows left out
+};
+
+void write_report(std::ostream& out, const Site& site, const ReportHeading& heading, Format format);

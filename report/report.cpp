@@ -1,0 +1,286 @@
+#include "report.h"
+
+#include "csv.h"
+#include "entry_limits.h"
+#include "readings.h"
+#include "render.h"
+#include "site.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+
+namespace {
+
+constexpr const char* program = "kalvorin-report";
+
+struct Options {
+    Settings settings;
+    Format format = Format::text;
+    std::string file;
+    bool help = false;
+};
+
+struct OptionError {
+    std::string message;
+};
+
+double percent_argument(const std::string& option, const std::string& text)
+{
+    double v = 0;
+    if (!parse_decimal(text, v) || v < 0 || v > 100)
+        throw OptionError{option + " takes a percentage from 0 to 100, not \"" + text + "\""};
+    return v;
+}
+
+Format format_argument(const std::string& text)
+{
+    if (text == "text")
+        return Format::text;
+    if (text == "csv")
+        return Format::csv;
+    if (text == "json")
+        return Format::json;
+    if (text == "md")
+        return Format::md;
+    throw OptionError{"--format takes text, md, csv or json, not \"" + text + "\""};
+}
+
+void band_argument(const std::string& text, Settings& s)
+{
+    const std::size_t comma = text.find(',');
+    if (comma == std::string::npos)
+        throw OptionError{"--band takes LOW,HIGH in percent, such as 8,15, not \"" + text + "\""};
+    s.band_low = percent_argument("--band", text.substr(0, comma));
+    s.band_high = percent_argument("--band", text.substr(comma + 1));
+    if (s.band_low > s.band_high)
+        throw OptionError{"--band " + text + ": the low end is above the high end"};
+}
+
+double period_argument(const std::string& text)
+{
+    const EntryLimit& limit = *find_entry_limit("pulse_tx");
+    double v = 0;
+    if (!parse_decimal(text, v) || !within(limit, v))
+        throw OptionError{"--period takes seconds from " + plain_number(limit.low) + " to " +
+                          plain_number(limit.high) + ", not \"" + text + "\""};
+    return v;
+}
+
+Options parse_options(const std::vector<std::string>& args)
+{
+    Options o;
+    bool band = false;
+    std::optional<double> tolerance;
+    std::vector<std::string> files;
+    bool options_end = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string arg = args[i];
+        if (options_end || arg == "-" || !arg.starts_with("-")) {
+            files.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            options_end = true;
+            continue;
+        }
+        if (arg == "-h" || arg == "--help") {
+            o.help = true;
+            return o;
+        }
+        std::string value;
+        const std::size_t equals = arg.find('=');
+        if (equals != std::string::npos) {
+            value = arg.substr(equals + 1);
+            arg = arg.substr(0, equals);
+        }
+        const char* takes_value[] = {"--band", "--target", "--tolerance", "--period", "--format"};
+        if (std::find(std::begin(takes_value), std::end(takes_value), arg) == std::end(takes_value))
+            throw OptionError{"unknown option " + args[i]};
+        if (equals == std::string::npos) {
+            if (i + 1 >= args.size())
+                throw OptionError{arg + " needs a value"};
+            value = args[++i];
+        }
+        if (arg == "--band") {
+            band_argument(value, o.settings);
+            band = true;
+        } else if (arg == "--target") {
+            o.settings.target = percent_argument(arg, value);
+        } else if (arg == "--tolerance") {
+            tolerance = percent_argument(arg, value);
+        } else if (arg == "--period") {
+            o.settings.period = period_argument(value);
+        } else {
+            o.format = format_argument(value);
+        }
+    }
+    if (band && tolerance)
+        throw OptionError{"give either --band or --tolerance, not both"};
+    if (tolerance) {
+        o.settings.band_low = std::max(0.0, o.settings.target - *tolerance);
+        o.settings.band_high = o.settings.target + *tolerance;
+    }
+    if (files.size() != 1)
+        throw OptionError{files.empty()
+                              ? "no site file given (use - for standard input)"
+                              : "give one site file, not " + std::to_string(files.size())};
+    o.file = files.front();
+    return o;
+}
+
+bool read_all(const std::string& file, std::istream& input, std::string& text, std::string& error)
+{
+    if (file == "-") {
+        text.assign(std::istreambuf_iterator<char>(input), std::istreambuf_iterator<char>());
+        if (input.bad()) {
+            error = "cannot read standard input";
+            return false;
+        }
+        return true;
+    }
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) {
+        error = "cannot read " + file + ": it is a directory";
+        return false;
+    }
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = "cannot read " + file + ": " + std::strerror(errno);
+        return false;
+    }
+    std::ostringstream all;
+    all << in.rdbuf();
+    if (in.bad()) {
+        error = "cannot read " + file;
+        return false;
+    }
+    text = all.str();
+    return true;
+}
+
+std::string message_of(const std::string& source, const Problem& p)
+{
+    std::string m = source + ":" + std::to_string(p.line) + ": ";
+    if (!p.column.empty())
+        m += p.column + ": ";
+    return m + p.reason;
+}
+
+}  // namespace
+
+std::string usage_text()
+{
+    std::ostringstream u;
+    u << "Usage: " << program << " [options] FILE\n"
+      << "Reports the guy tensions of a whole tower site from a CSV file of field\n"
+      << "readings (FILE, or - for standard input), with the worksheet's arithmetic.\n"
+      << "\n"
+      << "The file begins with a header row that names its columns, in any order.\n"
+      << "An empty field is not given. The values are those the worksheet accepts:\n"
+      << "  guy                    the guy's label, such as L2-NE (required)\n";
+    struct Help {
+        const char* column;
+        const char* item;
+        const char* text;
+    };
+    const Help helps[] = {
+        {"anchor_distance_ft", "guy_dist", "horizontal, tower to anchor"},
+        {"guy_height_ft", "guy_hght", "vertical, anchor to the guy's attachment"},
+        {"breaking_strength_lb", "guy_brk", "instead of the wire's"},
+        {"weight_lb_per_ft", "guy_wght", "instead of the wire's"},
+        {"intercept_angle_deg", "intr_angl", ""},
+        {"intercept_distance_ft", "intr_dist", "not above the guy height"},
+        {"pulse_period_s", "pulse_tx", ""},
+        {"pulses", "pulses", "counted in the pulse period"},
+    };
+    for (const Help& h : helps) {
+        const EntryLimit& l = *find_entry_limit(h.item);
+        std::string line = std::string("  ") + h.column;
+        line.resize(25, ' ');
+        line += plain_number(l.low) + " to " + plain_number(l.high);
+        if (*h.text)
+            line += ", " + std::string(h.text);
+        u << line << "\n";
+        if (std::string(h.item) == "guy_hght")
+            u << "  wire                   1 to 19, a type of the guy line table: it gives the\n"
+              << "                         type, breaking strength and weight per foot\n";
+    }
+    u << "Rows with the same guy are repeated readings of it: the report shows each,\n"
+      << "their mean and spread, and the tensions of the mean. The distance, height,\n"
+      << "wire, strength and weight belong to the guy: its rows may leave them empty\n"
+      << "but must not differ. A row gives an intercept angle or an intercept\n"
+      << "distance, and all readings of a guy the same one.\n"
+      << "\n"
+      << "Options:\n"
+      << "  --band LOW,HIGH   accepted tensions in percent of the breaking strength\n"
+      << "                    (default 8,15)\n"
+      << "  --target P        the tension the expected readings are worked out for,\n"
+      << "                    in percent (default 10)\n"
+      << "  --tolerance Q     accept P-Q to P+Q percent instead of the band\n"
+      << "  --period S        the pulse period of the expected pulses for guys whose\n"
+      << "                    readings give none (default 10)\n"
+      << "  --format F        text (default), md, csv (one row per guy) or json\n"
+      << "  -h, --help        this help\n"
+      << "\n"
+      << "Each refused row is named on standard error with its line, column and the\n"
+      << "reason, and left out of the report. Exit status: 0 every row was used; 1\n"
+      << "some rows were left out; 2 no report (bad options, or a file that cannot be\n"
+      << "read or has no usable header).\n";
+    return u.str();
+}
+
+int run_report(const std::vector<std::string>& args, std::istream& input, std::ostream& out,
+               std::ostream& err)
+{
+    Options options;
+    try {
+        options = parse_options(args);
+    } catch (const OptionError& e) {
+        err << program << ": " << e.message << "\nTry '" << program << " --help'.\n";
+        return exit_status::no_report;
+    }
+    if (options.help) {
+        out << usage_text();
+        return exit_status::ok;
+    }
+    std::string text, error;
+    if (!read_all(options.file, input, text, error)) {
+        err << program << ": " << error << "\n";
+        return exit_status::no_report;
+    }
+    const std::string source = options.file == "-" ? "standard input" : options.file;
+    CsvReader reader(std::move(text));
+    CsvRecord record;
+    if (!reader.next(record)) {
+        err << program << ": " << source << ": no header: the file is empty\n";
+        return exit_status::no_report;
+    }
+    Header header;
+    Problem header_problem;
+    if (!read_header(record, header, header_problem)) {
+        err << program << ": " << message_of(source, header_problem) << "\n";
+        return exit_status::no_report;
+    }
+    std::vector<Problem> problems;
+    std::vector<Reading> readings;
+    while (reader.next(record))
+        if (auto r = read_reading(header, record, problems))
+            readings.push_back(std::move(*r));
+    const Site site = build_site(readings, options.settings, problems);
+    std::stable_sort(problems.begin(), problems.end(),
+                     [](const Problem& a, const Problem& b) { return a.line < b.line; });
+    std::vector<int> refused_lines;
+    for (const Problem& p : problems) {
+        err << message_of(source, p) << "; row left out\n";
+        if (std::find(refused_lines.begin(), refused_lines.end(), p.line) == refused_lines.end())
+            refused_lines.push_back(p.line);
+    }
+    write_report(out, site, {source, static_cast<int>(refused_lines.size())}, options.format);
+    return refused_lines.empty() ? exit_status::ok : exit_status::rows_left_out;
+}

@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Runs the built kalvorin-report on the shipped example files, as a user would.
+set -u
+report=$1
+examples=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+# expect_status WANT COMMAND...: runs it with its output in $work/out and $work/err.
+expect_status() {
+    local want=$1
+    shift
+    "$@" >"$work/out" 2>"$work/err"
+    local got=$?
+    [ "$got" -eq "$want" ] || fail "$* exited $got, not $want: $(cat "$work/err")"
+}
+
+expect_in() {
+    grep -qF -- "$2" "$work/$1" || fail "$1 lacks: $2"
+}
+
+cd "$examples/.." || exit 1
+site=examples/site.csv
+
+expect_status 0 "$report" "$site"
+[ -s "$work/err" ] && fail "standard error not empty for the example site"
+expect_in out "9 guys from 19 readings."
+expect_in out "L3-SE  intercept 16.9 % HIGH, pulse 16.3 % HIGH"
+cp "$work/out" "$work/from_file"
+
+expect_status 0 "$report" - <"$site"
+diff <(tail -n +2 "$work/from_file") <(tail -n +2 "$work/out") >/dev/null ||
+    fail "standard input gives another report than the file"
+expect_in out "Site report: standard input"
+
+expect_status 0 "$report" --format md "$site"
+expect_in out "## Tensions at the anchor, from the mean of the readings"
+expect_in out "| L3-SE | : 53.7 | = 11.44 | 3524.2 | 16.9 | HIGH | 3388.8 | 16.3 | HIGH |"
+
+if command -v jq >/dev/null; then
+    expect_status 0 "$report" --format json "$site"
+    jq -e '(.guys | length) == 9 and all(.guys[]; (.pulse_tension.pounds | type) == "number")
+           and (.levels | length) == 3' "$work/out" >/dev/null ||
+        fail "the JSON report is not what it should be"
+fi
+
+expect_status 1 "$report" examples/site-with-errors.csv
+errors=examples/site-with-errors.csv
+cat >"$work/want_err" <<WANT
+$errors:3: 9 fields where the header has 8; row left out
+$errors:5: intercept_distance_ft: 150 is above the guy height 100; row left out
+$errors:6: wire: "23" is not a wire type of the guy line table (1 to 19); row left out
+$errors:7: pulses: "seven" is not a number; row left out
+$errors:8: pulse_period_s: "0" is outside 0.99 to 99.9; leave the field empty when it was not measured; row left out
+$errors:10: guy_height_ft: 220 differs from 200 given for L2-SE on line 9; row left out
+$errors:12: intercept_angle_deg: an intercept angle where line 11 gives L2-SW an intercept distance; give the same in every reading; row left out
+WANT
+diff "$work/want_err" "$work/err" || fail "the refused rows are not named as they should be"
+expect_in out "4 guys from 4 readings; 7 rows left out, see the messages."
+expect_in out "Not judged: 7 rows left out of the report, named on standard error."
+
+expect_status 2 "$report" examples/no-such-site.csv
+[ -s "$work/out" ] && fail "a report was written for a file that does not exist"
+expect_in err "kalvorin-report: cannot read examples/no-such-site.csv"
+
+expect_status 0 "$report" --help
+expect_in out "Usage: kalvorin-report [options] FILE"
+
+if [ "$failures" -gt 0 ]; then
+    echo "$failures failures"
+    exit 1
+fi
+echo "report command: all passed"

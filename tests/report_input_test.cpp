@@ -1,0 +1,337 @@
+// Bad site files and rows: each refused row is named with its line, column
+// and reason, left out, and the rest of the report goes on.
+#include "../report/csv.h"
+#include "../report/report.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Outcome {
+    int status;
+    std::string out, err;
+};
+
+Outcome run(const std::string& input, std::vector<std::string> args = {"--format", "csv", "-"})
+{
+    std::istringstream in(input);
+    std::ostringstream out, err;
+    const int status = run_report(args, in, out, err);
+    return {status, out.str(), err.str()};
+}
+
+std::vector<std::string> guys_in(const std::string& csv)
+{
+    CsvReader reader(csv);
+    CsvRecord record;
+    std::vector<std::string> guys;
+    if (!reader.next(record))
+        return guys;
+    while (reader.next(record))
+        guys.push_back(record.fields.at(0));
+    return guys;
+}
+
+const std::string header =
+    "guy,anchor_distance_ft,guy_height_ft,wire,intercept_distance_ft,pulse_period_s,pulses\n";
+const std::string good = "L1-N,200,100,3,1.40,10,9.5\n";
+const std::string left_out = "; row left out\n";
+const std::string columns =
+    "guy, anchor_distance_ft, guy_height_ft, wire, breaking_strength_lb, weight_lb_per_ft, "
+    "intercept_angle_deg, intercept_distance_ft, pulse_period_s, pulses";
+
+struct InputCase {
+    const char* name;
+    std::string input;
+    int status;
+    std::string err;                // all of standard error
+    std::vector<std::string> guys;  // in the report
+};
+
+std::vector<InputCase> input_cases()
+{
+    const std::string at = "standard input:";
+    const std::string no_report = "kalvorin-report: standard input:";
+    return {
+        {"no guy column",
+         "anchor_distance_ft,guy_height_ft\n200,100\n",
+         2,
+         no_report + "1: the header has no \"guy\" column, which names the guy of each reading\n",
+         {}},
+        {"a row short of a column",
+         header + good + "L1-SE,205,100,3,1.50,10\n",
+         1,
+         at + "3: 6 fields where the header has 7" + left_out,
+         {"L1-N"}},
+        {"a row with a column too many",
+         header + good + "L1-SE,205,100,3,1.50,10,9,4\n",
+         1,
+         at + "3: 8 fields where the header has 7" + left_out,
+         {"L1-N"}},
+        {"an unknown column",
+         "guy,pulse\nL1-N,9\n",
+         2,
+         no_report + "1: column 2 \"pulse\" is not a known column; the columns are: " + columns +
+             "\n",
+         {}},
+        {"a column named twice",
+         "guy,pulses,Pulses\n",
+         2,
+         no_report + "1: column 3: the column \"pulses\" is named twice\n",
+         {}},
+        {"no header at all",
+         good,
+         2,
+         no_report + "1: the first line is not a header of column names; name the columns: " +
+             columns + "\n",
+         {}},
+        {"nothing at all",
+         "",
+         2,
+         "kalvorin-report: standard input: no header: the file is empty\n",
+         {}},
+        {"a header and no rows", header, 0, "", {}},
+        {"not a number",
+         header + good + "L1-SE,205,100,3,1.50,10,abc\n",
+         1,
+         at + "3: pulses: \"abc\" is not a number" + left_out,
+         {"L1-N"}},
+        {"a number with text after it",
+         header + good + "L1-SE,205,100,3,1.50,10,9.5x\n",
+         1,
+         at + "3: pulses: \"9.5x\" is not a number" + left_out,
+         {"L1-N"}},
+        {"not a decimal number",
+         header + "L1-SE,205,100,3,1.50,inf,0x10\n",
+         1,
+         at + "2: pulse_period_s: \"inf\" is not a number" + left_out + at +
+             "2: pulses: \"0x10\" is not a number" + left_out,
+         {}},
+        {"a value above its range",
+         header + good + "L1-SE,205,100,3,1.50,10,1000\n",
+         1,
+         at + "3: pulses: \"1000\" is outside 0.99 to 999.9" + left_out,
+         {"L1-N"}},
+        {"a negative value",
+         header + "L1-SE,-205,100,3,1.50,10,9\n" + good,
+         1,
+         at + "2: anchor_distance_ft: \"-205\" is outside 0.99 to 9999.99" + left_out,
+         {"L1-N"}},
+        {"a zero",
+         header + "L1-SE,205,100,3,1.50,0,9\n",
+         1,
+         at +
+             "2: pulse_period_s: \"0\" is outside 0.99 to 99.9; leave the field empty when it was "
+             "not measured" +
+             left_out,
+         {}},
+        {"the range ends are accepted",
+         header + "L1-SE,0.99,9999.99,3,0.99,99.9,999.9\n",
+         0,
+         "",
+         {"L1-SE"}},
+        {"an intercept distance above the height of its row",
+         header + "L1-SE,205,100,3,100.01,10,9\n",
+         1,
+         at + "2: intercept_distance_ft: 100.01 is above the guy height 100" + left_out,
+         {}},
+        {"an intercept distance equal to the height",
+         header + "L1-SE,205,100,3,100,10,9\n",
+         0,
+         "",
+         {"L1-SE"}},
+        {"an intercept distance above the height of another reading",
+         header + good + "L1-N,,,,120,10,9.5\n",
+         1,
+         at + "3: intercept_distance_ft: 120 is above the guy height 100 of L1-N" + left_out,
+         {"L1-N"}},
+        {"an intercept distance with no height anywhere",
+         "guy,anchor_distance_ft,intercept_distance_ft\nL1,200,5\n",
+         1,
+         at +
+             "2: intercept_distance_ft: an intercept distance needs the guy height, and no reading "
+             "of L1 gives one" +
+             left_out,
+         {}},
+        {"wire numbers outside the table",
+         header + "A,200,100,20,,,\nB,200,100,0,,,\nC,200,100,3.5,,,\n" + good,
+         1,
+         at + "2: wire: \"20\" is not a wire type of the guy line table (1 to 19)" + left_out + at +
+             "3: wire: \"0\" is not a wire type of the guy line table (1 to 19)" + left_out + at +
+             "4: wire: \"3.5\" is not a wire type of the guy line table (1 to 19)" + left_out,
+         {"L1-N"}},
+        {"two bad values in one row",
+         header + "L1-SE,205,abc,3,1.50,10,1000\n",
+         1,
+         at + "2: guy_height_ft: \"abc\" is not a number" + left_out + at +
+             "2: pulses: \"1000\" is outside 0.99 to 999.9" + left_out,
+         {}},
+        {"blank lines keep the line numbers",
+         header + "\n" + good + "   \n\nL1-SE,205,100,3,1.50,10,x\n",
+         1,
+         at + "6: pulses: \"x\" is not a number" + left_out,
+         {"L1-N"}},
+        {"a quoted label with a comma",
+         header + "\"L1-N, upper\",200,100,3,1.40,10,9.5\n",
+         0,
+         "",
+         {"L1-N, upper"}},
+        {"a quoted label with a quote",
+         header + "\"L1 \"\"north\"\"\",200,100,3,1.40,10,9.5\n",
+         0,
+         "",
+         {"L1 \"north\""}},
+        {"quoted numbers",
+         header + "L1-N,\"200\",\"100\",\"3\",\" 1.40 \",10,9.5\n",
+         0,
+         "",
+         {"L1-N"}},
+        {"a quote not closed on its line",
+         header + "\"L1-N,200,100,3,1.40,10,9.5\n" + good,
+         1,
+         at + "2: a quoted field is not closed on its line" + left_out,
+         {"L1-N"}},
+        {"a UTF-8 label", header + "L2-Süd,200,100,3,1.40,10,9.5\n", 0, "", {"L2-Süd"}},
+        {"a label that is not UTF-8",
+         header + "L2-S\xfc"
+                  "d,200,100,3,1.40,10,9.5\n",
+         1,
+         at + "2: guy: the guy label is not valid UTF-8" + left_out,
+         {}},
+        {"a label with a terminal escape",
+         header + "L1\x1b[2J,200,100,3,1.40,10,9.5\n",
+         1,
+         at + "2: guy: the guy label holds a control character" + left_out,
+         {}},
+        {"an empty label",
+         header + ",200,100,3,1.40,10,9.5\n",
+         1,
+         at + "2: guy: the guy label is empty" + left_out,
+         {}},
+        {"CRLF line ends",
+         "guy,pulses\r\nL1-N,9.5\r\nL1-SE,x\r\n",
+         1,
+         at + "3: pulses: \"x\" is not a number" + left_out,
+         {"L1-N"}},
+        {"a byte order mark before the header",
+         "\xEF\xBB\xBFguy,pulses\nL1-N,9.5\n",
+         0,
+         "",
+         {"L1-N"}},
+        {"a wire that differs between readings",
+         header + good + "L1-N,200,100,4,1.40,10,9.5\n",
+         1,
+         at + "3: wire: 4 differs from 3 given for L1-N on line 2" + left_out,
+         {"L1-N"}},
+        {"a height that differs between readings",
+         header + good + "L1-N,200,101,,1.40,10,9.5\n",
+         1,
+         at + "3: guy_height_ft: 101 differs from 100 given for L1-N on line 2" + left_out,
+         {"L1-N"}},
+        {"both intercept values in a row",
+         "guy,guy_height_ft,intercept_angle_deg,intercept_distance_ft\nL1,100,20,5\n",
+         1,
+         at +
+             "2: intercept_distance_ft: give the intercept angle or the intercept distance, not "
+             "both" +
+             left_out,
+         {}},
+        {"intercept angles after intercept distances",
+         "guy,guy_height_ft,intercept_angle_deg,intercept_distance_ft\nL1,100,,5\nL1,,20,\n",
+         1,
+         at +
+             "3: intercept_angle_deg: an intercept angle where line 2 gives L1 an intercept "
+             "distance; "
+             "give the same in every reading" +
+             left_out,
+         {"L1"}},
+    };
+}
+
+TEST(ReportInput, EachBadRowIsNamedAndLeftOut)
+{
+    for (const InputCase& c : input_cases()) {
+        SCOPED_TRACE(c.name);
+        const Outcome r = run(c.input);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.err, c.err);
+        if (c.status == 2)
+            EXPECT_EQ(r.out, "");
+        else
+            EXPECT_EQ(guys_in(r.out), c.guys);
+    }
+}
+
+TEST(ReportInput, CrlfLineEndsGiveTheSameReportAsLf)
+{
+    const std::string lf = header + good + "L1-SE,205,100,3,1.50,10,9.1\n";
+    std::string crlf;
+    for (const char c : lf)
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    for (const char* format : {"text", "csv", "json", "md"}) {
+        SCOPED_TRACE(format);
+        const Outcome a = run(lf, {"--format", format, "-"});
+        const Outcome b = run(crlf, {"--format", format, "-"});
+        EXPECT_EQ(a.status, 0);
+        EXPECT_EQ(b.status, 0);
+        EXPECT_EQ(a.out, b.out);
+    }
+}
+
+TEST(ReportInput, FilesThatCannotBeRead)
+{
+    const Outcome missing = run("", {"/nonexistent/site.csv"});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_EQ(missing.err,
+              "kalvorin-report: cannot read /nonexistent/site.csv: No such file or directory\n");
+    const Outcome directory = run("", {"/"});
+    EXPECT_EQ(directory.status, 2);
+    EXPECT_EQ(directory.err, "kalvorin-report: cannot read /: it is a directory\n");
+    EXPECT_EQ(directory.out, "");
+}
+
+struct OptionCase {
+    std::vector<std::string> args;
+    std::string err;  // the first line
+};
+
+TEST(ReportInput, BadOptionsGiveNoReport)
+{
+    const OptionCase cases[] = {
+        {{}, "no site file given (use - for standard input)"},
+        {{"a.csv", "b.csv"}, "give one site file, not 2"},
+        {{"--format", "html", "-"}, "--format takes text, md, csv or json, not \"html\""},
+        {{"--band", "15,8", "-"}, "--band 15,8: the low end is above the high end"},
+        {{"--band", "8", "-"}, "--band takes LOW,HIGH in percent, such as 8,15, not \"8\""},
+        {{"--target", "ten", "-"}, "--target takes a percentage from 0 to 100, not \"ten\""},
+        {{"--band=8,15", "--tolerance", "2", "-"}, "give either --band or --tolerance, not both"},
+        {{"--period", "0", "-"}, "--period takes seconds from 0.99 to 99.9, not \"0\""},
+        {{"--format"}, "--format needs a value"},
+        {{"--colour", "-"}, "unknown option --colour"},
+    };
+    for (const OptionCase& c : cases) {
+        SCOPED_TRACE(c.err);
+        const Outcome r = run(header + good, c.args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, "kalvorin-report: " + c.err + "\nTry 'kalvorin-report --help'.\n");
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+TEST(ReportInput, HelpNamesEveryColumnAndOption)
+{
+    const Outcome r = run("", {"--help"});
+    EXPECT_EQ(r.status, 0);
+    for (const char* word :
+         {"guy", "anchor_distance_ft", "guy_height_ft", "wire", "breaking_strength_lb",
+          "weight_lb_per_ft", "intercept_angle_deg", "intercept_distance_ft", "pulse_period_s",
+          "pulses", "--band", "--target", "--tolerance", "--period", "--format", "0.01 to 999.999",
+          "0.99 to 89.99"})
+        EXPECT_NE(r.out.find(word), std::string::npos) << word;
+}
+
+}  // namespace

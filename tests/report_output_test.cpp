@@ -1,0 +1,306 @@
+// What the report makes of the readings it takes: the means, the verdicts
+// against the band, the levels, the expected readings and the overflow
+// markers, in each format.
+#include "../report/csv.h"
+#include "../report/expected.h"
+#include "../report/report.h"
+#include "../report/site.h"
+#include "../report/text.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+
+namespace {
+
+std::string run(const std::string& input, std::vector<std::string> args)
+{
+    args.push_back("-");
+    std::istringstream in(input);
+    std::ostringstream out, err;
+    EXPECT_EQ(run_report(args, in, out, err), 0) << err.str();
+    return out.str();
+}
+
+// The report's CSV as one map of column to field for each guy, by label.
+std::map<std::string, std::map<std::string, std::string>>
+csv_guys(const std::string& input, std::vector<std::string> args = {})
+{
+    args.insert(args.begin(), {"--format", "csv"});
+    CsvReader reader(run(input, args));
+    CsvRecord names, record;
+    reader.next(names);
+    std::map<std::string, std::map<std::string, std::string>> guys;
+    while (reader.next(record))
+        for (std::size_t i = 0; i < names.fields.size(); ++i)
+            guys[record.fields.at(0)][names.fields[i]] = record.fields.at(i);
+    return guys;
+}
+
+Reading reading(const std::string& guy, double dist, double hght, double brk, double wght)
+{
+    Reading r;
+    r.guy = guy;
+    r.anchor_distance = dist;
+    r.guy_height = hght;
+    r.breaking_strength = brk;
+    r.weight_per_ft = wght;
+    return r;
+}
+
+Site site_of(const std::vector<Reading>& readings, const Settings& settings = {})
+{
+    std::vector<Problem> problems;
+    Site site = build_site(readings, settings, problems);
+    EXPECT_TRUE(problems.empty());
+    return site;
+}
+
+double pulse_tension(double dist, double hght, double wght, double pulse_tx, double pulses)
+{
+    CalcInputs in;
+    in.guy_dist = dist;
+    in.guy_hght = hght;
+    in.guy_wght = wght;
+    in.pulse_tx = pulse_tx;
+    in.pulses = pulses;
+    return calc_core(in).pulse_tens;
+}
+
+const std::string all_columns =
+    "guy,anchor_distance_ft,guy_height_ft,wire,breaking_strength_lb,weight_lb_per_ft,"
+    "intercept_angle_deg,intercept_distance_ft,pulse_period_s,pulses\n";
+
+TEST(ReportOutput, RepeatedReadingsGiveTheTensionsOfTheirMean)
+{
+    std::vector<Reading> rs;
+    for (const double pulses : {9.5, 9.5, 9.6}) {
+        Reading r = reading("L1-N", 200, 100, 11200, 0.205);
+        r.pulse_period = 10;
+        r.pulses = pulses;
+        rs.push_back(r);
+    }
+    rs[1].anchor_distance.reset();  // a later reading may leave the guy's values out
+    const Site site = site_of(rs);
+    ASSERT_EQ(site.guys.size(), 1u);
+    const Guy& g = site.guys[0];
+    EXPECT_EQ(g.readings.size(), 3u);
+    EXPECT_EQ(g.mean.pulses.text(), "9.5");
+    EXPECT_EQ(g.spread.pulses.text(), "0.1");
+    EXPECT_EQ(g.spread.pulse_period.text(), "0.0");
+    EXPECT_EQ(g.spread.intercept_distance.kind, Field::blank);
+    EXPECT_DOUBLE_EQ(g.pulse_tension.pounds.value,
+                     pulse_tension(200, 100, 0.205, 10, (9.5 + 9.5 + 9.6) / 3));
+}
+
+TEST(ReportOutput, VerdictFollowsThePercentageAsPrinted)
+{
+    // The breaking strength that puts the pulse tension at a given percentage.
+    const double t = pulse_tension(200, 100, 0.205, 10, 9.5);
+    struct Case {
+        double percent;
+        const char* shown;
+        Verdict verdict;
+    };
+    const Case cases[] = {
+        {7.94, "7.9", Verdict::low},  {7.96, "8.0", Verdict::ok},     {10, "10.0", Verdict::ok},
+        {15.04, "15.0", Verdict::ok}, {15.06, "15.1", Verdict::high},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        Reading r = reading("G", 200, 100, t / c.percent * 100, 0.205);
+        r.pulse_period = 10;
+        r.pulses = 9.5;
+        const Guy g = site_of({r}).guys.at(0);
+        EXPECT_EQ(g.pulse_tension.percent.text(), c.shown);
+        EXPECT_EQ(g.pulse_tension.verdict, c.verdict);
+    }
+}
+
+TEST(ReportOutput, TargetAndToleranceSetTheBand)
+{
+    const std::string site = all_columns + "G,200,100,3,,,,,10,9.5\n";
+    const auto guys = csv_guys(site, {"--target", "12", "--tolerance", "1"});
+    EXPECT_EQ(guys.at("G").at("pulse_percent"), "10.2");
+    EXPECT_EQ(guys.at("G").at("pulse_verdict"), "LOW");
+    EXPECT_EQ(guys.at("G").at("target_lb"), "1344.0");
+    EXPECT_EQ(csv_guys(site, {"--band", "10,11"}).at("G").at("pulse_verdict"), "ok");
+    const std::string json = run(site, {"--format", "json", "--target", "12", "--tolerance", "1"});
+    EXPECT_NE(json.find("\"band_percent\": [11.0, 13.0]"), std::string::npos) << json;
+}
+
+TEST(ReportOutput, WireGivesTheTypeAndEitherValueCanBeOverridden)
+{
+    const auto guys = csv_guys(
+        all_columns + "A,200,100,3,,,,,,\nB,200,100,3,12000,,,,,\nC,200,100,3,,0.25,,,,\n");
+    EXPECT_EQ(guys.at("A").at("guy_type"), "5/16 EHS  7-strand");
+    EXPECT_EQ(guys.at("A").at("breaking_strength_lb"), "11200.0");
+    EXPECT_EQ(guys.at("A").at("weight_lb_per_ft"), "0.205");
+    EXPECT_EQ(guys.at("B").at("breaking_strength_lb"), "12000.0");
+    EXPECT_EQ(guys.at("B").at("weight_lb_per_ft"), "0.205");
+    EXPECT_EQ(guys.at("C").at("breaking_strength_lb"), "11200.0");
+    EXPECT_EQ(guys.at("C").at("weight_lb_per_ft"), "0.250");
+    EXPECT_EQ(guys.at("C").at("total_weight_lb"), "55.9");
+}
+
+TEST(ReportOutput, LevelsGroupTheGuysOfEqualHeight)
+{
+    std::vector<Reading> rs;
+    const double pulses[] = {9.0, 10.0, 7.5};
+    const char* labels[] = {"A", "B", "C"};
+    for (int i = 0; i < 3; ++i) {
+        Reading r = reading(labels[i], 200, i < 2 ? 100 : 200, 11200, 0.205);
+        r.pulse_period = 10;
+        r.pulses = pulses[i];
+        rs.push_back(r);
+    }
+    rs.push_back(reading("no height", 200, 1, 11200, 0.205));
+    rs.back().guy_height.reset();
+    const Site site = site_of(rs);
+    ASSERT_EQ(site.levels.size(), 2u);
+    EXPECT_EQ(site.levels[0].height.text(), "100.00");
+    EXPECT_EQ(site.levels[0].guys, (std::vector<std::string>{"A", "B"}));
+    const double a = pulse_tension(200, 100, 0.205, 10, 9),
+                 b = pulse_tension(200, 100, 0.205, 10, 10);
+    EXPECT_DOUBLE_EQ(site.levels[0].pulse_spread.value, (b - a) / ((a + b) / 2) * 100);
+    EXPECT_EQ(site.levels[0].intercept_spread.kind, Field::blank);
+    EXPECT_EQ(site.levels[1].guys, (std::vector<std::string>{"C"}));
+    EXPECT_EQ(site.levels[1].pulse_spread.kind, Field::blank);  // one guy has no spread
+}
+
+TEST(ReportOutput, ExpectedReadingsForTheTarget)
+{
+    Settings settings;
+    settings.period = 20;
+    Reading measured = reading("measured", 200, 100, 11200, 0.205);
+    measured.pulse_period = 10;
+    measured.pulses = 9.5;
+    const Site site =
+        site_of({measured, reading("before plucking", 200, 100, 11200, 0.205)}, settings);
+    const double tguy_wght = site.guys[0].results.tguy_wght;
+    for (const Guy& g : site.guys) {
+        SCOPED_TRACE(g.label);
+        const double period = g.label == "measured" ? 10 : 20;
+        EXPECT_EQ(g.expected.target.text(), "1120.0");
+        EXPECT_EQ(g.expected.pulse_period.value, period);
+        EXPECT_DOUBLE_EQ(g.expected.pulses.value,
+                         *pulses_for_tension(1120, tguy_wght, 200, 100, period));
+        const double x = *intercept_distance_for_tension(1120, tguy_wght, 200, 100);
+        EXPECT_DOUBLE_EQ(g.expected.intercept_distance.value, x);
+        EXPECT_DOUBLE_EQ(g.expected.intercept_angle.value, intercept_angle_of(x, 200, 100));
+    }
+}
+
+// A height at which a 45 degree intercept angle on a 300 ft anchor distance
+// sights exactly along the chord: the intercept distance is zero and the
+// tension unbounded.
+std::string height_of_unbounded_tension()
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.17g", std::tan(45 / rad_to_deg) * 300);
+    return text;
+}
+
+std::string marker_site()
+{
+    return all_columns + "big,8000,8000,,15400,0.273,,25,10,12\n" +
+           "heavy,300,400,,15400,100,,25,,\n" + "close,300,400,,15400,1,,0.99,,\n" +
+           "unbounded,300," + height_of_unbounded_tension() + ",,15400,0.273,45,,,\n" +
+           "level with heavy,300,400,,15400,0.273,,25,,\n";
+}
+
+TEST(ReportOutput, ResultsTooLargeAreMarkedAsTheWorksheetMarksThem)
+{
+    const auto guys = csv_guys(marker_site());
+    EXPECT_EQ(guys.at("big").at("chord_ft"), "*TOBIG*");
+    EXPECT_EQ(guys.at("big").at("intercept_tension_lb"), "*TOOBIG*");
+    EXPECT_EQ(guys.at("big").at("pulse_tension_lb"), "6249760.3");  // no marker, as on row 19
+    EXPECT_EQ(guys.at("heavy").at("total_weight_lb"), "*TOOBIG*");
+    EXPECT_EQ(guys.at("close").at("intercept_tension_lb"), "*TOOBIG*");
+    EXPECT_EQ(guys.at("close").at("intercept_percent"), "*TOOBIG*");
+    EXPECT_EQ(guys.at("close").at("intercept_verdict"), "HIGH");
+    EXPECT_EQ(guys.at("unbounded").at("intercept_distance_ft"), "0.00");
+    EXPECT_EQ(guys.at("unbounded").at("intercept_tension_lb"), "*TOOBIG*");
+    EXPECT_EQ(guys.at("unbounded").at("intercept_percent"), "*TOOBIG*");
+    EXPECT_EQ(guys.at("unbounded").at("intercept_verdict"), "HIGH");
+    // A marked tension makes its level's spread too large; a guy alone has none.
+    EXPECT_EQ(guys.at("level with heavy").at("level_intercept_spread_percent"), "*TOOBIG*");
+    EXPECT_EQ(guys.at("unbounded").at("level_intercept_spread_percent"), "");
+}
+
+TEST(ReportOutput, NoFormatPrintsInfinityOrNotANumber)
+{
+    const std::regex non_number("\\b(inf|infinity|nan)\\b", std::regex::icase);
+    for (const char* format : {"text", "csv", "json", "md"}) {
+        SCOPED_TRACE(format);
+        const std::string out = run(marker_site(), {"--format", format});
+        EXPECT_FALSE(std::regex_search(out, non_number)) << out;
+        EXPECT_NE(out.find(std::string(format) == "md" ? "\\*TOOBIG\\*" : "*TOOBIG*"),
+                  std::string::npos);
+    }
+    const std::string json = run(marker_site(), {"--format", "json"});
+    EXPECT_NE(
+        json.find("\"intercept_tension\": {\"pounds\": \"*TOOBIG*\", \"percent\": \"*TOOBIG*\", "
+                  "\"verdict\": \"HIGH\"}"),
+        std::string::npos);
+}
+
+TEST(ReportOutput, SteeperInterceptAngleIsCheckedNotJudgedLow)
+{
+    // 60 degrees on the 300 by 400 guy, whose angle is 53.1: -498.9 lb.
+    const auto guys = csv_guys(all_columns + "steep,300,400,,15400,0.273,60,,,\n");
+    EXPECT_EQ(guys.at("steep").at("intercept_tension_lb"), "-498.9");
+    EXPECT_EQ(guys.at("steep").at("intercept_verdict"), "CHECK");
+}
+
+const std::string example_site = std::string(EXAMPLES_DIR) + "/site.csv";
+
+std::string example_report(const char* format)
+{
+    std::ifstream in(example_site);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return run(text.str(), {"--format", format});
+}
+
+TEST(ReportOutput, ExampleReportFitsAnEightyColumnTerminal)
+{
+    std::istringstream lines(example_report("text"));
+    std::string line;
+    int count = 0;
+    while (std::getline(lines, line)) {
+        EXPECT_LE(display_width(line), 80u) << line;
+        ++count;
+    }
+    EXPECT_GT(count, 40);
+}
+
+TEST(ReportOutput, MarkdownTablesHaveOneCellForEachColumn)
+{
+    std::istringstream lines(example_report("md"));
+    std::string line;
+    std::size_t cells = 0;
+    int tables = 0;
+    while (std::getline(lines, line)) {
+        if (line.empty() || line[0] != '|') {
+            cells = 0;
+            continue;
+        }
+        const std::size_t bars =
+            static_cast<std::size_t>(std::count(line.begin(), line.end(), '|')) -
+            static_cast<std::size_t>(std::count(line.begin(), line.end(), '\\'));
+        if (cells == 0) {
+            cells = bars;
+            ++tables;
+        }
+        EXPECT_EQ(bars, cells) << line;
+    }
+    EXPECT_EQ(tables, 5);
+}
+
+}  // namespace
