@@ -104,6 +104,7 @@ void build_looks()
     const bool colour = has_colors() && start_color() == OK;
     const bool bright_colours = colour && COLORS >= 16 && COLOR_PAIRS >= 129;
     const bool eight_colours = colour && COLOR_PAIRS >= 65;
+    constexpr short white_on_black = 1 + 7 * 8 + 0;
     if (bright_colours || eight_colours) {
         const int foregrounds = bright_colours ? 16 : 8;
         for (int fg = 0; fg < foregrounds; ++fg)
@@ -127,6 +128,10 @@ void build_looks()
             if (fg & 8)
                 look.flags |= A_BOLD;
         }
+        // Pair 0 is white on black too, and curses puts the terminal back to
+        // it after every frame: cells in it then need no colour sequence.
+        if (look.pair == white_on_black)
+            look.pair = 0;
         if (attr & 0x80)
             look.flags |= A_BLINK;
     }
