@@ -19,16 +19,15 @@ long saves_cleared = 0;
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     scratch = std::make_unique<ScratchDir>();
-    confine_saves(true);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const RunReport report = run_key_bytes(data, size);
-    if (saves_opened() != saves_cleared) {
-        clear_scratch_files();
-        saves_cleared = saves_opened();
+    if (scratch->saves() != saves_cleared) {
+        scratch->clear();
+        saves_cleared = scratch->saves();
     }
     if (!report.failure.empty()) {
         std::fprintf(stderr, "kalvorin: after %ld keys: %s\n", report.keys, report.failure.c_str());

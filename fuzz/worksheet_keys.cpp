@@ -34,7 +34,11 @@ const Cell& cell(const CellBuffer& cells, int col, int row)
 
 bool row_starts_with(const Console& con, int row, const char* text)
 {
-    return con.row_text(row).rfind(text, 0) == 0;
+    const Cell* cells = &con.cells()[static_cast<std::size_t>((row - 1) * cols)];
+    for (int c = 0; text[c] != '\0'; ++c)
+        if (c == cols || cells[c].ch != static_cast<std::uint8_t>(text[c]))
+            return false;
+    return true;
 }
 
 std::string where(int col, int row)
@@ -289,9 +293,6 @@ bool one_key(const std::vector<std::uint8_t>& codes)
     return (codes.size() == 1 && codes[0] != 0) || (codes.size() == 2 && codes[0] == 0);
 }
 
-bool confined = false;
-long opened_for_writing = 0;
-
 }  // namespace
 
 Showing showing(const Console& con, const Worksheet& ws)
@@ -495,15 +496,12 @@ RunReport run_key_bytes(const std::uint8_t* data, std::size_t size)
     return run_worksheet(next_key, device);
 }
 
-void confine_saves(bool on) { confined = on; }
-long saves_opened() { return opened_for_writing; }
+// The scratch directory open now, if any; every open() of the program comes
+// through __wrap_open (linked with -Wl,--wrap=open).
+static int scratch_fd = -1;
+static long scratch_saves = 0;
 
-void clear_scratch_files()
-{
-    std::error_code ignored;
-    for (const auto& entry : std::filesystem::directory_iterator(".", ignored))
-        std::filesystem::remove_all(entry.path(), ignored);
-}
+extern "C" int __real_open(const char* path, int flags, ...);
 
 ScratchDir::ScratchDir()
 {
@@ -512,19 +510,28 @@ ScratchDir::ScratchDir()
     if (mkdtemp(templ.data()) == nullptr)
         throw std::runtime_error("cannot make a scratch directory");
     path_ = templ;
-    previous_ = std::filesystem::current_path().string();
-    std::filesystem::current_path(path_);
+    scratch_fd = __real_open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    scratch_saves = 0;
 }
 
 ScratchDir::~ScratchDir()
 {
+    if (scratch_fd >= 0)
+        close(scratch_fd);
+    scratch_fd = -1;
     std::error_code ignored;
-    std::filesystem::current_path(previous_, ignored);
     std::filesystem::remove_all(path_, ignored);
 }
 
-// The link takes every open() of the program here (-Wl,--wrap=open).
-extern "C" int __real_open(const char* path, int flags, ...);
+long ScratchDir::saves() const { return scratch_saves; }
+
+void ScratchDir::clear() const
+{
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(path_, ignored))
+        std::filesystem::remove_all(entry.path(), ignored);
+}
+
 extern "C" int __wrap_open(const char* path, int flags, ...)
 {
     mode_t mode = 0;
@@ -534,12 +541,14 @@ extern "C" int __wrap_open(const char* path, int flags, ...)
         mode = static_cast<mode_t>(va_arg(args, int));
         va_end(args);
     }
-    if (confined && std::strchr(path, '/') != nullptr) {
+    if (scratch_fd < 0)
+        return __real_open(path, flags, mode);
+    if (std::strchr(path, '/') != nullptr) {
         errno = EACCES;
         return -1;
     }
-    const int fd = __real_open(path, flags, mode);
-    if (fd >= 0 && (flags & O_ACCMODE) != O_RDONLY)
-        ++opened_for_writing;
+    const int fd = openat(scratch_fd, path, flags, mode);
+    if (fd >= 0)
+        ++scratch_saves;
     return fd;
 }

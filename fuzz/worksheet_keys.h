@@ -69,16 +69,9 @@ RunReport run_worksheet(const KeySource& next_key, ScriptDevice& device,
 // typed together (the keys arrive at once, while the program is busy).
 RunReport run_key_bytes(const std::uint8_t* data, std::size_t size);
 
-// Saving the screen while keys are run: names with a slash are refused as
-// if they could not be opened, so that every file lands in the current
-// directory. Returns how many files were opened for writing.
-void confine_saves(bool on);
-long saves_opened();
-// Removes every file in the current directory (a scratch directory).
-void clear_scratch_files();
-
-// A fresh scratch directory made current for the life of the object, then
-// removed with what it holds.
+// A fresh directory that takes every save of the screen while it lives:
+// a name is opened inside it, and a name with a slash is refused as if it
+// could not be opened. Removed with what it holds at the end.
 class ScratchDir {
 public:
     ScratchDir();
@@ -86,8 +79,11 @@ public:
     ScratchDir(const ScratchDir&) = delete;
     ScratchDir& operator=(const ScratchDir&) = delete;
     const std::string& path() const { return path_; }
+    // How many files the program has opened for writing in it.
+    long saves() const;
+    // Removes what the saves have left.
+    void clear() const;
 
 private:
     std::string path_;
-    std::string previous_;
 };

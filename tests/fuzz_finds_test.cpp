@@ -32,8 +32,6 @@ std::vector<std::uint8_t> bytes_of(const fs::path& file)
 
 class FuzzFinds : public ::testing::TestWithParam<const char*> {
 protected:
-    void SetUp() override { confine_saves(true); }
-    void TearDown() override { confine_saves(false); }
     ScratchDir scratch;
 };
 

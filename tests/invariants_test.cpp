@@ -100,13 +100,13 @@ TEST(Invariants, TheEndScreenIsClear)
 TEST(Invariants, SavesStayInTheScratchDirectory)
 {
     ScratchDir scratch;
-    confine_saves(true);
-    // S, a name with a slash, Enter: refused as if it could not be opened.
-    const std::string keys = "S../escaped\r";
+    // A plain name lands in it; a name with a slash is refused.
+    const std::string keys = "SSCREEN.TXT\rS../escaped\r";
     const RunReport report = run_key_bytes(reinterpret_cast<const std::uint8_t*>(keys.data()), keys.size());
-    confine_saves(false);
     EXPECT_EQ(report.failure, "");
+    EXPECT_EQ(std::filesystem::file_size(scratch.path() + "/SCREEN.TXT"), 1968u);
     EXPECT_FALSE(std::filesystem::exists(scratch.path() + "/../escaped"));
+    EXPECT_EQ(scratch.saves(), 1);
 }
 
 }  // namespace

@@ -112,7 +112,6 @@ private:
 TEST(Soak, AMillionKeysHoldEveryInvariantInFlatMemory)
 {
     ScratchDir scratch;
-    confine_saves(true);
     Typist typist;
     long given = 0;
     long warm_rss = 0;
@@ -139,7 +138,6 @@ TEST(Soak, AMillionKeysHoldEveryInvariantInFlatMemory)
     device.record_pauses = false;
     const RunReport report = run_worksheet(next_key, device, look);
     const long end_rss = resident_bytes();
-    confine_saves(false);
 
     EXPECT_EQ(report.failure, "") << "after " << report.keys << " keys, on the screen\n" << report.screen;
     EXPECT_EQ(report.keys, soak_keys);
@@ -147,6 +145,7 @@ TEST(Soak, AMillionKeysHoldEveryInvariantInFlatMemory)
     EXPECT_EQ(overlays.size(), 4u) << "not every overlay was reached";
     EXPECT_EQ(entry_rows.size(), 9u) << "not every entry field was reached";
     EXPECT_TRUE(saved && asked_to_quit);
+    EXPECT_GT(scratch.saves(), 0);
 #ifndef KALVORIN_ASAN
     // AddressSanitizer keeps freed memory aside, and finds leaks itself.
     EXPECT_LE(end_rss - warm_rss, rss_tolerance) << "resident memory grew from " << warm_rss << " to " << end_rss;

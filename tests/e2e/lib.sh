@@ -55,15 +55,18 @@ settle() {
     done
 }
 
-# Starts the program from the shell and waits for the worksheet.
+# Starts the program from the shell and waits for the worksheet. A shell of
+# its own reports the exit status, since the interactive one drops the rest
+# of the line when the program ends by SIGINT; the status is printed so that
+# the command line itself does not read "EXIT=".
 start_kalvorin() {
-    keys "cd $E2E_DIR && stty -g > stty.before && $KALVORIN; echo \"EXIT=\$?\"; stty -g > stty.after" Enter
+    keys "cd $E2E_DIR && rm -f stty.after && stty -g > stty.before && bash -c '\"\$0\"; echo \"EXIT\"\"=\$?\"' $KALVORIN; stty -g > stty.after" Enter
     wait_for "*Function Menu*"
     settle
 }
 
-# The program's process id, as a child of the pane's shell.
-kalvorin_pid() { pgrep -P "$(tm display -p -t e2e '#{pane_pid}')" -x kalvorin; }
+# The program's process id, in the pane's session.
+kalvorin_pid() { pgrep -s "$(tm display -p -t e2e '#{pane_pid}')" -x kalvorin; }
 
 fail() {
     echo "FAIL: $*"
@@ -87,6 +90,7 @@ expect_terminal_restored() {
     if ! cmp -s "$E2E_DIR/stty.before" "$E2E_DIR/stty.after"; then
         fail "terminal modes differ after the program ended"
     fi
+    [ "$(tm display -p -t e2e '#{cursor_flag}')" = 1 ] || fail "the cursor is hidden after the program ended"
     # The shell still takes commands.
     keys "echo still-here" Enter
     wait_for "still-here"
