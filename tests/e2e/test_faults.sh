@@ -87,6 +87,27 @@ wait_for "$menu"
 keys q y
 expect_terminal_restored
 
+# Stopped from outside and continued: the shell has its terminal back while
+# the program is stopped, and then the program its screen.
+keys clear Enter
+keys "cd $E2E_DIR && stty -g > stty.before && $KALVORIN" Enter
+wait_for "*Function Menu*"
+keys Down 300 Enter
+wait_for " 300.00 FT"
+settle
+before=$(tm capture-pane -p -e -t e2e)
+kill -TSTP "$(kalvorin_pid)"
+wait_for "Stopped"
+keys "stty -g > stty.stopped; echo \"STOPPED\"\"=\$?\"" Enter
+wait_for "STOPPED=0"
+cmp -s "$E2E_DIR/stty.before" "$E2E_DIR/stty.stopped" || fail "the terminal's modes were not given back while stopped"
+keys fg Enter
+wait_for "*Function Menu*"
+settle
+[ "$(tm capture-pane -p -e -t e2e)" = "$before" ] || fail "the worksheet differs after a stop and continue"
+keys Left q y
+wait_for "$ "
+
 # Without a terminal on standard output or input: one line on standard
 # error, status 1, nothing written to standard output, the terminal untouched.
 keys clear Enter
