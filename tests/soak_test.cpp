@@ -9,6 +9,7 @@
 #include <random>
 #include <set>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -23,7 +24,14 @@ namespace {
 
 constexpr long soak_keys = 1'000'000;
 constexpr long warm_up_keys = 100'000;
-constexpr long rss_tolerance = 512 * 1024;
+// What the state at the two looks may differ by (a queue's block, a string).
+constexpr long heap_tolerance = 4 * 1024;
+constexpr long rss_tolerance = 256 * 1024;
+
+struct MemoryUse {
+    long resident = 0;     // pages of the process in memory
+    long heap = 0;         // bytes allocated and not yet freed
+};
 
 long resident_bytes()
 {
@@ -35,6 +43,8 @@ long resident_bytes()
     }
     return resident * sysconf(_SC_PAGESIZE);
 }
+
+MemoryUse memory_use() { return {resident_bytes(), static_cast<long>(mallinfo2().uordblks)}; }
 
 // A typist who mostly presses what each screen asks for, now and then any
 // code at all, and names few files so that saves overwrite each other.
@@ -114,15 +124,17 @@ TEST(Soak, AMillionKeysHoldEveryInvariantInFlatMemory)
     ScratchDir scratch;
     Typist typist;
     long given = 0;
-    long warm_rss = 0;
+    MemoryUse warm, last;
     std::set<Showing> overlays;
     std::set<int> entry_rows;
     bool saved = false, asked_to_quit = false;
     auto next_key = [&](const Worksheet& ws) {
         if (given == warm_up_keys)
-            warm_rss = resident_bytes();
-        if (given++ == soak_keys)
+            warm = memory_use();
+        if (given++ == soak_keys) {
+            last = memory_use();
             return std::vector<std::uint8_t>{};
+        }
         return typist(ws);
     };
     auto look = [&](const Worksheet& ws) {
@@ -137,7 +149,6 @@ TEST(Soak, AMillionKeysHoldEveryInvariantInFlatMemory)
     ScriptDevice device;
     device.record_pauses = false;
     const RunReport report = run_worksheet(next_key, device, look);
-    const long end_rss = resident_bytes();
 
     EXPECT_EQ(report.failure, "") << "after " << report.keys << " keys, on the screen\n" << report.screen;
     EXPECT_EQ(report.keys, soak_keys);
@@ -148,9 +159,9 @@ TEST(Soak, AMillionKeysHoldEveryInvariantInFlatMemory)
     EXPECT_GT(scratch.saves(), 0);
 #ifndef KALVORIN_ASAN
     // AddressSanitizer keeps freed memory aside, and finds leaks itself.
-    EXPECT_LE(end_rss - warm_rss, rss_tolerance) << "resident memory grew from " << warm_rss << " to " << end_rss;
-#else
-    (void)end_rss;
+    EXPECT_LE(last.heap - warm.heap, heap_tolerance) << "the heap grew from " << warm.heap << " to " << last.heap;
+    EXPECT_LE(last.resident - warm.resident, rss_tolerance)
+        << "resident memory grew from " << warm.resident << " to " << last.resident;
 #endif
 }
 
