@@ -547,7 +547,10 @@ extern "C" int __wrap_open(const char* path, int flags, ...)
         errno = EACCES;
         return -1;
     }
-    const int fd = openat(scratch_fd, path, flags, mode);
+    // A device that is always full, for the save's write error.
+    const bool full = std::strncmp(path, "FULL", 4) == 0;
+    const int fd = full ? __real_open("/dev/full", flags & ~(O_CREAT | O_TRUNC), 0)
+                        : openat(scratch_fd, path, flags, mode);
     if (fd >= 0)
         ++scratch_saves;
     return fd;

@@ -70,8 +70,9 @@ RunReport run_worksheet(const KeySource& next_key, ScriptDevice& device,
 RunReport run_key_bytes(const std::uint8_t* data, std::size_t size);
 
 // A fresh directory that takes every save of the screen while it lives:
-// a name is opened inside it, and a name with a slash is refused as if it
-// could not be opened. Removed with what it holds at the end.
+// a name is opened inside it, a name with a slash is refused as if it could
+// not be opened, and a name that begins with FULL writes to a full device.
+// Removed with what it holds at the end.
 class ScratchDir {
 public:
     ScratchDir();

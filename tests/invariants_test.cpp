@@ -109,4 +109,25 @@ TEST(Invariants, SavesStayInTheScratchDirectory)
     EXPECT_EQ(scratch.saves(), 1);
 }
 
+TEST(Invariants, ASaveToAFullDeviceShowsItsError)
+{
+    ScratchDir scratch;
+    const std::string keys = "SFULL\r";
+    std::size_t given = 0;
+    auto next_key = [&](const Worksheet&) {
+        if (given == keys.size())
+            return std::vector<std::uint8_t>{};
+        return std::vector<std::uint8_t>{static_cast<std::uint8_t>(keys[given++])};
+    };
+    ScriptDevice device;
+    EXPECT_EQ(run_worksheet(next_key, device).failure, "");
+    // The message stays in sight for a while, on the command line.
+    ASSERT_EQ(device.pauses().size(), 1u);
+    std::string row_25;
+    for (int c = 0; c < 24; ++c)
+        row_25 += static_cast<char>(device.pauses()[0].cells[24 * 80 + c].ch);
+    EXPECT_EQ(row_25, "!! FILE/DEVICE ERROR !! ");
+    EXPECT_FALSE(std::filesystem::exists(scratch.path() + "/FULL"));
+}
+
 }  // namespace
