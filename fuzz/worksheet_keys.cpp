@@ -121,6 +121,8 @@ std::string check_state(const Worksheet& ws)
         if (value != 0 && !(limit && within(*limit, value)))
             return std::string(it.name) + " is " + std::to_string(value) + ", outside its accepted values";
     }
+    if (ws.intr_angl != 0 && ws.intr_dist != 0)
+        return "both intercept values are given, the angle and the distance";
     for (const ComputedItem& it : computed_items)
         if (std::isnan(ws.*it.item))
             return std::string(it.name) + " is NaN";
@@ -211,6 +213,111 @@ std::string check_worksheet_rows(const Worksheet& ws, int last_row)
             if (got.attr != want)
                 return "attribute " + hex(got.attr) + " at " + where(col, row) + " instead of " + hex(want);
         }
+    }
+    return "";
+}
+
+std::string formatted(const char* format, double value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+// What the row shows from the column on, as many cells as `want` is long.
+std::string shown_text(const Console& con, int col, int row, std::size_t length)
+{
+    return con.row_text(row).substr(static_cast<std::size_t>(col - 1), length);
+}
+
+std::string check_field(const Worksheet& ws, int col, int row, const std::string& want, bool may_be_placeholder)
+{
+    const std::string got = shown_text(ws.con, col, row, want.size());
+    if (got == want)
+        return "";
+    if (may_be_placeholder) {
+        std::string image;
+        for (std::size_t i = 0; i < want.size(); ++i)
+            image += static_cast<char>(cell(ws.page_1, col + static_cast<int>(i), row).ch);
+        if (got == image)
+            return "";
+    }
+    return "row " + std::to_string(row) + " shows [" + got + "] from column " + std::to_string(col)
+           + " where [" + want + "] belongs";
+}
+
+std::string pounds(Shown shown, double value)
+{
+    return shown == Shown::too_big ? "*TOOBIG*" : shown == Shown::number ? formatted("%8.1f", value)
+                                                                         : std::string(8, ' ');
+}
+
+// Every value field shows its data item as entry and the calculation print
+// it. Before the first calculation, with no number given yet, the computed
+// fields may still show their placeholders.
+std::string check_values(const Worksheet& ws)
+{
+    struct InputField {
+        int row;
+        double Worksheet::*item;
+        const char* format;
+    };
+    static constexpr InputField fields[] = {
+        {4, &Worksheet::guy_dist, "%7.2f"}, {5, &Worksheet::guy_hght, "%7.2f"},
+        {9, &Worksheet::guy_brk, "%8.1f"},  {10, &Worksheet::guy_wght, " %7.3f"},
+        {17, &Worksheet::pulse_tx, " %5.1f"}, {18, &Worksheet::pulses, " %5.1f"},
+    };
+    bool none_given = true;
+    for (const InputItem& it : input_items)
+        none_given = none_given && ws.*it.item == 0;
+    for (const InputField& f : fields) {
+        const double value = ws.*f.item;
+        const std::string want = value != 0 ? formatted(f.format, value)
+                                            : std::string(formatted(f.format, 1).size(), ' ');
+        if (std::string failure = check_field(ws, 18, f.row, want, value == 0); !failure.empty())
+            return failure;
+    }
+
+    CalcInputs in;
+    in.guy_dist = ws.guy_dist;
+    in.guy_hght = ws.guy_hght;
+    in.guy_wght = ws.guy_wght;
+    in.intr_angl = ws.intr_angl;
+    in.intr_dist = ws.intr_dist;
+    in.pulse_tx = ws.pulse_tx;
+    in.pulses = ws.pulses;
+    in.guy_chord = ws.guy_chord;
+    in.guy_angl = ws.guy_angl;
+    const CalcResults r = calc_core(in);
+    std::string row_13 = ":       ", row_14 = ":        ";
+    if (r.intercept == Intercept::angle_entered) {
+        row_13 = formatted(":  %5.1f", ws.intr_angl);
+        row_14 = formatted("= %7.2f", r.dist);
+    } else if (r.intercept == Intercept::distance_entered) {
+        row_13 = formatted("=  %5.1f", r.angl);
+        row_14 = formatted(": %7.2f", ws.intr_dist);
+    }
+    if (r.reset_dist_row)
+        row_14 = ":        ";
+    if (r.reset_angle_row)
+        row_13 = ":        ";
+    const std::string computed[][3] = {
+        {"6", r.chord == Shown::too_big ? "*TOBIG*" : r.chord == Shown::number ? formatted("%7.2f", r.guy_chord)
+                                                                                  : std::string(7, ' '), "18"},
+        {"7", r.angle == Shown::number ? formatted(" %5.1f", r.guy_angl) : std::string(6, ' '), "18"},
+        {"11", pounds(r.weight, r.tguy_wght), "18"},
+        {"13", row_13, "16"},
+        {"14", row_14, "16"},
+        {"15", pounds(r.reset_intr_tension ? Shown::blank : r.intr_tension, r.intr_tens), "18"},
+        {"19", pounds(r.reset_pulse_tension ? Shown::blank : r.pulse_tension, r.pulse_tens), "18"},
+    };
+    for (const auto& c : computed) {
+        const int row = std::stoi(c[0]);
+        const int col = std::stoi(c[2]);
+        // The label's last character stands in column 16 of rows 13 and 14.
+        const std::string& want = c[1];
+        if (std::string failure = check_field(ws, col, row, want, none_given); !failure.empty())
+            return failure;
     }
     return "";
 }
@@ -324,6 +431,8 @@ std::string WorksheetChecker::check(const Worksheet& ws, bool single_key)
         switch (now) {
         case Showing::worksheet:
             failure = check_worksheet_rows(ws, rows - 1);
+            if (failure.empty())
+                failure = check_values(ws);
             if (failure.empty() && asking_to_quit(con) && (con.wherex() != 44 || con.wherey() != rows))
                 failure = "the quit question's cursor is at " + where(con.wherex(), con.wherey());
             if (failure.empty() && compare_rows(con.cells(), ws.page_1, rows, rows).empty())
@@ -331,6 +440,8 @@ std::string WorksheetChecker::check(const Worksheet& ws, bool single_key)
             break;
         case Showing::popup:
             failure = check_worksheet_rows(ws, rows - 3);
+            if (failure.empty())
+                failure = check_values(ws);
             break;
         case Showing::table:
             failure = check_table(ws);

@@ -33,6 +33,9 @@ TEST(Invariants, EachBreakageIsReported)
         {"a negative value", [](Rig& r) { r.ws->pulses = -1; }, "pulses"},
         {"inputs changed behind the calculation", [](Rig& r) { r.ws->guy_dist = 300; r.ws->guy_hght = 400; }, "guy_chord"},
         {"a stale total weight", [](Rig& r) { r.ws->guy_chord = 5; r.ws->guy_wght = 1; }, "tguy_wght"},
+        {"both intercept values", [](Rig& r) { r.ws->intr_angl = 50; r.ws->intr_dist = 25; }, "both intercept"},
+        {"a value not shown", [](Rig& r) { r.ws->guy_dist = 300; }, "row 4 shows"},
+        {"a result not shown", [](Rig& r) { r.con.memory()[10 * 80 + 20].ch = '5'; }, "row 11 shows"},
         {"a change not calculated", [](Rig& r) { r.ws->re_calc = 1; }, "re_calc"},
         {"a NaN result", [](Rig& r) { r.ws->intr_tens = std::nan(""); }, "NaN"},
         {"the type unterminated", [](Rig& r) { r.ws->guy_type[20] = 'x'; }, "terminated"},
@@ -73,8 +76,8 @@ std::string failure_with(const std::string& keys, std::size_t at, const std::fun
 
 TEST(Invariants, OverlaysMustKeepAndGiveBackTheirScreen)
 {
-    // A value field, which the worksheet's fixed image does not cover.
-    auto change_saved_field = [](Worksheet& ws) { ws.scrn_buff[3 * 80 + 20].ch = '7'; };
+    // The type's field, which neither the image nor the data items fix.
+    auto change_saved_field = [](Worksheet& ws) { ws.scrn_buff[7 * 80 + 20].ch = '7'; };
     EXPECT_NE(failure_with("I\r\x1b", 1, change_saved_field).find("scrn_buff changed"), std::string::npos);
     EXPECT_NE(failure_with("G1\x1b", 1, change_saved_field).find("scrn_buff changed"), std::string::npos);
     EXPECT_NE(failure_with("I\x1b", 1, change_saved_field).find("after the information pages closed"),
