@@ -99,6 +99,23 @@ constexpr ComputedItem computed_items[] = {
     {"pulse_tens", &Worksheet::pulse_tens, &CalcResults::pulse_tens},
 };
 
+// The calculation from the data items as they stand, the stored chord and
+// angle included.
+CalcResults fresh_calculation(const Worksheet& ws)
+{
+    CalcInputs in;
+    in.guy_dist = ws.guy_dist;
+    in.guy_hght = ws.guy_hght;
+    in.guy_wght = ws.guy_wght;
+    in.intr_angl = ws.intr_angl;
+    in.intr_dist = ws.intr_dist;
+    in.pulse_tx = ws.pulse_tx;
+    in.pulses = ws.pulses;
+    in.guy_chord = ws.guy_chord;
+    in.guy_angl = ws.guy_angl;
+    return calc_core(in);
+}
+
 std::string check_state(const Worksheet& ws)
 {
     switch (ws.line) {
@@ -127,17 +144,7 @@ std::string check_state(const Worksheet& ws)
         if (std::isnan(ws.*it.item))
             return std::string(it.name) + " is NaN";
 
-    CalcInputs in;
-    in.guy_dist = ws.guy_dist;
-    in.guy_hght = ws.guy_hght;
-    in.guy_wght = ws.guy_wght;
-    in.intr_angl = ws.intr_angl;
-    in.intr_dist = ws.intr_dist;
-    in.pulse_tx = ws.pulse_tx;
-    in.pulses = ws.pulses;
-    in.guy_chord = ws.guy_chord;
-    in.guy_angl = ws.guy_angl;
-    const CalcResults fresh = calc_core(in);
+    const CalcResults fresh = fresh_calculation(ws);
     for (const ComputedItem& it : computed_items)
         if (!(ws.*it.item == fresh.*it.result))
             return std::string(it.name) + " is " + std::to_string(ws.*it.item)
@@ -278,17 +285,7 @@ std::string check_values(const Worksheet& ws)
             return failure;
     }
 
-    CalcInputs in;
-    in.guy_dist = ws.guy_dist;
-    in.guy_hght = ws.guy_hght;
-    in.guy_wght = ws.guy_wght;
-    in.intr_angl = ws.intr_angl;
-    in.intr_dist = ws.intr_dist;
-    in.pulse_tx = ws.pulse_tx;
-    in.pulses = ws.pulses;
-    in.guy_chord = ws.guy_chord;
-    in.guy_angl = ws.guy_angl;
-    const CalcResults r = calc_core(in);
+    const CalcResults r = fresh_calculation(ws);
     std::string row_13 = ":       ", row_14 = ":        ";
     if (r.intercept == Intercept::angle_entered) {
         row_13 = formatted(":  %5.1f", ws.intr_angl);
@@ -301,24 +298,23 @@ std::string check_values(const Worksheet& ws)
         row_14 = ":        ";
     if (r.reset_angle_row)
         row_13 = ":        ";
-    const std::string computed[][3] = {
-        {"6", r.chord == Shown::too_big ? "*TOBIG*" : r.chord == Shown::number ? formatted("%7.2f", r.guy_chord)
-                                                                                  : std::string(7, ' '), "18"},
-        {"7", r.angle == Shown::number ? formatted(" %5.1f", r.guy_angl) : std::string(6, ' '), "18"},
-        {"11", pounds(r.weight, r.tguy_wght), "18"},
-        {"13", row_13, "16"},
-        {"14", row_14, "16"},
-        {"15", pounds(r.reset_intr_tension ? Shown::blank : r.intr_tension, r.intr_tens), "18"},
-        {"19", pounds(r.reset_pulse_tension ? Shown::blank : r.pulse_tension, r.pulse_tens), "18"},
+    // Rows 13 and 14 begin at the label's last cell, which tells ":" from "=".
+    const struct {
+        int row, col;
+        std::string want;
+    } computed[] = {
+        {6, 18, r.chord == Shown::too_big ? "*TOBIG*" : r.chord == Shown::number ? formatted("%7.2f", r.guy_chord)
+                                                                                   : std::string(7, ' ')},
+        {7, 18, r.angle == Shown::number ? formatted(" %5.1f", r.guy_angl) : std::string(6, ' ')},
+        {11, 18, pounds(r.weight, r.tguy_wght)},
+        {13, 16, row_13},
+        {14, 16, row_14},
+        {15, 18, pounds(r.reset_intr_tension ? Shown::blank : r.intr_tension, r.intr_tens)},
+        {19, 18, pounds(r.reset_pulse_tension ? Shown::blank : r.pulse_tension, r.pulse_tens)},
     };
-    for (const auto& c : computed) {
-        const int row = std::stoi(c[0]);
-        const int col = std::stoi(c[2]);
-        // The label's last character stands in column 16 of rows 13 and 14.
-        const std::string& want = c[1];
-        if (std::string failure = check_field(ws, col, row, want, none_given); !failure.empty())
+    for (const auto& c : computed)
+        if (std::string failure = check_field(ws, c.col, c.row, c.want, none_given); !failure.empty())
             return failure;
-    }
     return "";
 }
 
