@@ -234,7 +234,10 @@ std::string formatted(const char* format, double value)
 // What the row shows from the column on, as many cells as `want` is long.
 std::string shown_text(const Console& con, int col, int row, std::size_t length)
 {
-    return con.row_text(row).substr(static_cast<std::size_t>(col - 1), length);
+    std::string text;
+    for (int c = col; c < col + static_cast<int>(length) && c <= cols; ++c)
+        text += static_cast<char>(cell(con.cells(), c, row).ch);
+    return text;
 }
 
 std::string check_field(const Worksheet& ws, int col, int row, const std::string& want, bool may_be_placeholder)
