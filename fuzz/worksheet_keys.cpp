@@ -407,6 +407,7 @@ Showing showing(const Console& con, const Worksheet& ws)
         return Showing::pages;
     if (row_starts_with(con, rows, table_question))
         return Showing::table;
+    // Each row's pop-up in data_info, by its first 80-byte line, as entry has it.
     static constexpr int first_image_line[18] = {0, 0, 0, 0, 6, 0, 0, 12, 18, 24, 0, 0, 30, 36, 0, 0, 42, 48};
     if (ws.line >= 0 && ws.line < 18) {
         const Cell* image = &ws.data_info[static_cast<std::size_t>(first_image_line[ws.line] * cols / 2)];
