@@ -48,6 +48,16 @@ int letter_key(std::uint8_t final_byte)
     }
 }
 
+// A typed character. NUL (Ctrl-@, Ctrl-Space) comes as the PC gives Ctrl-2,
+// 0 and then 3: a lone 0 would take the next key's code for a scan code.
+void character(std::uint8_t code, std::deque<std::uint8_t>& out)
+{
+    if (code == 0)
+        extended(3, out);
+    else
+        out.push_back(code);
+}
+
 }  // namespace
 
 void KeyDecoder::feed(std::uint8_t byte, std::deque<std::uint8_t>& out)
@@ -102,7 +112,7 @@ void KeyDecoder::feed(std::uint8_t byte, std::deque<std::uint8_t>& out)
         }
         code_point_ = (code_point_ << 6) | (byte & 0x3F);
         if (--utf8_left_ == 0) {
-            out.push_back(cp437_code(code_point_));
+            character(cp437_code(code_point_), out);
             state_ = State::ground;
         }
         return;
@@ -119,7 +129,7 @@ void KeyDecoder::ground(std::uint8_t byte, std::deque<std::uint8_t>& out)
     } else if (byte == '\r' || byte == '\n') {
         out.push_back(key::enter);
     } else if (byte < 0x80) {
-        out.push_back(byte);
+        character(byte, out);
     } else if (!utf8_) {
         out.push_back(cp437_code(byte));   // an 8-bit terminal sends Latin-1
     } else if (byte >= 0xC2 && byte <= 0xF4) {

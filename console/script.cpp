@@ -92,7 +92,8 @@ void ScriptDevice::take_keys(std::deque<std::uint8_t>& keys, bool wait)
 
 void ScriptDevice::pause(int ms)
 {
-    pauses_.push_back(Pause{ms, shown_});
+    if (record_pauses)
+        pauses_.push_back(Pause{ms, shown_});
     now_ms_ += ms;
     release_due(held_);
 }

@@ -25,7 +25,8 @@ public:
     // A key typed when the virtual clock reaches `ms`, even in a delay.
     ScriptDevice& at(std::int64_t ms, std::vector<std::uint8_t> codes);
     // Keys made on demand once the scripted ones are used up: each call gives
-    // the codes of one key, and no codes end the script.
+    // the codes of one key (or of several typed together, which arrive at
+    // once), and no codes end the script.
     ScriptDevice& then_generate(std::function<std::vector<std::uint8_t>()> next_key);
     // Runs whenever the program waits for a key and the script types one,
     // that is after the program has acted on the key before.
@@ -43,6 +44,8 @@ public:
     const CellBuffer& shown() const { return shown_; }
     CursorView shown_cursor() const { return shown_cursor_; }
 
+    // A long run would keep a screen for every delay: off, it keeps none.
+    bool record_pauses = true;
     // What was on the screen at the start of each delay, with its length.
     struct Pause {
         int ms;

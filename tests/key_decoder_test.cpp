@@ -64,7 +64,9 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"UTF-8 four bytes", "\xf0\x9f\x98\x80", {0xFE}},
         KeyCase{"broken UTF-8 then a letter", "\xc3x", {0xFE, 'x'}},
         KeyCase{"stray continuation byte", "\x80", {0xFE}},
-        KeyCase{"Esc then slow bracket", "\x1b[", {27, '['}}),
+        KeyCase{"Esc then slow bracket", "\x1b[", {27, '['}},
+        KeyCase{"NUL as the PC's Ctrl-2", std::string("\0a", 2), {0, 3, 'a'}},
+        KeyCase{"NUL in overlong UTF-8", "\xe0\x80\x80", {0, 3}}),
     [](const auto& info) {
         std::string name;
         for (const char ch : std::string(info.param.name))

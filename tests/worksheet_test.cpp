@@ -228,4 +228,18 @@ TEST(Quit, ExtendedKeyAnswersNoAndIsConsumedWhole)
     EXPECT_EQ(rig.keys.bells(), 3);
 }
 
+TEST(Quit, ControlKeyAnswersNoAndLeavesTheWorksheetInPlace)
+{
+    for (const std::uint8_t code : std::vector<std::uint8_t>{'\n', '\r', '\b', '\t', 0x07}) {
+        Rig rig;
+        rig.started();
+        rig.keys.type("Q").key({code});
+        EXPECT_FALSE(rig.run());
+        for (int r = 1; r <= 24; ++r)
+            EXPECT_EQ(rig.row(r), page_1_text[r - 1]) << "code " << int(code) << " row " << r;
+        EXPECT_EQ(rig.row(25), command_menu);
+        EXPECT_EQ(rig.con.wherex(), 78);
+    }
+}
+
 }  // namespace

@@ -114,8 +114,12 @@ bool confirm_quit(Worksheet& ws)
     clr_cmd_line(con);
     beep(con);
     rev_printf(con, "DO YOU REALLY WANT TO QUIT <Y>es or <N>o? < >\b\b");
-    const int answer = con.getche();
-    if (answer == 0)
+    // Only a character is echoed: a control code would act on the console,
+    // and a line feed on row 25 would scroll the whole worksheet up.
+    const int answer = con.getch();
+    if (answer >= 0x20)
+        con.cprintf("%c", answer);
+    else if (answer == 0)
         con.getch();   // an extended key answers No, whole
     if (std::toupper(answer) == 'Y') {
         con.clrscr();

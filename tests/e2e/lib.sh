@@ -17,11 +17,12 @@ e2e_cleanup() {
 }
 trap e2e_cleanup EXIT
 
-# A shell in a fresh 80 x 25 pane, with a known prompt and terminal type.
+# A shell in a fresh 80 x 25 pane, with a known prompt and terminal type (and
+# the sanitizers' options, for a sanitized build).
 start_shell() {
     local width=${1:-80} height=${2:-25}
     tm new-session -d -x "$width" -y "$height" -s e2e \
-        "env -i PATH=/usr/bin:/bin HOME=$E2E_DIR TERM=screen-256color LANG=${E2E_LANG:-C.UTF-8} PS1='$ ' bash --norc --noprofile"
+        "env -i PATH=/usr/bin:/bin HOME=$E2E_DIR TERM=screen-256color LANG=${E2E_LANG:-C.UTF-8} PS1='$ ' ${ASAN_OPTIONS:+ASAN_OPTIONS=$ASAN_OPTIONS} ${UBSAN_OPTIONS:+UBSAN_OPTIONS=$UBSAN_OPTIONS} ${LSAN_OPTIONS:+LSAN_OPTIONS=$LSAN_OPTIONS} bash --norc --noprofile"
     tm set-option -g status off >/dev/null
     tm resize-window -t e2e -x "$width" -y "$height" 2>/dev/null
     wait_for '$'
@@ -55,15 +56,18 @@ settle() {
     done
 }
 
-# Starts the program from the shell and waits for the worksheet.
+# Starts the program from the shell and waits for the worksheet. A shell of
+# its own reports the exit status, since the interactive one drops the rest
+# of the line when the program ends by SIGINT; the status is printed so that
+# the command line itself does not read "EXIT=".
 start_kalvorin() {
-    keys "cd $E2E_DIR && stty -g > stty.before && $KALVORIN; echo \"EXIT=\$?\"; stty -g > stty.after" Enter
+    keys "cd $E2E_DIR && rm -f stty.after && stty -g > stty.before && bash -c '\"\$0\"; echo \"EXIT\"\"=\$?\"' $KALVORIN; stty -g > stty.after" Enter
     wait_for "*Function Menu*"
     settle
 }
 
-# The program's process id, as a child of the pane's shell.
-kalvorin_pid() { pgrep -P "$(tm display -p -t e2e '#{pane_pid}')" -x kalvorin; }
+# The program's process id, in the pane's session.
+kalvorin_pid() { pgrep -s "$(tm display -p -t e2e '#{pane_pid}')" -x kalvorin; }
 
 fail() {
     echo "FAIL: $*"
@@ -87,6 +91,7 @@ expect_terminal_restored() {
     if ! cmp -s "$E2E_DIR/stty.before" "$E2E_DIR/stty.after"; then
         fail "terminal modes differ after the program ended"
     fi
+    [ "$(tm display -p -t e2e '#{cursor_flag}')" = 1 ] || fail "the cursor is hidden after the program ended"
     # The shell still takes commands.
     keys "echo still-here" Enter
     wait_for "still-here"

@@ -1,0 +1,668 @@
+#include "worksheet_keys.h"
+
+#include "../worksheet/calc_core.h"
+#include "../worksheet/entry_limits.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int rows = console_rows;
+constexpr int cols = console_cols;
+constexpr std::uint8_t burst_mark = 0xFF;   // 0 and this: keys typed together
+
+const char* const table_question = "   SELECT TYPE of GUY WIRE <1 ... 19>:";
+const char* const pages_status = "[SCRN# ";
+const char* const quit_question = "DO YOU REALLY WANT TO QUIT <Y>es or <N>o? < >";
+const char* const save_prompt = "SAVE TO <DR:FILENAME.EXT>: ";
+
+const Cell& cell(const CellBuffer& cells, int col, int row)
+{
+    return cells[static_cast<std::size_t>((row - 1) * cols + (col - 1))];
+}
+
+bool row_starts_with(const Console& con, int row, const char* text)
+{
+    const Cell* cells = &con.cells()[static_cast<std::size_t>((row - 1) * cols)];
+    for (int c = 0; text[c] != '\0'; ++c)
+        if (c == cols || cells[c].ch != static_cast<std::uint8_t>(text[c]))
+            return false;
+    return true;
+}
+
+std::string where(int col, int row)
+{
+    return "column " + std::to_string(col) + " of row " + std::to_string(row);
+}
+
+std::string shown_char(std::uint8_t ch)
+{
+    char text[16];
+    if (ch >= 0x20 && ch < 0x7F)
+        std::snprintf(text, sizeof text, "'%c'", ch);
+    else
+        std::snprintf(text, sizeof text, "0x%02X", ch);
+    return text;
+}
+
+std::string hex(unsigned value)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%02X", value);
+    return text;
+}
+
+const char* name_of(Showing s)
+{
+    switch (s) {
+    case Showing::worksheet: return "worksheet";
+    case Showing::popup: return "item pop-up";
+    case Showing::table: return "guy line table";
+    case Showing::pages: return "information pages";
+    }
+    return "?";
+}
+
+// The input items and their accepted values, from the table data entry uses.
+struct InputItem {
+    const char* name;
+    double Worksheet::*item;
+};
+constexpr InputItem input_items[] = {
+    {"guy_dist", &Worksheet::guy_dist}, {"guy_hght", &Worksheet::guy_hght},
+    {"guy_brk", &Worksheet::guy_brk},   {"guy_wght", &Worksheet::guy_wght},
+    {"intr_angl", &Worksheet::intr_angl}, {"intr_dist", &Worksheet::intr_dist},
+    {"pulse_tx", &Worksheet::pulse_tx}, {"pulses", &Worksheet::pulses},
+};
+
+struct ComputedItem {
+    const char* name;
+    double Worksheet::*item;
+    double CalcResults::*result;
+};
+constexpr ComputedItem computed_items[] = {
+    {"guy_chord", &Worksheet::guy_chord, &CalcResults::guy_chord},
+    {"guy_angl", &Worksheet::guy_angl, &CalcResults::guy_angl},
+    {"tguy_wght", &Worksheet::tguy_wght, &CalcResults::tguy_wght},
+    {"intr_tens", &Worksheet::intr_tens, &CalcResults::intr_tens},
+    {"pulse_tens", &Worksheet::pulse_tens, &CalcResults::pulse_tens},
+};
+
+// The calculation from the data items as they stand, the stored chord and
+// angle included.
+CalcResults fresh_calculation(const Worksheet& ws)
+{
+    CalcInputs in;
+    in.guy_dist = ws.guy_dist;
+    in.guy_hght = ws.guy_hght;
+    in.guy_wght = ws.guy_wght;
+    in.intr_angl = ws.intr_angl;
+    in.intr_dist = ws.intr_dist;
+    in.pulse_tx = ws.pulse_tx;
+    in.pulses = ws.pulses;
+    in.guy_chord = ws.guy_chord;
+    in.guy_angl = ws.guy_angl;
+    return calc_core(in);
+}
+
+std::string check_state(const Worksheet& ws)
+{
+    switch (ws.line) {
+    case 2: case 3: case 4: case 7: case 8: case 9: case 12: case 13: case 16: case 17:
+        break;
+    default:
+        return "line is " + std::to_string(ws.line) + ", neither the Function Menu row nor an input row";
+    }
+    if (ws.re_calc != 0)
+        return "re_calc is " + std::to_string(ws.re_calc)
+               + " while the program waits for a key: a change went uncalculated";
+    if (ws.guy_type[20] != '\0')
+        return "guy_type is not terminated at 20 characters";
+    for (int i = 0; i < 20 && ws.guy_type[i] != '\0'; ++i)
+        if (const auto ch = static_cast<std::uint8_t>(ws.guy_type[i]); ch < 0x20 || ch > 0x7F)
+            return "guy_type holds the code " + hex(ch);
+    for (const InputItem& it : input_items) {
+        const double value = ws.*it.item;
+        const EntryLimit* limit = find_entry_limit(it.name);
+        if (value != 0 && !(limit && within(*limit, value)))
+            return std::string(it.name) + " is " + std::to_string(value) + ", outside its accepted values";
+    }
+    if (ws.intr_angl != 0 && ws.intr_dist != 0)
+        return "both intercept values are given, the angle and the distance";
+    for (const ComputedItem& it : computed_items)
+        if (std::isnan(ws.*it.item))
+            return std::string(it.name) + " is NaN";
+
+    const CalcResults fresh = fresh_calculation(ws);
+    for (const ComputedItem& it : computed_items)
+        if (!(ws.*it.item == fresh.*it.result))
+            return std::string(it.name) + " is " + std::to_string(ws.*it.item)
+                   + " but a fresh calculation gives " + std::to_string(fresh.*it.result);
+    return "";
+}
+
+std::string check_console(const Console& con, Showing now)
+{
+    const TextWindow w = con.text_window();
+    if (w.left != 1 || w.top != 1 || w.right != cols || w.bottom != rows)
+        return "the text window is " + std::to_string(w.left) + "," + std::to_string(w.top) + " to "
+               + std::to_string(w.right) + "," + std::to_string(w.bottom) + ", not the whole screen";
+    const int col = con.wherex();
+    const int row = con.wherey();
+    if (col < 1 || col > cols || row < 1 || row > rows)
+        return "the cursor is off the screen, at " + where(col, row);
+    if (con.current_attr() != 0x07)
+        return "the text attribute is " + hex(con.current_attr()) + " between keys";
+    const bool hidden = (con.cursor_shape().start & 0x20) != 0;
+    if (hidden != (now == Showing::pages))
+        return hidden ? "the cursor is hidden outside the information pages"
+                      : "the cursor shows on the information pages";
+    return "";
+}
+
+// Where the worksheet's values go, by screen row: the cells a value may
+// overwrite, and whether a number too wide for its field may run on to the
+// right (the fields without an overflow marker).
+struct ValueField {
+    int first, last;
+    int spill_from;   // 0: it never runs over
+};
+ValueField value_field(int row)
+{
+    switch (row) {
+    case 4: case 5: case 9: case 10: case 11: case 18: return {18, 25, 0};
+    case 6: return {18, 24, 0};
+    case 7: case 17: return {18, 23, 0};
+    case 8: return {18, 37, 0};
+    case 13: return {16, 24, 0};
+    case 14: return {16, 24, 25};
+    case 15: case 19: return {18, 25, 26};
+    default: return {0, -1, 0};
+    }
+}
+
+bool number_char(std::uint8_t ch) { return (ch >= '0' && ch <= '9') || ch == '.' || ch == '-'; }
+
+// Rows first_row..last_row show the worksheet image with its values: the
+// labels, the drawing and the instructions as drawn, every attribute as
+// patched, and the bar on the selected row alone.
+std::string check_worksheet_rows(const Worksheet& ws, int last_row)
+{
+    const CellBuffer& screen = ws.con.cells();
+    for (int row = 1; row <= last_row; ++row) {
+        const ValueField field = value_field(row);
+        for (int col = 1; col <= cols; ++col) {
+            const Cell& got = cell(screen, col, row);
+            const Cell& image = cell(ws.page_1, col, row);
+            const bool in_field = col >= field.first && col <= field.last;
+            const bool spilt = field.spill_from && col >= field.spill_from && number_char(got.ch);
+            if (!in_field && !spilt && got.ch != image.ch)
+                return "the worksheet shows " + shown_char(got.ch) + " at " + where(col, row) + " instead of "
+                       + shown_char(image.ch);
+            std::uint8_t want = image.attr;
+            if (col <= 15) {
+                if (row == ws.line + 1)
+                    want = 0xF0;
+                else if (got.attr == 0x07)
+                    want = 0x07;   // a label the bar has left
+            }
+            if (got.attr != want)
+                return "attribute " + hex(got.attr) + " at " + where(col, row) + " instead of " + hex(want);
+        }
+    }
+    return "";
+}
+
+std::string formatted(const char* format, double value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+// What the row shows from the column on, as many cells as `want` is long.
+std::string shown_text(const Console& con, int col, int row, std::size_t length)
+{
+    std::string text;
+    for (int c = col; c < col + static_cast<int>(length) && c <= cols; ++c)
+        text += static_cast<char>(cell(con.cells(), c, row).ch);
+    return text;
+}
+
+std::string check_field(const Worksheet& ws, int col, int row, const std::string& want, bool may_be_placeholder)
+{
+    const std::string got = shown_text(ws.con, col, row, want.size());
+    if (got == want)
+        return "";
+    if (may_be_placeholder) {
+        std::string image;
+        for (std::size_t i = 0; i < want.size(); ++i)
+            image += static_cast<char>(cell(ws.page_1, col + static_cast<int>(i), row).ch);
+        if (got == image)
+            return "";
+    }
+    return "row " + std::to_string(row) + " shows [" + got + "] from column " + std::to_string(col)
+           + " where [" + want + "] belongs";
+}
+
+std::string pounds(Shown shown, double value)
+{
+    return shown == Shown::too_big ? "*TOOBIG*" : shown == Shown::number ? formatted("%8.1f", value)
+                                                                         : std::string(8, ' ');
+}
+
+// Every value field shows its data item as entry and the calculation print
+// it. Before the first calculation, with no number given yet, the computed
+// fields may still show their placeholders.
+std::string check_values(const Worksheet& ws)
+{
+    struct InputField {
+        int row;
+        double Worksheet::*item;
+        const char* format;
+    };
+    static constexpr InputField fields[] = {
+        {4, &Worksheet::guy_dist, "%7.2f"}, {5, &Worksheet::guy_hght, "%7.2f"},
+        {9, &Worksheet::guy_brk, "%8.1f"},  {10, &Worksheet::guy_wght, " %7.3f"},
+        {17, &Worksheet::pulse_tx, " %5.1f"}, {18, &Worksheet::pulses, " %5.1f"},
+    };
+    bool none_given = true;
+    for (const InputItem& it : input_items)
+        none_given = none_given && ws.*it.item == 0;
+    for (const InputField& f : fields) {
+        const double value = ws.*f.item;
+        const std::string want = value != 0 ? formatted(f.format, value)
+                                            : std::string(formatted(f.format, 1).size(), ' ');
+        if (std::string failure = check_field(ws, 18, f.row, want, value == 0); !failure.empty())
+            return failure;
+    }
+
+    const CalcResults r = fresh_calculation(ws);
+    std::string row_13 = ":       ", row_14 = ":        ";
+    if (r.intercept == Intercept::angle_entered) {
+        row_13 = formatted(":  %5.1f", ws.intr_angl);
+        row_14 = formatted("= %7.2f", r.dist);
+    } else if (r.intercept == Intercept::distance_entered) {
+        row_13 = formatted("=  %5.1f", r.angl);
+        row_14 = formatted(": %7.2f", ws.intr_dist);
+    }
+    if (r.reset_dist_row)
+        row_14 = ":        ";
+    if (r.reset_angle_row)
+        row_13 = ":        ";
+    // Rows 13 and 14 begin at the label's last cell, which tells ":" from "=".
+    const struct {
+        int row, col;
+        std::string want;
+    } computed[] = {
+        {6, 18, r.chord == Shown::too_big ? "*TOBIG*" : r.chord == Shown::number ? formatted("%7.2f", r.guy_chord)
+                                                                                   : std::string(7, ' ')},
+        {7, 18, r.angle == Shown::number ? formatted(" %5.1f", r.guy_angl) : std::string(6, ' ')},
+        {11, 18, pounds(r.weight, r.tguy_wght)},
+        {13, 16, row_13},
+        {14, 16, row_14},
+        {15, 18, pounds(r.reset_intr_tension ? Shown::blank : r.intr_tension, r.intr_tens)},
+        {19, 18, pounds(r.reset_pulse_tension ? Shown::blank : r.pulse_tension, r.pulse_tens)},
+    };
+    for (const auto& c : computed)
+        if (std::string failure = check_field(ws, c.col, c.row, c.want, none_given); !failure.empty())
+            return failure;
+    return "";
+}
+
+std::string check_pages(const Console& con)
+{
+    const std::string status = con.row_text(rows);
+    const int pg = std::atoi(status.c_str() + std::strlen(pages_status)) - 1;
+    if (pg < 0 || pg >= info_page_count)
+        return "the pages' status line names no page: " + status;
+    std::string want = std::string(pages_status) + std::to_string(pg + 1) + " of "
+                       + std::to_string(info_page_count) + "]\xB1"
+                       + "PRESS:\xB1<ENTER>\xB1<\x19>\xB1<Pg Dn>\xB1<\x18>\xB1<Pg Up>"
+                       + "\xB1\xB1+++ <Esc> to EXIT +++\xB1";
+    const std::size_t status_len = want.size();
+    want.resize(cols, ' ');
+    if (status != want)
+        return "the pages' status line reads: " + status;
+    for (int row = 1; row <= rows; ++row)
+        for (int col = 1; col <= cols; ++col) {
+            const Cell& got = cell(con.cells(), col, row);
+            if (row < rows && got.ch != static_cast<std::uint8_t>(info_txt[pg][row - 1][col - 1]))
+                return "page " + std::to_string(pg + 1) + " shows " + shown_char(got.ch) + " at "
+                       + where(col, row);
+            const bool in_status = row == rows && static_cast<std::size_t>(col) <= status_len;
+            if (got.attr != (in_status ? 0x70 : 0x07))
+                return "page " + std::to_string(pg + 1) + " has attribute " + hex(got.attr) + " at "
+                       + where(col, row);
+        }
+    return "";
+}
+
+std::string check_table(const Worksheet& ws)
+{
+    const CellBuffer& screen = ws.con.cells();
+    for (int row = 1; row <= rows; ++row)
+        for (int col = 1; col <= cols; ++col) {
+            const Cell& got = cell(screen, col, row);
+            const Cell& image = cell(ws.wire_menu, col, row);
+            const bool answer = row == rows && col >= 40 && col <= 58;   // typed, or blanked
+            if ((!answer && got.ch != image.ch) || got.attr != image.attr)
+                return "the guy line table differs from its image at " + where(col, row);
+        }
+    return "";
+}
+
+// Rows first..last of two screens are the same, but for columns from
+// `skip_from` on in rows skip_first..skip_last.
+std::string compare_rows(const CellBuffer& got, const CellBuffer& want, int first, int last,
+                         int skip_first = 0, int skip_last = -1, int skip_from = cols + 1)
+{
+    for (int row = first; row <= last; ++row)
+        for (int col = 1; col <= cols; ++col) {
+            if (row >= skip_first && row <= skip_last && col >= skip_from)
+                continue;
+            if (!(cell(got, col, row) == cell(want, col, row)))
+                return where(col, row) + " holds " + shown_char(cell(got, col, row).ch) + " "
+                       + hex(cell(got, col, row).attr) + " instead of " + shown_char(cell(want, col, row).ch)
+                       + " " + hex(cell(want, col, row).attr);
+        }
+    return "";
+}
+
+std::string check_command_line(const Worksheet& ws)
+{
+    const Console& con = ws.con;
+    std::string failure = compare_rows(con.cells(), ws.page_1, rows, rows);
+    if (failure.empty() && (con.wherex() != 78 || con.wherey() != rows))
+        failure = "the cursor is at " + where(con.wherex(), con.wherey()) + ", not in the command line's slot";
+    return failure;
+}
+
+class Broken : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+bool one_key(const std::vector<std::uint8_t>& codes)
+{
+    return (codes.size() == 1 && codes[0] != 0) || (codes.size() == 2 && codes[0] == 0);
+}
+
+}  // namespace
+
+Showing showing(const Console& con, const Worksheet& ws)
+{
+    if (row_starts_with(con, rows, pages_status))
+        return Showing::pages;
+    if (row_starts_with(con, rows, table_question))
+        return Showing::table;
+    // Each row's pop-up in data_info, by its first 80-byte line, as entry has it.
+    static constexpr int first_image_line[18] = {0, 0, 0, 0, 6, 0, 0, 12, 18, 24, 0, 0, 30, 36, 0, 0, 42, 48};
+    if (ws.line >= 0 && ws.line < 18) {
+        const Cell* image = &ws.data_info[static_cast<std::size_t>(first_image_line[ws.line] * cols / 2)];
+        if (std::equal(image, image + 3 * cols, &con.cells()[(rows - 3) * cols]))
+            return Showing::popup;
+    }
+    return Showing::worksheet;
+}
+
+bool asking_file_name(const Console& con) { return row_starts_with(con, rows, save_prompt); }
+bool asking_to_quit(const Console& con) { return row_starts_with(con, rows, quit_question); }
+
+std::string WorksheetChecker::check(const Worksheet& ws, bool single_key)
+{
+    const Console& con = ws.con;
+    const Showing now = showing(con, ws);
+    std::string failure = check_state(ws);
+    if (failure.empty())
+        failure = check_console(con, now);
+    if (failure.empty()) {
+        switch (now) {
+        case Showing::worksheet:
+            failure = check_worksheet_rows(ws, rows - 1);
+            if (failure.empty())
+                failure = check_values(ws);
+            if (failure.empty() && asking_to_quit(con) && (con.wherex() != 44 || con.wherey() != rows))
+                failure = "the quit question's cursor is at " + where(con.wherex(), con.wherey());
+            if (failure.empty() && compare_rows(con.cells(), ws.page_1, rows, rows).empty())
+                failure = check_command_line(ws);
+            break;
+        case Showing::popup:
+            failure = check_worksheet_rows(ws, rows - 3);
+            if (failure.empty())
+                failure = check_values(ws);
+            break;
+        case Showing::table:
+            failure = check_table(ws);
+            break;
+        case Showing::pages:
+            failure = check_pages(con);
+            break;
+        }
+    }
+    if (failure.empty())
+        failure = check_transition(ws, now, single_key);
+    seen_ = true;
+    last_showing_ = now;
+    last_cells_ = con.cells();
+    last_col_ = con.wherex();
+    last_row_ = con.wherey();
+    return failure.empty() ? failure : std::string(name_of(now)) + ": " + failure;
+}
+
+// The overlays save the screen they open on in scrn_buff, keep it there while
+// they are open, and give it back exactly when they close.
+std::string WorksheetChecker::check_transition(const Worksheet& ws, Showing now, bool single_key)
+{
+    const bool was_overlay = seen_ && last_showing_ != Showing::worksheet;
+    const bool is_overlay = now != Showing::worksheet;
+    // Within keys typed together an overlay may close and open again.
+    if (is_overlay && (!was_overlay || last_showing_ != now || !single_key)) {
+        if (seen_ && single_key && !was_overlay && ws.scrn_buff != last_cells_)
+            return "scrn_buff does not hold the screen the overlay opened on";
+        opened_buff_ = ws.scrn_buff;
+        opened_col_ = single_key && !was_overlay ? last_col_ : 0;
+        opened_row_ = single_key && !was_overlay ? last_row_ : 0;
+        opened_brk_ = ws.guy_brk;
+        opened_wght_ = ws.guy_wght;
+        opened_type_ = ws.guy_type;
+        return "";
+    }
+    if (is_overlay)
+        return ws.scrn_buff == opened_buff_ ? "" : "scrn_buff changed while the overlay was open";
+    if (!was_overlay || !single_key)
+        return "";
+
+    const CellBuffer& screen = ws.con.cells();
+    std::string failure;
+    switch (last_showing_) {
+    case Showing::popup:
+        failure = compare_rows(screen, opened_buff_, 1, rows);
+        if (failure.empty() && opened_row_ != 0
+            && (ws.con.wherex() != opened_col_ || ws.con.wherey() != opened_row_))
+            failure = "the cursor is at " + where(ws.con.wherex(), ws.con.wherey()) + ", not back at "
+                      + where(opened_col_, opened_row_);
+        break;
+    case Showing::pages:
+        failure = compare_rows(screen, opened_buff_, 1, rows - 1);
+        if (failure.empty())
+            failure = check_command_line(ws);
+        break;
+    case Showing::table: {
+        // A choice prints the type and its values, and the results follow.
+        const bool chosen = ws.guy_brk != opened_brk_ || ws.guy_wght != opened_wght_
+                            || opened_type_ != ws.guy_type;
+        failure = chosen ? compare_rows(screen, opened_buff_, 1, rows - 1, 6, 19, 16)
+                         : compare_rows(screen, opened_buff_, 1, rows - 1);
+        if (failure.empty())
+            failure = check_command_line(ws);
+        break;
+    }
+    case Showing::worksheet:
+        break;
+    }
+    return failure.empty() ? "" : std::string("after the ") + name_of(last_showing_) + " closed, " + failure;
+}
+
+std::string WorksheetChecker::check_ended(const Console& con)
+{
+    for (int row = 1; row <= rows; ++row)
+        for (int col = 1; col <= cols; ++col)
+            if (!(cell(con.cells(), col, row) == Cell{' ', 0x07}))
+                return "after quitting, the screen is not clear at " + where(col, row);
+    if (con.wherex() != 1 || con.wherey() != rows)
+        return "after quitting, the cursor is at " + where(con.wherex(), con.wherey());
+    return "";
+}
+
+RunReport run_worksheet(const KeySource& next_key, ScriptDevice& device,
+                        const std::function<void(const Worksheet&)>& after_each_key)
+{
+    RunReport report;
+    WorksheetChecker checker;
+    std::unique_ptr<Console> con;
+    std::unique_ptr<Worksheet> ws;
+    // The source is asked for a key only when the program waits for one, all
+    // keys before taken: the moment to look, the last look included.
+    bool last_single = true;
+    device.then_generate([&]() {
+        const std::string failure = checker.check(*ws, last_single);
+        if (!failure.empty())
+            throw Broken(failure);
+        if (after_each_key)
+            after_each_key(*ws);
+        std::vector<std::uint8_t> codes = next_key(*ws);
+        last_single = one_key(codes);
+        if (!codes.empty())
+            ++report.keys;
+        return codes;
+    });
+    try {
+        for (;;) {
+            ws.reset();
+            con = std::make_unique<Console>(device);
+            ws = std::make_unique<Worksheet>(*con);
+            checker.forget();
+            ++report.sessions;
+            start_up(*ws);
+            command_loop(*ws);
+            const std::string failure = checker.check_ended(*con);
+            if (!failure.empty())
+                throw Broken(failure);
+        }
+    } catch (const ConsoleClosed&) {
+        // The keys have run out.
+    } catch (const Broken& broken) {
+        report.failure = broken.what();
+        for (int row = 1; row <= rows; ++row)
+            report.screen += con->row_text(row) + "\n";
+    } catch (const std::exception& error) {
+        report.failure = std::string("the program threw: ") + error.what();
+    }
+    device.then_generate(nullptr);
+    return report;
+}
+
+RunReport run_key_bytes(const std::uint8_t* data, std::size_t size)
+{
+    std::size_t at = 0;
+    auto next_key = [&](const Worksheet&) {
+        std::vector<std::uint8_t> codes;
+        bool together = false;
+        while (at < size) {
+            const std::uint8_t code = data[at++];
+            if (code == 0) {
+                if (at == size)
+                    break;   // half an extended key at the very end
+                const std::uint8_t scan = data[at++];
+                if (scan == burst_mark) {
+                    if (together && !codes.empty())
+                        return codes;
+                    together = !together;
+                    continue;
+                }
+                codes.push_back(0);
+                codes.push_back(scan);
+            } else {
+                codes.push_back(code);
+            }
+            if (!together)
+                return codes;
+        }
+        return codes;
+    };
+    ScriptDevice device;
+    device.record_pauses = false;
+    return run_worksheet(next_key, device);
+}
+
+// The scratch directory open now, if any; every open() of the program comes
+// through __wrap_open (linked with -Wl,--wrap=open).
+static int scratch_fd = -1;
+static long scratch_saves = 0;
+
+extern "C" int __real_open(const char* path, int flags, ...);
+
+ScratchDir::ScratchDir()
+{
+    const char* tmp = std::getenv("TMPDIR");
+    std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/kalvorin-keys-XXXXXX";
+    if (mkdtemp(templ.data()) == nullptr)
+        throw std::runtime_error("cannot make a scratch directory");
+    path_ = templ;
+    scratch_fd = __real_open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    scratch_saves = 0;
+}
+
+ScratchDir::~ScratchDir()
+{
+    if (scratch_fd >= 0)
+        close(scratch_fd);
+    scratch_fd = -1;
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+long ScratchDir::saves() const { return scratch_saves; }
+
+void ScratchDir::clear() const
+{
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(path_, ignored))
+        std::filesystem::remove_all(entry.path(), ignored);
+}
+
+extern "C" int __wrap_open(const char* path, int flags, ...)
+{
+    mode_t mode = 0;
+    if (flags & O_CREAT) {
+        va_list args;
+        va_start(args, flags);
+        mode = static_cast<mode_t>(va_arg(args, int));
+        va_end(args);
+    }
+    if (scratch_fd < 0)
+        return __real_open(path, flags, mode);
+    if (std::strchr(path, '/') != nullptr) {
+        errno = EACCES;
+        return -1;
+    }
+    // A device that is always full, for the save's write error.
+    const bool full = std::strncmp(path, "FULL", 4) == 0;
+    const int fd = full ? __real_open("/dev/full", flags & ~(O_CREAT | O_TRUNC), 0)
+                        : openat(scratch_fd, path, flags, mode);
+    if (fd >= 0)
+        ++scratch_saves;
+    return fd;
+}
