@@ -101,20 +101,7 @@ constexpr ComputedItem computed_items[] = {
 
 // The calculation from the data items as they stand, the stored chord and
 // angle included.
-CalcResults fresh_calculation(const Worksheet& ws)
-{
-    CalcInputs in;
-    in.guy_dist = ws.guy_dist;
-    in.guy_hght = ws.guy_hght;
-    in.guy_wght = ws.guy_wght;
-    in.intr_angl = ws.intr_angl;
-    in.intr_dist = ws.intr_dist;
-    in.pulse_tx = ws.pulse_tx;
-    in.pulses = ws.pulses;
-    in.guy_chord = ws.guy_chord;
-    in.guy_angl = ws.guy_angl;
-    return calc_core(in);
-}
+CalcResults fresh_calculation(const Worksheet& ws) { return calc_core(calc_inputs(ws)); }
 
 std::string check_state(const Worksheet& ws)
 {

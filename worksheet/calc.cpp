@@ -1,9 +1,7 @@
 #include "calc_core.h"
 #include "worksheet.h"
 
-namespace {
-
-CalcInputs inputs_of(const Worksheet& ws)
+CalcInputs calc_inputs(const Worksheet& ws)
 {
     CalcInputs in;
     in.guy_dist = ws.guy_dist;
@@ -17,6 +15,8 @@ CalcInputs inputs_of(const Worksheet& ws)
     in.guy_angl = ws.guy_angl;
     return in;
 }
+
+namespace {
 
 void store(Worksheet& ws, const CalcResults& r)
 {
@@ -106,7 +106,7 @@ void calc_data(Worksheet& ws)
 {
     if (ws.re_calc == 0)
         return;
-    const CalcResults r = calc_core(inputs_of(ws));
+    const CalcResults r = calc_core(calc_inputs(ws));
     store(ws, r);
     Console& con = ws.con;
     show_chord_and_angle(con, r);

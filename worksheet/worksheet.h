@@ -4,6 +4,7 @@
 #pragma once
 
 #include "../console/toolkit.h"
+#include "calc_core.h"
 #include "texts.h"
 
 #include <array>
@@ -76,6 +77,8 @@ void info_on_data(Worksheet& ws);
 
 // The tension calculation, when an input has changed.
 void calc_data(Worksheet& ws);
+// What the calculation reads: the inputs and the stored chord and angle.
+CalcInputs calc_inputs(const Worksheet& ws);
 
 // The guy line table.
 void make_scrn(const char (*text)[screen_cols + 1], CellBuffer& buff);
