@@ -20,9 +20,16 @@ trap e2e_cleanup EXIT
 # A shell in a fresh 80 x 25 pane, with a known prompt and terminal type (and
 # the sanitizers' options, for a sanitized build).
 start_shell() {
-    local width=${1:-80} height=${2:-25}
-    tm new-session -d -x "$width" -y "$height" -s e2e \
-        "env -i PATH=/usr/bin:/bin HOME=$E2E_DIR TERM=screen-256color LANG=${E2E_LANG:-C.UTF-8} PS1='$ ' ${ASAN_OPTIONS:+ASAN_OPTIONS=$ASAN_OPTIONS} ${UBSAN_OPTIONS:+UBSAN_OPTIONS=$UBSAN_OPTIONS} ${LSAN_OPTIONS:+LSAN_OPTIONS=$LSAN_OPTIONS} bash --norc --noprofile"
+    local width=${1:-80} height=${2:-25} try
+    # A tmux server now and then dies while it starts on a busy machine; the
+    # next start is a fresh one.
+    for try in 1 2 3; do
+        tm new-session -d -x "$width" -y "$height" -s e2e \
+            "env -i PATH=/usr/bin:/bin HOME=$E2E_DIR TERM=screen-256color LANG=${E2E_LANG:-C.UTF-8} PS1='$ ' ${ASAN_OPTIONS:+ASAN_OPTIONS=$ASAN_OPTIONS} ${UBSAN_OPTIONS:+UBSAN_OPTIONS=$UBSAN_OPTIONS} ${LSAN_OPTIONS:+LSAN_OPTIONS=$LSAN_OPTIONS} bash --norc --noprofile" \
+            && tm has-session -t e2e 2>/dev/null && break
+        tm kill-server 2>/dev/null
+        sleep 0.5
+    done
     tm set-option -g status off >/dev/null
     tm resize-window -t e2e -x "$width" -y "$height" 2>/dev/null
     wait_for '$'
