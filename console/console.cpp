@@ -55,10 +55,14 @@ void Console::textattr(std::uint8_t attr) { attr_ = attr; }
 
 void Console::vformat(std::string& out, const char* format, va_list args)
 {
+    // Every value the worksheet prints fits the small buffer: one pass.
+    char small[128];
     va_list again;
     va_copy(again, args);
-    const int n = std::vsnprintf(nullptr, 0, format, args);
-    if (n > 0) {
+    const int n = std::vsnprintf(small, sizeof small, format, args);
+    if (n > 0 && static_cast<std::size_t>(n) < sizeof small) {
+        out.assign(small, static_cast<std::size_t>(n));
+    } else if (n > 0) {
         out.resize(static_cast<std::size_t>(n) + 1);
         std::vsnprintf(out.data(), out.size(), format, again);
         out.resize(static_cast<std::size_t>(n));

@@ -60,6 +60,14 @@ TEST_F(ConsoleTest, FormattedOutputWrapsAtWindowEdgeAndScrollsAtItsBottom)
     EXPECT_EQ(con.row_text(7), std::string(80, ' '));
 }
 
+TEST_F(ConsoleTest, LongFormattedTextIsWrittenWhole)
+{
+    const std::string text(200, 'w');
+    con.cprintf("%s!", text.c_str());
+    EXPECT_EQ(con.row_text(1), std::string(80, 'w'));
+    EXPECT_EQ(con.row_text(3), std::string(40, 'w') + "!" + std::string(39, ' '));
+}
+
 TEST_F(ConsoleTest, LastCellOfScreenScrollsWholeScreen)
 {
     con.gotoxy(1, 1);
