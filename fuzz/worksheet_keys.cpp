@@ -230,6 +230,11 @@ std::string shown_text(const Console& con, int col, int row, std::size_t length)
 std::string check_field(const Worksheet& ws, int col, int row, const std::string& want, bool may_be_placeholder)
 {
     const std::string got = shown_text(ws.con, col, row, want.size());
+    // What a wider value before this one ran over is given back to the image.
+    for (int c = col + static_cast<int>(want.size()); c <= cols; ++c)
+        if (c > value_field(row).last && cell(ws.con.cells(), c, row).ch != cell(ws.page_1, c, row).ch)
+            return "row " + std::to_string(row) + " keeps " + shown_char(cell(ws.con.cells(), c, row).ch)
+                   + " at column " + std::to_string(c) + " after its value";
     if (got == want)
         return "";
     if (may_be_placeholder) {

@@ -2,6 +2,7 @@
 
 #include "calc_core.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -29,16 +30,22 @@ std::optional<double> pulses_for_tension(double ta, double tguy_wght, double guy
     return pulse_tx * std::sqrt(pulse_divisor * tm / (tguy_wght * guy_chord));
 }
 
-// ta = k * sqrt(h^2 + (h - x)^2) / x with k = W h / 2d falls from infinity at
-// x = 0 to k at x = h; its root in between, written so that it does not
-// cancel: x = 2 k h / (sqrt(2 ta^2 - k^2) + k).
+// ta = W sqrt(d^2 + (h - x)^2) / 2x falls from infinity at x = 0 to W d / 2h
+// at x = h, the sight line at the anchor's level. Squared, it is a quadratic
+// in x whose positive root, written so that it does not cancel, is
+// x = W L^2 / (sqrt(4 ta^2 L^2 - W^2 d^2) + W h), with L the chord.
 std::optional<double> intercept_distance_for_tension(double ta, double tguy_wght, double guy_dist,
                                                      double guy_hght)
 {
-    const double k = (tguy_wght * guy_hght) / (2 * guy_dist);
-    if (ta < k)
+    const double w = tguy_wght;
+    const double chord_sq = guy_dist * guy_dist + guy_hght * guy_hght;
+    const double least = (w * guy_dist) / (2 * guy_hght);
+    if (!(ta >= least))
         return std::nullopt;
-    return 2 * k * guy_hght / (std::sqrt(2 * ta * ta - k * k) + k);
+    const double x = w * chord_sq
+                     / (std::sqrt(4 * ta * ta * chord_sq - w * w * guy_dist * guy_dist) + w * guy_hght);
+    // At the least tension itself rounding may put x a hair past the height.
+    return std::min(x, guy_hght);
 }
 
 double intercept_angle_of(double intr_dist, double guy_dist, double guy_hght)

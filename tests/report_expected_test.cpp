@@ -113,12 +113,12 @@ TEST(ExpectedReadings, InterceptAngleComesBackFromItsTension)
 
 TEST(ExpectedReadings, TensionsNoReadingCanGiveHaveNone)
 {
-    // The 300 by 400 guy at 0.273 lb/ft: 91.0 lb with the sight line at the
-    // anchor's level, the least the intercept method gives; the pulse method
-    // never gives less than the horizontal term t2 = 40.95 lb.
+    // The 300 by 400 guy at 0.273 lb/ft: W d / 2h = 51.1875 lb with the sight
+    // line at the anchor's level, the least the intercept method gives; the
+    // pulse method never gives less than the horizontal term t2 = 40.95 lb.
     const double tguy_wght = 136.5;
-    EXPECT_FALSE(intercept_distance_for_tension(90.9, tguy_wght, 300, 400).has_value());
-    EXPECT_NEAR(*intercept_distance_for_tension(91.0, tguy_wght, 300, 400), 400, 1e-9);
+    EXPECT_FALSE(intercept_distance_for_tension(51.1, tguy_wght, 300, 400).has_value());
+    EXPECT_NEAR(*intercept_distance_for_tension(51.1875, tguy_wght, 300, 400), 400, 1e-9);
     EXPECT_FALSE(pulses_for_tension(40.9, tguy_wght, 300, 400, 10).has_value());
     EXPECT_TRUE(pulses_for_tension(41.0, tguy_wght, 300, 400, 10).has_value());
 }

@@ -252,9 +252,9 @@ TEST(ReportOutput, NoFormatPrintsInfinityOrNotANumber)
 
 TEST(ReportOutput, SteeperInterceptAngleIsCheckedNotJudgedLow)
 {
-    // 60 degrees on the 300 by 400 guy, whose angle is 53.1: -498.9 lb.
+    // 60 degrees on the 300 by 400 guy, whose angle is 53.1: -342.3 lb.
     const auto guys = csv_guys(all_columns + "steep,300,400,,15400,0.273,60,,,\n");
-    EXPECT_EQ(guys.at("steep").at("intercept_tension_lb"), "-498.9");
+    EXPECT_EQ(guys.at("steep").at("intercept_tension_lb"), "-342.3");
     EXPECT_EQ(guys.at("steep").at("intercept_verdict"), "CHECK");
 }
 

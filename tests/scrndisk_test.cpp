@@ -170,3 +170,48 @@ TEST_F(Capture, FailureStaysInSightAndLosesNothing)
 }
 
 }  // namespace
+
+// A result wider than its field runs over the cells to its right while it
+// stands; the next value in the field gives those cells back to the
+// worksheet, on the screen and in a saved screen.
+TEST_F(Capture, WideValueLeavesNothingBesideItsField)
+{
+    std::size_t widest_15 = 0, widest_19 = 0;
+    auto reach = [&](int row) {
+        const std::string text = rig.row(row);
+        std::size_t last = 25;
+        while (last < 80 && text[last] == page_1_text[row - 1][last])
+            ++last;
+        return last == 80 ? 0 : last + 1;   // first column differing from the image
+    };
+    rig.keys.before_each_key = [&] {
+        widest_15 = std::max(widest_15, reach(15));
+        widest_19 = std::max(widest_19, reach(19));
+    };
+    const std::uint8_t down = key::down;
+    rig.keys.press(down).type("300\r").press(down).type("400\r");
+    rig.keys.press(down).press(down).press(down).type("0.273\r");
+    // An angle a hair short of the guy's own: the tension runs to billions.
+    rig.keys.press(down).type("53.1301024\r").type("50\r");
+    rig.keys.press(down).press(down).type("10\r").press(down).type("999\r").type("4.3\r");
+    rig.keys.press(down).type("Sshot.txt\r");
+    rig.run();
+
+    EXPECT_GT(widest_15, 0u) << "the wide tension was shown at full width";
+    EXPECT_GT(widest_19, 0u) << "the wide pulse tension was shown at full width";
+    char field[16];
+    std::snprintf(field, sizeof field, "%8.1f", rig.ws->intr_tens);
+    std::string row_15 = page_1_text[14];
+    row_15.replace(17, 8, field);
+    std::snprintf(field, sizeof field, "%8.1f", rig.ws->pulse_tens);
+    std::string row_19 = page_1_text[18];
+    row_19.replace(17, 8, field);
+    EXPECT_EQ(rig.row(15).substr(15), row_15.substr(15));
+    EXPECT_EQ(rig.row(19).substr(15), row_19.substr(15));
+    EXPECT_EQ(rig.row(15).substr(17, 8), "   750.0");
+
+    const std::string saved = contents(dir / "shot.txt");
+    ASSERT_EQ(saved.size(), 1968u);
+    EXPECT_EQ(saved.substr(14 * 82 + 15, 65), row_15.substr(15));
+    EXPECT_EQ(saved.substr(18 * 82 + 15, 65), row_19.substr(15));
+}

@@ -17,16 +17,19 @@ Shown number_or_marker(double value, double largest)
     return value > largest ? Shown::too_big : Shown::number;
 }
 
-// Tension at the anchor from the intercept distance x. A zero distance means
-// a line of sight along the guy itself: the tension is unbounded.
+// Tension at the anchor from the intercept distance x, by moments of the
+// whole guy about its attachment: the weight acts half way out, the anchor
+// pulls along the line of sight, which rises guy_hght - x over guy_dist. A
+// zero distance means a line of sight along the guy itself: the tension is
+// unbounded.
 double intercept_tension(double tguy_wght, double guy_hght, double guy_dist, double x)
 {
     if (x == 0)
         return std::numeric_limits<double>::infinity();
-    double ta = (tguy_wght * guy_hght) / 2;
+    double ta = (tguy_wght * guy_dist) / 2;
     const double t1 = guy_hght - x;
     const double t2 = guy_dist * x;
-    ta = std::sqrt(guy_hght * guy_hght + t1 * t1) * ta / t2;
+    ta = std::sqrt(guy_dist * guy_dist + t1 * t1) * ta / t2;
     return ta;
 }
 

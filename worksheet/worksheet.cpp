@@ -166,6 +166,7 @@ void initialize(Worksheet& ws)
     ws.intr_angl = ws.intr_dist = 0;
     ws.pulse_tx = ws.pulses = 0;
     ws.intr_tens = ws.pulse_tens = 0;
+    ws.spilled_to = {};
 }
 
 void cmd_prompt(Worksheet& ws)

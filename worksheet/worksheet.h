@@ -44,6 +44,10 @@ struct Worksheet {
     DataInfoImages data_info{}; // the item pop-ups, patched at start-up
     CellBuffer wire_menu{};     // the guy line table screen, built at start-up
     CellBuffer scrn_buff{};     // the one saved screen of the overlays
+
+    // The last column a result wider than its field reached on each row (0:
+    // none), so that the next write of the field wipes what it left behind.
+    std::array<std::uint8_t, console_rows> spilled_to{};
 };
 
 // Screen memory, addressed directly: 0-based rows and columns, inclusive.

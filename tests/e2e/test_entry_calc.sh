@@ -43,7 +43,7 @@ expect_results() {
     expect_cells 11 18 "   136.5 #"
     expect_cells 13 16 "=   51.3 DEG"
     expect_cells 14 16 ":   25.00 FT"
-    expect_cells 15 18 "  1995.8 #"
+    expect_cells 15 18 "  1311.0 #"
     expect_cells 17 18 "  10.0 SEC"
     expect_cells 18 18 "  12.0"
     expect_cells 19 18 " 12154.2 #"
