@@ -149,6 +149,9 @@ Table expected_table(const Site& site)
         const Expected& e = g.expected;
         t.rows.push_back({g.label, e.target.text(), e.pulses.text(), e.pulse_period.text(),
                           e.intercept_distance.text(), e.intercept_angle.text()});
+        if (e.below_least_intercept)
+            t.notes.push_back(g.label + ": no intercept gives the target; even a sight line at "
+                              "the anchor's level shows more");
     }
     return t;
 }

@@ -297,6 +297,8 @@ void expect(Guy& guy, const Settings& s)
         e.intercept_distance = Field::of(*x, decimals::feet);
         e.intercept_angle =
             Field::of(intercept_angle_of(*x, in.guy_dist, in.guy_hght), decimals::degrees);
+    } else {
+        e.below_least_intercept = true;
     }
 }
 

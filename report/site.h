@@ -43,6 +43,9 @@ struct Expected {
     Field pulses;
     Field intercept_distance;
     Field intercept_angle;
+    // The target lies below the least tension a sight line can show, that
+    // of a line at the anchor's level (W d / 2h): no intercept gives it.
+    bool below_least_intercept = false;
 };
 
 struct Guy {

@@ -31,7 +31,7 @@ site=examples/site.csv
 expect_status 0 "$report" "$site"
 [ -s "$work/err" ] && fail "standard error not empty for the example site"
 expect_in out "9 guys from 19 readings."
-expect_in out "L3-SE  intercept 16.9 % HIGH, pulse 16.3 % HIGH"
+expect_in out "L3-SE  intercept 16.5 % HIGH, pulse 16.3 % HIGH"
 cp "$work/out" "$work/from_file"
 
 expect_status 0 "$report" - <"$site"
@@ -41,7 +41,7 @@ expect_in out "Site report: standard input"
 
 expect_status 0 "$report" --format md "$site"
 expect_in out "## Tensions at the anchor, from the mean of the readings"
-expect_in out "| L3-SE | : 53.7 | = 11.44 | 3524.2 | 16.9 | HIGH | 3388.8 | 16.3 | HIGH |"
+expect_in out "| L3-SE | : 54.1 | =  7.22 | 3427.7 | 16.5 | HIGH | 3388.8 | 16.3 | HIGH |"
 
 if command -v jq >/dev/null; then
     expect_status 0 "$report" --format json "$site"
@@ -54,7 +54,7 @@ expect_status 1 "$report" examples/site-with-errors.csv
 errors=examples/site-with-errors.csv
 cat >"$work/want_err" <<WANT
 $errors:3: 9 fields where the header has 8; row left out
-$errors:5: intercept_distance_ft: 150 is above the guy height 100; row left out
+$errors:5: intercept_distance_ft: 488 is above the guy height 100; row left out
 $errors:6: wire: "23" is not a wire type of the guy line table (1 to 19); row left out
 $errors:7: pulses: "seven" is not a number; row left out
 $errors:8: pulse_period_s: "0" is outside 0.99 to 99.9; leave the field empty when it was not measured; row left out

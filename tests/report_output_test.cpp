@@ -196,6 +196,30 @@ TEST(ReportOutput, ExpectedReadingsForTheTarget)
     }
 }
 
+// Measured as the report expects them, the readings give the target again.
+TEST(ReportOutput, ExpectedReadingsFedBackGiveTheTarget)
+{
+    for (const double hght : {100.0, 200.0, 290.0}) {
+        SCOPED_TRACE(hght);
+        const Guy planned = site_of({reading("G", 200, hght, 11200, 0.205)}).guys.at(0);
+        Reading sighted = reading("G", 200, hght, 11200, 0.205);
+        sighted.intercept_distance = planned.expected.intercept_distance.value;
+        sighted.pulse_period = planned.expected.pulse_period.value;
+        sighted.pulses = planned.expected.pulses.value;
+        const Guy measured = site_of({sighted}).guys.at(0);
+        EXPECT_NEAR(measured.intercept_tension.percent.value, 10, 1e-9);
+        EXPECT_NEAR(measured.pulse_tension.percent.value, 10, 1e-9);
+    }
+}
+
+TEST(ReportOutput, TargetBelowEveryInterceptTensionIsSaidSo)
+{
+    // A flat, heavy guy: even a sight line at the anchor's level shows
+    // W d / 2h, about 7600 lb, far above a target of 400 lb.
+    const std::string text = run(all_columns + "flat,600,50,,4000,2.1,,,10,5\n", {});
+    EXPECT_NE(text.find("flat: no intercept gives the target"), std::string::npos) << text;
+}
+
 // A height at which a 45 degree intercept angle on a 300 ft anchor distance
 // sights exactly along the chord: the intercept distance is zero and the
 // tension unbounded.
