@@ -22,9 +22,6 @@
 #include <termios.h>
 #include <unistd.h>
 
-// Defined last, where the macros of <term.h> can touch nothing else.
-void forget_background_colour_erase();
-
 namespace {
 
 // How long the rest of an escape sequence may take before an Esc counts as
@@ -242,8 +239,6 @@ void build_looks()
         if (attr & 0x80)
             look.flags |= A_BLINK;
     }
-    if (colour)
-        forget_background_colour_erase();
 }
 
 // Stand-ins for the PC glyphs where the terminal's character set is ASCII.
@@ -512,7 +507,7 @@ std::unique_ptr<TerminalDevice> TerminalDevice::open(std::string& why)
     tty.utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     tty.decoder.emplace(tty.utf8);
     build_looks();
-    putp(paste_on);
+    write_all_or_nothing(STDOUT_FILENO, paste_on, sizeof paste_on - 1);
     fit_to_size();
     return std::unique_ptr<TerminalDevice>(new TerminalDevice());
 }
@@ -574,10 +569,3 @@ void TerminalDevice::pause(int ms)
         wait_for(false, static_cast<int>(left));
 }
 
-#include <term.h>
-
-// Many terminals that say they fill erased cells with the current background
-// (tmux and screen under an xterm TERM, among others) fill them with their own
-// instead, which a light theme shows white. Curses then writes blank cells
-// out rather than erasing them.
-void forget_background_colour_erase() { back_color_erase = FALSE; }
