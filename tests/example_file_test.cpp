@@ -2,6 +2,7 @@
 // to, is the screen of a real guy saved with S. The test makes it again from
 // the same keys and compares the bytes; with KALVORIN_REGENERATE=1 it writes
 // the file instead (after a change to the worksheet's screen or arithmetic).
+#include "catenary.h"
 #include "support.h"
 
 #include <gtest/gtest.h>
@@ -21,8 +22,9 @@ namespace fs = std::filesystem;
 const fs::path example = fs::path(EXAMPLES_DIR) / "EXAMPLE1.TXT";
 
 // A 3/8 EHS guy (wire 4, 0.273 lb/ft) anchored 300 ft out and attached
-// 400 ft up, sighted 30 ft below its attachment, 9 pulses in 20 seconds;
-// saved from the Function Menu row.
+// 400 ft up, hanging at 1540 lb (10 % of its breaking strength) at the
+// anchor: an exact catenary of it is sighted 21.17 ft below its attachment
+// and gives 8.7 pulses in 20 seconds. Saved from the Function Menu row.
 void type_the_example(ScriptDevice& keys)
 {
     keys.type("G4\r");
@@ -30,9 +32,9 @@ void type_the_example(ScriptDevice& keys)
     keys.press(key::down).type("400\r");
     for (int i = 0; i < 5; ++i)
         keys.press(key::down);
-    keys.type("30\r");
+    keys.type("21.17\r");
     keys.press(key::down).type("20\r");
-    keys.press(key::down).type("9\r");
+    keys.press(key::down).type("8.7\r");
     keys.press(key::down);   // back to the Function Menu row
     keys.type("SEXAMPLE1.TXT\r");
 }
@@ -87,15 +89,14 @@ TEST(ExampleFile, ShowsARealGuyOnWhichBothMethodsAgree)
     EXPECT_EQ(saved.substr(7 * 82 + 17, 20), " 3/8  EHS  7-strand ");
     const double intercept = value_on_row(saved, 15);
     const double pulse = value_on_row(saved, 19);
-    // An example of the program at work: the two methods within 5 %.
-    EXPECT_NEAR(intercept / pulse, 1.0, 0.05) << intercept << " and " << pulse;
-    // The pulse method against a taut string: a pulse runs the 500 ft chord
-    // and back 9 times in 20 s at v = sqrt(T g / w), which gives the mean
-    // tension; the anchor holds half the weight of the guy's height less.
-    const double g = 32.174;
-    const double v = 2 * 500 * 9 / 20.0;
-    const double mean_tension = 0.273 / g * v * v;
-    EXPECT_NEAR(pulse, mean_tension - 0.273 * 400 / 2, 0.01 * pulse);
+    // An example of the program at work: the two methods within 1 % of
+    // each other and of the tension the catenary of the readings hangs at.
+    EXPECT_NEAR(intercept / pulse, 1.0, 0.01) << intercept << " and " << pulse;
+    const CatenaryReadings c = catenary_at(300, 400, 0.273, 1540);
+    EXPECT_NEAR(c.intercept_distance, 21.17, 0.005);
+    EXPECT_NEAR(20 / c.round_trip, 8.7, 0.05);
+    EXPECT_NEAR(intercept, 1540, 0.02 * 1540);
+    EXPECT_NEAR(pulse, 1540, 0.02 * 1540);
 }
 
 }  // namespace
