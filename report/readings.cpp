@@ -53,7 +53,19 @@ std::string known_columns()
     return all;
 }
 
-std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+// A field as the messages show it: escaped, and cut short when it is long,
+// since a line may be as long as a megabyte.
+std::string quoted(const std::string& text)
+{
+    constexpr std::size_t shown = 60;
+    if (text.size() <= shown)
+        return "\"" + escaped(text) + "\"";
+    std::size_t cut = shown;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0u) == 0x80u)
+        --cut;
+    return "\"" + escaped(std::string_view(text).substr(0, cut)) + "...\" (" +
+           std::to_string(text.size()) + " bytes)";
+}
 
 // The field of a column in this row, or null when the header lacks it.
 const std::string* field_of(const Header& header, const CsvRecord& record, Column c)
@@ -116,10 +128,13 @@ public:
         const std::string* field = field_of(header_, record_, Column::wire);
         if (field == nullptr || field->empty())
             return;
+        // The table's numbers have at most two digits; a longer field is
+        // refused before its digits are added up.
         int n = 0;
         bool digits = field->size() <= 2;
-        for (const char c : *field) {
-            digits = digits && std::isdigit(static_cast<unsigned char>(c));
+        for (std::size_t i = 0; digits && i < field->size(); ++i) {
+            const char c = (*field)[i];
+            digits = std::isdigit(static_cast<unsigned char>(c)) != 0;
             n = n * 10 + (c - '0');
         }
         if (!digits || n < 1 || n > wire_type_count) {
