@@ -267,6 +267,8 @@ std::vector<Level> levels_of(std::vector<Guy>& guys)
 // guys already hold, so that no label is kept twice.
 class GuyIndex {
 public:
+    static constexpr std::uint32_t empty = UINT32_MAX;
+
     explicit GuyIndex(const std::vector<Guy>& guys) : guys_(guys), slots_(64, empty) {}
 
     // The place of the label, or where it would go.
@@ -286,7 +288,7 @@ public:
     }
 
 private:
-    static constexpr std::uint32_t empty = UINT32_MAX;
+
 
     void grow()
     {
@@ -306,7 +308,7 @@ private:
 
 std::uint32_t ReadingStore::add(const KeptReading& r)
 {
-    if (size_ == KeptReading::none)
+    if (size_ == KeptReading::none - 1)
         throw std::bad_alloc();
     if ((size_ & mask) == 0) {
         blocks_.emplace_back();
@@ -451,7 +453,7 @@ void SiteBuilder::add(const Reading& r)
 {
     std::uint32_t* slot = state_->index.find(r.guy);
     std::uint32_t g = *slot;
-    if (g == KeptReading::none) {
+    if (g == GuyIndex::empty) {
         g = static_cast<std::uint32_t>(site_.guys.size());
         site_.guys.push_back(Guy{});
         site_.guys.back().label = r.guy;
@@ -482,7 +484,8 @@ void SiteBuilder::add(const Reading& r)
     if (!used)
         return;
     KeptReading k{given_or_nan(r.intercept_angle), given_or_nan(r.intercept_distance),
-                  given_or_nan(r.pulse_period), given_or_nan(r.pulses), waits ? -r.line : r.line};
+                  given_or_nan(r.pulse_period), given_or_nan(r.pulses), r.line};
+    k.used = !waits;
     const std::uint32_t at = site_.kept.add(k);
     if (of.last == KeptReading::none)
         guy.first_reading = at;
@@ -499,12 +502,12 @@ void SiteBuilder::add(const Reading& r)
         for (const State::Pending& p : of.pending) {
             KeptReading& w = site_.kept[p.reading];
             if (w.intercept_distance > height) {
-                refusals_.add({-w.line, column_name(Column::intercept_distance_ft),
+                refusals_.add({w.line, column_name(Column::intercept_distance_ft),
                                plain_number(w.intercept_distance) + " is above the guy height " +
                                    plain_number(height) + " of " + guy.label});
                 refusals_.row_left_out();
             } else {
-                w.line = -w.line;
+                w.used = 1;
                 of.given |= p.gives;
             }
         }
@@ -518,7 +521,7 @@ Site SiteBuilder::finish()
     for (std::size_t g = 0; g < guys.size(); ++g) {
         State::Of& of = state_->of[g];
         for (const State::Pending& p : of.pending) {
-            refusals_.add({-site_.kept[p.reading].line, column_name(Column::intercept_distance_ft),
+            refusals_.add({site_.kept[p.reading].line, column_name(Column::intercept_distance_ft),
                            "an intercept distance needs the guy height, and no reading of " +
                                guys[g].label + " gives one"});
             refusals_.row_left_out();

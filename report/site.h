@@ -51,12 +51,11 @@ struct Expected {
 // where not given), linked to the next reading of its guy. Forty bytes, so
 // that a hundred megabytes of readings take less than twice that.
 struct KeptReading {
-    static constexpr std::uint32_t none = UINT32_MAX;
+    static constexpr std::uint32_t none = 0x7FFFFFFF;  // no next reading
     double intercept_angle, intercept_distance, pulse_period, pulses;
-    int line;  // negative once the reading is left out after all
-    std::uint32_t next = none;
-
-    bool used() const { return line > 0; }
+    int line;
+    std::uint32_t next : 31 = none;
+    std::uint32_t used : 1 = 0;  // not while it waits, nor once it is left out
 };
 
 // The kept readings in blocks, so that growing never copies them all.
@@ -120,7 +119,7 @@ struct Site {
     void each_reading(const Guy& g, F f) const
     {
         for (std::uint32_t i = g.first_reading; i != KeptReading::none; i = kept[i].next)
-            if (kept[i].used())
+            if (kept[i].used)
                 f(kept[i]);
     }
 };
