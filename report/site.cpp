@@ -310,10 +310,9 @@ std::uint32_t ReadingStore::add(const KeptReading& r)
 {
     if (size_ == KeptReading::none - 1)
         throw std::bad_alloc();
-    if ((size_ & mask) == 0) {
+    // Each block grows as a vector does, so that a small site takes little.
+    if ((size_ & mask) == 0)
         blocks_.emplace_back();
-        blocks_.back().reserve(std::size_t{1} << shift);
-    }
     blocks_.back().push_back(r);
     return size_++;
 }
