@@ -4,7 +4,9 @@
 #include "text.h"
 #include "wire_type.h"
 
+#include <array>
 #include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 
@@ -67,6 +69,19 @@ std::string quoted(const std::string& text)
            std::to_string(text.size()) + " bytes)";
 }
 
+// The worksheet's limits of a column, looked up once.
+const EntryLimit& limit_of(Column c)
+{
+    static const auto limits = [] {
+        std::array<const EntryLimit*, column_count> all{};
+        for (int i = 0; i < column_count; ++i)
+            if (columns[i].item != nullptr)
+                all[static_cast<std::size_t>(i)] = find_entry_limit(columns[i].item);
+        return all;
+    }();
+    return *limits[static_cast<std::size_t>(c)];
+}
+
 // The field of a column in this row, or null when the header lacks it.
 const std::string* field_of(const Header& header, const CsvRecord& record, Column c)
 {
@@ -111,7 +126,7 @@ public:
             refuse(c, quoted(*field) + " is not a number");
             return;
         }
-        const EntryLimit& limit = *find_entry_limit(columns[static_cast<int>(c)].item);
+        const EntryLimit& limit = limit_of(c);
         if (!within(limit, v)) {
             std::string reason = quoted(*field) + " is outside " + plain_number(limit.low) +
                                  " to " + plain_number(limit.high);
@@ -270,7 +285,12 @@ bool parse_decimal(const std::string& text, double& value)
     }
     if (i != text.size())
         return false;
-    value = std::strtod(text.c_str(), nullptr);
+    // from_chars rounds as strtod does, without its locale; it leaves a value
+    // past the range of a double to strtod, which makes it infinite.
+    const char* from = text.data() + (text[0] == '+' ? 1 : 0);
+    const auto [end, ec] = std::from_chars(from, text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size())
+        value = std::strtod(text.c_str(), nullptr);
     return true;
 }
 

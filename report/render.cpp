@@ -6,6 +6,8 @@
 #include "wire_type.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <sstream>
 
 namespace {
@@ -39,12 +41,15 @@ Table guys_table(const Site& site)
                  {"wire", true},     {"break lb", true},  {"lb/ft", true},
                  {"chord ft", true}, {"angle", true},     {"weight lb", true}};
     t.rows = [&site](const RowSink& row) {
-        for (const Guy& g : site.guys)
-            row({g.label, optional_text(g.anchor_distance, decimals::feet),
-                 optional_text(g.guy_height, decimals::feet), wire_text(g),
-                 optional_text(g.breaking_strength, decimals::pounds),
-                 optional_text(g.weight_per_ft, decimals::lb_per_ft), g.chord.text(),
-                 g.angle.text(), g.weight.text()});
+        TableRow cells;
+        for (const Guy& g : site.guys) {
+            cells = {g.label, optional_text(g.anchor_distance, decimals::feet),
+                     optional_text(g.guy_height, decimals::feet), wire_text(g),
+                     optional_text(g.breaking_strength, decimals::pounds),
+                     optional_text(g.weight_per_ft, decimals::lb_per_ft), g.chord.text(),
+                     g.angle.text(), g.weight.text()};
+            row(cells);
+        }
     };
     bool used[wire_type_count + 1] = {};
     for (const Guy& g : site.guys)
@@ -59,15 +64,72 @@ Table guys_table(const Site& site)
     return t;
 }
 
-std::vector<std::string> measures_row(const std::string& guy, const std::string& line,
-                                      const Measures& m)
+void measures_row(TableRow& row, const std::string& guy, const std::string& line,
+                  const Measures& m)
 {
-    return {guy,
+    row.resize(6);
+    row[0] = guy;
+    row[1] = line;
+    row[2] = m.intercept_angle.text();
+    row[3] = m.intercept_distance.text();
+    row[4] = m.pulse_period.text();
+    row[5] = m.pulses.text();
+}
+
+// The widest value of a column of numbers: printed with a fixed number of
+// decimals, a number is no narrower than one nearer zero of its sign, so
+// only the largest and the smallest need printing.
+struct ColumnExtent {
+    double low = 0, high = 0;
+    bool any = false;
+    std::size_t width = 0;  // of the cells given as text
+
+    void take(double v)
+    {
+        if (std::isnan(v))
+            return;
+        low = any ? std::min(low, v) : v;
+        high = any ? std::max(high, v) : v;
+        any = true;
+    }
+    void take(const Field& f) { width = std::max(width, f.text().size()); }
+    std::size_t widest(int places) const
+    {
+        return any ? std::max({width, fixed(low, places).size(), fixed(high, places).size()}) : width;
+    }
+};
+
+// The widths of the readings table without making its rows.
+std::vector<std::size_t> readings_widths(const Site& site)
+{
+    std::size_t label = 0, line = 0;
+    ColumnExtent angle, distance, period, pulses;
+    for (const Guy& g : site.guys) {
+        site.each_reading(g, [&](const KeptReading& r) {
+            line = std::max(line, std::to_string(r.line).size());
+            angle.take(r.intercept_angle);
+            distance.take(r.intercept_distance);
+            period.take(r.pulse_period);
+            pulses.take(r.pulses);
+        });
+        if (g.readings > 0)
+            label = std::max(label, display_width(g.label));
+        if (g.readings > 1) {
+            line = std::max(line, std::string("spread").size());
+            for (const Measures* m : {&g.mean, &g.spread}) {
+                angle.take(m->intercept_angle);
+                distance.take(m->intercept_distance);
+                period.take(m->pulse_period);
+                pulses.take(m->pulses);
+            }
+        }
+    }
+    return {label,
             line,
-            m.intercept_angle.text(),
-            m.intercept_distance.text(),
-            m.pulse_period.text(),
-            m.pulses.text()};
+            angle.widest(decimals::degrees),
+            distance.widest(decimals::feet),
+            period.widest(decimals::seconds),
+            pulses.widest(decimals::pulses)};
 }
 
 Table readings_table(const Site& site)
@@ -77,18 +139,24 @@ Table readings_table(const Site& site)
     t.columns = {{"guy", false},    {"line", true},     {"icpt deg", true},
                  {"icpt ft", true}, {"period s", true}, {"pulses", true}};
     t.rows = [&site](const RowSink& row) {
+        TableRow cells;
+        const std::string none;
         for (const Guy& g : site.guys) {
             bool first = true;
             site.each_reading(g, [&](const KeptReading& r) {
-                row(measures_row(first ? g.label : "", std::to_string(r.line), measures_of(r)));
+                measures_row(cells, first ? g.label : none, std::to_string(r.line), measures_of(r));
+                row(cells);
                 first = false;
             });
             if (g.readings > 1) {
-                row(measures_row("", "mean", g.mean));
-                row(measures_row("", "spread", g.spread));
+                measures_row(cells, none, "mean", g.mean);
+                row(cells);
+                measures_row(cells, none, "spread", g.spread);
+                row(cells);
             }
         }
     };
+    t.widths = [&site] { return readings_widths(site); };
     if (std::any_of(site.guys.begin(), site.guys.end(), [](const Guy& g) { return g.readings > 1; }))
         t.notes.push_back("spread: the largest reading less the smallest");
     return t;
@@ -107,12 +175,15 @@ Table tensions_table(const Site& site)
         distance_width = std::max(distance_width, g.intercept_distance.text().size());
     }
     t.rows = [&site, angle_width, distance_width](const RowSink& row) {
-        for (const Guy& g : site.guys)
-            row({g.label, marked_cell(angle_mark(g), g.intercept_angle.text(), angle_width),
-                 marked_cell(distance_mark(g), g.intercept_distance.text(), distance_width),
-                 g.intercept_tension.pounds.text(), g.intercept_tension.percent.text(),
-                 verdict_text(g.intercept_tension.verdict), g.pulse_tension.pounds.text(),
-                 g.pulse_tension.percent.text(), verdict_text(g.pulse_tension.verdict)});
+        TableRow cells;
+        for (const Guy& g : site.guys) {
+            cells = {g.label, marked_cell(angle_mark(g), g.intercept_angle.text(), angle_width),
+                     marked_cell(distance_mark(g), g.intercept_distance.text(), distance_width),
+                     g.intercept_tension.pounds.text(), g.intercept_tension.percent.text(),
+                     verdict_text(g.intercept_tension.verdict), g.pulse_tension.pounds.text(),
+                     g.pulse_tension.percent.text(), verdict_text(g.pulse_tension.verdict)};
+            row(cells);
+        }
     };
     t.notes.push_back(": the mean of the readings, = derived from it");
     t.notes.push_back("% BS: percent of the breaking strength");
@@ -148,10 +219,12 @@ Table expected_table(const Site& site)
     t.columns = {{"guy", false}, {"target lb", true}, {"pulses", true},
                  {"in s", true}, {"icpt ft", true},   {"icpt deg", true}};
     t.rows = [&site](const RowSink& row) {
+        TableRow cells;
         for (const Guy& g : site.guys) {
             const Expected& e = g.expected;
-            row({g.label, e.target.text(), e.pulses.text(), e.pulse_period.text(),
-                 e.intercept_distance.text(), e.intercept_angle.text()});
+            cells = {g.label, e.target.text(), e.pulses.text(), e.pulse_period.text(),
+                     e.intercept_distance.text(), e.intercept_angle.text()};
+            row(cells);
         }
     };
     return t;
@@ -493,15 +566,41 @@ private:
     bool first_ = true;
 };
 
-std::string json_measures(const Measures& m, int line = 0)
+// A number field appended as json_value writes it, without a string of its own.
+void append_json_value(std::string& s, const Field& f)
 {
-    std::string s = "{";
-    if (line > 0)
-        s += "\"line\": " + std::to_string(line) + ", ";
-    s += "\"intercept_angle_deg\": " + json_value(m.intercept_angle) +
-         ", \"intercept_distance_ft\": " + json_value(m.intercept_distance) +
-         ", \"pulse_period_s\": " + json_value(m.pulse_period) +
-         ", \"pulses\": " + json_value(m.pulses) + "}";
+    if (f.kind == Field::number) {
+        char text[fixed_size];
+        s.append(text, fixed_to(text, f.value, f.places));
+    } else {
+        s += json_value(f);
+    }
+}
+
+void append_json_measures(std::string& s, const Measures& m, int line = 0)
+{
+    s += '{';
+    if (line > 0) {
+        s += "\"line\": ";
+        char text[16];
+        s.append(text, static_cast<std::size_t>(std::to_chars(text, text + sizeof text, line).ptr - text));
+        s += ", ";
+    }
+    s += "\"intercept_angle_deg\": ";
+    append_json_value(s, m.intercept_angle);
+    s += ", \"intercept_distance_ft\": ";
+    append_json_value(s, m.intercept_distance);
+    s += ", \"pulse_period_s\": ";
+    append_json_value(s, m.pulse_period);
+    s += ", \"pulses\": ";
+    append_json_value(s, m.pulses);
+    s += '}';
+}
+
+std::string json_measures(const Measures& m)
+{
+    std::string s;
+    append_json_measures(s, m);
     return s;
 }
 
@@ -533,13 +632,18 @@ void write_guy_json(std::ostream& out, const Site& site, const Guy& g)
     o.raw("breaking_strength_lb", json_optional(g.breaking_strength, decimals::pounds));
     o.raw("weight_lb_per_ft", json_optional(g.weight_per_ft, decimals::lb_per_ft));
     std::ostream& readings = o.begin("readings");
-    readings << "[";
+    std::string text = "[";
     bool first = true;
     site.each_reading(g, [&](const KeptReading& r) {
-        readings << (first ? "\n" : ",\n") << "        " << json_measures(measures_of(r), r.line);
+        text += first ? "\n        " : ",\n        ";
+        append_json_measures(text, measures_of(r), r.line);
         first = false;
+        if (text.size() > 1 << 16) {
+            readings << text;
+            text.clear();
+        }
     });
-    readings << "\n      ]";
+    readings << text << "\n      ]";
     o.raw("mean", json_measures(g.mean));
     o.raw("spread", json_measures(g.spread));
     o.field("chord_ft", g.chord);

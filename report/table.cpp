@@ -3,6 +3,7 @@
 #include "text.h"
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -20,6 +21,12 @@ std::vector<std::size_t> widths_of(const Table& table)
     std::vector<std::size_t> widths;
     for (const TableColumn& c : table.columns)
         widths.push_back(display_width(c.title));
+    if (table.widths) {
+        const std::vector<std::size_t> cells = table.widths();
+        for (std::size_t i = 0; i < cells.size() && i < widths.size(); ++i)
+            widths[i] = std::max(widths[i], cells[i]);
+        return widths;
+    }
     table.rows([&](const TableRow& row) {
         for (std::size_t i = 0; i < row.size() && i < widths.size(); ++i)
             widths[i] = std::max(widths[i], display_width(row[i]));
@@ -77,13 +84,20 @@ void write_text_table(std::ostream& out, const Table& table)
 
 std::string markdown_text(const std::string& text)
 {
+    static const auto marks = [] {
+        std::array<bool, 256> m{};
+        for (const char c : std::string_view("\\|*_`<>[]#"))
+            m[static_cast<unsigned char>(c)] = true;
+        return m;
+    }();
     std::string out;
+    out.reserve(text.size());
     for (const char c : text) {
         if (c == '\n' || c == '\r') {
             out += ' ';
             continue;
         }
-        if (std::string_view("\\|*_`<>[]#").find(c) != std::string_view::npos)
+        if (marks[static_cast<unsigned char>(c)])
             out += '\\';
         out += c;
     }

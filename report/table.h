@@ -21,6 +21,9 @@ struct Table {
     std::string title;
     std::vector<TableColumn> columns;
     std::function<void(const RowSink&)> rows;
+    // The widest cell of each column, when the table can tell without
+    // making its rows; otherwise the rows are made twice.
+    std::function<std::vector<std::size_t>()> widths;
     std::vector<std::string> notes;  // lines under the table
 };
 
