@@ -60,13 +60,22 @@ std::string known_columns()
 std::string quoted(const std::string& text)
 {
     constexpr std::size_t shown = 60;
-    if (text.size() <= shown)
-        return "\"" + escaped(text) + "\"";
-    std::size_t cut = shown;
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0u) == 0x80u)
-        --cut;
-    return "\"" + escaped(std::string_view(text).substr(0, cut)) + "...\" (" +
-           std::to_string(text.size()) + " bytes)";
+    std::size_t cut = text.size();
+    if (cut > shown) {
+        cut = shown;
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0u) == 0x80u)
+            --cut;
+    }
+    std::string q(1, '"');
+    q += escaped(std::string_view(text).substr(0, cut));
+    if (cut < text.size()) {
+        q += "...\" (";
+        q += std::to_string(text.size());
+        q += " bytes)";
+    } else {
+        q += '"';
+    }
+    return q;
 }
 
 // The worksheet's limits of a column, looked up once.

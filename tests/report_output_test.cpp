@@ -304,3 +304,26 @@ TEST(ReportOutput, MarkdownTablesHaveOneCellForEachColumn)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ReportOutput, NumbersArePrintedAsPrintfPrintsThem)
+{
+    std::vector<double> values = {0.0,  -0.0,   0.05, 0.15, 0.25, 0.125, 2.5,   1.005, 9.95,
+                                  99.95, 1e300, -1e300, 5e-324, 0.045, 1e22, 123456.789, 1.0 / 3};
+    std::uint64_t x = 88172645463325252u;
+    for (int i = 0; i < 20000; ++i) {
+        x ^= x << 13;
+        x ^= x >> 7;
+        x ^= x << 17;
+        values.push_back(static_cast<double>(x % 10000000) / 1000.0 * ((x >> 40) % 2 ? 1 : -1));
+    }
+    for (const double v : values)
+        for (const int places : {0, 1, 2, 3}) {
+            char want[512];
+            std::snprintf(want, sizeof want, "%.*f", places, v);
+            ASSERT_EQ(fixed(v, places), want) << v << " with " << places << " decimals";
+        }
+}
+
+}  // namespace
