@@ -201,8 +201,10 @@ std::string usage_text()
       << "\n"
       << "Each refused row is named on standard error with its line, column and the\n"
       << "reason, and left out of the report. Exit status: 0 every row was used; 1\n"
-      << "some rows were left out; 2 no report (bad options, or a file that cannot be\n"
-      << "read or has no usable header).\n";
+      << "some rows were left out; 2 no report (bad options, a file that cannot be\n"
+      << "read or has no usable header, an output that cannot be written, or no\n"
+      << "memory left). Control characters from the file are shown as \\xHH or\n"
+      << "\\uHHHH.\n";
     return u.str();
 }
 
