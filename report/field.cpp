@@ -1,6 +1,17 @@
 #include "field.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
+#include <string_view>
+
+Field Field::marked(const char* mark)
+{
+    Field f;
+    f.kind = marker;
+    f.pounds_mark = std::string_view(mark) == pounds_marker;
+    return f;
+}
 
 Field Field::shown(Shown s, double value, int places, const char* mark)
 {
@@ -21,18 +32,26 @@ std::string Field::text() const
     case number:
         return fixed(value, places);
     case marker:
-        return mark;
+        return mark();
     case blank:
         break;
     }
     return "";
 }
 
+std::size_t fixed_to(char* buffer, double value, int places)
+{
+    // to_chars rounds as printf does, without its locale and its parsing.
+    const auto [end, ec] =
+        std::to_chars(buffer, buffer + fixed_size, value, std::chars_format::fixed, places);
+    if (ec == std::errc())
+        return static_cast<std::size_t>(end - buffer);
+    const int n = std::snprintf(buffer, fixed_size, "%.*f", places, value);
+    return n < 0 ? 0 : std::min(static_cast<std::size_t>(n), fixed_size - 1);
+}
+
 std::string fixed(double value, int places)
 {
-    const int size = std::snprintf(nullptr, 0, "%.*f", places, value);
-    std::string text(static_cast<std::size_t>(size) + 1, '\0');
-    std::snprintf(text.data(), text.size(), "%.*f", places, value);
-    text.pop_back();
-    return text;
+    char text[fixed_size];
+    return std::string(text, fixed_to(text, value, places));
 }

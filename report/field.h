@@ -4,6 +4,7 @@
 
 #include "calc_core.h"
 
+#include <cstdint>
 #include <string>
 
 // Decimals of each quantity, as the worksheet prints it.
@@ -20,20 +21,31 @@ constexpr int percent = 1;
 constexpr const char* chord_marker = "*TOBIG*";
 constexpr const char* pounds_marker = "*TOOBIG*";
 
+// Sixteen bytes, since a site of a million guys keeps a dozen for each.
 struct Field {
-    enum Kind { blank, number, marker } kind = blank;
+    enum Kind : std::uint8_t { blank, number, marker };
     double value = 0;
-    int places = 0;
-    const char* mark = nullptr;
+    Kind kind = blank;
+    std::int8_t places = 0;
+    bool pounds_mark = false;  // which marker: pounds_marker, else chord_marker
 
-    static Field of(double value, int places) { return {number, value, places, nullptr}; }
-    static Field marked(const char* mark) { return {marker, 0, 0, mark}; }
+    static Field of(double value, int places)
+    {
+        return {value, number, static_cast<std::int8_t>(places), false};
+    }
+    static Field marked(const char* mark);
     // A result of the calculation, shown as the worksheet shows it.
     static Field shown(Shown s, double value, int places, const char* mark);
 
     bool is_number() const { return kind == number; }
+    const char* mark() const { return pounds_mark ? pounds_marker : chord_marker; }
     std::string text() const;
 };
 
 // The number as printf prints it with this many decimals.
 std::string fixed(double value, int places);
+
+// The same into a buffer of at least fixed_size bytes, without a NUL;
+// returns its length.
+constexpr std::size_t fixed_size = 400;
+std::size_t fixed_to(char* buffer, double value, int places);

@@ -4,7 +4,9 @@
 #include "text.h"
 #include "wire_type.h"
 
+#include <array>
 #include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 
@@ -53,7 +55,41 @@ std::string known_columns()
     return all;
 }
 
-std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+// A field as the messages show it: escaped, and cut short when it is long,
+// since a line may be as long as a megabyte.
+std::string quoted(const std::string& text)
+{
+    constexpr std::size_t shown = 60;
+    std::size_t cut = text.size();
+    if (cut > shown) {
+        cut = shown;
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0u) == 0x80u)
+            --cut;
+    }
+    std::string q(1, '"');
+    q += escaped(std::string_view(text).substr(0, cut));
+    if (cut < text.size()) {
+        q += "...\" (";
+        q += std::to_string(text.size());
+        q += " bytes)";
+    } else {
+        q += '"';
+    }
+    return q;
+}
+
+// The worksheet's limits of a column, looked up once.
+const EntryLimit& limit_of(Column c)
+{
+    static const auto limits = [] {
+        std::array<const EntryLimit*, column_count> all{};
+        for (int i = 0; i < column_count; ++i)
+            if (columns[i].item != nullptr)
+                all[static_cast<std::size_t>(i)] = find_entry_limit(columns[i].item);
+        return all;
+    }();
+    return *limits[static_cast<std::size_t>(c)];
+}
 
 // The field of a column in this row, or null when the header lacks it.
 const std::string* field_of(const Header& header, const CsvRecord& record, Column c)
@@ -99,7 +135,7 @@ public:
             refuse(c, quoted(*field) + " is not a number");
             return;
         }
-        const EntryLimit& limit = *find_entry_limit(columns[static_cast<int>(c)].item);
+        const EntryLimit& limit = limit_of(c);
         if (!within(limit, v)) {
             std::string reason = quoted(*field) + " is outside " + plain_number(limit.low) +
                                  " to " + plain_number(limit.high);
@@ -116,10 +152,13 @@ public:
         const std::string* field = field_of(header_, record_, Column::wire);
         if (field == nullptr || field->empty())
             return;
+        // The table's numbers have at most two digits; a longer field is
+        // refused before its digits are added up.
         int n = 0;
         bool digits = field->size() <= 2;
-        for (const char c : *field) {
-            digits = digits && std::isdigit(static_cast<unsigned char>(c));
+        for (std::size_t i = 0; digits && i < field->size(); ++i) {
+            const char c = (*field)[i];
+            digits = std::isdigit(static_cast<unsigned char>(c)) != 0;
             n = n * 10 + (c - '0');
         }
         if (!digits || n < 1 || n > wire_type_count) {
@@ -255,7 +294,12 @@ bool parse_decimal(const std::string& text, double& value)
     }
     if (i != text.size())
         return false;
-    value = std::strtod(text.c_str(), nullptr);
+    // from_chars rounds as strtod does, without its locale; it leaves a value
+    // past the range of a double to strtod, which makes it infinite.
+    const char* from = text.data() + (text[0] == '+' ? 1 : 0);
+    const auto [end, ec] = std::from_chars(from, text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size())
+        value = std::strtod(text.c_str(), nullptr);
     return true;
 }
 

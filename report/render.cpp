@@ -3,8 +3,11 @@
 #include "csv.h"
 #include "table.h"
 #include "text.h"
+#include "wire_type.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <sstream>
 
 namespace {
@@ -21,17 +24,10 @@ std::string optional_text(std::optional<double> v, int places)
 // The intercept pair as the worksheet shows it: a colon before the value that
 // was entered, an equals sign before the one derived from it. The numbers of
 // a column are right-aligned after their marks.
-std::vector<std::string> marked_column(const std::vector<std::pair<char, std::string>>& cells)
+std::string marked_cell(char mark, const std::string& number, std::size_t width)
 {
-    std::size_t width = 0;
-    for (const auto& [mark, number] : cells)
-        width = std::max(width, number.size());
-    std::vector<std::string> column;
-    for (const auto& [mark, number] : cells)
-        column.push_back(number.empty() ? ""
-                                        : std::string(1, mark) + " " +
-                                              std::string(width - number.size(), ' ') + number);
-    return column;
+    return number.empty() ? "" : std::string(1, mark) + " " +
+                                     std::string(width - number.size(), ' ') + number;
 }
 
 char angle_mark(const Guy& g) { return g.intercept == Intercept::angle_entered ? ':' : '='; }
@@ -44,35 +40,96 @@ Table guys_table(const Site& site)
     t.columns = {{"guy", false},     {"anchor ft", true}, {"height ft", true},
                  {"wire", true},     {"break lb", true},  {"lb/ft", true},
                  {"chord ft", true}, {"angle", true},     {"weight lb", true}};
-    std::vector<int> wires;
-    for (const Guy& g : site.guys) {
-        t.rows.push_back({g.label, optional_text(g.anchor_distance, decimals::feet),
-                          optional_text(g.guy_height, decimals::feet), wire_text(g),
-                          optional_text(g.breaking_strength, decimals::pounds),
-                          optional_text(g.weight_per_ft, decimals::lb_per_ft), g.chord.text(),
-                          g.angle.text(), g.weight.text()});
-        if (g.wire && std::find(wires.begin(), wires.end(), *g.wire) == wires.end())
-            wires.push_back(*g.wire);
-    }
-    std::sort(wires.begin(), wires.end());
-    for (const int n : wires)
-        for (const Guy& g : site.guys)
-            if (g.wire == n) {
-                t.notes.push_back("wire " + std::to_string(n) + ": " + g.guy_type);
-                break;
-            }
+    t.rows = [&site](const RowSink& row) {
+        TableRow cells;
+        for (const Guy& g : site.guys) {
+            cells = {g.label, optional_text(g.anchor_distance, decimals::feet),
+                     optional_text(g.guy_height, decimals::feet), wire_text(g),
+                     optional_text(g.breaking_strength, decimals::pounds),
+                     optional_text(g.weight_per_ft, decimals::lb_per_ft), g.chord.text(),
+                     g.angle.text(), g.weight.text()};
+            row(cells);
+        }
+    };
+    bool used[wire_type_count + 1] = {};
+    for (const Guy& g : site.guys)
+        if (g.wire)
+            used[*g.wire] = true;
+    for (int n = 1; n <= wire_type_count; ++n)
+        if (used[n]) {
+            Guy g;
+            g.wire = n;
+            t.notes.push_back("wire " + std::to_string(n) + ": " + guy_type_of(g));
+        }
     return t;
 }
 
-std::vector<std::string> measures_row(const std::string& guy, const std::string& line,
-                                      const Measures& m)
+void measures_row(TableRow& row, const std::string& guy, const std::string& line,
+                  const Measures& m)
 {
-    return {guy,
+    row.resize(6);
+    row[0] = guy;
+    row[1] = line;
+    row[2] = m.intercept_angle.text();
+    row[3] = m.intercept_distance.text();
+    row[4] = m.pulse_period.text();
+    row[5] = m.pulses.text();
+}
+
+// The widest value of a column of numbers: printed with a fixed number of
+// decimals, a number is no narrower than one nearer zero of its sign, so
+// only the largest and the smallest need printing.
+struct ColumnExtent {
+    double low = 0, high = 0;
+    bool any = false;
+    std::size_t width = 0;  // of the cells given as text
+
+    void take(double v)
+    {
+        if (std::isnan(v))
+            return;
+        low = any ? std::min(low, v) : v;
+        high = any ? std::max(high, v) : v;
+        any = true;
+    }
+    void take(const Field& f) { width = std::max(width, f.text().size()); }
+    std::size_t widest(int places) const
+    {
+        return any ? std::max({width, fixed(low, places).size(), fixed(high, places).size()}) : width;
+    }
+};
+
+// The widths of the readings table without making its rows.
+std::vector<std::size_t> readings_widths(const Site& site)
+{
+    std::size_t label = 0, line = 0;
+    ColumnExtent angle, distance, period, pulses;
+    for (const Guy& g : site.guys) {
+        site.each_reading(g, [&](const KeptReading& r) {
+            line = std::max(line, std::to_string(r.line).size());
+            angle.take(r.intercept_angle);
+            distance.take(r.intercept_distance);
+            period.take(r.pulse_period);
+            pulses.take(r.pulses);
+        });
+        if (g.readings > 0)
+            label = std::max(label, display_width(g.label));
+        if (g.readings > 1) {
+            line = std::max(line, std::string("spread").size());
+            for (const Measures* m : {&g.mean, &g.spread}) {
+                angle.take(m->intercept_angle);
+                distance.take(m->intercept_distance);
+                period.take(m->pulse_period);
+                pulses.take(m->pulses);
+            }
+        }
+    }
+    return {label,
             line,
-            m.intercept_angle.text(),
-            m.intercept_distance.text(),
-            m.pulse_period.text(),
-            m.pulses.text()};
+            angle.widest(decimals::degrees),
+            distance.widest(decimals::feet),
+            period.widest(decimals::seconds),
+            pulses.widest(decimals::pulses)};
 }
 
 Table readings_table(const Site& site)
@@ -81,17 +138,26 @@ Table readings_table(const Site& site)
     t.title = "Readings";
     t.columns = {{"guy", false},    {"line", true},     {"icpt deg", true},
                  {"icpt ft", true}, {"period s", true}, {"pulses", true}};
-    for (const Guy& g : site.guys) {
-        for (std::size_t i = 0; i < g.readings.size(); ++i)
-            t.rows.push_back(measures_row(i == 0 ? g.label : "", std::to_string(g.readings[i].line),
-                                          g.measured[i]));
-        if (g.readings.size() > 1) {
-            t.rows.push_back(measures_row("", "mean", g.mean));
-            t.rows.push_back(measures_row("", "spread", g.spread));
+    t.rows = [&site](const RowSink& row) {
+        TableRow cells;
+        const std::string none;
+        for (const Guy& g : site.guys) {
+            bool first = true;
+            site.each_reading(g, [&](const KeptReading& r) {
+                measures_row(cells, first ? g.label : none, std::to_string(r.line), measures_of(r));
+                row(cells);
+                first = false;
+            });
+            if (g.readings > 1) {
+                measures_row(cells, none, "mean", g.mean);
+                row(cells);
+                measures_row(cells, none, "spread", g.spread);
+                row(cells);
+            }
         }
-    }
-    if (std::any_of(site.guys.begin(), site.guys.end(),
-                    [](const Guy& g) { return g.readings.size() > 1; }))
+    };
+    t.widths = [&site] { return readings_widths(site); };
+    if (std::any_of(site.guys.begin(), site.guys.end(), [](const Guy& g) { return g.readings > 1; }))
         t.notes.push_back("spread: the largest reading less the smallest");
     return t;
 }
@@ -103,20 +169,22 @@ Table tensions_table(const Site& site)
     t.columns = {{"guy", false},     {"icpt deg", true}, {"icpt ft", true},
                  {"icpt lb", true},  {"% BS", true},     {"verdict", false},
                  {"pulse lb", true}, {"% BS", true},     {"verdict", false}};
-    std::vector<std::pair<char, std::string>> angles, distances;
+    std::size_t angle_width = 0, distance_width = 0;
     for (const Guy& g : site.guys) {
-        angles.emplace_back(angle_mark(g), g.intercept_angle.text());
-        distances.emplace_back(distance_mark(g), g.intercept_distance.text());
+        angle_width = std::max(angle_width, g.intercept_angle.text().size());
+        distance_width = std::max(distance_width, g.intercept_distance.text().size());
     }
-    const std::vector<std::string> angle_cells = marked_column(angles);
-    const std::vector<std::string> distance_cells = marked_column(distances);
-    for (std::size_t i = 0; i < site.guys.size(); ++i) {
-        const Guy& g = site.guys[i];
-        t.rows.push_back({g.label, angle_cells[i], distance_cells[i],
-                          g.intercept_tension.pounds.text(), g.intercept_tension.percent.text(),
-                          verdict_text(g.intercept_tension.verdict), g.pulse_tension.pounds.text(),
-                          g.pulse_tension.percent.text(), verdict_text(g.pulse_tension.verdict)});
-    }
+    t.rows = [&site, angle_width, distance_width](const RowSink& row) {
+        TableRow cells;
+        for (const Guy& g : site.guys) {
+            cells = {g.label, marked_cell(angle_mark(g), g.intercept_angle.text(), angle_width),
+                     marked_cell(distance_mark(g), g.intercept_distance.text(), distance_width),
+                     g.intercept_tension.pounds.text(), g.intercept_tension.percent.text(),
+                     verdict_text(g.intercept_tension.verdict), g.pulse_tension.pounds.text(),
+                     g.pulse_tension.percent.text(), verdict_text(g.pulse_tension.verdict)};
+            row(cells);
+        }
+    };
     t.notes.push_back(": the mean of the readings, = derived from it");
     t.notes.push_back("% BS: percent of the breaking strength");
     return t;
@@ -128,12 +196,17 @@ Table levels_table(const Site& site)
     t.title = "Levels: the spread of the tensions between the guys of one height";
     t.columns = {
         {"height ft", true}, {"guys", false}, {"icpt spread %", true}, {"pulse spread %", true}};
-    for (const Level& l : site.levels) {
-        std::string guys;
-        for (const std::string& g : l.guys)
-            guys += (guys.empty() ? "" : " ") + g;
-        t.rows.push_back({l.height.text(), guys, l.intercept_spread.text(), l.pulse_spread.text()});
-    }
+    t.rows = [&site](const RowSink& row) {
+        for (const Level& l : site.levels) {
+            std::string guys;
+            for (const std::uint32_t g : l.guys) {
+                if (!guys.empty())
+                    guys += ' ';
+                guys += site.guys[g].label;
+            }
+            row({l.height.text(), guys, l.intercept_spread.text(), l.pulse_spread.text()});
+        }
+    };
     t.notes.push_back("spread: the largest tension less the smallest, in percent of their mean");
     return t;
 }
@@ -145,14 +218,19 @@ Table expected_table(const Site& site)
               " of the breaking strength";
     t.columns = {{"guy", false}, {"target lb", true}, {"pulses", true},
                  {"in s", true}, {"icpt ft", true},   {"icpt deg", true}};
-    for (const Guy& g : site.guys) {
-        const Expected& e = g.expected;
-        t.rows.push_back({g.label, e.target.text(), e.pulses.text(), e.pulse_period.text(),
-                          e.intercept_distance.text(), e.intercept_angle.text()});
-        if (e.below_least_intercept)
+    t.rows = [&site](const RowSink& row) {
+        TableRow cells;
+        for (const Guy& g : site.guys) {
+            const Expected& e = g.expected;
+            cells = {g.label, e.target.text(), e.pulses.text(), e.pulse_period.text(),
+                     e.intercept_distance.text(), e.intercept_angle.text()};
+            row(cells);
+        }
+    };
+    for (const Guy& g : site.guys)
+        if (g.expected.below_least_intercept)
             t.notes.push_back(g.label + ": no intercept gives the target; even a sight line at "
                               "the anchor's level shows more");
-    }
     return t;
 }
 
@@ -174,52 +252,68 @@ std::string count_line(const Site& site, const ReportHeading& h)
 }
 
 // The verdicts at the end: the guys outside the band with their methods, and
-// the guys that could not be judged.
+// the guys that could not be judged. They are found in one pass and written
+// in another, since a site may have a million guys.
 struct Verdicts {
-    std::vector<std::string> outside;   // "L3-SE  intercept 16.9 % HIGH, pulse ..."
-    std::vector<std::string> unjudged;  // labels
-    int judged = 0;                     // tensions with a verdict
+    bool outside = false;
+    bool unjudged = false;   // a guy without a breaking strength
+    long long judged = 0;    // tensions with a verdict
     bool negative = false;
+    std::size_t width = 0;   // of the widest label
 };
+
+// The methods that put the guy outside the band: "intercept 16.9 % HIGH, ...".
+std::string outside_methods(const Guy& g, Verdicts* v = nullptr)
+{
+    std::string methods;
+    const auto judge = [&](const char* method, const Tension& t) {
+        if (v != nullptr)
+            v->judged += t.verdict != Verdict::none;
+        if (t.verdict != Verdict::low && t.verdict != Verdict::high && t.verdict != Verdict::check)
+            return;
+        methods += methods.empty() ? "" : ", ";
+        methods += std::string(method) + " " + t.percent.text() +
+                   (t.percent.is_number() ? " % " : " ") + verdict_text(t.verdict);
+        if (v != nullptr)
+            v->negative = v->negative || t.verdict == Verdict::check;
+    };
+    judge("intercept", g.intercept_tension);
+    judge("pulse", g.pulse_tension);
+    return methods;
+}
 
 Verdicts verdicts_of(const Site& site)
 {
     Verdicts v;
-    std::size_t width = 0;
-    for (const Guy& g : site.guys)
-        width = std::max(width, display_width(g.label));
     for (const Guy& g : site.guys) {
-        std::string methods;
-        const auto judge = [&](const char* method, const Tension& t) {
-            v.judged += t.verdict != Verdict::none;
-            if (t.verdict != Verdict::low && t.verdict != Verdict::high &&
-                t.verdict != Verdict::check)
-                return;
-            methods += methods.empty() ? "" : ", ";
-            methods += std::string(method) + " " + t.percent.text() +
-                       (t.percent.is_number() ? " % " : " ") + verdict_text(t.verdict);
-            v.negative = v.negative || t.verdict == Verdict::check;
-        };
-        judge("intercept", g.intercept_tension);
-        judge("pulse", g.pulse_tension);
-        if (!methods.empty())
-            v.outside.push_back(g.label + std::string(width - display_width(g.label) + 2, ' ') +
-                                methods);
-        if (!g.breaking_strength)
-            v.unjudged.push_back(g.label);
+        v.width = std::max(v.width, display_width(g.label));
+        v.outside = !outside_methods(g, &v).empty() || v.outside;
+        v.unjudged = v.unjudged || !g.breaking_strength;
     }
     return v;
 }
 
-std::string joined(const std::vector<std::string>& items)
+// Calls f(label, methods) for each guy outside the band.
+template <class F>
+void each_outside(const Site& site, F f)
 {
-    std::string s;
-    for (const std::string& i : items) {
-        if (!s.empty())
-            s += ", ";
-        s += i;
+    for (const Guy& g : site.guys) {
+        const std::string methods = outside_methods(g);
+        if (!methods.empty())
+            f(g.label, methods);
     }
-    return s;
+}
+
+// The labels of the guys without a breaking strength, joined by commas.
+template <class F>
+void each_unjudged(const Site& site, F f)
+{
+    bool first = true;
+    for (const Guy& g : site.guys)
+        if (!g.breaking_strength) {
+            f(first ? std::string() : std::string(", "), g.label);
+            first = false;
+        }
 }
 
 constexpr const char* all_within = "Every tension with a verdict is within the band.";
@@ -232,35 +326,45 @@ constexpr const char* none_judged = "No tension to judge.";
 
 const char* verdicts_title(const Verdicts& v)
 {
-    if (!v.outside.empty())
+    if (v.outside)
         return outside_title;
     return v.judged > 0 ? all_within : none_judged;
 }
 
-void write_text_verdicts(std::ostream& out, const Verdicts& v)
+void write_text_verdicts(std::ostream& out, const Site& site, const Verdicts& v)
 {
     out << verdicts_title(v) << '\n';
-    for (const std::string& line : v.outside)
-        out << "  " << line << '\n';
-    if (!v.unjudged.empty())
-        out << unjudged_title << joined(v.unjudged) << ".\n";
+    each_outside(site, [&](const std::string& label, const std::string& methods) {
+        out << "  " << label << std::string(v.width - display_width(label) + 2, ' ') << methods
+            << '\n';
+    });
+    if (v.unjudged) {
+        out << unjudged_title;
+        each_unjudged(site, [&](const std::string& sep, const std::string& label) {
+            out << sep << label;
+        });
+        out << ".\n";
+    }
     if (v.negative)
         out << negative_note << '\n';
 }
 
-void write_markdown_verdicts(std::ostream& out, const Verdicts& v)
+void write_markdown_verdicts(std::ostream& out, const Site& site, const Verdicts& v)
 {
     out << "## Verdicts\n\n" << verdicts_title(v) << "\n\n";
-    for (const std::string& line : v.outside) {
-        // The label and the methods, without the padding of the terminal.
-        const std::size_t gap = line.find("  ");
-        out << "- " << markdown_text(line.substr(0, gap)) << ": "
-            << markdown_text(line.substr(line.find_first_not_of(' ', gap))) << '\n';
-    }
-    if (!v.outside.empty())
+    // The label and the methods, without the padding of the terminal.
+    each_outside(site, [&](const std::string& label, const std::string& methods) {
+        out << "- " << markdown_text(label) << ": " << markdown_text(methods) << '\n';
+    });
+    if (v.outside)
         out << '\n';
-    if (!v.unjudged.empty())
-        out << markdown_text(unjudged_title + joined(v.unjudged)) << ".\n\n";
+    if (v.unjudged) {
+        out << markdown_text(unjudged_title);
+        each_unjudged(site, [&](const std::string& sep, const std::string& label) {
+            out << sep << markdown_text(label);
+        });
+        out << ".\n\n";
+    }
     if (v.negative)
         out << markdown_text(negative_note) << "\n\n";
 }
@@ -288,7 +392,7 @@ void write_text(std::ostream& out, const Site& site, const ReportHeading& h)
         return;
     for (const Table& t : tables_of(site))
         write_text_table(out, t);
-    write_text_verdicts(out, verdicts_of(site));
+    write_text_verdicts(out, site, verdicts_of(site));
     if (h.refused > 0)
         out << left_out_line(h) << '\n';
 }
@@ -302,7 +406,7 @@ void write_markdown(std::ostream& out, const Site& site, const ReportHeading& h)
         return;
     for (const Table& t : tables_of(site))
         write_markdown_table(out, t);
-    write_markdown_verdicts(out, verdicts_of(site));
+    write_markdown_verdicts(out, site, verdicts_of(site));
     if (h.refused > 0)
         out << markdown_text(left_out_line(h)) << "\n";
 }
@@ -322,13 +426,19 @@ const char* intercept_entered(const Guy& g)
 
 std::string level_spread_of(const Site& site, const Guy& g, Field Level::*spread)
 {
-    for (const Level& l : site.levels)
-        if (std::find(l.guys.begin(), l.guys.end(), g.label) != l.guys.end())
-            return (l.*spread).text();
-    return "";
+    return g.level == KeptReading::none ? "" : (site.levels[g.level].*spread).text();
 }
 
-void write_csv(std::ostream& out, const Site& site)
+// A label as a spreadsheet shows it: one that it would take for a formula
+// begins with a single quote.
+std::string spreadsheet_text(const std::string& label)
+{
+    if (!label.empty() && std::string_view("=+-@").find(label.front()) != std::string_view::npos)
+        return "'" + label;
+    return label;
+}
+
+void write_csv(std::ostream& out, const Site& site, const ReportHeading& h)
 {
     const char* columns[] = {"guy",
                              "readings",
@@ -362,7 +472,8 @@ void write_csv(std::ostream& out, const Site& site)
                              "expected_pulse_period_s",
                              "expected_pulses",
                              "expected_intercept_distance_ft",
-                             "expected_intercept_angle_deg"};
+                             "expected_intercept_angle_deg",
+                             "rows_left_out"};
     std::string line;
     for (const char* c : columns) {
         if (!line.empty())
@@ -372,12 +483,12 @@ void write_csv(std::ostream& out, const Site& site)
     out << line << '\n';
     for (const Guy& g : site.guys) {
         const std::vector<std::string> fields = {
-            g.label,
-            std::to_string(g.readings.size()),
+            spreadsheet_text(g.label),
+            std::to_string(g.readings),
             optional_text(g.anchor_distance, decimals::feet),
             optional_text(g.guy_height, decimals::feet),
             wire_text(g),
-            g.guy_type,
+            guy_type_of(g),
             optional_text(g.breaking_strength, decimals::pounds),
             optional_text(g.weight_per_ft, decimals::lb_per_ft),
             g.chord.text(),
@@ -404,7 +515,8 @@ void write_csv(std::ostream& out, const Site& site)
             g.expected.pulse_period.text(),
             g.expected.pulses.text(),
             g.expected.intercept_distance.text(),
-            g.expected.intercept_angle.text()};
+            g.expected.intercept_angle.text(),
+            std::to_string(h.refused)};
         line.clear();
         for (std::size_t i = 0; i < fields.size(); ++i) {
             if (i > 0)
@@ -415,25 +527,7 @@ void write_csv(std::ostream& out, const Site& site)
     }
 }
 
-std::string json_string(const std::string& text)
-{
-    std::string out = "\"";
-    for (const char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (u < 0x20) {
-            const char* hex = "0123456789abcdef";
-            out += "\\u00";
-            out += hex[u >> 4];
-            out += hex[u & 0xF];
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
-}
+std::string json_string(const std::string& text) { return "\"" + json_escaped(text) + "\""; }
 
 // Numbers with the worksheet's decimals; a marker as its text; null when not given.
 std::string json_value(const Field& f)
@@ -458,11 +552,14 @@ std::string json_optional(std::optional<double> v, int places)
 class JsonObject {
 public:
     JsonObject(std::ostream& out, int indent) : out_(out), indent_(indent) { out_ << "{"; }
-    void raw(const char* name, const std::string& value)
+    void raw(const char* name, const std::string& value) { begin(name) << value; }
+    // The name of a member whose value the caller writes.
+    std::ostream& begin(const char* name)
     {
         out_ << (first_ ? "\n" : ",\n") << std::string(static_cast<std::size_t>(indent_ + 2), ' ')
-             << json_string(name) << ": " << value;
+             << json_string(name) << ": ";
         first_ = false;
+        return out_;
     }
     void field(const char* name, const Field& f) { raw(name, json_value(f)); }
     void close() { out_ << "\n" << std::string(static_cast<std::size_t>(indent_), ' ') << "}"; }
@@ -473,15 +570,41 @@ private:
     bool first_ = true;
 };
 
-std::string json_measures(const Measures& m, int line = 0)
+// A number field appended as json_value writes it, without a string of its own.
+void append_json_value(std::string& s, const Field& f)
 {
-    std::string s = "{";
-    if (line > 0)
-        s += "\"line\": " + std::to_string(line) + ", ";
-    s += "\"intercept_angle_deg\": " + json_value(m.intercept_angle) +
-         ", \"intercept_distance_ft\": " + json_value(m.intercept_distance) +
-         ", \"pulse_period_s\": " + json_value(m.pulse_period) +
-         ", \"pulses\": " + json_value(m.pulses) + "}";
+    if (f.kind == Field::number) {
+        char text[fixed_size];
+        s.append(text, fixed_to(text, f.value, f.places));
+    } else {
+        s += json_value(f);
+    }
+}
+
+void append_json_measures(std::string& s, const Measures& m, int line = 0)
+{
+    s += '{';
+    if (line > 0) {
+        s += "\"line\": ";
+        char text[16];
+        s.append(text, static_cast<std::size_t>(std::to_chars(text, text + sizeof text, line).ptr - text));
+        s += ", ";
+    }
+    s += "\"intercept_angle_deg\": ";
+    append_json_value(s, m.intercept_angle);
+    s += ", \"intercept_distance_ft\": ";
+    append_json_value(s, m.intercept_distance);
+    s += ", \"pulse_period_s\": ";
+    append_json_value(s, m.pulse_period);
+    s += ", \"pulses\": ";
+    append_json_value(s, m.pulses);
+    s += '}';
+}
+
+std::string json_measures(const Measures& m)
+{
+    std::string s;
+    append_json_measures(s, m);
     return s;
 }
 
@@ -502,21 +625,29 @@ std::string json_expected(const Expected& e)
            ", \"intercept_angle_deg\": " + json_value(e.intercept_angle) + "}";
 }
 
-void write_guy_json(std::ostream& out, const Guy& g)
+void write_guy_json(std::ostream& out, const Site& site, const Guy& g)
 {
     JsonObject o(out, 4);
     o.raw("guy", json_string(g.label));
     o.raw("anchor_distance_ft", json_optional(g.anchor_distance, decimals::feet));
     o.raw("guy_height_ft", json_optional(g.guy_height, decimals::feet));
     o.raw("wire", g.wire ? std::to_string(*g.wire) : "null");
-    o.raw("guy_type", g.wire ? json_string(g.guy_type) : "null");
+    o.raw("guy_type", g.wire ? json_string(guy_type_of(g)) : "null");
     o.raw("breaking_strength_lb", json_optional(g.breaking_strength, decimals::pounds));
     o.raw("weight_lb_per_ft", json_optional(g.weight_per_ft, decimals::lb_per_ft));
-    std::string readings = "[";
-    for (std::size_t i = 0; i < g.readings.size(); ++i)
-        readings += std::string(i == 0 ? "\n" : ",\n") + "        " +
-                    json_measures(g.measured[i], g.readings[i].line);
-    o.raw("readings", readings + "\n      ]");
+    std::ostream& readings = o.begin("readings");
+    std::string text = "[";
+    bool first = true;
+    site.each_reading(g, [&](const KeptReading& r) {
+        text += first ? "\n        " : ",\n        ";
+        append_json_measures(text, measures_of(r), r.line);
+        first = false;
+        if (text.size() > 1 << 16) {
+            readings << text;
+            text.clear();
+        }
+    });
+    readings << text << "\n      ]";
     o.raw("mean", json_measures(g.mean));
     o.raw("spread", json_measures(g.spread));
     o.field("chord_ft", g.chord);
@@ -541,26 +672,25 @@ void write_json(std::ostream& out, const Site& site, const ReportHeading& h)
     top.raw("target_percent", fixed(site.settings.target, decimals::percent));
     top.raw("readings", std::to_string(site.readings));
     top.raw("rows_left_out", std::to_string(h.refused));
-    std::ostringstream guys;
+    std::ostream& guys = top.begin("guys");
     guys << "[";
     for (std::size_t i = 0; i < site.guys.size(); ++i) {
         guys << (i == 0 ? "\n    " : ",\n    ");
-        write_guy_json(guys, site.guys[i]);
+        write_guy_json(guys, site, site.guys[i]);
     }
     guys << (site.guys.empty() ? "]" : "\n  ]");
-    top.raw("guys", guys.str());
-    std::string levels = "[";
+    std::ostream& levels = top.begin("levels");
+    levels << "[";
     for (std::size_t i = 0; i < site.levels.size(); ++i) {
         const Level& l = site.levels[i];
-        std::string names = "[";
+        levels << (i == 0 ? "\n    " : ",\n    ") << "{\"height_ft\": " << json_value(l.height)
+               << ", \"guys\": [";
         for (std::size_t k = 0; k < l.guys.size(); ++k)
-            names += (k == 0 ? "" : ", ") + json_string(l.guys[k]);
-        levels += std::string(i == 0 ? "\n    " : ",\n    ") +
-                  "{\"height_ft\": " + json_value(l.height) + ", \"guys\": " + names +
-                  "], \"intercept_spread_percent\": " + json_value(l.intercept_spread) +
-                  ", \"pulse_spread_percent\": " + json_value(l.pulse_spread) + "}";
+            levels << (k == 0 ? "" : ", ") << json_string(site.guys[l.guys[k]].label);
+        levels << "], \"intercept_spread_percent\": " << json_value(l.intercept_spread)
+               << ", \"pulse_spread_percent\": " << json_value(l.pulse_spread) << "}";
     }
-    top.raw("levels", levels + (site.levels.empty() ? "]" : "\n  ]"));
+    levels << (site.levels.empty() ? "]" : "\n  ]");
     top.close();
     out << '\n';
 }
@@ -577,7 +707,7 @@ void write_report(std::ostream& out, const Site& site, const ReportHeading& head
         write_markdown(out, site, heading);
         break;
     case Format::csv:
-        write_csv(out, site);
+        write_csv(out, site, heading);
         break;
     case Format::json:
         write_json(out, site, heading);

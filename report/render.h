@@ -9,8 +9,8 @@
 enum class Format { text, csv, json, md };
 
 struct ReportHeading {
-    std::string source;  // the file name, or "standard input"
-    int refused = 0;     // rows left out
+    std::string source;  // the file name as shown (escaped), or "standard input"
+    long long refused = 0;  // rows left out
 };
 
 void write_report(std::ostream& out, const Site& site, const ReportHeading& heading, Format format);

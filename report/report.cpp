@@ -5,6 +5,7 @@
 #include "readings.h"
 #include "render.h"
 #include "site.h"
+#include "text.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -134,36 +135,6 @@ Options parse_options(const std::vector<std::string>& args)
     return o;
 }
 
-bool read_all(const std::string& file, std::istream& input, std::string& text, std::string& error)
-{
-    if (file == "-") {
-        text.assign(std::istreambuf_iterator<char>(input), std::istreambuf_iterator<char>());
-        if (input.bad()) {
-            error = "cannot read standard input";
-            return false;
-        }
-        return true;
-    }
-    std::error_code ec;
-    if (std::filesystem::is_directory(file, ec)) {
-        error = "cannot read " + file + ": it is a directory";
-        return false;
-    }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = "cannot read " + file + ": " + std::strerror(errno);
-        return false;
-    }
-    std::ostringstream all;
-    all << in.rdbuf();
-    if (in.bad()) {
-        error = "cannot read " + file;
-        return false;
-    }
-    text = all.str();
-    return true;
-}
-
 std::string message_of(const std::string& source, const Problem& p)
 {
     std::string m = source + ":" + std::to_string(p.line) + ": ";
@@ -230,10 +201,16 @@ std::string usage_text()
       << "\n"
       << "Each refused row is named on standard error with its line, column and the\n"
       << "reason, and left out of the report. Exit status: 0 every row was used; 1\n"
-      << "some rows were left out; 2 no report (bad options, or a file that cannot be\n"
-      << "read or has no usable header).\n";
+      << "some rows were left out; 2 no report (bad options, a file that cannot be\n"
+      << "read or has no usable header, an output that cannot be written, or no\n"
+      << "memory left). Control characters from the file are shown as \\xHH or\n"
+      << "\\uHHHH.\n";
     return u.str();
 }
+
+// The messages of the refused rows kept are shown; so many a file can hold
+// that the rest are only counted.
+constexpr std::size_t shown_messages = 1000;
 
 int run_report(const std::vector<std::string>& args, std::istream& input, std::ostream& out,
                std::ostream& err)
@@ -242,22 +219,37 @@ int run_report(const std::vector<std::string>& args, std::istream& input, std::o
     try {
         options = parse_options(args);
     } catch (const OptionError& e) {
-        err << program << ": " << e.message << "\nTry '" << program << " --help'.\n";
+        err << program << ": " << escaped(e.message) << "\nTry '" << program << " --help'.\n";
         return exit_status::no_report;
     }
     if (options.help) {
         out << usage_text();
         return exit_status::ok;
     }
-    std::string text, error;
-    if (!read_all(options.file, input, text, error)) {
-        err << program << ": " << error << "\n";
-        return exit_status::no_report;
+    const bool from_input = options.file == "-";
+    const std::string source = from_input ? "standard input" : escaped(options.file);
+    std::ifstream file;
+    if (!from_input) {
+        std::error_code ec;
+        if (std::filesystem::is_directory(options.file, ec)) {
+            err << program << ": cannot read " << source << ": it is a directory\n";
+            return exit_status::no_report;
+        }
+        file.open(options.file, std::ios::binary);
+        if (!file) {
+            err << program << ": cannot read " << source << ": " << std::strerror(errno) << "\n";
+            return exit_status::no_report;
+        }
     }
-    const std::string source = options.file == "-" ? "standard input" : options.file;
-    CsvReader reader(std::move(text));
+    CsvStreamReader reader(from_input ? input : file);
+    const auto read_failed = [&] {
+        err << program << ": cannot read " << source << ": " << reader.read_error() << "\n";
+        return exit_status::no_report;
+    };
     CsvRecord record;
     if (!reader.next(record)) {
+        if (!reader.read_error().empty())
+            return read_failed();
         err << program << ": " << source << ": no header: the file is empty\n";
         return exit_status::no_report;
     }
@@ -267,20 +259,27 @@ int run_report(const std::vector<std::string>& args, std::istream& input, std::o
         err << program << ": " << message_of(source, header_problem) << "\n";
         return exit_status::no_report;
     }
+    Refusals refusals(shown_messages);
+    SiteBuilder builder(options.settings, refusals);
     std::vector<Problem> problems;
-    std::vector<Reading> readings;
-    while (reader.next(record))
-        if (auto r = read_reading(header, record, problems))
-            readings.push_back(std::move(*r));
-    const Site site = build_site(readings, options.settings, problems);
-    std::stable_sort(problems.begin(), problems.end(),
-                     [](const Problem& a, const Problem& b) { return a.line < b.line; });
-    std::vector<int> refused_lines;
-    for (const Problem& p : problems) {
-        err << message_of(source, p) << "; row left out\n";
-        if (std::find(refused_lines.begin(), refused_lines.end(), p.line) == refused_lines.end())
-            refused_lines.push_back(p.line);
+    while (reader.next(record)) {
+        problems.clear();
+        if (const auto r = read_reading(header, record, problems)) {
+            builder.add(*r);
+            continue;
+        }
+        for (Problem& p : problems)
+            refusals.add(std::move(p));
+        refusals.row_left_out();
     }
-    write_report(out, site, {source, static_cast<int>(refused_lines.size())}, options.format);
-    return refused_lines.empty() ? exit_status::ok : exit_status::rows_left_out;
+    if (!reader.read_error().empty())
+        return read_failed();
+    const Site site = builder.finish();
+    for (const Problem& p : refusals.messages())
+        err << message_of(source, p) << "; row left out\n";
+    if (refusals.not_kept() > 0)
+        err << program << ": " << source << ": " << refusals.not_kept()
+            << " more messages of rows left out are not shown\n";
+    write_report(out, site, {source, refusals.rows()}, options.format);
+    return refusals.rows() == 0 ? exit_status::ok : exit_status::rows_left_out;
 }

@@ -1,141 +1,58 @@
 #include "site.h"
 
 #include "expected.h"
+#include "text.h"
 #include "wire_type.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
-#include <map>
-#include <unordered_map>
+#include <functional>
+#include <limits>
+#include <new>
 
 namespace {
 
-// The guy's own values: all its readings must agree on each one given.
+constexpr double not_given = std::numeric_limits<double>::quiet_NaN();
+
+double given_or_nan(const std::optional<double>& v) { return v ? *v : not_given; }
+
+// The guy's own values, which all its readings must agree on.
+enum Given : std::uint8_t {
+    given_anchor = 1,
+    given_height = 2,
+    given_strength = 4,
+    given_weight = 8,
+    given_wire = 16,
+};
+
 struct Property {
     Column column;
     std::optional<double> Reading::*value;
+    std::optional<double> Guy::*guy;
+    Given bit;
 };
 
 constexpr Property guy_numbers[] = {
-    {Column::anchor_distance_ft, &Reading::anchor_distance},
-    {Column::guy_height_ft, &Reading::guy_height},
-    {Column::breaking_strength_lb, &Reading::breaking_strength},
-    {Column::weight_lb_per_ft, &Reading::weight_per_ft},
+    {Column::anchor_distance_ft, &Reading::anchor_distance, &Guy::anchor_distance, given_anchor},
+    {Column::guy_height_ft, &Reading::guy_height, &Guy::guy_height, given_height},
+    {Column::breaking_strength_lb, &Reading::breaking_strength, &Guy::breaking_strength,
+     given_strength},
+    {Column::weight_lb_per_ft, &Reading::weight_per_ft, &Guy::weight_per_ft, given_weight},
 };
 
-// The first reading of the guy that gives each property, for the messages.
-struct Givers {
-    std::map<Column, const Reading*> first;
-    const Reading* intercept = nullptr;  // the first with an intercept value
-};
-
-std::string given_on(const std::string& value, const Reading& r)
+std::uint8_t gives(const Reading& r)
 {
-    return value + " given for " + r.guy + " on line " + std::to_string(r.line);
-}
-
-// Why the reading contradicts the readings taken so far for its guy, if it does.
-std::optional<Problem> contradiction(const Reading& r, const Givers& g)
-{
-    for (const Property& p : guy_numbers) {
-        const auto it = g.first.find(p.column);
-        if (!(r.*p.value) || it == g.first.end())
-            continue;
-        const double before = *(it->second->*p.value);
-        if (*(r.*p.value) != before)
-            return Problem{r.line, column_name(p.column),
-                           plain_number(*(r.*p.value)) + " differs from " +
-                               given_on(plain_number(before), *it->second)};
-    }
-    const auto wire = g.first.find(Column::wire);
-    if (r.wire && wire != g.first.end() && *r.wire != *wire->second->wire)
-        return Problem{r.line, column_name(Column::wire),
-                       std::to_string(*r.wire) + " differs from " +
-                           given_on(std::to_string(*wire->second->wire), *wire->second)};
-    // A mean of angles and a mean of distances do not make one reading.
-    if (g.intercept && r.intercept_angle && g.intercept->intercept_distance)
-        return Problem{r.line, column_name(Column::intercept_angle_deg),
-                       "an intercept angle where line " + std::to_string(g.intercept->line) +
-                           " gives " + r.guy +
-                           " an intercept distance; give the same in every reading"};
-    if (g.intercept && r.intercept_distance && g.intercept->intercept_angle)
-        return Problem{r.line, column_name(Column::intercept_distance_ft),
-                       "an intercept distance where line " + std::to_string(g.intercept->line) +
-                           " gives " + r.guy +
-                           " an intercept angle; give the same in every reading"};
-    return std::nullopt;
-}
-
-void take(const Reading& r, Givers& g)
-{
+    std::uint8_t bits = r.wire ? given_wire : 0;
     for (const Property& p : guy_numbers)
-        if (r.*p.value && !g.first.count(p.column))
-            g.first[p.column] = &r;
-    if (r.wire && !g.first.count(Column::wire))
-        g.first[Column::wire] = &r;
-    if ((r.intercept_angle || r.intercept_distance) && !g.intercept)
-        g.intercept = &r;
+        if (r.*p.value)
+            bits |= p.bit;
+    return bits;
 }
 
-// The readings grouped by guy in the order the guys first appear, without
-// the rows that contradict the ones before them.
-std::vector<Guy> grouped(const std::vector<Reading>& readings, std::vector<Problem>& problems)
+std::string given_on(const std::string& value, const std::string& guy, int line)
 {
-    std::vector<Guy> guys;
-    std::vector<Givers> givers;
-    std::unordered_map<std::string, std::size_t> index;
-    for (const Reading& r : readings) {
-        const auto [it, added] = index.try_emplace(r.guy, guys.size());
-        if (added) {
-            guys.push_back(Guy{});
-            guys.back().label = r.guy;
-            givers.emplace_back();
-        }
-        if (const auto p = contradiction(r, givers[it->second])) {
-            problems.push_back(*p);
-            continue;
-        }
-        take(r, givers[it->second]);
-        guys[it->second].readings.push_back(r);
-    }
-    return guys;
-}
-
-// An intercept distance is never above the guy height; a row without a
-// height of its own is held to the height its guy's other readings give.
-void check_intercepts(Guy& guy, std::vector<Problem>& problems)
-{
-    std::optional<double> height;
-    for (const Reading& r : guy.readings)
-        if (r.guy_height && !height)
-            height = r.guy_height;
-    std::erase_if(guy.readings, [&](const Reading& r) {
-        if (!r.intercept_distance || r.guy_height)
-            return false;
-        const std::string column = column_name(Column::intercept_distance_ft);
-        if (!height) {
-            problems.push_back({r.line, column,
-                                "an intercept distance needs the guy height, and no reading of " +
-                                    guy.label + " gives one"});
-            return true;
-        }
-        if (*r.intercept_distance > *height) {
-            problems.push_back({r.line, column,
-                                plain_number(*r.intercept_distance) + " is above the guy height " +
-                                    plain_number(*height) + " of " + guy.label});
-            return true;
-        }
-        return false;
-    });
-}
-
-template <class T>
-std::optional<T> first_given(const std::vector<Reading>& readings, std::optional<T> Reading::*value)
-{
-    for (const Reading& r : readings)
-        if (r.*value)
-            return r.*value;
-    return std::nullopt;
+    return value + " given for " + guy + " on line " + std::to_string(line);
 }
 
 std::string trimmed(const char* text)
@@ -146,82 +63,71 @@ std::string trimmed(const char* text)
     return s;
 }
 
-void take_properties(Guy& guy)
-{
-    const std::vector<Reading>& rs = guy.readings;
-    guy.anchor_distance = first_given(rs, &Reading::anchor_distance);
-    guy.guy_height = first_given(rs, &Reading::guy_height);
-    guy.wire = first_given(rs, &Reading::wire);
-    guy.breaking_strength = first_given(rs, &Reading::breaking_strength);
-    guy.weight_per_ft = first_given(rs, &Reading::weight_per_ft);
-    if (guy.wire) {
-        const WireValues w = read_wire_type(wire, *guy.wire);
-        guy.guy_type = trimmed(w.guy_type);
-        if (!guy.breaking_strength)
-            guy.breaking_strength = w.guy_brk;
-        if (!guy.weight_per_ft)
-            guy.weight_per_ft = w.guy_wght;
-    }
-}
 
-Field optional_field(std::optional<double> v, int places)
+Field optional_field(double v, int places)
 {
-    return v ? Field::of(*v, places) : Field{};
-}
-
-Measures measures_of(const Reading& r)
-{
-    return {optional_field(r.intercept_angle, decimals::degrees),
-            optional_field(r.intercept_distance, decimals::feet),
-            optional_field(r.pulse_period, decimals::seconds),
-            optional_field(r.pulses, decimals::pulses)};
+    return std::isnan(v) ? Field{} : Field::of(v, places);
 }
 
 struct Summary {
-    std::optional<double> mean;
-    std::optional<double> spread;
-};
-
-Summary summary(const std::vector<Reading>& readings, std::optional<double> Reading::*value)
-{
     double sum = 0;
-    int count = 0;
+    long long count = 0;
     double low = 0, high = 0;
-    for (const Reading& r : readings) {
-        if (!(r.*value))
-            continue;
-        const double v = *(r.*value);
+
+    void take(double v)
+    {
+        if (std::isnan(v))
+            return;
         low = count == 0 ? v : std::min(low, v);
         high = count == 0 ? v : std::max(high, v);
         sum += v;
         ++count;
     }
-    if (count == 0)
-        return {};
-    return {sum / count, count > 1 ? std::optional<double>(high - low) : std::nullopt};
-}
+    double mean() const { return count == 0 ? 0 : sum / static_cast<double>(count); }
+    Field mean_field(int places) const { return count == 0 ? Field{} : Field::of(mean(), places); }
+    Field spread_field(int places) const
+    {
+        return count > 1 ? Field::of(high - low, places) : Field{};
+    }
+};
 
-void take_means(Guy& guy)
+// The means and spreads of the readings the report uses, summed in the order
+// of the file.
+CalcInputs take_means(Guy& guy, const Site& site)
 {
-    const auto measure = [&](std::optional<double> Reading::*value, int places,
-                             Field Measures::*field) {
-        const Summary s = summary(guy.readings, value);
-        guy.mean.*field = optional_field(s.mean, places);
-        guy.spread.*field = optional_field(s.spread, places);
-        return s.mean.value_or(0);
-    };
-    for (const Reading& r : guy.readings)
-        guy.measured.push_back(measures_of(r));
-    CalcInputs& in = guy.inputs;
-    in.intr_angl =
-        measure(&Reading::intercept_angle, decimals::degrees, &Measures::intercept_angle);
-    in.intr_dist =
-        measure(&Reading::intercept_distance, decimals::feet, &Measures::intercept_distance);
-    in.pulse_tx = measure(&Reading::pulse_period, decimals::seconds, &Measures::pulse_period);
-    in.pulses = measure(&Reading::pulses, decimals::pulses, &Measures::pulses);
+    Summary angle, distance, period, pulses;
+    guy.readings = 0;
+    site.each_reading(guy, [&](const KeptReading& r) {
+        angle.take(r.intercept_angle);
+        distance.take(r.intercept_distance);
+        period.take(r.pulse_period);
+        pulses.take(r.pulses);
+        ++guy.readings;
+    });
+    guy.mean = {angle.mean_field(decimals::degrees), distance.mean_field(decimals::feet),
+                period.mean_field(decimals::seconds), pulses.mean_field(decimals::pulses)};
+    guy.spread = {angle.spread_field(decimals::degrees), distance.spread_field(decimals::feet),
+                  period.spread_field(decimals::seconds), pulses.spread_field(decimals::pulses)};
+    CalcInputs in;
+    in.intr_angl = angle.mean();
+    in.intr_dist = distance.mean();
+    in.pulse_tx = period.mean();
+    in.pulses = pulses.mean();
     in.guy_dist = guy.anchor_distance.value_or(0);
     in.guy_hght = guy.guy_height.value_or(0);
     in.guy_wght = guy.weight_per_ft.value_or(0);
+    return in;
+}
+
+void take_wire(Guy& guy)
+{
+    if (!guy.wire)
+        return;
+    const WireValues w = read_wire_type(wire, *guy.wire);
+    if (!guy.breaking_strength)
+        guy.breaking_strength = w.guy_brk;
+    if (!guy.weight_per_ft)
+        guy.weight_per_ft = w.guy_wght;
 }
 
 // The verdict follows the percentage as printed, so that 15.04 % reads 15.0
@@ -251,10 +157,10 @@ Tension judged(Field pounds, double tension, std::optional<double> breaking_stre
     return t;
 }
 
-void calculate(Guy& guy, const Settings& s)
+void calculate(Guy& guy, const CalcInputs& in, const Settings& s)
 {
-    const CalcInputs& in = guy.inputs;
-    const CalcResults& r = guy.results = calc_core(in);
+    const CalcResults r = calc_core(in);
+    guy.tguy_wght = r.tguy_wght;
     guy.chord = Field::shown(r.chord, r.guy_chord, decimals::feet, chord_marker);
     guy.angle = Field::shown(r.angle, r.guy_angl, decimals::degrees, nullptr);
     guy.weight = Field::shown(r.weight, r.tguy_wght, decimals::pounds, pounds_marker);
@@ -277,15 +183,14 @@ void calculate(Guy& guy, const Settings& s)
                guy.breaking_strength, s);
 }
 
-void expect(Guy& guy, const Settings& s)
+void expect(Guy& guy, const CalcInputs& in, const Settings& s)
 {
     if (!guy.breaking_strength)
         return;
     const double target = s.target / 100 * *guy.breaking_strength;
     Expected& e = guy.expected;
     e.target = Field::of(target, decimals::pounds);
-    const CalcInputs& in = guy.inputs;
-    const double tguy_wght = guy.results.tguy_wght;
+    const double tguy_wght = guy.tguy_wght;
     if (tguy_wght <= 0 || in.guy_dist <= 0 || in.guy_hght <= 0)
         return;
     const double period = in.pulse_tx > 0 ? in.pulse_tx : s.period;
@@ -304,12 +209,13 @@ void expect(Guy& guy, const Settings& s)
 
 // The spread of the guys' tensions by one method, in percent of their mean;
 // a tension too large to print makes the spread too large as well.
-Field level_spread(const std::vector<const Guy*>& guys, Tension Guy::*method)
+Field level_spread(const std::vector<Guy>& all, const std::vector<std::uint32_t>& guys,
+                   Tension Guy::*method)
 {
     std::vector<double> tensions;
     bool too_big = false;
-    for (const Guy* g : guys) {
-        const Field& f = (g->*method).pounds;
+    for (const std::uint32_t i : guys) {
+        const Field& f = (all[i].*method).pounds;
         too_big = too_big || f.kind == Field::marker;
         if (f.kind == Field::marker || (f.is_number() && f.value > 0))
             tensions.push_back(f.value);
@@ -326,33 +232,334 @@ Field level_spread(const std::vector<const Guy*>& guys, Tension Guy::*method)
     return Field::of((*high - *low) / mean * 100, decimals::percent);
 }
 
-// Guys whose heights print alike stand at one level.
-std::vector<Level> levels_of(const std::vector<Guy>& guys)
+// Guys whose heights print alike stand at one level, at the height of the
+// first of them; the levels go up and their guys are in the order of the file.
+std::vector<Level> levels_of(std::vector<Guy>& guys)
 {
-    std::map<double, std::vector<const Guy*>> by_height;
-    std::map<std::string, double> height_of_text;
-    for (const Guy& g : guys) {
-        if (!g.guy_height)
-            continue;
-        const std::string text = fixed(*g.guy_height, decimals::feet);
-        const auto [it, added] = height_of_text.try_emplace(text, *g.guy_height);
-        by_height[it->second].push_back(&g);
-    }
+    std::vector<std::uint32_t> order;
+    for (std::uint32_t i = 0; i < guys.size(); ++i)
+        if (guys[i].guy_height)
+            order.push_back(i);
+    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return std::pair(*guys[a].guy_height, a) < std::pair(*guys[b].guy_height, b);
+    });
     std::vector<Level> levels;
-    for (const auto& [height, members] : by_height) {
+    std::string text;
+    for (std::size_t from = 0; from < order.size();) {
+        text = fixed(*guys[order[from]].guy_height, decimals::feet);
+        std::size_t to = from + 1;
+        while (to < order.size() && fixed(*guys[order[to]].guy_height, decimals::feet) == text)
+            ++to;
         Level level;
-        level.height = Field::of(height, decimals::feet);
-        for (const Guy* g : members)
-            level.guys.push_back(g->label);
-        level.intercept_spread = level_spread(members, &Guy::intercept_tension);
-        level.pulse_spread = level_spread(members, &Guy::pulse_tension);
+        level.guys.assign(order.begin() + static_cast<std::ptrdiff_t>(from),
+                          order.begin() + static_cast<std::ptrdiff_t>(to));
+        std::sort(level.guys.begin(), level.guys.end());
+        level.height = Field::of(*guys[level.guys.front()].guy_height, decimals::feet);
+        level.intercept_spread = level_spread(guys, level.guys, &Guy::intercept_tension);
+        level.pulse_spread = level_spread(guys, level.guys, &Guy::pulse_tension);
+        for (const std::uint32_t g : level.guys)
+            guys[g].level = static_cast<std::uint32_t>(levels.size());
         levels.push_back(std::move(level));
+        from = to;
     }
     return levels;
 }
 
+// Labels to places in the site's guys: open addressing over the labels the
+// guys already hold, so that no label is kept twice.
+class GuyIndex {
+public:
+    static constexpr std::uint32_t empty = UINT32_MAX;
+
+    explicit GuyIndex(const std::vector<Guy>& guys) : guys_(guys), slots_(64, empty) {}
+
+    // The place of the label, or where it would go.
+    std::uint32_t* find(const std::string& label)
+    {
+        std::size_t i = std::hash<std::string>{}(label) & (slots_.size() - 1);
+        while (slots_[i] != empty && guys_[slots_[i]].label != label)
+            i = (i + 1) & (slots_.size() - 1);
+        return &slots_[i];
+    }
+
+    void added(std::uint32_t* slot, std::uint32_t guy)
+    {
+        *slot = guy;
+        if (++count_ * 2 > slots_.size())
+            grow();
+    }
+
+private:
+
+
+    void grow()
+    {
+        std::vector<std::uint32_t> old(slots_.size() * 2, empty);
+        old.swap(slots_);
+        for (const std::uint32_t g : old)
+            if (g != empty)
+                *find(guys_[g].label) = g;
+    }
+
+    const std::vector<Guy>& guys_;
+    std::vector<std::uint32_t> slots_;
+    std::size_t count_ = 0;
+};
+
 }  // namespace
 
+std::uint32_t ReadingStore::add(const KeptReading& r)
+{
+    if (size_ == KeptReading::none - 1)
+        throw std::bad_alloc();
+    // Each block grows as a vector does, so that a small site takes little.
+    if ((size_ & mask) == 0)
+        blocks_.emplace_back();
+    blocks_.back().push_back(r);
+    return size_++;
+}
+
+Measures measures_of(const KeptReading& r)
+{
+    return {optional_field(r.intercept_angle, decimals::degrees),
+            optional_field(r.intercept_distance, decimals::feet),
+            optional_field(r.pulse_period, decimals::seconds),
+            optional_field(r.pulses, decimals::pulses)};
+}
+
+std::string guy_type_of(const Guy& g)
+{
+    return g.wire ? trimmed(read_wire_type(wire, *g.wire).guy_type) : std::string();
+}
+
+void Refusals::add(Problem p)
+{
+    const auto later = [](const Kept& a, const Kept& b) {
+        return std::pair(a.problem.line, a.order) < std::pair(b.problem.line, b.order);
+    };
+    Kept k{std::move(p), order_++};
+    if (heap_.size() >= limit_) {
+        ++not_kept_;
+        if (heap_.empty() || !later(k, heap_.front()))
+            return;
+        std::pop_heap(heap_.begin(), heap_.end(), later);
+        heap_.pop_back();
+    }
+    heap_.push_back(std::move(k));
+    std::push_heap(heap_.begin(), heap_.end(), later);
+}
+
+std::vector<Problem> Refusals::messages() const
+{
+    std::vector<Kept> sorted = heap_;
+    std::sort(sorted.begin(), sorted.end(), [](const Kept& a, const Kept& b) {
+        return std::pair(a.problem.line, a.order) < std::pair(b.problem.line, b.order);
+    });
+    std::vector<Problem> out;
+    out.reserve(sorted.size());
+    for (Kept& k : sorted)
+        out.push_back(std::move(k.problem));
+    return out;
+}
+
+// What the builder knows of each guy while the rows come.
+struct SiteBuilder::State {
+    struct Pending {
+        std::uint32_t reading;
+        std::uint8_t gives;
+    };
+    struct Of {
+        // The values of the first row that gave each, which every later row
+        // must repeat, and its line.
+        double numbers[std::size(guy_numbers)] = {};
+        int number_lines[std::size(guy_numbers)] = {};
+        int wire = 0, wire_line = 0;
+        int intercept_line = 0;  // the first row with an intercept value
+        bool intercept_is_distance = false;
+        std::uint8_t given = 0;  // what the used rows give
+        std::uint32_t last = KeptReading::none;
+        // Rows with an intercept distance and no height, until one comes.
+        std::vector<Pending> pending;
+    };
+    explicit State(const std::vector<Guy>& guys) : index(guys) {}
+    GuyIndex index;
+    std::vector<Of> of;
+};
+
+SiteBuilder::SiteBuilder(const Settings& settings, Refusals& refusals)
+    : refusals_(refusals), state_(std::make_unique<State>(site_.guys))
+{
+    site_.settings = settings;
+}
+
+SiteBuilder::~SiteBuilder() = default;
+
+namespace {
+
+// Why the reading contradicts the readings taken so far for its guy, if it does.
+template <class Of>
+std::optional<Problem> contradiction(const Reading& r, const Of& g)
+{
+    for (std::size_t i = 0; i < std::size(guy_numbers); ++i) {
+        const Property& p = guy_numbers[i];
+        if (!(r.*p.value) || g.number_lines[i] == 0)
+            continue;
+        const double before = g.numbers[i];
+        if (*(r.*p.value) != before)
+            return Problem{r.line, column_name(p.column),
+                           plain_number(*(r.*p.value)) + " differs from " +
+                               given_on(plain_number(before), r.guy, g.number_lines[i])};
+    }
+    if (r.wire && g.wire_line != 0 && *r.wire != g.wire)
+        return Problem{r.line, column_name(Column::wire),
+                       std::to_string(*r.wire) + " differs from " +
+                           given_on(std::to_string(g.wire), r.guy, g.wire_line)};
+    // A mean of angles and a mean of distances do not make one reading.
+    if (g.intercept_line != 0 && r.intercept_angle && g.intercept_is_distance)
+        return Problem{r.line, column_name(Column::intercept_angle_deg),
+                       "an intercept angle where line " + std::to_string(g.intercept_line) +
+                           " gives " + r.guy +
+                           " an intercept distance; give the same in every reading"};
+    if (g.intercept_line != 0 && r.intercept_distance && !g.intercept_is_distance)
+        return Problem{r.line, column_name(Column::intercept_distance_ft),
+                       "an intercept distance where line " + std::to_string(g.intercept_line) +
+                           " gives " + r.guy +
+                           " an intercept angle; give the same in every reading"};
+    return std::nullopt;
+}
+
+template <class Of>
+void take(const Reading& r, Of& g)
+{
+    for (std::size_t i = 0; i < std::size(guy_numbers); ++i)
+        if (r.*guy_numbers[i].value && g.number_lines[i] == 0) {
+            g.numbers[i] = *(r.*guy_numbers[i].value);
+            g.number_lines[i] = r.line;
+        }
+    if (r.wire && g.wire_line == 0) {
+        g.wire = *r.wire;
+        g.wire_line = r.line;
+    }
+    if ((r.intercept_angle || r.intercept_distance) && g.intercept_line == 0) {
+        g.intercept_line = r.line;
+        g.intercept_is_distance = !r.intercept_angle;
+    }
+}
+
+constexpr std::size_t height_at = 1;  // guy_numbers[1] is the height
+
+}  // namespace
+
+void SiteBuilder::add(const Reading& r)
+{
+    std::uint32_t* slot = state_->index.find(r.guy);
+    std::uint32_t g = *slot;
+    if (g == GuyIndex::empty) {
+        g = static_cast<std::uint32_t>(site_.guys.size());
+        site_.guys.push_back(Guy{});
+        site_.guys.back().label = r.guy;
+        state_->of.emplace_back();
+        state_->index.added(slot, g);
+    }
+    State::Of& of = state_->of[g];
+    Guy& guy = site_.guys[g];
+    if (auto p = contradiction(r, of)) {
+        refusals_.add(std::move(*p));
+        refusals_.row_left_out();
+        return;
+    }
+    const bool had_height = of.number_lines[height_at] != 0;
+    take(r, of);
+    // An intercept distance is never above the guy height; a row without a
+    // height of its own is held to the height its guy's other readings give.
+    const bool waits = r.intercept_distance && !r.guy_height && !had_height;
+    bool used = true;
+    if (r.intercept_distance && !r.guy_height && had_height &&
+        *r.intercept_distance > of.numbers[height_at]) {
+        refusals_.add({r.line, column_name(Column::intercept_distance_ft),
+                       plain_number(*r.intercept_distance) + " is above the guy height " +
+                           plain_number(of.numbers[height_at]) + " of " + guy.label});
+        refusals_.row_left_out();
+        used = false;
+    }
+    if (!used)
+        return;
+    KeptReading k{given_or_nan(r.intercept_angle), given_or_nan(r.intercept_distance),
+                  given_or_nan(r.pulse_period), given_or_nan(r.pulses), r.line};
+    k.used = !waits;
+    const std::uint32_t at = site_.kept.add(k);
+    if (of.last == KeptReading::none)
+        guy.first_reading = at;
+    else
+        site_.kept[of.last].next = at;
+    of.last = at;
+    if (waits) {
+        of.pending.push_back({at, gives(r)});
+        return;
+    }
+    of.given |= gives(r);
+    if (!had_height && r.guy_height && !of.pending.empty()) {
+        const double height = of.numbers[height_at];
+        for (const State::Pending& p : of.pending) {
+            KeptReading& w = site_.kept[p.reading];
+            if (w.intercept_distance > height) {
+                refusals_.add({w.line, column_name(Column::intercept_distance_ft),
+                               plain_number(w.intercept_distance) + " is above the guy height " +
+                                   plain_number(height) + " of " + guy.label});
+                refusals_.row_left_out();
+            } else {
+                w.used = 1;
+                of.given |= p.gives;
+            }
+        }
+        std::vector<State::Pending>().swap(of.pending);
+    }
+}
+
+Site SiteBuilder::finish()
+{
+    std::vector<Guy>& guys = site_.guys;
+    for (std::size_t g = 0; g < guys.size(); ++g) {
+        State::Of& of = state_->of[g];
+        for (const State::Pending& p : of.pending) {
+            refusals_.add({site_.kept[p.reading].line, column_name(Column::intercept_distance_ft),
+                           "an intercept distance needs the guy height, and no reading of " +
+                               guys[g].label + " gives one"});
+            refusals_.row_left_out();
+        }
+        for (std::size_t i = 0; i < std::size(guy_numbers); ++i)
+            if (of.given & guy_numbers[i].bit)
+                guys[g].*guy_numbers[i].guy = of.numbers[i];
+        if (of.given & given_wire)
+            guys[g].wire = of.wire;
+    }
+    state_.reset();
+    for (Guy& g : guys) {
+        take_wire(g);
+        const CalcInputs in = take_means(g, site_);
+        if (g.readings == 0)
+            continue;
+        calculate(g, in, site_.settings);
+        expect(g, in, site_.settings);
+        site_.readings += g.readings;
+    }
+    std::erase_if(guys, [](const Guy& g) { return g.readings == 0; });
+    site_.levels = levels_of(guys);
+    return std::move(site_);
+}
+
+Site build_site(const std::vector<Reading>& readings, const Settings& settings,
+                std::vector<Problem>& problems)
+{
+    Refusals refusals(std::numeric_limits<std::size_t>::max());
+    SiteBuilder builder(settings, refusals);
+    for (const Reading& r : readings)
+        builder.add(r);
+    Site site = builder.finish();
+    for (Problem& p : refusals.messages())
+        problems.push_back(std::move(p));
+    return site;
+}
 const char* verdict_text(Verdict v)
 {
     switch (v) {
@@ -370,22 +577,3 @@ const char* verdict_text(Verdict v)
     return "";
 }
 
-Site build_site(const std::vector<Reading>& readings, const Settings& settings,
-                std::vector<Problem>& problems)
-{
-    Site site;
-    site.settings = settings;
-    site.guys = grouped(readings, problems);
-    for (Guy& g : site.guys)
-        check_intercepts(g, problems);
-    std::erase_if(site.guys, [](const Guy& g) { return g.readings.empty(); });
-    for (Guy& g : site.guys) {
-        take_properties(g);
-        take_means(g);
-        calculate(g, settings);
-        expect(g, settings);
-        site.readings += static_cast<int>(g.readings.size());
-    }
-    site.levels = levels_of(site.guys);
-    return site;
-}

@@ -7,6 +7,8 @@
 #include "field.h"
 #include "readings.h"
 
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -48,24 +50,48 @@ struct Expected {
     bool below_least_intercept = false;
 };
 
+// One reading as the site keeps it: its line and its measured values (NaN
+// where not given), linked to the next reading of its guy. Forty bytes, so
+// that a hundred megabytes of readings take less than twice that.
+struct KeptReading {
+    static constexpr std::uint32_t none = 0x7FFFFFFF;  // no next reading
+    double intercept_angle, intercept_distance, pulse_period, pulses;
+    int line;
+    std::uint32_t next : 31 = none;
+    std::uint32_t used : 1 = 0;  // not while it waits, nor once it is left out
+};
+
+// The kept readings in blocks, so that growing never copies them all.
+class ReadingStore {
+public:
+    std::uint32_t add(const KeptReading& r);
+    KeptReading& operator[](std::uint32_t i) { return blocks_[i >> shift][i & mask]; }
+    const KeptReading& operator[](std::uint32_t i) const { return blocks_[i >> shift][i & mask]; }
+
+private:
+    static constexpr int shift = 16;
+    static constexpr std::uint32_t mask = (1u << shift) - 1;
+    std::vector<std::vector<KeptReading>> blocks_;
+    std::uint32_t size_ = 0;
+};
+
 struct Guy {
     std::string label;
-    std::vector<Reading> readings;
+    int readings = 0;                               // the readings the report uses
+    std::uint32_t first_reading = KeptReading::none;  // in Site::kept, in file order
+    std::uint32_t level = KeptReading::none;        // its place in Site::levels
 
-    // What the guy is, from the first reading that gives each.
+    // What the guy is, from its readings.
     std::optional<double> anchor_distance;
     std::optional<double> guy_height;
-    std::optional<int> wire;
-    std::string guy_type;  // the table's description, trimmed
     std::optional<double> breaking_strength;
     std::optional<double> weight_per_ft;
+    std::optional<int> wire;
 
-    std::vector<Measures> measured;  // one for each reading
     Measures mean;
     Measures spread;  // largest less smallest, with two values or more
 
-    CalcInputs inputs;  // the mean as the worksheet's data items
-    CalcResults results;
+    double tguy_wght = 0;  // the total weight the calculation works with
     Field chord, angle, weight;
     Intercept intercept = Intercept::none;
     Field intercept_angle, intercept_distance;  // entered (mean) and derived
@@ -73,9 +99,13 @@ struct Guy {
     Expected expected;
 };
 
+// The wire type's description from the guy line table, trimmed; empty
+// without a wire.
+std::string guy_type_of(const Guy& g);
+
 struct Level {
     Field height;
-    std::vector<std::string> guys;
+    std::vector<std::uint32_t> guys;  // places in Site::guys
     Field intercept_spread;  // percent of the level's mean tension
     Field pulse_spread;
 };
@@ -84,10 +114,65 @@ struct Site {
     Settings settings;
     std::vector<Guy> guys;
     std::vector<Level> levels;
-    int readings = 0;  // the readings the report uses
+    ReadingStore kept;
+    long long readings = 0;  // the readings the report uses
+
+    // Calls f(reading) for each kept reading of the guy that the report uses.
+    template <class F>
+    void each_reading(const Guy& g, F f) const
+    {
+        for (std::uint32_t i = g.first_reading; i != KeptReading::none; i = kept[i].next)
+            if (kept[i].used)
+                f(kept[i]);
+    }
 };
 
-// Groups the readings by guy, leaving out (with a problem each) the rows that
-// contradict an earlier reading of the same guy, then works out every guy.
+// The measured values of a kept reading as the report prints them.
+Measures measures_of(const KeptReading& r);
+
+// The refused rows: how many, and the messages of the first of them by line,
+// up to a limit, so that a file of bad rows never fills the memory.
+class Refusals {
+public:
+    explicit Refusals(std::size_t kept_messages) : limit_(kept_messages) {}
+
+    void add(Problem p);
+    void row_left_out() { ++rows_; }
+
+    long long rows() const { return rows_; }
+    long long not_kept() const { return not_kept_; }
+    // The kept messages, by line and then in the order they came.
+    std::vector<Problem> messages() const;
+
+private:
+    struct Kept {
+        Problem problem;
+        long long order;
+    };
+    std::size_t limit_;
+    std::vector<Kept> heap_;  // the latest kept message on top
+    long long rows_ = 0, not_kept_ = 0, order_ = 0;
+};
+
+// The site built reading by reading: each row that contradicts an earlier
+// reading of the same guy is left out with a problem, and so is an
+// intercept distance above its guy's height, which a later row may give.
+class SiteBuilder {
+public:
+    SiteBuilder(const Settings& settings, Refusals& refusals);
+    ~SiteBuilder();
+
+    void add(const Reading& r);
+    // Works out every guy; the builder is spent.
+    Site finish();
+
+private:
+    struct State;
+    Site site_;
+    Refusals& refusals_;
+    std::unique_ptr<State> state_;
+};
+
+// All readings at once, every problem kept.
 Site build_site(const std::vector<Reading>& readings, const Settings& settings,
                 std::vector<Problem>& problems);

@@ -3,6 +3,7 @@
 #include "text.h"
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -20,17 +21,36 @@ std::vector<std::size_t> widths_of(const Table& table)
     std::vector<std::size_t> widths;
     for (const TableColumn& c : table.columns)
         widths.push_back(display_width(c.title));
-    for (const auto& row : table.rows)
+    if (table.widths) {
+        const std::vector<std::size_t> cells = table.widths();
+        for (std::size_t i = 0; i < cells.size() && i < widths.size(); ++i)
+            widths[i] = std::max(widths[i], cells[i]);
+        return widths;
+    }
+    table.rows([&](const TableRow& row) {
         for (std::size_t i = 0; i < row.size() && i < widths.size(); ++i)
             widths[i] = std::max(widths[i], display_width(row[i]));
+    });
     return widths;
 }
 
+void pad(std::string& line, const std::string& text, std::size_t width, bool right)
+{
+    const std::size_t w = display_width(text);
+    const std::size_t fill = width > w ? width - w : 0;
+    if (right)
+        line.append(fill, ' ');
+    line += text;
+    if (!right)
+        line.append(fill, ' ');
+}
+
 // A line without the blanks that padding left at its end.
-void write_line(std::ostream& out, std::string line)
+void write_line(std::ostream& out, std::string& line)
 {
     line.erase(line.find_last_not_of(' ') + 1);
-    out << line << '\n';
+    line += '\n';
+    out << line;
 }
 
 }  // namespace
@@ -47,13 +67,16 @@ void write_text_table(std::ostream& out, const Table& table)
     }
     write_line(out, titles);
     write_line(out, rules);
-    for (const auto& row : table.rows) {
-        std::string line;
-        for (std::size_t i = 0; i < table.columns.size(); ++i)
-            line += (i == 0 ? "" : gap) +
-                    padded(i < row.size() ? row[i] : "", widths[i], table.columns[i].numeric);
+    std::string line;
+    table.rows([&](const TableRow& row) {
+        line.clear();
+        for (std::size_t i = 0; i < table.columns.size(); ++i) {
+            if (i > 0)
+                line += gap;
+            pad(line, i < row.size() ? row[i] : "", widths[i], table.columns[i].numeric);
+        }
         write_line(out, line);
-    }
+    });
     for (const std::string& note : table.notes)
         out << note << '\n';
     out << '\n';
@@ -61,13 +84,20 @@ void write_text_table(std::ostream& out, const Table& table)
 
 std::string markdown_text(const std::string& text)
 {
+    static const auto marks = [] {
+        std::array<bool, 256> m{};
+        for (const char c : std::string_view("\\|*_`<>[]#"))
+            m[static_cast<unsigned char>(c)] = true;
+        return m;
+    }();
     std::string out;
+    out.reserve(text.size());
     for (const char c : text) {
         if (c == '\n' || c == '\r') {
             out += ' ';
             continue;
         }
-        if (std::string_view("\\|*_`<>[]#").find(c) != std::string_view::npos)
+        if (marks[static_cast<unsigned char>(c)])
             out += '\\';
         out += c;
     }
@@ -85,7 +115,7 @@ void write_markdown_table(std::ostream& out, const Table& table)
         rules += c.numeric ? " ---: |" : " --- |";
     }
     out << titles << '\n' << rules << '\n';
-    for (const auto& row : table.rows) {
+    table.rows([&](const TableRow& row) {
         std::string line = "|";
         for (std::size_t i = 0; i < table.columns.size(); ++i) {
             line += ' ';
@@ -93,7 +123,7 @@ void write_markdown_table(std::ostream& out, const Table& table)
             line += " |";
         }
         out << line << '\n';
-    }
+    });
     if (!table.notes.empty())
         out << '\n';
     for (const std::string& note : table.notes)

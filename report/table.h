@@ -2,6 +2,7 @@
 // Markdown.
 #pragma once
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -11,10 +12,18 @@ struct TableColumn {
     bool numeric = false;  // right-aligned
 };
 
+using TableRow = std::vector<std::string>;
+using RowSink = std::function<void(const TableRow&)>;
+
+// The rows are made as they are written, never all kept: `rows` passes each
+// in turn to its sink, once for the widths of the columns and once to write.
 struct Table {
     std::string title;
     std::vector<TableColumn> columns;
-    std::vector<std::vector<std::string>> rows;
+    std::function<void(const RowSink&)> rows;
+    // The widest cell of each column, when the table can tell without
+    // making its rows; otherwise the rows are made twice.
+    std::function<std::vector<std::size_t>()> widths;
     std::vector<std::string> notes;  // lines under the table
 };
 

@@ -26,7 +26,7 @@ done
 for program in kalvorin kalvorin-report; do
     grep -q -F "$examples/site.csv" "$prefix/share/man/man1/$program.1" ||
         { echo "FAIL: $program.1 does not name $examples"; status=1; }
-    grep -q '@' "$prefix/share/man/man1/$program.1" && { echo "FAIL: $program.1 keeps a placeholder"; status=1; }
+    grep -qE '@[A-Z_]+@' "$prefix/share/man/man1/$program.1" && { echo "FAIL: $program.1 keeps a placeholder"; status=1; }
     "$prefix/bin/$program" --version | grep -q "^$program [0-9]" ||
         { echo "FAIL: $program --version"; status=1; }
 done

@@ -69,6 +69,37 @@ expect_status 2 "$report" examples/no-such-site.csv
 [ -s "$work/out" ] && fail "a report was written for a file that does not exist"
 expect_in err "kalvorin-report: cannot read examples/no-such-site.csv"
 
+# Streams that cannot be read or written: status 2 and a message, never an abort.
+expect_status 2 "$report" - <"$work"
+expect_in err "kalvorin-report: cannot read standard input: Is a directory"
+if [ -w /dev/full ]; then
+    "$report" "$site" >/dev/full 2>"$work/err"
+    status=$?
+    [ "$status" -eq 2 ] || fail "writing to /dev/full exited $status, not 2"
+    expect_in err "kalvorin-report: cannot write the output: No space left on device"
+fi
+"$report" "$site" >&- 2>"$work/err"
+status=$?
+[ "$status" -eq 2 ] || fail "writing to a closed standard output exited $status, not 2"
+expect_in err "kalvorin-report: cannot write the output"
+
+# An endless line ends at the line limit.
+expect_status 2 "$report" /dev/zero
+expect_in err "kalvorin-report: /dev/zero:1: the header cannot be read: the line is longer than 1048576 bytes"
+
+# Out of memory is a message too. The sanitizers reserve more address space
+# than the limit, so this is left to the plain build.
+if ! ldd "$report" 2>/dev/null | grep -q -E 'lib(asan|ubsan)'; then
+    (
+        ulimit -v 200000
+        awk 'BEGIN { print "guy,pulses"; for (i = 0; i < 4000000; i++) print "G" i ",9.5" }' |
+            "$report" --format csv - >/dev/null 2>"$work/err"
+        echo $? >"$work/status"
+    )
+    [ "$(cat "$work/status")" = 2 ] || fail "out of memory exited $(cat "$work/status"), not 2"
+    expect_in err "kalvorin-report: out of memory; no report"
+fi
+
 expect_status 0 "$report" --help
 expect_in out "Usage: kalvorin-report [options] FILE"
 

@@ -89,7 +89,7 @@ TEST(ReportOutput, RepeatedReadingsGiveTheTensionsOfTheirMean)
     const Site site = site_of(rs);
     ASSERT_EQ(site.guys.size(), 1u);
     const Guy& g = site.guys[0];
-    EXPECT_EQ(g.readings.size(), 3u);
+    EXPECT_EQ(g.readings, 3);
     EXPECT_EQ(g.mean.pulses.text(), "9.5");
     EXPECT_EQ(g.spread.pulses.text(), "0.1");
     EXPECT_EQ(g.spread.pulse_period.text(), "0.0");
@@ -164,12 +164,12 @@ TEST(ReportOutput, LevelsGroupTheGuysOfEqualHeight)
     const Site site = site_of(rs);
     ASSERT_EQ(site.levels.size(), 2u);
     EXPECT_EQ(site.levels[0].height.text(), "100.00");
-    EXPECT_EQ(site.levels[0].guys, (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(site.levels[0].guys, (std::vector<std::uint32_t>{0, 1}));
     const double a = pulse_tension(200, 100, 0.205, 10, 9),
                  b = pulse_tension(200, 100, 0.205, 10, 10);
     EXPECT_DOUBLE_EQ(site.levels[0].pulse_spread.value, (b - a) / ((a + b) / 2) * 100);
     EXPECT_EQ(site.levels[0].intercept_spread.kind, Field::blank);
-    EXPECT_EQ(site.levels[1].guys, (std::vector<std::string>{"C"}));
+    EXPECT_EQ(site.levels[1].guys, (std::vector<std::uint32_t>{2}));
     EXPECT_EQ(site.levels[1].pulse_spread.kind, Field::blank);  // one guy has no spread
 }
 
@@ -182,7 +182,7 @@ TEST(ReportOutput, ExpectedReadingsForTheTarget)
     measured.pulses = 9.5;
     const Site site =
         site_of({measured, reading("before plucking", 200, 100, 11200, 0.205)}, settings);
-    const double tguy_wght = site.guys[0].results.tguy_wght;
+    const double tguy_wght = site.guys[0].tguy_wght;
     for (const Guy& g : site.guys) {
         SCOPED_TRACE(g.label);
         const double period = g.label == "measured" ? 10 : 20;
@@ -325,6 +325,29 @@ TEST(ReportOutput, MarkdownTablesHaveOneCellForEachColumn)
         EXPECT_EQ(bars, cells) << line;
     }
     EXPECT_EQ(tables, 5);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ReportOutput, NumbersArePrintedAsPrintfPrintsThem)
+{
+    std::vector<double> values = {0.0,  -0.0,   0.05, 0.15, 0.25, 0.125, 2.5,   1.005, 9.95,
+                                  99.95, 1e300, -1e300, 5e-324, 0.045, 1e22, 123456.789, 1.0 / 3};
+    std::uint64_t x = 88172645463325252u;
+    for (int i = 0; i < 20000; ++i) {
+        x ^= x << 13;
+        x ^= x >> 7;
+        x ^= x << 17;
+        values.push_back(static_cast<double>(x % 10000000) / 1000.0 * ((x >> 40) % 2 ? 1 : -1));
+    }
+    for (const double v : values)
+        for (const int places : {0, 1, 2, 3}) {
+            char want[512];
+            std::snprintf(want, sizeof want, "%.*f", places, v);
+            ASSERT_EQ(fixed(v, places), want) << v << " with " << places << " decimals";
+        }
 }
 
 }  // namespace
