@@ -1,6 +1,7 @@
 // What a console needs from the outside world: somewhere to show its cells,
-// a bell, key codes and the passing of time. The real terminal and the
-// scripted keyboard of the tests are the two devices.
+// a bell, key codes, the passing of time and the files a screen is saved to.
+// The real terminal and the scripted keyboard of the tests are the two
+// devices.
 #pragma once
 
 #include <array>
@@ -42,4 +43,9 @@ public:
     virtual void take_keys(std::deque<std::uint8_t>& keys, bool wait) = 0;
     // Lets `ms` milliseconds pass. Keys typed meanwhile stay with the device.
     virtual void pause(int ms) = 0;
+    // Opens the file a screen capture is written to, created or emptied: a
+    // descriptor for ordinary blocking writes, or -1 with errno set. Unless
+    // a device says otherwise, the name is a file of this machine, relative
+    // to the current directory; device paths such as /dev/null work too.
+    virtual int open_capture(const char* name);
 };

@@ -16,10 +16,6 @@ constexpr int data_info_count = 9;
 constexpr int data_info_rows = 3;
 extern const char data_info_text[data_info_count][data_info_rows][screen_cols + 1];
 
-// The guy line table: 25 lines of 1 to 80 characters, each NUL-padded to its
-// 81-byte slot.
-extern const char wire[screen_rows][screen_cols + 1];
-
 // The program information: 13 pages of 24 rows of 80 characters.
 constexpr int info_page_count = 13;
 constexpr int page_rows = 24;
