@@ -47,6 +47,7 @@ TEST_P(FuzzFinds, RunClean)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Fuzzer, FuzzFinds, ::testing::Values("seeds", "regressions"));
+INSTANTIATE_TEST_SUITE_P(Fuzzer, FuzzFinds, ::testing::Values("seeds", "regressions"),
+                         [](const auto& info) { return std::string(info.param); });
 
 }  // namespace

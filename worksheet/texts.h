@@ -3,8 +3,29 @@
 // unless said otherwise.
 #pragma once
 
+#include <cstddef>
+
 constexpr int screen_rows = 25;
 constexpr int screen_cols = 80;
+
+// A row of a fixed text is 80 printable characters and its NUL: a short row
+// would be NUL-padded silently and break the layout of its screen. Each text
+// is checked where it is defined.
+constexpr bool full_width(const char (&row)[screen_cols + 1])
+{
+    for (int col = 0; col < screen_cols; ++col)
+        if (row[col] < ' ' || row[col] > '~')
+            return false;
+    return row[screen_cols] == '\0';
+}
+template <typename Rows, std::size_t count>
+constexpr bool full_width(const Rows (&rows)[count])
+{
+    for (const Rows& row : rows)
+        if (!full_width(row))
+            return false;
+    return true;
+}
 
 // The worksheet screen: 25 rows of 80 characters.
 extern const char page_1_text[screen_rows][screen_cols + 1];
