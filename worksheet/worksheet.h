@@ -18,6 +18,7 @@ static_assert(wire_rows == screen_rows && wire_cols == screen_cols,
 // The nine pop-ups as cell images: 54 lines of 40 cells, 6 lines a pop-up.
 constexpr int data_info_cells = data_info_count * data_info_rows * console_cols;
 using DataInfoImages = std::array<Cell, data_info_cells>;
+static_assert(data_info_count == item_count, "a pop-up for each input row");
 
 // The row of the Function Menu, where the bar stands between entries.
 constexpr std::int16_t function_menu_line = 2;
@@ -77,6 +78,16 @@ constexpr double Worksheet::*number_item(Item item)
     }
     return nullptr;
 }
+
+// Each number row fills a number, and the one text row guy_type, whole.
+constexpr bool rows_fill_items()
+{
+    for (const InputRow& row : input_rows)
+        if ((number_item(row.item) == nullptr) != (row.text && row.item == Item::guy_type))
+            return false;
+    return input_row(Item::guy_type).width + 1 == sizeof(Worksheet::guy_type);
+}
+static_assert(rows_fill_items(), "the input rows and the Worksheet's data items agree");
 
 // The value fields of the input rows begin in column 18; zero_data blanks
 // columns 18-25 of its row.
