@@ -3,7 +3,7 @@
 // next one, with its screen writes and the refresh of the device. And the
 // time of the tension calculation alone and with its screen writes.
 #include "../console/script.h"
-#include "../worksheet/calc_core.h"
+#include "calc_core.h"
 #include "../worksheet/worksheet.h"
 
 #include <benchmark/benchmark.h>

@@ -7,6 +7,7 @@
 //
 //   ptybench [-v] KALVORIN [DIALOG]      (-v: every measured key on stderr)
 #include "../console/cp437.h"
+#include "../core/wire_type.h"
 #include "../worksheet/texts.h"
 #include "vt.h"
 

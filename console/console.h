@@ -99,6 +99,9 @@ public:
     // The whole screen as the device sees it, now.
     void refresh();
 
+    // A file for a screen capture, from the device (see Device::open_capture).
+    int open_capture(const char* name) { return device_.open_capture(name); }
+
     // For tests and reports: the characters of a screen row (1-based), and the
     // attribute of a cell (1-based column and row, whole screen).
     std::string row_text(int row) const;

@@ -1,6 +1,7 @@
 // What a console needs from the outside world: somewhere to show its cells,
-// a bell, key codes and the passing of time. The real terminal and the
-// scripted keyboard of the tests are the two devices.
+// a bell, key codes, the passing of time and the files a screen is saved to.
+// The real terminal and the scripted keyboard of the tests are the two
+// devices.
 #pragma once
 
 #include <array>
@@ -47,4 +48,9 @@ public:
     // The text of the oldest paste whose mark (0, key::paste_mark) has been
     // taken with the keys; empty when there is none.
     virtual std::string take_paste() { return {}; }
+    // Opens the file a screen capture is written to, created or emptied: a
+    // descriptor for ordinary blocking writes, or -1 with errno set. Unless
+    // a device says otherwise, the name is a file of this machine, relative
+    // to the current directory; device paths such as /dev/null work too.
+    virtual int open_capture(const char* name);
 };

@@ -2,6 +2,11 @@
 
 #include "console.h"
 
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+
 ScriptDevice& ScriptDevice::type(std::string_view keys)
 {
     for (const char ch : keys)
@@ -120,4 +125,22 @@ void ScriptDevice::pause(int ms)
         pauses_.push_back(Pause{ms, shown_});
     now_ms_ += ms;
     release_due(held_);
+}
+
+int ScriptDevice::open_capture(const char* name)
+{
+    int fd = -1;
+    if (save_dir.empty()) {
+        fd = Device::open_capture(name);
+    } else if (std::strchr(name, '/') != nullptr) {
+        errno = EACCES;
+    } else if (std::strncmp(name, "FULL", 4) == 0) {
+        // A device that is always full, for the save's write error.
+        fd = open("/dev/full", O_WRONLY | O_CLOEXEC);
+    } else {
+        fd = Device::open_capture((save_dir + "/" + name).c_str());
+    }
+    if (fd >= 0)
+        ++saves_;
+    return fd;
 }

@@ -41,6 +41,15 @@ public:
     void take_keys(std::deque<std::uint8_t>& keys, bool wait) override;
     void pause(int ms) override;
     std::string take_paste() override;
+    int open_capture(const char* name) override;
+
+    // Where saves of the screen go. Empty: a name is a file of this machine,
+    // as on the terminal. A directory: every save lands in it; a name is
+    // opened inside it, a name with a slash is refused as if it could not be
+    // opened, and a name that begins with FULL writes to a full device.
+    std::string save_dir;
+    // How many files the program has opened for a save.
+    long saves() const { return saves_; }
 
     int bells() const { return bells_; }
     std::int64_t now_ms() const { return now_ms_; }
@@ -79,6 +88,7 @@ private:
     std::int64_t now_ms_ = 0;
     int bells_ = 0;
     int frames_ = 0;
+    long saves_ = 0;
     CellBuffer shown_{};
     CursorView shown_cursor_{};
     std::vector<Pause> pauses_;

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <string>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -36,17 +35,13 @@ std::string file_name(const char* answer)
     return name;
 }
 
-// Opens without waiting, so that a pipe with no reader fails at once rather
-// than hanging the program, then writes with ordinary blocking writes.
-std::FILE* open_for_capture(const std::string& name)
+// The device opens the file, so that the tests can keep saves in one place.
+std::FILE* open_for_capture(Console& con, const std::string& name)
 {
-    const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_NONBLOCK, 0666);
+    const int fd = con.open_capture(name.c_str());
     if (fd < 0)
         return nullptr;
-    const int flags = fcntl(fd, F_GETFL);
-    std::FILE* file = nullptr;
-    if (flags >= 0 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0)
-        file = fdopen(fd, "wb");
+    std::FILE* file = fdopen(fd, "wb");
     if (!file)
         close(fd);
     return file;
@@ -86,7 +81,7 @@ void save_scrn_to_disk(Console& con)
         return;
     blank_row(con, prompt_row);
 
-    std::FILE* file = open_for_capture(file_name(answer));
+    std::FILE* file = open_for_capture(con, file_name(answer));
     if (!file) {
         con.printf("!! CANNOT SAVE TO: %s !!", answer);
         beep(con);

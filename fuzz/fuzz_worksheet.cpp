@@ -12,7 +12,6 @@ namespace {
 
 // Saves land in a scratch directory of the fuzzer's own, emptied as needed.
 std::unique_ptr<ScratchDir> scratch;
-long saves_cleared = 0;
 
 }  // namespace
 
@@ -24,11 +23,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const RunReport report = run_key_bytes(data, size);
-    if (scratch->saves() != saves_cleared) {
+    const RunReport report = run_key_bytes(data, size, *scratch);
+    if (report.saves > 0)
         scratch->clear();
-        saves_cleared = scratch->saves();
-    }
     if (!report.failure.empty()) {
         std::fprintf(stderr, "kalvorin: after %ld keys: %s\n", report.keys, report.failure.c_str());
         std::abort();

@@ -1,6 +1,6 @@
 #include "readings.h"
 
-#include "entry_limits.h"
+#include "input_rows.h"
 #include "text.h"
 #include "wire_type.h"
 
@@ -12,24 +12,24 @@
 
 namespace {
 
-// Each column with the worksheet item whose entry row limits it.
+// Each column with the worksheet's input row that limits it (null: none).
 struct ColumnInfo {
     Column column;
     const char* name;
-    const char* item;
+    const InputRow* row;
 };
 
 constexpr ColumnInfo columns[column_count] = {
     {Column::guy, "guy", nullptr},
-    {Column::anchor_distance_ft, "anchor_distance_ft", "guy_dist"},
-    {Column::guy_height_ft, "guy_height_ft", "guy_hght"},
+    {Column::anchor_distance_ft, "anchor_distance_ft", &input_row(Item::guy_dist)},
+    {Column::guy_height_ft, "guy_height_ft", &input_row(Item::guy_hght)},
     {Column::wire, "wire", nullptr},
-    {Column::breaking_strength_lb, "breaking_strength_lb", "guy_brk"},
-    {Column::weight_lb_per_ft, "weight_lb_per_ft", "guy_wght"},
-    {Column::intercept_angle_deg, "intercept_angle_deg", "intr_angl"},
-    {Column::intercept_distance_ft, "intercept_distance_ft", "intr_dist"},
-    {Column::pulse_period_s, "pulse_period_s", "pulse_tx"},
-    {Column::pulses, "pulses", "pulses"},
+    {Column::breaking_strength_lb, "breaking_strength_lb", &input_row(Item::guy_brk)},
+    {Column::weight_lb_per_ft, "weight_lb_per_ft", &input_row(Item::guy_wght)},
+    {Column::intercept_angle_deg, "intercept_angle_deg", &input_row(Item::intr_angl)},
+    {Column::intercept_distance_ft, "intercept_distance_ft", &input_row(Item::intr_dist)},
+    {Column::pulse_period_s, "pulse_period_s", &input_row(Item::pulse_tx)},
+    {Column::pulses, "pulses", &input_row(Item::pulses)},
 };
 
 std::string lower(std::string s)
@@ -78,19 +78,6 @@ std::string quoted(const std::string& text)
     return q;
 }
 
-// The worksheet's limits of a column, looked up once.
-const EntryLimit& limit_of(Column c)
-{
-    static const auto limits = [] {
-        std::array<const EntryLimit*, column_count> all{};
-        for (int i = 0; i < column_count; ++i)
-            if (columns[i].item != nullptr)
-                all[static_cast<std::size_t>(i)] = find_entry_limit(columns[i].item);
-        return all;
-    }();
-    return *limits[static_cast<std::size_t>(c)];
-}
-
 // The field of a column in this row, or null when the header lacks it.
 const std::string* field_of(const Header& header, const CsvRecord& record, Column c)
 {
@@ -135,7 +122,7 @@ public:
             refuse(c, quoted(*field) + " is not a number");
             return;
         }
-        const EntryLimit& limit = limit_of(c);
+        const InputRow& limit = *columns[static_cast<int>(c)].row;
         if (!within(limit, v)) {
             std::string reason = quoted(*field) + " is outside " + plain_number(limit.low) +
                                  " to " + plain_number(limit.high);

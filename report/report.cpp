@@ -1,7 +1,7 @@
 #include "report.h"
 
 #include "csv.h"
-#include "entry_limits.h"
+#include "input_rows.h"
 #include "readings.h"
 #include "render.h"
 #include "site.h"
@@ -65,7 +65,7 @@ void band_argument(const std::string& text, Settings& s)
 
 double period_argument(const std::string& text)
 {
-    const EntryLimit& limit = *find_entry_limit("pulse_tx");
+    const InputRow& limit = input_row(Item::pulse_tx);
     double v = 0;
     if (!parse_decimal(text, v) || !within(limit, v))
         throw OptionError{"--period takes seconds from " + plain_number(limit.low) + " to " +
@@ -157,28 +157,28 @@ std::string usage_text()
       << "  guy                    the guy's label, such as L2-NE (required)\n";
     struct Help {
         const char* column;
-        const char* item;
+        Item item;
         const char* text;
     };
     const Help helps[] = {
-        {"anchor_distance_ft", "guy_dist", "horizontal, tower to anchor"},
-        {"guy_height_ft", "guy_hght", "vertical, anchor to the guy's attachment"},
-        {"breaking_strength_lb", "guy_brk", "instead of the wire's"},
-        {"weight_lb_per_ft", "guy_wght", "instead of the wire's"},
-        {"intercept_angle_deg", "intr_angl", ""},
-        {"intercept_distance_ft", "intr_dist", "not above the guy height"},
-        {"pulse_period_s", "pulse_tx", ""},
-        {"pulses", "pulses", "counted in the pulse period"},
+        {"anchor_distance_ft", Item::guy_dist, "horizontal, tower to anchor"},
+        {"guy_height_ft", Item::guy_hght, "vertical, anchor to the guy's attachment"},
+        {"breaking_strength_lb", Item::guy_brk, "instead of the wire's"},
+        {"weight_lb_per_ft", Item::guy_wght, "instead of the wire's"},
+        {"intercept_angle_deg", Item::intr_angl, ""},
+        {"intercept_distance_ft", Item::intr_dist, "not above the guy height"},
+        {"pulse_period_s", Item::pulse_tx, ""},
+        {"pulses", Item::pulses, "counted in the pulse period"},
     };
     for (const Help& h : helps) {
-        const EntryLimit& l = *find_entry_limit(h.item);
+        const InputRow& l = input_row(h.item);
         std::string line = std::string("  ") + h.column;
         line.resize(25, ' ');
         line += plain_number(l.low) + " to " + plain_number(l.high);
         if (*h.text)
             line += ", " + std::string(h.text);
         u << line << "\n";
-        if (std::string(h.item) == "guy_hght")
+        if (h.item == Item::guy_hght)
             u << "  wire                   1 to 19, a type of the guy line table: it gives the\n"
               << "                         type, breaking strength and weight per foot\n";
     }

@@ -1,6 +1,6 @@
 #include "support.h"
 
-#include "../worksheet/calc_core.h"
+#include "calc_core.h"
 
 #include <gtest/gtest.h>
 

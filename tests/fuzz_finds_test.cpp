@@ -41,12 +41,13 @@ TEST_P(FuzzFinds, RunClean)
     ASSERT_FALSE(files.empty());
     for (const fs::path& file : files) {
         const std::vector<std::uint8_t> keys = bytes_of(file);
-        const RunReport report = run_key_bytes(keys.data(), keys.size());
+        const RunReport report = run_key_bytes(keys.data(), keys.size(), scratch);
         EXPECT_EQ(report.failure, "") << file.filename() << " after " << report.keys << " keys";
         EXPECT_GT(report.keys, 0) << file.filename();
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Fuzzer, FuzzFinds, ::testing::Values("seeds", "regressions"));
+INSTANTIATE_TEST_SUITE_P(Fuzzer, FuzzFinds, ::testing::Values("seeds", "regressions"),
+                         [](const auto& info) { return std::string(info.param); });
 
 }  // namespace

@@ -62,6 +62,9 @@ struct AnswerCase {
     int bells;               // after the start-up bell
 };
 
+// Shown by name, as the test lists and ctest show each case.
+void PrintTo(const AnswerCase& c, std::ostream* out) { *out << c.name; }
+
 const AnswerCase answer_cases[] = {
     {"Five", "5\r", &type_5, 0},
     {"Eleven", "11\r", &type_11, 0},

@@ -163,14 +163,6 @@ std::string cols(const char *row, int first, int last)
 
 std::string row_str(int row) { return page_1_text[row - 1]; }
 
-TEST(Page1Text, EveryRowIsEightyCharacters)
-{
-    for (int r = 1; r <= screen_rows; ++r) {
-        SCOPED_TRACE("row " + std::to_string(r));
-        EXPECT_EQ(std::strlen(page_1_text[r - 1]), static_cast<std::size_t>(screen_cols));
-    }
-}
-
 TEST(Page1Text, MatchesTheRunsAndIsBlankElsewhere)
 {
     const std::vector<std::string> expected =
@@ -254,18 +246,6 @@ const char *const data_info_beginnings[data_info_count] = {
     "PULSE TIME PERIOD is the period of time used to count the PULSES/PERIOD of the",
     "PULSES/PERIOD is the number of pulses of the guy line in the PULSE TIME PERIOD",
 };
-
-TEST(DataInfoText, RowsAreEightyPrintableCharacters)
-{
-    for (int k = 0; k < data_info_count; ++k)
-        for (int r = 0; r < data_info_rows; ++r) {
-            SCOPED_TRACE("pop-up " + std::to_string(k + 1) + ", row " + std::to_string(r + 1));
-            const char *row = data_info_text[k][r];
-            ASSERT_EQ(std::strlen(row), static_cast<std::size_t>(screen_cols));
-            for (int c = 0; c < screen_cols; ++c)
-                EXPECT_TRUE(row[c] >= 0x20 && row[c] <= 0x7E) << "column " << c + 1;
-        }
-}
 
 TEST(DataInfoText, BeginsWithItsItemAndEndsWithPressEnter)
 {
@@ -401,7 +381,8 @@ TEST(Wire, StrtodReadsStrengthAndWeight)
     }
 }
 
-// The worksheet and the site report read a chosen type through one routine.
+// read_wire_type, through which the G command and the site report both take
+// a type, gives each type's three values.
 TEST(Wire, ReadWireTypeGivesEachTypesThreeValues)
 {
     for (const WireType &t : wire_types) {

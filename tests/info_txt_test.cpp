@@ -127,21 +127,6 @@ const Fixed_row* fixed_row_at(int page, int row)
     return nullptr;
 }
 
-TEST(InfoText, EveryRowIsEightyPrintableCharactersAndNul)
-{
-    for (int page = 1; page <= info_page_count; ++page)
-        for (int row = 1; row <= page_rows; ++row) {
-            SCOPED_TRACE(where(page, row));
-            const char* text = info_txt[page - 1][row - 1];
-            EXPECT_EQ(text[screen_cols], '\0');
-            for (int col = 0; col < screen_cols; ++col) {
-                const unsigned char c = static_cast<unsigned char>(text[col]);
-                EXPECT_TRUE(c >= 0x20 && c <= 0x7E)
-                    << "column " << col + 1 << " holds code " << int{c};
-            }
-        }
-}
-
 TEST(InfoText, FixedRowsStandWholeAtTheirColumn)
 {
     for (const auto& fixed : fixed_rows) {

@@ -105,11 +105,11 @@ TEST(Invariants, SavesStayInTheScratchDirectory)
     ScratchDir scratch;
     // A plain name lands in it; a name with a slash is refused.
     const std::string keys = "SSCREEN.TXT\rS../escaped\r";
-    const RunReport report = run_key_bytes(reinterpret_cast<const std::uint8_t*>(keys.data()), keys.size());
+    const RunReport report = run_key_bytes(reinterpret_cast<const std::uint8_t*>(keys.data()), keys.size(), scratch);
     EXPECT_EQ(report.failure, "");
     EXPECT_EQ(std::filesystem::file_size(scratch.path() + "/SCREEN.TXT"), 1968u);
     EXPECT_FALSE(std::filesystem::exists(scratch.path() + "/../escaped"));
-    EXPECT_EQ(scratch.saves(), 1);
+    EXPECT_EQ(report.saves, 1);
 }
 
 TEST(Invariants, ASaveToAFullDeviceShowsItsError)
@@ -123,6 +123,7 @@ TEST(Invariants, ASaveToAFullDeviceShowsItsError)
         return std::vector<std::uint8_t>{static_cast<std::uint8_t>(keys[given++])};
     };
     ScriptDevice device;
+    device.save_dir = scratch.path();
     EXPECT_EQ(run_worksheet(next_key, device).failure, "");
     // The message stays in sight for a while, on the command line.
     ASSERT_EQ(device.pauses().size(), 1u);

@@ -17,6 +17,9 @@ struct KeyCase {
     Codes codes;
 };
 
+// Shown by name, as the test lists and ctest show each case.
+void PrintTo(const KeyCase& c, std::ostream* out) { *out << c.name; }
+
 Codes decode(const std::string& bytes, bool utf8 = true)
 {
     KeyDecoder decoder(utf8);

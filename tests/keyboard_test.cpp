@@ -22,6 +22,9 @@ struct LineCase {
     int cursor_col;
 };
 
+// Shown by name, as the test lists and ctest show each case.
+void PrintTo(const LineCase& c, std::ostream* out) { *out << c.name; }
+
 Keys chars(const std::string& text)
 {
     Keys keys;

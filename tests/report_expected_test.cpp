@@ -1,7 +1,7 @@
 // The physics of the two methods, and the expected readings worked back
 // from a tension: each must give again the reading it came from.
-#include "../report/expected.h"
-#include "../worksheet/calc_core.h"
+#include "expected.h"
+#include "calc_core.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // against the band, the levels, the expected readings and the overflow
 // markers, in each format.
 #include "../report/csv.h"
-#include "../report/expected.h"
+#include "expected.h"
 #include "../report/report.h"
 #include "../report/site.h"
 #include "../report/text.h"

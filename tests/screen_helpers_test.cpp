@@ -16,14 +16,6 @@ struct ScreenHelpers : ::testing::Test {
     }
 };
 
-TEST_F(ScreenHelpers, BaseIsTheConsoleCellMemory)
-{
-    EXPECT_EQ(dv_base(con), con.memory());
-    dv_base(con)[3 * 80 + 17] = Cell{'Z', 0x70};
-    EXPECT_EQ(con.row_text(4)[17], 'Z');
-    EXPECT_EQ(con.attr_at(18, 4), 0x70);
-}
-
 TEST_F(ScreenHelpers, PopOfThreeRowImageWritesExactlyRows23To25)
 {
     fill_screen();

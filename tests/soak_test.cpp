@@ -148,6 +148,7 @@ TEST(Soak, AMillionKeysHoldEveryInvariantInFlatMemory)
     };
     ScriptDevice device;
     device.record_pauses = false;
+    device.save_dir = scratch.path();
     const RunReport report = run_worksheet(next_key, device, look);
 
     EXPECT_EQ(report.failure, "") << "after " << report.keys << " keys, on the screen\n" << report.screen;
@@ -156,7 +157,7 @@ TEST(Soak, AMillionKeysHoldEveryInvariantInFlatMemory)
     EXPECT_EQ(overlays.size(), 4u) << "not every overlay was reached";
     EXPECT_EQ(entry_rows.size(), 9u) << "not every entry field was reached";
     EXPECT_TRUE(saved && asked_to_quit);
-    EXPECT_GT(scratch.saves(), 0);
+    EXPECT_GT(report.saves, 0);
 #ifndef KALVORIN_ASAN
     // AddressSanitizer keeps freed memory aside, and finds leaks itself.
     EXPECT_LE(last.heap - warm.heap, heap_tolerance) << "the heap grew from " << warm.heap << " to " << last.heap;

@@ -1,4 +1,3 @@
-#include "entry_limits.h"
 #include "worksheet.h"
 
 #include <locale.h>   // newlocale
@@ -9,47 +8,8 @@
 namespace {
 
 constexpr int label_cells = 16;
-constexpr int entry_col = 18;
-constexpr std::int16_t number_limit = 10;
-constexpr std::int16_t type_limit = 20;
-constexpr std::int16_t type_line = 7;
+constexpr int entry_col = 18;   // where an entry is typed on the command line
 constexpr int cells_per_image_line = 40;   // an 80-byte line of data_info
-
-// First line of each row's pop-up in data_info, indexed by line.
-constexpr std::int16_t data_line[18] = {0, 0, 0, 0, 6, 0, 0, 12, 18, 24, 0, 0, 30, 36, 0, 0, 42, 48};
-
-void print_feet(Console& con, double v) { con.printf("%7.2f", v); }
-void print_pounds(Console& con, double v) { con.printf("%8.1f", v); }
-void print_weight(Console& con, double v) { con.printf(" %7.3f", v); }
-void print_tenths(Console& con, double v) { con.printf(" %5.1f", v); }
-
-struct NumericItem {
-    std::int16_t line;
-    double Worksheet::*item;
-    void (*print)(Console&, double);
-    bool zero_by_blanks;             // six blanks instead of zero_data
-    double Worksheet::*counterpart;  // cleared when a value is accepted
-    bool up_to_height;               // not above the guy line height
-};
-
-constexpr NumericItem numeric_items[] = {
-    {3, &Worksheet::guy_dist, print_feet, false, nullptr, false},
-    {4, &Worksheet::guy_hght, print_feet, false, nullptr, false},
-    {8, &Worksheet::guy_brk, print_pounds, false, nullptr, false},
-    {9, &Worksheet::guy_wght, print_weight, false, nullptr, false},
-    {12, &Worksheet::intr_angl, print_tenths, true, &Worksheet::intr_dist, false},
-    {13, &Worksheet::intr_dist, print_feet, false, &Worksheet::intr_angl, true},
-    {16, &Worksheet::pulse_tx, print_tenths, true, nullptr, false},
-    {17, &Worksheet::pulses, print_tenths, false, nullptr, false},
-};
-
-const NumericItem* numeric_item(std::int16_t line)
-{
-    for (const NumericItem& it : numeric_items)
-        if (it.line == line)
-            return &it;
-    return nullptr;
-}
 
 // An entry as a number: a decimal number with a decimal point, whatever the
 // user's locale says, up to the first character that cannot continue it.
@@ -102,21 +62,12 @@ EntryNumber to_number(const char* text)
     return {strtod_l(number.c_str(), nullptr, c_numbers), false};
 }
 
-// The accepted values of a row, shared with the site report.
-const EntryLimit& limit_of(const NumericItem& it)
-{
-    for (const EntryLimit& limit : entry_limits)
-        if (limit.line == it.line)
-            return limit;
-    return entry_limits[0];   // every numeric row has its limits
-}
-
 // Written so that a NaN, which compares false with everything, is refused.
-bool accepted(const Worksheet& ws, const NumericItem& it, double value)
+bool accepted(const Worksheet& ws, const InputRow& row, double value)
 {
-    if (!within(limit_of(it), value))
+    if (!within(row, value))
         return false;
-    return !it.up_to_height || value <= ws.guy_hght;
+    return !row.up_to_height || value <= ws.guy_hght;
 }
 
 void copy_label(Worksheet& ws, std::int16_t line)
@@ -135,44 +86,43 @@ void clear_entry_area(Console& con)
 }
 
 // Returns false when the visit ends.
-bool numeric_entry(Worksheet& ws, const NumericItem& it, char* inputs)
+bool numeric_entry(Worksheet& ws, const InputRow& row, char* inputs)
 {
     Console& con = ws.con;
-    if (get_data(ws, inputs, number_limit) == 0)
+    double& item = ws.*number_item(row.item);
+    if (get_data(ws, inputs, static_cast<std::int16_t>(row.width)) == 0)
         return false;
     const EntryNumber number = to_number(inputs);
     const double value = number.value;
     if (number.decimal_comma) {
         data_error(ws);
     } else if (value == 0) {
-        ws.*it.item = 0;
-        if (it.zero_by_blanks) {
-            con.gotoxy(entry_col, it.line + 1);
+        item = 0;
+        if (row.zero_by_blanks) {
+            con.gotoxy(value_col, row.line + 1);
             con.printf("      ");
         } else {
-            zero_data(ws, it.line);
+            zero_data(ws, static_cast<std::int16_t>(row.line));
         }
         ws.re_calc = 1;
-    } else if (!accepted(ws, it, value)) {
+    } else if (!accepted(ws, row, value)) {
         data_error(ws);
     } else {
-        ws.*it.item = value;
-        con.gotoxy(entry_col, it.line + 1);
-        it.print(con, value);
-        if (it.counterpart != nullptr)
-            ws.*it.counterpart = 0;
+        item = value;
+        show_item(ws, row.item);
+        if (row.counterpart)
+            ws.*number_item(*row.counterpart) = 0;
         ws.re_calc = 1;
     }
     return true;
 }
 
 // The type is edited in place: an extended key leaves what was typed in it.
-bool type_entry(Worksheet& ws)
+bool text_entry(Worksheet& ws, const InputRow& row)
 {
-    if (get_data(ws, ws.guy_type, type_limit) == 0)
+    if (get_data(ws, ws.guy_type, static_cast<std::int16_t>(row.width)) == 0)
         return false;
-    ws.con.gotoxy(entry_col, type_line + 1);
-    ws.con.printf("%s", ws.guy_type);
+    show_item(ws, row.item);
     return true;
 }
 
@@ -184,19 +134,27 @@ std::int16_t data_prompt(Worksheet& ws, std::int16_t line)
     char inputs[130];
     clr_cmd_line(con);
     copy_label(ws, line);
-    const NumericItem* item = numeric_item(line);
+    const InputRow* row = input_row_at(line);
     for (;;) {
         calc_data(ws);
         clear_entry_area(con);
-        if (line == type_line) {
-            if (!type_entry(ws))
-                break;
-        } else if (item == nullptr || !numeric_entry(ws, *item, inputs)) {
+        if (row == nullptr)
             break;
-        }
+        if (!(row->text ? text_entry(ws, *row) : numeric_entry(ws, *row, inputs)))
+            break;
     }
     clear_entry_area(con);
     return line;
+}
+
+void show_item(Worksheet& ws, Item item)
+{
+    const InputRow& row = input_row(item);
+    ws.con.gotoxy(value_col, row.line + 1);
+    if (row.text)
+        ws.con.printf(row.format, ws.guy_type);
+    else
+        ws.con.printf(row.format, ws.*number_item(item));
 }
 
 std::int16_t get_data(Worksheet& ws, char* inputs, std::int16_t limit)
@@ -251,12 +209,18 @@ void data_error(Worksheet& ws)
     clear_entry_area(con);
 }
 
-void zero_data(Worksheet& ws, std::int16_t line) { dv_clr_scrn(ws.con, line, 17, line, 24); }
+void zero_data(Worksheet& ws, std::int16_t line)
+{
+    dv_clr_scrn(ws.con, line, value_col - 1, line, zeroed_last_col - 1);
+}
 
 void info_on_data(Worksheet& ws)
 {
     Console& con = ws.con;
-    const Cell* image = &ws.data_info[data_line[ws.line] * cells_per_image_line];
+    const InputRow* input = input_row_at(ws.line);
+    if (input == nullptr)
+        return;   // only an input row has a pop-up
+    const Cell* image = &ws.data_info[static_cast<std::size_t>(input->popup_line * cells_per_image_line)];
     const int col = con.wherex();
     const int row = con.wherey();
     push_scrn(con, ws.scrn_buff);

@@ -7,13 +7,6 @@ namespace {
 
 constexpr int answer_col = 40;
 constexpr std::int16_t answer_limit = 10;
-constexpr int type_count = 19;
-
-// Columns of a type line, 0-based, that the worksheet reads back.
-constexpr int description_at = 10;
-constexpr int description_len = 20;
-constexpr int strength_at = 30;
-constexpr int weight_at = 61;
 
 void ask(Console& con)
 {
@@ -28,11 +21,10 @@ long leading_number(const char* answer) { return std::strtol(answer, nullptr, 10
 
 void take_type(Worksheet& ws, std::int16_t wire_type)
 {
-    const char* type_line = wire[wire_type + 2];
-    std::memcpy(ws.guy_type, type_line + description_at, description_len);
-    ws.guy_type[description_len] = '\0';
-    ws.guy_brk = std::strtod(type_line + strength_at, nullptr);
-    ws.guy_wght = std::strtod(type_line + weight_at, nullptr);
+    const WireValues w = read_wire_type(wire, wire_type);
+    std::memcpy(ws.guy_type, w.guy_type, sizeof ws.guy_type);
+    ws.guy_brk = w.guy_brk;
+    ws.guy_wght = w.guy_wght;
 }
 
 }  // namespace
@@ -63,7 +55,7 @@ int guy_table(Worksheet& ws)
             break;
         }
         const long n = leading_number(inputs);
-        if (n < 1 || n > type_count) {
+        if (n < 1 || n > wire_type_count) {
             beep(con);
             continue;
         }

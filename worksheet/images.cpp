@@ -5,9 +5,9 @@
 // The worksheet: titles, the item rows with their value placeholders, the
 // drawing of the tower, its guy and the line of sight on the right, the
 // standing instructions on rows 23-24 and the command line on row 25.
-// main() turns this into the cell image with attribute 0x20 and patches the
-// value fields and the command line afterwards.
-const char page_1_text[screen_rows][screen_cols + 1] = {
+// The Worksheet's constructor turns this into the cell image with attribute
+// 0x20, and start_up patches the value fields and the command line.
+constexpr char page_1_text[screen_rows][screen_cols + 1] = {
     "KALVORIN.C01       ++++ Indirect Guy Tension Measurement ++++                   ",
     "                   + by Tangent Intercept and Pulse Methods +                   ",
     "*Function Menu*                                                                 ",
@@ -34,12 +34,13 @@ const char page_1_text[screen_rows][screen_cols + 1] = {
     "*** Then ENTER the DATA VALUE or PRESS ? for INFORMATION on the DATA item.  *** ",
     "PRESS ! ! <G>uy Line Table, <S>ave_Scrn, <C>lear DATA, <?/I>nfo, <Esc/Q>uit < > ",
 };
+static_assert(full_width(page_1_text), "every row of the worksheet is 80 printable characters");
 
 // The item pop-ups, one for each input row from ANCHOR DISTANCE down to
 // PULSES/PERIOD. Typing '?' or '/' during an entry shows the selected row's
 // pop-up over rows 23-25 until the next key; its last row always ends with
 // PRESS <ENTER> in columns 68-80.
-const char data_info_text[data_info_count][data_info_rows][screen_cols + 1] = {
+constexpr char data_info_text[data_info_count][data_info_rows][screen_cols + 1] = {
     // Anchor distance.
     {
         "ANCHOR DISTANCE is the HORIZONTAL distance from the guy wire attachment on the  ",
@@ -95,3 +96,4 @@ const char data_info_text[data_info_count][data_info_rows][screen_cols + 1] = {
         "averaged.                                                          PRESS <ENTER>",
     },
 };
+static_assert(full_width(data_info_text), "every row of the pop-ups is 80 printable characters");

@@ -358,24 +358,4 @@ constexpr char info_txt[info_page_count][page_rows][screen_cols + 1] = {
     },
 };
 
-namespace {
-
-// Every row must be 80 printable characters and its NUL; a short row would
-// otherwise be NUL-padded silently and break the page layout on screen.
-constexpr bool rows_are_full_width()
-{
-    for (const auto& page : info_txt)
-        for (const auto& row : page) {
-            for (int col = 0; col < screen_cols; ++col)
-                if (row[col] < ' ' || row[col] > '~')
-                    return false;
-            if (row[screen_cols] != '\0')
-                return false;
-        }
-    return true;
-}
-
-static_assert(rows_are_full_width(),
-              "every info row is 80 printable characters and a NUL");
-
-} // namespace
+static_assert(full_width(info_txt), "every row of the information pages is 80 printable characters");

@@ -3,8 +3,29 @@
 // unless said otherwise.
 #pragma once
 
+#include <cstddef>
+
 constexpr int screen_rows = 25;
 constexpr int screen_cols = 80;
+
+// A row of a fixed text is 80 printable characters and its NUL: a short row
+// would be NUL-padded silently and break the layout of its screen. Each text
+// is checked where it is defined.
+constexpr bool full_width(const char (&row)[screen_cols + 1])
+{
+    for (int col = 0; col < screen_cols; ++col)
+        if (row[col] < ' ' || row[col] > '~')
+            return false;
+    return row[screen_cols] == '\0';
+}
+template <typename Rows, std::size_t count>
+constexpr bool full_width(const Rows (&rows)[count])
+{
+    for (const Rows& row : rows)
+        if (!full_width(row))
+            return false;
+    return true;
+}
 
 // The worksheet screen: 25 rows of 80 characters.
 extern const char page_1_text[screen_rows][screen_cols + 1];
@@ -15,10 +36,6 @@ extern const char page_1_text[screen_rows][screen_cols + 1];
 constexpr int data_info_count = 9;
 constexpr int data_info_rows = 3;
 extern const char data_info_text[data_info_count][data_info_rows][screen_cols + 1];
-
-// The guy line table: 25 lines of 1 to 80 characters, each NUL-padded to its
-// 81-byte slot.
-extern const char wire[screen_rows][screen_cols + 1];
 
 // The program information: 13 pages of 24 rows of 80 characters.
 constexpr int info_page_count = 13;

@@ -4,9 +4,6 @@
 
 namespace {
 
-constexpr std::int16_t function_menu_line = 2;
-constexpr std::int16_t first_line = 2;
-constexpr std::int16_t last_line = 17;
 constexpr int bar_cells = 15;
 
 // The built-in images hold attribute 0x20 in every cell until start-up.
@@ -29,34 +26,27 @@ void set_attr(CellBuffer& image, int row, int first_col, int last_col, std::uint
 // reverse video with PRESS blinking.
 void patch_page_1(CellBuffer& page_1)
 {
-    for (const int row : {4, 5, 9, 10, 13, 14, 17, 18})
-        set_attr(page_1, row, 18, 27, 0x70);
-    set_attr(page_1, 8, 18, 37, 0x70);
+    for (const InputRow& row : input_rows)
+        set_attr(page_1, row.line + 1, value_col, value_col + row.width - 1, 0x70);
     set_attr(page_1, 25, 1, 80, 0x70);
     set_attr(page_1, 25, 1, 5, 0xF0);
 }
 
-// Up and Down step over the computed and empty rows and wrap at both ends.
+// Up and Down step over the computed and empty rows from the Function Menu
+// row to the last input row, and wrap at both ends.
 std::int16_t next_line(std::int16_t line, std::uint8_t direction)
 {
-    if (direction == key::up) {
-        --line;
-        if (line == 6 || line == 11 || line == 15)
-            --line;
-        if (line == 5 || line == 10 || line == 14)
-            --line;
-    } else {
-        ++line;
-        if (line == 5 || line == 10 || line == 14)
-            ++line;
-        if (line == 6 || line == 11 || line == 15)
-            ++line;
-    }
-    if (line < first_line)
-        line = last_line;
-    if (line > last_line)
-        line = first_line;
-    return line;
+    constexpr int last_line = input_rows[item_count - 1].line;
+    const int step = direction == key::up ? -1 : 1;
+    int next = line;
+    do {
+        next += step;
+        if (next < function_menu_line)
+            next = last_line;
+        if (next > last_line)
+            next = function_menu_line;
+    } while (next != function_menu_line && input_row_at(next) == nullptr);
+    return static_cast<std::int16_t>(next);
 }
 
 void navigate(Worksheet& ws)
@@ -86,12 +76,8 @@ void show_information(Worksheet& ws)
 void choose_guy_type(Worksheet& ws)
 {
     if (guy_table(ws)) {
-        ws.con.gotoxy(18, 8);
-        ws.con.printf("%s", ws.guy_type);
-        ws.con.gotoxy(18, 9);
-        ws.con.printf("%8.1f", ws.guy_brk);
-        ws.con.gotoxy(18, 10);
-        ws.con.printf(" %7.3f", ws.guy_wght);
+        for (const Item item : {Item::guy_type, Item::guy_brk, Item::guy_wght})
+            show_item(ws, item);
         ws.re_calc = 1;
         calc_data(ws);
     }

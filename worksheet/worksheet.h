@@ -5,14 +5,23 @@
 
 #include "../console/toolkit.h"
 #include "calc_core.h"
+#include "input_rows.h"
 #include "texts.h"
+#include "wire_type.h"
 
 #include <array>
 #include <cstdint>
 
+static_assert(wire_rows == screen_rows && wire_cols == screen_cols,
+              "the guy line table is shown as a whole screen");
+
 // The nine pop-ups as cell images: 54 lines of 40 cells, 6 lines a pop-up.
 constexpr int data_info_cells = data_info_count * data_info_rows * console_cols;
 using DataInfoImages = std::array<Cell, data_info_cells>;
+static_assert(data_info_count == item_count, "a pop-up for each input row");
+
+// The row of the Function Menu, where the bar stands between entries.
+constexpr std::int16_t function_menu_line = 2;
 
 struct Worksheet {
     explicit Worksheet(Console& console);
@@ -36,7 +45,7 @@ struct Worksheet {
     double pulses = 0;
     double pulse_tens = 0;
 
-    std::int16_t line = 2;     // selected 0-based row: 2 or an input row
+    std::int16_t line = function_menu_line;  // selected 0-based row, or an input row
     std::int16_t re_calc = 0;  // an input changed since the last calculation
     Cell* vid_base = nullptr;  // screen memory
 
@@ -49,6 +58,41 @@ struct Worksheet {
     // none), so that the next write of the field wipes what it left behind.
     std::array<std::uint8_t, console_rows> spilled_to{};
 };
+
+static_assert(sizeof(WireValues::guy_type) == sizeof(Worksheet::guy_type),
+              "a type of the guy line table fills guy_type exactly");
+
+// The number an input row fills; null for the text of the type.
+constexpr double Worksheet::*number_item(Item item)
+{
+    switch (item) {
+    case Item::guy_dist: return &Worksheet::guy_dist;
+    case Item::guy_hght: return &Worksheet::guy_hght;
+    case Item::guy_type: return nullptr;
+    case Item::guy_brk: return &Worksheet::guy_brk;
+    case Item::guy_wght: return &Worksheet::guy_wght;
+    case Item::intr_angl: return &Worksheet::intr_angl;
+    case Item::intr_dist: return &Worksheet::intr_dist;
+    case Item::pulse_tx: return &Worksheet::pulse_tx;
+    case Item::pulses: return &Worksheet::pulses;
+    }
+    return nullptr;
+}
+
+// Each number row fills a number, and the one text row guy_type, whole.
+constexpr bool rows_fill_items()
+{
+    for (const InputRow& row : input_rows)
+        if ((number_item(row.item) == nullptr) != (row.text && row.item == Item::guy_type))
+            return false;
+    return input_row(Item::guy_type).width + 1 == sizeof(Worksheet::guy_type);
+}
+static_assert(rows_fill_items(), "the input rows and the Worksheet's data items agree");
+
+// The value fields of the input rows begin in column 18; zero_data blanks
+// columns 18-25 of its row.
+constexpr int value_col = 18;
+constexpr int zeroed_last_col = 25;
 
 // Screen memory, addressed directly: 0-based rows and columns, inclusive.
 Cell* dv_base(Console& con);
@@ -76,6 +120,8 @@ std::int16_t data_prompt(Worksheet& ws, std::int16_t line);
 std::int16_t get_data(Worksheet& ws, char* inputs, std::int16_t limit);
 void data_error(Worksheet& ws);
 void zero_data(Worksheet& ws, std::int16_t line);
+// Prints an input item in its field, as its row's format has it.
+void show_item(Worksheet& ws, Item item);
 // The pop-up of the selected row, until a key is pressed.
 void info_on_data(Worksheet& ws);
 

@@ -1,6 +1,6 @@
-// The guy line table text, apart from the other screens so that the
-// calculation library can read the wire types without them.
-#include "texts.h"
+// The guy line table text, apart from the worksheet's screens so that the
+// calculation core can read the wire types without them.
+#include "wire_type.h"
 
 // The guy line table shown by the G command: a title, a frame of "#" and the
 // 19 wire types, then the question on row 25. Each type line is read back
@@ -8,7 +8,7 @@
 // strtod from column 31 and the weight per foot by strtod from column 62, so
 // those columns must not move. Rows 2-25 are 76 characters; the rest of each
 // 81-byte slot is NUL.
-const char wire[screen_rows][screen_cols + 1] = {
+const char wire[wire_rows][wire_cols + 1] = {
     "KALVORIN.C01       ++++ Indirect Guy Tension Measurement ++++                   ",
     "   #########################################################################",
     "   #                                                                       #",

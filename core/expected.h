@@ -3,11 +3,9 @@
 // plucks or sights a guy.
 #pragma once
 
-#include <optional>
+#include "calc_core.h"
 
-// The tension along the chord from the pulses counted in pulse_tx seconds,
-// before the correction to the anchor (tm of the pulse method).
-double pulse_mean_tension(double tguy_wght, double guy_chord, double pulses, double pulse_tx);
+#include <optional>
 
 // The pulses in pulse_tx seconds that give the anchor tension ta by the pulse
 // method; nothing when ta is below the least tension the method gives.
@@ -19,6 +17,3 @@ std::optional<double> pulses_for_tension(double ta, double tguy_wght, double guy
 // the anchor's level (an intercept distance equal to the height).
 std::optional<double> intercept_distance_for_tension(double ta, double tguy_wght, double guy_dist,
                                                      double guy_hght);
-
-// The intercept angle of an intercept distance, as the worksheet derives it.
-double intercept_angle_of(double intr_dist, double guy_dist, double guy_hght);

@@ -1,44 +1,21 @@
-#include "worksheet_keys.h"
+#include "checks.h"
 
-#include "../worksheet/calc_core.h"
-#include "../worksheet/entry_limits.h"
+#include "calc_core.h"
+#include "input_rows.h"
 
-#include <cerrno>
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <memory>
-#include <stdexcept>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
 constexpr int rows = console_rows;
 constexpr int cols = console_cols;
-constexpr std::uint8_t burst_mark = 0xFF;   // 0 and this: keys typed together
-
-const char* const table_question = "   SELECT TYPE of GUY WIRE <1 ... 19>:";
-const char* const pages_status = "[SCRN# ";
-const char* const quit_question = "DO YOU REALLY WANT TO QUIT <Y>es or <N>o? < >";
-const char* const save_prompt = "SAVE TO <DR:FILENAME.EXT>: ";
 
 const Cell& cell(const CellBuffer& cells, int col, int row)
 {
     return cells[static_cast<std::size_t>((row - 1) * cols + (col - 1))];
-}
-
-bool row_starts_with(const Console& con, int row, const char* text)
-{
-    const Cell* cells = &con.cells()[static_cast<std::size_t>((row - 1) * cols)];
-    for (int c = 0; text[c] != '\0'; ++c)
-        if (c == cols || cells[c].ch != static_cast<std::uint8_t>(text[c]))
-            return false;
-    return true;
 }
 
 std::string where(int col, int row)
@@ -63,28 +40,12 @@ std::string hex(unsigned value)
     return text;
 }
 
-const char* name_of(Showing s)
+std::string formatted(const char* format, double value)
 {
-    switch (s) {
-    case Showing::worksheet: return "worksheet";
-    case Showing::popup: return "item pop-up";
-    case Showing::table: return "guy line table";
-    case Showing::pages: return "information pages";
-    }
-    return "?";
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
 }
-
-// The input items and their accepted values, from the table data entry uses.
-struct InputItem {
-    const char* name;
-    double Worksheet::*item;
-};
-constexpr InputItem input_items[] = {
-    {"guy_dist", &Worksheet::guy_dist}, {"guy_hght", &Worksheet::guy_hght},
-    {"guy_brk", &Worksheet::guy_brk},   {"guy_wght", &Worksheet::guy_wght},
-    {"intr_angl", &Worksheet::intr_angl}, {"intr_dist", &Worksheet::intr_dist},
-    {"pulse_tx", &Worksheet::pulse_tx}, {"pulses", &Worksheet::pulses},
-};
 
 struct ComputedItem {
     const char* name;
@@ -105,12 +66,8 @@ CalcResults fresh_calculation(const Worksheet& ws) { return calc_core(calc_input
 
 std::string check_state(const Worksheet& ws)
 {
-    switch (ws.line) {
-    case 2: case 3: case 4: case 7: case 8: case 9: case 12: case 13: case 16: case 17:
-        break;
-    default:
+    if (ws.line != function_menu_line && input_row_at(ws.line) == nullptr)
         return "line is " + std::to_string(ws.line) + ", neither the Function Menu row nor an input row";
-    }
     if (ws.re_calc != 0)
         return "re_calc is " + std::to_string(ws.re_calc)
                + " while the program waits for a key: a change went uncalculated";
@@ -119,11 +76,12 @@ std::string check_state(const Worksheet& ws)
     for (int i = 0; i < 20 && ws.guy_type[i] != '\0'; ++i)
         if (const auto ch = static_cast<std::uint8_t>(ws.guy_type[i]); ch < 0x20 || ch > 0x7F)
             return "guy_type holds the code " + hex(ch);
-    for (const InputItem& it : input_items) {
-        const double value = ws.*it.item;
-        const EntryLimit* limit = find_entry_limit(it.name);
-        if (value != 0 && !(limit && within(*limit, value)))
-            return std::string(it.name) + " is " + std::to_string(value) + ", outside its accepted values";
+    for (const InputRow& row : input_rows) {
+        if (row.text)
+            continue;
+        const double value = ws.*number_item(row.item);
+        if (value != 0 && !within(row, value))
+            return std::string(row.name) + " is " + std::to_string(value) + ", outside its accepted values";
     }
     if (ws.intr_angl != 0 && ws.intr_dist != 0)
         return "both intercept values are given, the angle and the distance";
@@ -167,11 +125,19 @@ struct ValueField {
 };
 ValueField value_field(int row)
 {
+    // An input row's own value: the type fills its field, a zero blanks the
+    // widest value or calls zero_data. The intercept pair is the calculation's.
+    if (const InputRow* input = input_row_at(row - 1); input && !input->counterpart) {
+        if (input->text)
+            return {value_col, value_col + input->width - 1, 0};
+        if (input->zero_by_blanks)
+            return {value_col, value_col + static_cast<int>(formatted(input->format, input->high).size()) - 1, 0};
+        return {value_col, zeroed_last_col, 0};
+    }
     switch (row) {
-    case 4: case 5: case 9: case 10: case 11: case 18: return {18, 25, 0};
+    case 11: return {18, 25, 0};
     case 6: return {18, 24, 0};
-    case 7: case 17: return {18, 23, 0};
-    case 8: return {18, 37, 0};
+    case 7: return {18, 23, 0};
     case 13: return {16, 24, 0};
     case 14: return {16, 24, 25};
     case 15: case 19: return {18, 25, 26};
@@ -209,13 +175,6 @@ std::string check_worksheet_rows(const Worksheet& ws, int last_row)
         }
     }
     return "";
-}
-
-std::string formatted(const char* format, double value)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
 }
 
 // What the row shows from the column on, as many cells as `want` is long.
@@ -259,24 +218,17 @@ std::string pounds(Shown shown, double value)
 // fields may still show their placeholders.
 std::string check_values(const Worksheet& ws)
 {
-    struct InputField {
-        int row;
-        double Worksheet::*item;
-        const char* format;
-    };
-    static constexpr InputField fields[] = {
-        {4, &Worksheet::guy_dist, "%7.2f"}, {5, &Worksheet::guy_hght, "%7.2f"},
-        {9, &Worksheet::guy_brk, "%8.1f"},  {10, &Worksheet::guy_wght, " %7.3f"},
-        {17, &Worksheet::pulse_tx, " %5.1f"}, {18, &Worksheet::pulses, " %5.1f"},
-    };
     bool none_given = true;
-    for (const InputItem& it : input_items)
-        none_given = none_given && ws.*it.item == 0;
-    for (const InputField& f : fields) {
-        const double value = ws.*f.item;
-        const std::string want = value != 0 ? formatted(f.format, value)
-                                            : std::string(formatted(f.format, 1).size(), ' ');
-        if (std::string failure = check_field(ws, 18, f.row, want, value == 0); !failure.empty())
+    for (const InputRow& row : input_rows)
+        none_given = none_given && (row.text || ws.*number_item(row.item) == 0);
+    // The numbers as entry prints them; the intercept pair follows below.
+    for (const InputRow& row : input_rows) {
+        if (row.text || row.counterpart)
+            continue;
+        const double value = ws.*number_item(row.item);
+        const std::string want = value != 0 ? formatted(row.format, value)
+                                            : std::string(formatted(row.format, 1).size(), ' ');
+        if (std::string failure = check_field(ws, value_col, row.line + 1, want, value == 0); !failure.empty())
             return failure;
     }
 
@@ -381,36 +333,7 @@ std::string check_command_line(const Worksheet& ws)
     return failure;
 }
 
-class Broken : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-bool one_key(const std::vector<std::uint8_t>& codes)
-{
-    return (codes.size() == 1 && codes[0] != 0) || (codes.size() == 2 && codes[0] == 0);
-}
-
 }  // namespace
-
-Showing showing(const Console& con, const Worksheet& ws)
-{
-    if (row_starts_with(con, rows, pages_status))
-        return Showing::pages;
-    if (row_starts_with(con, rows, table_question))
-        return Showing::table;
-    // Each row's pop-up in data_info, by its first 80-byte line, as entry has it.
-    static constexpr int first_image_line[18] = {0, 0, 0, 0, 6, 0, 0, 12, 18, 24, 0, 0, 30, 36, 0, 0, 42, 48};
-    if (ws.line >= 0 && ws.line < 18) {
-        const Cell* image = &ws.data_info[static_cast<std::size_t>(first_image_line[ws.line] * cols / 2)];
-        if (std::equal(image, image + 3 * cols, &con.cells()[(rows - 3) * cols]))
-            return Showing::popup;
-    }
-    return Showing::worksheet;
-}
-
-bool asking_file_name(const Console& con) { return row_starts_with(con, rows, save_prompt); }
-bool asking_to_quit(const Console& con) { return row_starts_with(con, rows, quit_question); }
 
 std::string WorksheetChecker::check(const Worksheet& ws, bool single_key)
 {
@@ -516,145 +439,4 @@ std::string WorksheetChecker::check_ended(const Console& con)
     if (con.wherex() != 1 || con.wherey() != rows)
         return "after quitting, the cursor is at " + where(con.wherex(), con.wherey());
     return "";
-}
-
-RunReport run_worksheet(const KeySource& next_key, ScriptDevice& device,
-                        const std::function<void(const Worksheet&)>& after_each_key)
-{
-    RunReport report;
-    WorksheetChecker checker;
-    std::unique_ptr<Console> con;
-    std::unique_ptr<Worksheet> ws;
-    // The source is asked for a key only when the program waits for one, all
-    // keys before taken: the moment to look, the last look included.
-    bool last_single = true;
-    device.then_generate([&]() {
-        const std::string failure = checker.check(*ws, last_single);
-        if (!failure.empty())
-            throw Broken(failure);
-        if (after_each_key)
-            after_each_key(*ws);
-        std::vector<std::uint8_t> codes = next_key(*ws);
-        last_single = one_key(codes);
-        if (!codes.empty())
-            ++report.keys;
-        return codes;
-    });
-    try {
-        for (;;) {
-            ws.reset();
-            con = std::make_unique<Console>(device);
-            ws = std::make_unique<Worksheet>(*con);
-            checker.forget();
-            ++report.sessions;
-            start_up(*ws);
-            command_loop(*ws);
-            const std::string failure = checker.check_ended(*con);
-            if (!failure.empty())
-                throw Broken(failure);
-        }
-    } catch (const ConsoleClosed&) {
-        // The keys have run out.
-    } catch (const Broken& broken) {
-        report.failure = broken.what();
-        for (int row = 1; row <= rows; ++row)
-            report.screen += con->row_text(row) + "\n";
-    } catch (const std::exception& error) {
-        report.failure = std::string("the program threw: ") + error.what();
-    }
-    device.then_generate(nullptr);
-    return report;
-}
-
-RunReport run_key_bytes(const std::uint8_t* data, std::size_t size)
-{
-    std::size_t at = 0;
-    auto next_key = [&](const Worksheet&) {
-        std::vector<std::uint8_t> codes;
-        bool together = false;
-        while (at < size) {
-            const std::uint8_t code = data[at++];
-            if (code == 0) {
-                if (at == size)
-                    break;   // half an extended key at the very end
-                const std::uint8_t scan = data[at++];
-                if (scan == burst_mark) {
-                    if (together && !codes.empty())
-                        return codes;
-                    together = !together;
-                    continue;
-                }
-                codes.push_back(0);
-                codes.push_back(scan);
-            } else {
-                codes.push_back(code);
-            }
-            if (!together)
-                return codes;
-        }
-        return codes;
-    };
-    ScriptDevice device;
-    device.record_pauses = false;
-    return run_worksheet(next_key, device);
-}
-
-// The scratch directory open now, if any; every open() of the program comes
-// through __wrap_open (linked with -Wl,--wrap=open).
-static int scratch_fd = -1;
-static long scratch_saves = 0;
-
-extern "C" int __real_open(const char* path, int flags, ...);
-
-ScratchDir::ScratchDir()
-{
-    const char* tmp = std::getenv("TMPDIR");
-    std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/kalvorin-keys-XXXXXX";
-    if (mkdtemp(templ.data()) == nullptr)
-        throw std::runtime_error("cannot make a scratch directory");
-    path_ = templ;
-    scratch_fd = __real_open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    scratch_saves = 0;
-}
-
-ScratchDir::~ScratchDir()
-{
-    if (scratch_fd >= 0)
-        close(scratch_fd);
-    scratch_fd = -1;
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
-
-long ScratchDir::saves() const { return scratch_saves; }
-
-void ScratchDir::clear() const
-{
-    std::error_code ignored;
-    for (const auto& entry : std::filesystem::directory_iterator(path_, ignored))
-        std::filesystem::remove_all(entry.path(), ignored);
-}
-
-extern "C" int __wrap_open(const char* path, int flags, ...)
-{
-    mode_t mode = 0;
-    if (flags & O_CREAT) {
-        va_list args;
-        va_start(args, flags);
-        mode = static_cast<mode_t>(va_arg(args, int));
-        va_end(args);
-    }
-    if (scratch_fd < 0)
-        return __real_open(path, flags, mode);
-    if (std::strchr(path, '/') != nullptr) {
-        errno = EACCES;
-        return -1;
-    }
-    // A device that is always full, for the save's write error.
-    const bool full = std::strncmp(path, "FULL", 4) == 0;
-    const int fd = full ? __real_open("/dev/full", flags & ~(O_CREAT | O_TRUNC), 0)
-                        : openat(scratch_fd, path, flags, mode);
-    if (fd >= 0)
-        ++scratch_saves;
-    return fd;
 }

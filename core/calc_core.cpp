@@ -7,7 +7,6 @@ const double rad_to_deg = 180 / (4 * std::atan(1.0));
 
 namespace {
 
-constexpr double pulse_divisor = 8.05;
 constexpr double largest_chord = 9999.99;
 constexpr double largest_weight = 9999.99;
 constexpr double largest_intr_tens = 99999.9;
@@ -17,11 +16,22 @@ Shown number_or_marker(double value, double largest)
     return value > largest ? Shown::too_big : Shown::number;
 }
 
-// Tension at the anchor from the intercept distance x, by moments of the
-// whole guy about its attachment: the weight acts half way out, the anchor
-// pulls along the line of sight, which rises guy_hght - x over guy_dist. A
-// zero distance means a line of sight along the guy itself: the tension is
-// unbounded.
+}  // namespace
+
+double pulse_mean_tension(double tguy_wght, double guy_chord, double pulses, double pulse_tx)
+{
+    return (tguy_wght * guy_chord * pulses * pulses) / (pulse_divisor * pulse_tx * pulse_tx);
+}
+
+HalfWeight half_weight(double tguy_wght, double guy_dist, double guy_hght, double guy_chord)
+{
+    return {(tguy_wght * guy_hght) / (2 * guy_chord), (tguy_wght * guy_dist) / (2 * guy_chord)};
+}
+
+// By moments of the whole guy about its attachment: the weight acts half way
+// out, the anchor pulls along the line of sight, which rises guy_hght - x
+// over guy_dist. A zero distance means a line of sight along the guy itself:
+// the tension is unbounded.
 double intercept_tension(double tguy_wght, double guy_hght, double guy_dist, double x)
 {
     if (x == 0)
@@ -33,7 +43,15 @@ double intercept_tension(double tguy_wght, double guy_hght, double guy_dist, dou
     return ta;
 }
 
-}  // namespace
+double intercept_distance_of(double intr_angl, double guy_dist, double guy_hght)
+{
+    return guy_hght - std::tan(intr_angl / rad_to_deg) * guy_dist;
+}
+
+double intercept_angle_of(double intr_dist, double guy_dist, double guy_hght)
+{
+    return std::atan2(guy_hght - intr_dist, guy_dist) * rad_to_deg;
+}
 
 CalcResults calc_core(const CalcInputs& in)
 {
@@ -56,20 +74,18 @@ CalcResults calc_core(const CalcInputs& in)
     }
 
     if (r.tguy_wght > 0 && r.guy_chord > 0 && in.pulses > 0 && in.pulse_tx > 0 && geometry) {
-        const double tm = (r.tguy_wght * r.guy_chord * in.pulses * in.pulses)
-                          / (pulse_divisor * in.pulse_tx * in.pulse_tx);
-        const double t1 = (r.tguy_wght * in.guy_hght) / (2 * r.guy_chord);
-        const double t2 = (r.tguy_wght * in.guy_dist) / (2 * r.guy_chord);
-        r.pulse_tens = std::sqrt((tm - t1) * (tm - t1) + t2 * t2);
+        const double tm = pulse_mean_tension(r.tguy_wght, r.guy_chord, in.pulses, in.pulse_tx);
+        const HalfWeight half = half_weight(r.tguy_wght, in.guy_dist, in.guy_hght, r.guy_chord);
+        r.pulse_tens = std::sqrt((tm - half.along) * (tm - half.along) + half.across * half.across);
         r.pulse_tension = Shown::number;
     }
 
     // An entered angle wins over an entered distance.
     if (geometry && in.intr_angl > 0) {
-        r.dist = in.guy_hght - std::tan(in.intr_angl / rad_to_deg) * in.guy_dist;
+        r.dist = intercept_distance_of(in.intr_angl, in.guy_dist, in.guy_hght);
         r.intercept = Intercept::angle_entered;
     } else if (geometry && in.intr_dist > 0) {
-        r.angl = std::atan2(in.guy_hght - in.intr_dist, in.guy_dist) * rad_to_deg;
+        r.angl = intercept_angle_of(in.intr_dist, in.guy_dist, in.guy_hght);
         r.intercept = Intercept::distance_entered;
     }
 
@@ -78,7 +94,7 @@ CalcResults calc_core(const CalcInputs& in)
         r.intr_tension = number_or_marker(r.intr_tens, largest_intr_tens);
     }
     if (r.tguy_wght > 0 && geometry && in.intr_angl > 0) {
-        const double int_dist = in.guy_hght - std::tan(in.intr_angl / rad_to_deg) * in.guy_dist;
+        const double int_dist = intercept_distance_of(in.intr_angl, in.guy_dist, in.guy_hght);
         r.intr_tens = intercept_tension(r.tguy_wght, in.guy_hght, in.guy_dist, int_dist);
         r.intr_tension = number_or_marker(r.intr_tens, largest_intr_tens);
     }

@@ -13,7 +13,7 @@ constexpr int weight_col = 61;
 
 }  // namespace
 
-WireValues read_wire_type(const char (*text)[screen_cols + 1], int n)
+WireValues read_wire_type(const char (*text)[wire_cols + 1], int n)
 {
     const char* line = text[first_type_line + n - 1];
     WireValues w{};

@@ -56,3 +56,31 @@ struct CalcResults {
 
 // A pure function of its inputs: no state, no output.
 CalcResults calc_core(const CalcInputs& in);
+
+// The formulas of both methods, each written once: calc_core works forward
+// with them and the site report backward (expected.h).
+
+// A quarter of g in ft/s^2: a pulse runs along the guy at sqrt(T g L / W),
+// so that `pulses` round trips in pulse_tx seconds mean a tension of
+// W L pulses^2 / ((g / 4) pulse_tx^2).
+constexpr double pulse_divisor = 8.05;
+
+// The tension along the chord from the pulses counted in pulse_tx seconds,
+// before the correction to the anchor (tm of the pulse method).
+double pulse_mean_tension(double tguy_wght, double guy_chord, double pulses, double pulse_tx);
+
+// Half the guy's weight resolved along the chord (t1 of the pulse method) and
+// across it (t2).
+struct HalfWeight {
+    double along;
+    double across;
+};
+HalfWeight half_weight(double tguy_wght, double guy_dist, double guy_hght, double guy_chord);
+
+// Tension at the anchor from the intercept distance x by the tangent
+// intercept method; +infinity when x is zero.
+double intercept_tension(double tguy_wght, double guy_hght, double guy_dist, double x);
+
+// The intercept distance of an intercept angle, and the angle of a distance.
+double intercept_distance_of(double intr_angl, double guy_dist, double guy_hght);
+double intercept_angle_of(double intr_dist, double guy_dist, double guy_hght);

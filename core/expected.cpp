@@ -1,20 +1,7 @@
 #include "expected.h"
 
-#include "calc_core.h"
-
 #include <algorithm>
 #include <cmath>
-
-namespace {
-
-constexpr double pulse_divisor = 8.05;
-
-}  // namespace
-
-double pulse_mean_tension(double tguy_wght, double guy_chord, double pulses, double pulse_tx)
-{
-    return (tguy_wght * guy_chord * pulses * pulses) / (pulse_divisor * pulse_tx * pulse_tx);
-}
 
 // ta = sqrt((tm - t1)^2 + t2^2), taking the root with tm above t1: a taut guy
 // whose tension along the chord exceeds the sag term.
@@ -22,11 +9,10 @@ std::optional<double> pulses_for_tension(double ta, double tguy_wght, double guy
                                          double guy_hght, double pulse_tx)
 {
     const double guy_chord = std::sqrt(guy_dist * guy_dist + guy_hght * guy_hght);
-    const double t1 = (tguy_wght * guy_hght) / (2 * guy_chord);
-    const double t2 = (tguy_wght * guy_dist) / (2 * guy_chord);
-    if (ta < t2)
+    const HalfWeight half = half_weight(tguy_wght, guy_dist, guy_hght, guy_chord);
+    if (ta < half.across)
         return std::nullopt;
-    const double tm = t1 + std::sqrt(ta * ta - t2 * t2);
+    const double tm = half.along + std::sqrt(ta * ta - half.across * half.across);
     return pulse_tx * std::sqrt(pulse_divisor * tm / (tguy_wght * guy_chord));
 }
 
@@ -46,9 +32,4 @@ std::optional<double> intercept_distance_for_tension(double ta, double tguy_wght
                      / (std::sqrt(4 * ta * ta * chord_sq - w * w * guy_dist * guy_dist) + w * guy_hght);
     // At the least tension itself rounding may put x a hair past the height.
     return std::min(x, guy_hght);
-}
-
-double intercept_angle_of(double intr_dist, double guy_dist, double guy_hght)
-{
-    return std::atan2(guy_hght - intr_dist, guy_dist) * rad_to_deg;
 }
