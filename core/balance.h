@@ -19,8 +19,10 @@ double horizontal_component_at_slope(double anchor_tension_lb, double anchor_slo
 // its mean tension by: moments about the attachment give the vertical pull at
 // the anchor V = H tan(theta) - W / 2, and T^2 = H^2 + V^2 solved for H is
 // H = cos(theta) (W sin(theta) / 2 + sqrt(T^2 - (W cos(theta) / 2)^2)).
-// Against an exact catenary it is within 0.1 % for guys from 20 to 70 degrees
-// at 3 to 15 % of breaking strength; T cos(theta) alone would be 1 to 5 % low.
+// Against an exact catenary of the table's steel guys, anchor distances 25 to
+// 400 ft: within 0.2 % at 8 to 15 % of breaking strength up to 60 degrees
+// (0.5 % at 70); on a slack guy at 3 % it grows to 1 % at 60 and 2.3 % at 70
+// degrees. T cos(theta) alone would be 1 to 10 % low at 8 to 15 %.
 // With no weight it is T cos(theta). Nothing when the tension is below
 // W cos(theta) / 2, which no hanging guy has, or the geometry is not a guy.
 std::optional<double> horizontal_component(double anchor_tension_lb, double guy_dist_ft,
