@@ -20,7 +20,7 @@ double horizontal_component_at_slope(double anchor_tension_lb, double anchor_slo
 // the anchor V = H tan(theta) - W / 2, and T^2 = H^2 + V^2 solved for H is
 // H = cos(theta) (W sin(theta) / 2 + sqrt(T^2 - (W cos(theta) / 2)^2)).
 // Against an exact catenary of the table's steel guys, anchor distances 25 to
-// 400 ft: within 0.2 % at 8 to 15 % of breaking strength up to 60 degrees
+// 400 ft: within 0.25 % at 8 to 15 % of breaking strength up to 60 degrees
 // (0.5 % at 70); on a slack guy at 3 % it grows to 1 % at 60 and 2.3 % at 70
 // degrees. T cos(theta) alone would be 1 to 10 % low at 8 to 15 %.
 // With no weight it is T cos(theta). Nothing when the tension is below
