@@ -1,0 +1,63 @@
+#include "thermal.h"
+
+#include <cmath>
+
+namespace {
+
+const double pi = std::acos(-1.0);
+constexpr int rk4_steps = 400;
+
+bool valid(const ThermalGuy& g)
+{
+    return valid_constants(g.guy) && std::isfinite(g.tower_expansion_per_f)
+           && g.weight_lb_per_ft >= 0 && std::isfinite(g.weight_lb_per_ft)
+           && g.anchor_distance_ft >= 0 && std::isfinite(g.anchor_distance_ft)
+           && g.guy_angle_deg >= 0 && g.guy_angle_deg <= 90;
+}
+
+}  // namespace
+
+double ernst_modulus_ksi(double modulus_ksi, double area_in2, double weight_lb_per_ft, double span_ft,
+                         double tension_lb)
+{
+    const double e_psi = modulus_ksi * 1000;
+    const double span_weight = weight_lb_per_ft * span_ft;
+    return modulus_ksi
+           / (1 + span_weight * span_weight * e_psi * area_in2
+                      / (12 * tension_lb * tension_lb * tension_lb));
+}
+
+double thermal_strain_per_f(double guy_expansion_per_f, double tower_expansion_per_f,
+                            double guy_angle_deg)
+{
+    const double s = std::sin(guy_angle_deg * pi / 180);
+    return guy_expansion_per_f - tower_expansion_per_f * s * s;
+}
+
+double tension_rate_lb_per_f(const ThermalGuy& g, double tension_lb)
+{
+    if (!(tension_lb > 0))
+        return 0;
+    const double e_eq = ernst_modulus_ksi(g.guy.modulus_ksi, g.guy.area_in2, g.weight_lb_per_ft,
+                                          g.anchor_distance_ft, tension_lb);
+    return -e_eq * 1000 * g.guy.area_in2
+           * thermal_strain_per_f(g.guy.expansion_per_f, g.tower_expansion_per_f, g.guy_angle_deg);
+}
+
+std::optional<double> design_tension_at_f(const ThermalGuy& g, double design_tension_lb,
+                                          double design_temperature_f, double temperature_f)
+{
+    if (!valid(g) || !(design_tension_lb > 0) || !std::isfinite(design_tension_lb)
+        || !std::isfinite(design_temperature_f) || !std::isfinite(temperature_f))
+        return std::nullopt;
+    const double h = (temperature_f - design_temperature_f) / rk4_steps;
+    double t = design_tension_lb;
+    for (int i = 0; i < rk4_steps && t > 0; ++i) {
+        const double k1 = tension_rate_lb_per_f(g, t);
+        const double k2 = tension_rate_lb_per_f(g, t + h * k1 / 2);
+        const double k3 = tension_rate_lb_per_f(g, t + h * k2 / 2);
+        const double k4 = tension_rate_lb_per_f(g, t + h * k3);
+        t += h * (k1 + 2 * k2 + 2 * k3 + k4) / 6;
+    }
+    return t > 0 ? t : 0;
+}

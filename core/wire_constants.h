@@ -1,0 +1,51 @@
+// The elastic and thermal constants of the guy line table's wire types, which
+// the temperature correction of a design tension needs and the table itself
+// does not give, each with where it comes from.
+#pragma once
+
+#include <optional>
+
+// What the temperature correction needs of a guy.
+struct GuyConstants {
+    double modulus_ksi = 0;      // axial modulus of the strand on its metallic area
+    double area_in2 = 0;         // metallic area
+    double expansion_per_f = 0;  // coefficient of linear expansion, per degree F
+};
+
+struct WireConstants {
+    bool sourced = false;   // false: no value could be sourced, no correction is made
+    GuyConstants values;    // meaningful only when sourced
+    const char* source;     // where the values come from, or why there are none
+};
+
+// The constants of type n (1 to 19) of the guy line table, in its order:
+// 3/16 to 5/8 EHS 7-strand, 3/4 and 7/8 EHS 19-strand, 1.0 Bridge-strand, and
+// the eight Philly-strand aramid types, which have none. Any other n has none.
+WireConstants wire_constants(int n);
+
+// The tower's steel, against which a guy's expansion is measured.
+extern const double steel_tower_expansion_per_f;
+
+// Where the constants of one guy come from: the values a site file gives for
+// it win over the table (they describe the guy actually there); without them
+// the table's, when it has any; otherwise none and no correction is made.
+enum class ConstantsFrom { file, table, none };
+
+struct ChosenConstants {
+    ConstantsFrom from = ConstantsFrom::none;
+    GuyConstants values;
+    const char* source = "";
+};
+
+// `given` counts only when its modulus and area are above zero and its
+// coefficient is a finite number (an aramid's is negative); otherwise the
+// file's values are ignored and `valid_constants` tells the caller why.
+ChosenConstants constants_for_guy(int wire_type, const std::optional<GuyConstants>& given);
+bool valid_constants(const GuyConstants& c);
+
+// The metallic area of a steel strand of that weight per foot, for a steel
+// guy that is not in the table: steel of 0.2836 lb/in^3 weighs 3.403 lb/ft
+// per square inch. Zinc and the lay of the wires add 1 to 2 % to the weight,
+// so the area is that much high; the A475 strands of the table weigh 3.38 to
+// 3.45 lb/ft per square inch of their wires.
+double steel_area_from_weight_in2(double weight_lb_per_ft);

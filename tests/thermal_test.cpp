@@ -1,0 +1,254 @@
+// The design tension at a temperature and the constants of the wire types,
+// against a published temperature table, the closed form of the sagging
+// guy's equation and the guy line table's own weights.
+#include "thermal.h"
+#include "units.h"
+#include "wire_constants.h"
+#include "wire_type.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+namespace {
+
+const double pi = std::acos(-1.0);
+
+ThermalGuy table_guy(int type, double guy_angle_deg, double anchor_distance_ft)
+{
+    const WireConstants c = wire_constants(type);
+    ThermalGuy g;
+    g.guy = c.values;
+    g.tower_expansion_per_f = steel_tower_expansion_per_f;
+    g.weight_lb_per_ft = read_wire_type(wire, type).guy_wght;
+    g.anchor_distance_ft = anchor_distance_ft;
+    g.guy_angle_deg = guy_angle_deg;
+    return g;
+}
+
+// A published table for 1/4 inch EHS guys at 45 degrees, 665 lb at 60 F:
+// 829 lb at 0 F, 747 at 30, 583 at 90 and 502 at 120. Its steps are 82 lb
+// for every 30 F, a straight line: it was made with a constant stiffness, its
+// slope 2.73 lb per F being E A a cos^2(45) with E A a = 5.47 lb per F (E
+// 24,300 ksi on 0.0352 in^2 at 6.4e-6). What span, if any, it assumes is not
+// stated. The model's stiffness from the stretch factor is 26,900 ksi; the
+// sag brings it to that slope at an anchor distance of 150 to 200 ft, and
+// every span up to 200 ft, guyed to a steel tower or to one of the guy's own
+// coefficient, lands within 5 % of each published figure.
+TEST(DesignTensionAtTemperature, PublishedQuarterInchEhsTable)
+{
+    struct Point {
+        double temperature_f, tension_lb;
+    };
+    const Point published[] = {{0, 829}, {30, 747}, {90, 583}, {120, 502}};
+    for (double span : {0.0, 50.0, 100.0, 150.0, 200.0}) {
+        ThermalGuy g = table_guy(2, 45, span);
+        for (double tower : {steel_tower_expansion_per_f, g.guy.expansion_per_f}) {
+            g.tower_expansion_per_f = tower;
+            for (const Point& p : published) {
+                const auto t = design_tension_at_f(g, 665, 60, p.temperature_f);
+                ASSERT_TRUE(t);
+                EXPECT_NEAR(*t / p.tension_lb, 1, 0.05)
+                    << "span " << span << " ft, tower " << tower << ", " << p.temperature_f << " F";
+            }
+        }
+    }
+    // The published slope sits between no sag and a 200 ft span.
+    const double rate_no_sag = -tension_rate_lb_per_f(table_guy(2, 45, 0), 665);
+    const double rate_200 = -tension_rate_lb_per_f(table_guy(2, 45, 200), 665);
+    EXPECT_GT(rate_no_sag, (829.0 - 502) / 120);
+    EXPECT_LT(rate_200, (829.0 - 502) / 120);
+}
+
+TEST(DesignTensionAtTemperature, IsTheDesignTensionAtTheDesignTemperature)
+{
+    for (int type : {1, 2, 6, 10, 11})
+        for (double t_design : {-20.0, 60.0, 95.5}) {
+            const ThermalGuy g = table_guy(type, 50, 300);
+            const double design = 0.1 * read_wire_type(wire, type).guy_brk;
+            EXPECT_EQ(design_tension_at_f(g, design, t_design, t_design), design) << type;
+        }
+}
+
+// Without sag the tension is a straight line, and a steel guy on a steel
+// tower loses E A a cos^2(theta) per degree: the hand formula, not the code's.
+TEST(DesignTensionAtTemperature, SteelOnSteelWithoutSagLosesEAaCosSquaredPerDegree)
+{
+    const double a = 6.5e-6;
+    for (double angle : {0.0, 30.0, 45.0, 60.0, 90.0})
+        for (double t : {-40.0, 0.0, 100.0}) {
+            ThermalGuy g;
+            g.guy = {26000, 0.08, a};
+            g.tower_expansion_per_f = a;
+            g.weight_lb_per_ft = 0.273;
+            g.anchor_distance_ft = 0;  // no sag term: w D = 0
+            const double c = std::cos(angle * pi / 180);
+            g.guy_angle_deg = angle;
+            const double expected = 1540 - 26000e3 * 0.08 * a * c * c * (t - 60);
+            const auto got = design_tension_at_f(g, 1540, 60, t);
+            ASSERT_TRUE(got);
+            EXPECT_NEAR(*got, expected, 1e-9 * 1540) << angle << " deg, " << t << " F";
+            EXPECT_NEAR(thermal_strain_per_f(a, a, angle), a * c * c, 1e-20);
+        }
+}
+
+// dT/dt = -k A E / (1 + c / T^3), c = (w D)^2 E A / 12, separates:
+// (T - T0) - (c / 2)(1 / T^2 - 1 / T0^2) = -k A E (t - t0). The integration
+// must satisfy it.
+TEST(DesignTensionAtTemperature, SatisfiesTheClosedFormOfTheSaggingGuy)
+{
+    struct Case {
+        int type;
+        double angle, span, percent;
+    };
+    const Case cases[] = {{2, 45, 200, 10}, {6, 60, 400, 8}, {11, 30, 600, 10}, {1, 70, 150, 4}};
+    for (const Case& k : cases) {
+        const ThermalGuy g = table_guy(k.type, k.angle, k.span);
+        const double t0 = k.percent / 100 * read_wire_type(wire, k.type).guy_brk;
+        const double ea = g.guy.modulus_ksi * 1000 * g.guy.area_in2;
+        const double wd = g.weight_lb_per_ft * g.anchor_distance_ft;
+        const double c = wd * wd * ea / 12;
+        const double s = std::sin(k.angle * pi / 180);
+        const double strain = g.guy.expansion_per_f - g.tower_expansion_per_f * s * s;
+        for (double temp : {-40.0, 0.0, 30.0, 100.0, 130.0}) {
+            const auto t = design_tension_at_f(g, t0, 60, temp);
+            ASSERT_TRUE(t);
+            const double lhs = (*t - t0) - c / 2 * (1 / (*t * *t) - 1 / (t0 * t0));
+            EXPECT_NEAR(lhs, -strain * ea * (temp - 60), 1e-6 * t0)
+                << "type " << k.type << " at " << temp << " F";
+        }
+    }
+}
+
+// Warming slackens a steel guy, always, and sag softens it: the change is
+// smaller than the straight line's. An aramid-like guy given a negative
+// coefficient tightens instead.
+TEST(DesignTensionAtTemperature, FallsAsItWarmsAndSagSoftensTheChange)
+{
+    const ThermalGuy sagging = table_guy(4, 50, 350);
+    ThermalGuy straight = sagging;
+    straight.anchor_distance_ft = 0;
+    ThermalGuy aramid = sagging;
+    aramid.guy = {7000, 0.12, -1e-6};
+    double last = std::numeric_limits<double>::infinity();
+    double last_aramid = 0;
+    for (double t = -40; t <= 130; t += 10) {
+        const double with_sag = *design_tension_at_f(sagging, 1540, 60, t);
+        const double without = *design_tension_at_f(straight, 1540, 60, t);
+        EXPECT_LT(with_sag, last) << t;
+        if (t != 60) {
+            EXPECT_LT(std::fabs(with_sag - 1540), std::fabs(without - 1540)) << t;
+        }
+        last = with_sag;
+        const double a = *design_tension_at_f(aramid, 1540, 60, t);
+        EXPECT_GT(a, last_aramid) << t;
+        last_aramid = a;
+    }
+}
+
+// A straight guy warmed past the point where it carries nothing is slack: its
+// tension is zero, never negative. A sagging one only approaches zero.
+TEST(DesignTensionAtTemperature, SlackGuyCarriesNothing)
+{
+    ThermalGuy g = table_guy(1, 10, 0);
+    EXPECT_EQ(design_tension_at_f(g, 100, 60, 400), 0.0);
+    g.anchor_distance_ft = 100;
+    const auto sagging = design_tension_at_f(g, 100, 60, 400);
+    ASSERT_TRUE(sagging);
+    EXPECT_GT(*sagging, 0);
+    EXPECT_LT(*sagging, 100);
+}
+
+TEST(DesignTensionAtTemperature, NothingOutsideTheDomain)
+{
+    const ThermalGuy good = table_guy(2, 45, 100);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    std::vector<ThermalGuy> bad(5, good);
+    bad[0].guy.modulus_ksi = 0;
+    bad[1].guy.area_in2 = -1;
+    bad[2].guy_angle_deg = 95;
+    bad[3].anchor_distance_ft = -5;
+    bad[4].guy.expansion_per_f = nan;
+    for (const ThermalGuy& g : bad)
+        EXPECT_FALSE(design_tension_at_f(g, 665, 60, 0));
+    EXPECT_FALSE(design_tension_at_f(good, 0, 60, 0));
+    EXPECT_FALSE(design_tension_at_f(good, 665, nan, 0));
+    EXPECT_FALSE(design_tension_at_f(good, 665, 60, nan));
+}
+
+// A Celsius reading converted by the caller gives the Fahrenheit result.
+TEST(DesignTensionAtTemperature, CelsiusThroughTheConversions)
+{
+    const ThermalGuy g = table_guy(2, 45, 100);
+    EXPECT_NEAR(*design_tension_at_f(g, 665, c_to_f(15.5556), c_to_f(-17.7778)),
+                *design_tension_at_f(g, 665, 60, 0), 0.01);
+}
+
+TEST(ErnstModulus, FallsWithSpanAndRisesWithTension)
+{
+    EXPECT_EQ(ernst_modulus_ksi(26000, 0.035, 0.12, 0, 665), 26000);
+    // (w D)^2 E A / (12 T^3) = 1 halves the modulus.
+    const double ea = 26000e3 * 0.035;
+    const double t = std::cbrt(ea * 24 * 24 / 12);
+    EXPECT_NEAR(ernst_modulus_ksi(26000, 0.035, 0.12, 200, t), 13000, 1e-6);
+    EXPECT_LT(ernst_modulus_ksi(26000, 0.035, 0.12, 300, 665),
+              ernst_modulus_ksi(26000, 0.035, 0.12, 200, 665));
+    EXPECT_GT(ernst_modulus_ksi(26000, 0.035, 0.12, 200, 800),
+              ernst_modulus_ksi(26000, 0.035, 0.12, 200, 665));
+}
+
+// The steel types' metallic areas against the guy line table's own weights:
+// steel of 0.2836 lb/in^3 weighs 3.40 lb/ft per square inch, and zinc and lay
+// add a little, so a wrong wire diameter or wire count shows here. The
+// moduli lie between the 19-wire and 7-wire strand's and below the wire's.
+TEST(WireConstants, SteelTypesAgreeWithTheirWeightsPerFoot)
+{
+    for (int n = 1; n <= 11; ++n) {
+        const WireConstants c = wire_constants(n);
+        ASSERT_TRUE(c.sourced) << n;
+        const double weight = read_wire_type(wire, n).guy_wght;
+        const double per_area = weight / c.values.area_in2;
+        EXPECT_GE(per_area, 3.37) << n;
+        EXPECT_LE(per_area, 3.47) << n;
+        EXPECT_NEAR(steel_area_from_weight_in2(weight) / c.values.area_in2, 1, 0.025) << n;
+        EXPECT_GE(c.values.modulus_ksi, 23000) << n;
+        EXPECT_LE(c.values.modulus_ksi, 27000) << n;
+        EXPECT_NEAR(c.values.expansion_per_f, 6.4e-6, 0.02e-6) << n;
+        EXPECT_NE(c.source, nullptr);
+    }
+    // 1/4 inch EHS: 7 wires of 0.080 in.
+    EXPECT_NEAR(wire_constants(2).values.area_in2, 0.0352, 0.0001);
+    EXPECT_NEAR(wire_constants(11).values.area_in2, 0.618, 1e-9);
+}
+
+TEST(WireConstants, AramidAndUnknownTypesHaveNone)
+{
+    for (int n : {12, 15, 19, 0, 20, -1}) {
+        const WireConstants c = wire_constants(n);
+        EXPECT_FALSE(c.sourced) << n;
+        EXPECT_NE(std::strstr(c.source, n >= 12 && n <= 19 ? "no sourced value" : "no such"), nullptr)
+            << n;
+    }
+}
+
+TEST(WireConstants, FileValuesWinAndBadOnesAreIgnored)
+{
+    const GuyConstants given{7000, 0.12, -1.1e-6};
+    const ChosenConstants aramid_given = constants_for_guy(14, given);
+    EXPECT_EQ(aramid_given.from, ConstantsFrom::file);
+    EXPECT_EQ(aramid_given.values.expansion_per_f, -1.1e-6);
+
+    EXPECT_EQ(constants_for_guy(14, std::nullopt).from, ConstantsFrom::none);
+    EXPECT_EQ(constants_for_guy(3, given).from, ConstantsFrom::file);
+    EXPECT_EQ(constants_for_guy(3, std::nullopt).from, ConstantsFrom::table);
+
+    const GuyConstants no_area{7000, 0, -1.1e-6};
+    EXPECT_FALSE(valid_constants(no_area));
+    EXPECT_EQ(constants_for_guy(3, no_area).from, ConstantsFrom::table);
+    EXPECT_EQ(constants_for_guy(14, no_area).from, ConstantsFrom::none);
+}
+
+}  // namespace
