@@ -1,19 +1,21 @@
 #include "expected.h"
 
+#include "pulse.h"
+
 #include <algorithm>
 #include <cmath>
 
-// ta = sqrt((tm - t1)^2 + t2^2), taking the root with tm above t1: a taut guy
-// whose tension along the chord exceeds the sag term.
+// The mean tension along the chord that gives ta at the anchor, then the
+// pulses of its round trip in pulse_tx seconds.
 std::optional<double> pulses_for_tension(double ta, double tguy_wght, double guy_dist,
                                          double guy_hght, double pulse_tx)
 {
     const double guy_chord = std::sqrt(guy_dist * guy_dist + guy_hght * guy_hght);
-    const HalfWeight half = half_weight(tguy_wght, guy_dist, guy_hght, guy_chord);
-    if (ta < half.across)
+    const double per_foot = tguy_wght / guy_chord;
+    const auto tm = mean_tension_for_anchor_tension(ta, per_foot, guy_dist, guy_hght);
+    if (!tm)
         return std::nullopt;
-    const double tm = half.along + std::sqrt(ta * ta - half.across * half.across);
-    return pulse_tx * std::sqrt(pulse_divisor * tm / (tguy_wght * guy_chord));
+    return pulse_tx / round_trip_for_mean_tension(*tm, per_foot, guy_chord);
 }
 
 // ta = W sqrt(d^2 + (h - x)^2) / 2x falls from infinity at x = 0 to W d / 2h

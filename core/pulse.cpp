@@ -17,8 +17,9 @@ double pulse_round_trip(double pulses, double pulse_tx)
 
 double pulse_mean_tension_lb(double weight_lb_per_ft, double length_ft, double round_trip_s)
 {
-    return 4 * length_ft * length_ft * weight_lb_per_ft
-           / (worksheet_gravity_ft_s2 * round_trip_s * round_trip_s);
+    // One pulse in each round trip: the worksheet's tm with pulses / pulse_tx
+    // = 1 / round_trip_s.
+    return pulse_mean_tension(weight_lb_per_ft * length_ft, length_ft, 1, round_trip_s);
 }
 
 double pulse_mean_tension_n_exact(double mass_kg_per_m, double length_m, double round_trip_s)
@@ -39,12 +40,10 @@ std::optional<double> mean_tension_for_anchor_tension(double ta, double weight_l
     if (!(guy_dist > 0 && guy_hght > 0 && weight_lb_per_ft >= 0))
         return std::nullopt;
     const double chord = std::hypot(guy_dist, guy_hght);
-    const double total = weight_lb_per_ft * chord;
-    const double t1 = total * guy_hght / (2 * chord);
-    const double t2 = total * guy_dist / (2 * chord);
-    if (!(ta >= t2))
+    const HalfWeight half = half_weight(weight_lb_per_ft * chord, guy_dist, guy_hght, chord);
+    if (!(ta >= half.across))
         return std::nullopt;
-    return t1 + std::sqrt(ta * ta - t2 * t2);
+    return half.along + std::sqrt(ta * ta - half.across * half.across);
 }
 
 double round_trip_for_mean_tension(double tm_lb, double weight_lb_per_ft, double length_ft)

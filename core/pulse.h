@@ -3,12 +3,14 @@
 // to the attachment and back, and that time from a wanted anchor tension.
 #pragma once
 
+#include "calc_core.h"
+
 #include <optional>
 
 // The gravity the worksheet's pulse method implies: its divisor 8.05 is g / 4
 // with g = 32.2 ft/s^2 (9.81456 m/s^2), a little above standard gravity
 // (32.174 ft/s^2), so its tensions are 0.08 % below the exact ones.
-constexpr double worksheet_gravity_ft_s2 = 32.2;
+constexpr double worksheet_gravity_ft_s2 = 4 * pulse_divisor;
 
 // The round trip of one pulse, s: the period over the pulses counted in it.
 double pulse_round_trip(double pulses, double pulse_tx);
