@@ -88,6 +88,9 @@ public:
     Cell* memory() { return cells_.data(); }
     const CellBuffer& cells() const { return cells_; }
 
+    // What the console shows on and reads from.
+    Device& device() { return device_; }
+
     // The whole screen as the device sees it, now.
     void refresh();
 

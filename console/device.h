@@ -6,7 +6,9 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <stdexcept>
+#include <string>
 
 struct Cell {
     std::uint8_t ch = ' ';      // PC code page 437
@@ -23,6 +25,20 @@ struct CursorView {
     int col = 0;    // 0-based, whole screen
     int row = 0;
     bool visible = true;
+    // The scan lines of the cell the cursor covers, 0 (top) to 7 (bottom).
+    std::uint8_t start_line = 6;
+    std::uint8_t end_line = 7;
+};
+
+// Where a screen capture goes: bytes in order, then a close that says
+// whether all of them arrived.
+class CaptureFile {
+public:
+    virtual ~CaptureFile() = default;
+    // False when the byte could not be written.
+    virtual bool put(std::uint8_t byte) = 0;
+    // Ends the capture; false when what was put did not all arrive.
+    virtual bool close() = 0;
 };
 
 // Raised out of any key read or delay when the keys have run out for good:
@@ -42,4 +58,8 @@ public:
     virtual void take_keys(std::deque<std::uint8_t>& keys, bool wait) = 0;
     // Lets `ms` milliseconds pass. Keys typed meanwhile stay with the device.
     virtual void pause(int ms) = 0;
+    // Creates or empties the file of that name for a screen capture; nothing
+    // when it cannot be opened. Unless a device says otherwise, a file of the
+    // file system, relative to the working directory.
+    virtual std::unique_ptr<CaptureFile> open_capture(const std::string& name);
 };

@@ -1,10 +1,7 @@
 #include "toolkit.h"
 
-#include <cstdio>
+#include <memory>
 #include <string>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -36,36 +33,20 @@ std::string file_name(const char* answer)
     return name;
 }
 
-// Opens without waiting, so that a pipe with no reader fails at once rather
-// than hanging the program, then writes with ordinary blocking writes.
-std::FILE* open_for_capture(const std::string& name)
-{
-    const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_NONBLOCK, 0666);
-    if (fd < 0)
-        return nullptr;
-    const int flags = fcntl(fd, F_GETFL);
-    std::FILE* file = nullptr;
-    if (flags >= 0 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0)
-        file = fdopen(fd, "wb");
-    if (!file)
-        close(fd);
-    return file;
-}
-
 // Writes screen rows 1-24; false once any write has failed.
-bool capture(Console& con, std::FILE* file)
+bool capture(Console& con, CaptureFile& file)
 {
     bool written = true;
     for (int row = 1; row <= captured_rows; ++row) {
         for (int col = 1; col <= console_cols; ++col) {
             con.gotoxy(col, row);
-            if (std::fputc(con.cell_under_cursor().ch, file) == EOF) {
+            if (!file.put(con.cell_under_cursor().ch)) {
                 show_write_error(con);
                 written = false;
                 break;
             }
         }
-        if (std::fputc('\r', file) == EOF || std::fputc('\n', file) == EOF) {
+        if (!file.put('\r') || !file.put('\n')) {
             show_write_error(con);
             return false;
         }
@@ -86,19 +67,17 @@ void save_scrn_to_disk(Console& con)
         return;
     blank_row(con, prompt_row);
 
-    std::FILE* file = open_for_capture(file_name(answer));
+    const std::unique_ptr<CaptureFile> file = con.device().open_capture(file_name(answer));
     if (!file) {
         con.printf("!! CANNOT SAVE TO: %s !!", answer);
         beep(con);
         con.delay(error_ms);
         return;
     }
-    bool written = capture(con, file);
-    // A buffered write fails only when the data reaches the file, here; a
-    // failure already shown is not shown twice.
-    const bool flushed = std::fflush(file) == 0;
-    const bool closed = std::fclose(file) == 0;
-    if (written && !(flushed && closed)) {
+    bool written = capture(con, *file);
+    // A failure already shown is not shown twice.
+    const bool closed = file->close();
+    if (written && !closed) {
         con.gotoxy(1, prompt_row);
         show_write_error(con);
         written = false;
