@@ -88,11 +88,12 @@ public:
     Cell* memory() { return cells_.data(); }
     const CellBuffer& cells() const { return cells_; }
 
-    // What the console shows on and reads from.
-    Device& device() { return device_; }
-
     // The whole screen as the device sees it, now.
     void refresh();
+
+    // A file for a screen capture, from the device (see Device::open_capture).
+    int open_capture(const char* name) { return device_.open_capture(name); }
+    void capture_closed(bool complete) { device_.capture_closed(complete); }
 
     // For tests and reports: the characters of a screen row (1-based), and the
     // attribute of a cell (1-based column and row, whole screen).

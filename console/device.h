@@ -1,14 +1,13 @@
 // What a console needs from the outside world: somewhere to show its cells,
-// a bell, key codes and the passing of time. The real terminal and the
-// scripted keyboard of the tests are the two devices.
+// a bell, key codes, the passing of time and the files a screen is saved to.
+// The real terminal, the scripted keyboard of the tests and the web page are
+// the devices.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <deque>
-#include <memory>
 #include <stdexcept>
-#include <string>
 
 struct Cell {
     std::uint8_t ch = ' ';      // PC code page 437
@@ -30,17 +29,6 @@ struct CursorView {
     std::uint8_t end_line = 7;
 };
 
-// Where a screen capture goes: bytes in order, then a close that says
-// whether all of them arrived.
-class CaptureFile {
-public:
-    virtual ~CaptureFile() = default;
-    // False when the byte could not be written.
-    virtual bool put(std::uint8_t byte) = 0;
-    // Ends the capture; false when what was put did not all arrive.
-    virtual bool close() = 0;
-};
-
 // Raised out of any key read or delay when the keys have run out for good:
 // the terminal was closed or asked to end, or a test script is used up.
 class ConsoleClosed : public std::runtime_error {
@@ -58,8 +46,12 @@ public:
     virtual void take_keys(std::deque<std::uint8_t>& keys, bool wait) = 0;
     // Lets `ms` milliseconds pass. Keys typed meanwhile stay with the device.
     virtual void pause(int ms) = 0;
-    // Creates or empties the file of that name for a screen capture; nothing
-    // when it cannot be opened. Unless a device says otherwise, a file of the
-    // file system, relative to the working directory.
-    virtual std::unique_ptr<CaptureFile> open_capture(const std::string& name);
+    // Opens the file a screen capture is written to, created or emptied: a
+    // descriptor for ordinary blocking writes, or -1 with errno set. Unless
+    // a device says otherwise, the name is a file of this machine, relative
+    // to the current directory; device paths such as /dev/null work too.
+    virtual int open_capture(const char* name);
+    // The capture last opened has been closed; `complete` when every byte of
+    // it was written. A device that keeps captures elsewhere takes it now.
+    virtual void capture_closed(bool complete) { (void)complete; }
 };

@@ -1,7 +1,9 @@
 #include "toolkit.h"
 
-#include <memory>
+#include <cstdio>
 #include <string>
+
+#include <unistd.h>
 
 namespace {
 
@@ -33,20 +35,32 @@ std::string file_name(const char* answer)
     return name;
 }
 
+// The device opens the file, so that the tests can keep saves in one place.
+std::FILE* open_for_capture(Console& con, const std::string& name)
+{
+    const int fd = con.open_capture(name.c_str());
+    if (fd < 0)
+        return nullptr;
+    std::FILE* file = fdopen(fd, "wb");
+    if (!file)
+        close(fd);
+    return file;
+}
+
 // Writes screen rows 1-24; false once any write has failed.
-bool capture(Console& con, CaptureFile& file)
+bool capture(Console& con, std::FILE* file)
 {
     bool written = true;
     for (int row = 1; row <= captured_rows; ++row) {
         for (int col = 1; col <= console_cols; ++col) {
             con.gotoxy(col, row);
-            if (!file.put(con.cell_under_cursor().ch)) {
+            if (std::fputc(con.cell_under_cursor().ch, file) == EOF) {
                 show_write_error(con);
                 written = false;
                 break;
             }
         }
-        if (!file.put('\r') || !file.put('\n')) {
+        if (std::fputc('\r', file) == EOF || std::fputc('\n', file) == EOF) {
             show_write_error(con);
             return false;
         }
@@ -67,17 +81,20 @@ void save_scrn_to_disk(Console& con)
         return;
     blank_row(con, prompt_row);
 
-    const std::unique_ptr<CaptureFile> file = con.device().open_capture(file_name(answer));
+    std::FILE* file = open_for_capture(con, file_name(answer));
     if (!file) {
         con.printf("!! CANNOT SAVE TO: %s !!", answer);
         beep(con);
         con.delay(error_ms);
         return;
     }
-    bool written = capture(con, *file);
-    // A failure already shown is not shown twice.
-    const bool closed = file->close();
-    if (written && !closed) {
+    bool written = capture(con, file);
+    // A buffered write fails only when the data reaches the file, here; a
+    // failure already shown is not shown twice.
+    const bool flushed = std::fflush(file) == 0;
+    const bool closed = std::fclose(file) == 0;
+    con.capture_closed(written && flushed && closed);
+    if (written && !(flushed && closed)) {
         con.gotoxy(1, prompt_row);
         show_write_error(con);
         written = false;

@@ -6,8 +6,11 @@
 
 #include <emscripten.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
+
+#include <fcntl.h>
 
 namespace {
 
@@ -38,26 +41,9 @@ EM_ASYNC_JS(void, page_wait_for_key, (), {
 });
 // clang-format on
 
-// A capture is held in memory and handed to the page as a download when it
-// is closed, so a save is all or nothing.
-class Download : public CaptureFile {
-public:
-    explicit Download(std::string name) : name_(std::move(name)) {}
-    bool put(std::uint8_t byte) override
-    {
-        bytes_.push_back(byte);
-        return true;
-    }
-    bool close() override
-    {
-        page_download(name_.c_str(), bytes_.data(), static_cast<int>(bytes_.size()));
-        return true;
-    }
-
-private:
-    std::string name_;
-    std::vector<std::uint8_t> bytes_;
-};
+// Where a capture is written before it becomes a download: a file of the
+// page's memory, never of the user's machine.
+constexpr const char* capture_path = "/capture";
 
 }  // namespace
 
@@ -92,12 +78,27 @@ void WebDevice::take_keys(std::deque<std::uint8_t>& keys, bool wait)
 // Keys typed meanwhile wait in `arrived_codes` for the next take.
 void WebDevice::pause(int ms) { emscripten_sleep(static_cast<unsigned>(ms)); }
 
-std::unique_ptr<CaptureFile> WebDevice::open_capture(const std::string& name)
+int WebDevice::open_capture(const char* name)
 {
-    std::string utf8;
-    if (!download_name(name, utf8))
-        return nullptr;
-    return std::make_unique<Download>(utf8);
+    if (!download_name(name, download_name_)) {
+        errno = EINVAL;
+        return -1;
+    }
+    return open(capture_path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+}
+
+void WebDevice::capture_closed(bool complete)
+{
+    std::vector<std::uint8_t> bytes;
+    if (std::FILE* file = std::fopen(capture_path, "rb")) {
+        for (int byte; (byte = std::fgetc(file)) != EOF;)
+            bytes.push_back(static_cast<std::uint8_t>(byte));
+        std::fclose(file);
+    }
+    std::remove(capture_path);
+    // What could not all be written is not offered as the screen.
+    if (complete)
+        page_download(download_name_.c_str(), bytes.data(), static_cast<int>(bytes.size()));
 }
 
 void WebDevice::arrived(const std::vector<std::uint8_t>& codes)
