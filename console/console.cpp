@@ -196,13 +196,19 @@ int Console::getch()
     }
     const int ch = keys_.front();
     keys_.pop_front();
+    if (ch == 0 && !keys_.empty() && keys_.front() == key::paste_mark) {
+        keys_.pop_front();
+        paste_ = device_.take_paste();
+        return key::paste;
+    }
     return ch;
 }
 
 int Console::getche()
 {
     const int ch = getch();
-    write_char(static_cast<std::uint8_t>(ch), attr_);
+    if (ch != key::paste)
+        write_char(static_cast<std::uint8_t>(ch), attr_);
     return ch;
 }
 

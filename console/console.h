@@ -32,6 +32,11 @@ constexpr std::uint8_t backspace = 8;
 constexpr std::uint8_t tab = 9;
 constexpr std::uint8_t enter = 13;
 constexpr std::uint8_t esc = 27;
+// Text pasted in the terminal reaches the console as 0 and this mark, a code
+// no PC key gives; getch reads the two as the one code `paste`, and the text
+// is then in last_paste().
+constexpr std::uint8_t paste_mark = 0xFF;
+constexpr int paste = 0x100;
 }  // namespace key
 
 struct CursorShape {
@@ -73,11 +78,14 @@ public:
     void gettext(int left, int top, int right, int bottom, Cell* buffer) const;
     void puttext(int left, int top, int right, int bottom, const Cell* buffer);
 
-    // Keyboard: an extended key reads as 0 and then its second code.
+    // Keyboard: an extended key reads as 0 and then its second code. A key
+    // still arriving (the rest of an escape sequence) counts as waiting.
     bool kbhit();
     int getch();
     int getche();
     int ungetch(int ch);
+    // The text of the paste getch last gave as key::paste.
+    const std::string& last_paste() const { return paste_; }
     void delay(int ms);
 
     CursorShape cursor_shape() const { return shape_; }
@@ -118,4 +126,5 @@ private:
     CursorShape shape_{};
     std::deque<std::uint8_t> keys_;
     std::optional<std::uint8_t> pushed_back_;
+    std::string paste_;
 };

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <stdexcept>
+#include <string>
 
 struct Cell {
     std::uint8_t ch = ' ';      // PC code page 437
@@ -42,7 +43,8 @@ public:
     virtual void show(const CellBuffer& cells, CursorView cursor) = 0;
     virtual void bell() = 0;
     // Moves the key codes that have arrived onto the back of `keys`; when
-    // `wait` is set, blocks until at least one has.
+    // `wait` is set, blocks until at least one has. A key that has begun to
+    // arrive is waited for either way.
     virtual void take_keys(std::deque<std::uint8_t>& keys, bool wait) = 0;
     // Lets `ms` milliseconds pass. Keys typed meanwhile stay with the device.
     virtual void pause(int ms) = 0;
@@ -54,4 +56,7 @@ public:
     // The capture last opened has been closed; `complete` when every byte of
     // it was written. A device that keeps captures elsewhere takes it now.
     virtual void capture_closed(bool complete) { (void)complete; }
+    // The text of the oldest paste whose mark (0, key::paste_mark) has been
+    // taken with the keys; empty when there is none.
+    virtual std::string take_paste() { return {}; }
 };

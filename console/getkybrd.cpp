@@ -12,6 +12,34 @@ void rub_out(Console& con)
 
 }  // namespace
 
+std::int16_t type_paste(Console& con, const std::string& text, char* field, std::int16_t fill,
+                        std::int16_t limit)
+{
+    bool cut = false;
+    for (const char ch : text) {
+        const auto code = static_cast<std::uint8_t>(ch);
+        if (code < 0x20 || code > 0x7F)
+            continue;   // line ends, tabs and the like are no part of a field
+        if (fill == limit) {
+            cut = true;
+            break;
+        }
+        con.putc_std(code);
+        field[fill++] = ch;
+    }
+    if (cut)
+        con.putc_std(0x07);
+    return fill;
+}
+
+int getch_no_paste(Console& con)
+{
+    int ch;
+    while ((ch = con.getch()) == key::paste)
+        con.putc_std(0x07);
+    return ch;
+}
+
 void get_kybrd(Console& con, char* field, std::int16_t limit)
 {
     std::int16_t count = 0;
@@ -23,6 +51,10 @@ void get_kybrd(Console& con, char* field, std::int16_t limit)
         if (ch == key::esc) {
             count = 0;
             break;
+        }
+        if (ch == key::paste) {
+            count = type_paste(con, con.last_paste(), field, count, limit);
+            continue;
         }
         if (count == limit) {
             if (ch == key::backspace) {

@@ -6,6 +6,7 @@ namespace {
 
 constexpr std::int16_t esc = 27;
 constexpr std::int16_t first_page_key = 0x31;   // the key 1
+constexpr std::int16_t pasted = key::paste;
 
 // The 0 of an extended key is dropped, so extended keys and characters share
 // one set of codes: P turns the page as Down does, F1 is the key ';'.
@@ -63,6 +64,9 @@ int help(Console& con, PageText msg, int n)
             } else {
                 beep(con);
             }
+            break;
+        case pasted:   // text has no place on the pages
+            beep(con);
             break;
         default:
             if (key >= first_page_key && key <= first_page_key + n) {

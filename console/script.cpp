@@ -1,5 +1,7 @@
 #include "script.h"
 
+#include "console.h"
+
 ScriptDevice& ScriptDevice::type(std::string_view keys)
 {
     for (const char ch : keys)
@@ -22,6 +24,28 @@ ScriptDevice& ScriptDevice::burst(std::string_view codes)
     if (!pending_.empty())
         pending_.back().with_next = false;
     return *this;
+}
+
+ScriptDevice& ScriptDevice::paste(std::string text)
+{
+    pending_.push_back(Event{{0, key::paste_mark}, -1, false, std::move(text)});
+    return *this;
+}
+
+std::string ScriptDevice::take_paste()
+{
+    if (pastes_.empty())
+        return {};
+    std::string text = std::move(pastes_.front());
+    pastes_.pop_front();
+    return text;
+}
+
+void ScriptDevice::deliver(Event& event, std::deque<std::uint8_t>& keys)
+{
+    keys.insert(keys.end(), event.codes.begin(), event.codes.end());
+    if (event.pasted)
+        pastes_.push_back(std::move(*event.pasted));
 }
 
 ScriptDevice& ScriptDevice::at(std::int64_t ms, std::vector<std::uint8_t> codes)
@@ -58,7 +82,7 @@ void ScriptDevice::show(const CellBuffer& cells, CursorView cursor)
 void ScriptDevice::release_due(std::deque<std::uint8_t>& keys)
 {
     while (!pending_.empty() && pending_.front().at_ms >= 0 && pending_.front().at_ms <= now_ms_) {
-        keys.insert(keys.end(), pending_.front().codes.begin(), pending_.front().codes.end());
+        deliver(pending_.front(), keys);
         pending_.pop_front();
     }
 }
@@ -70,7 +94,7 @@ void ScriptDevice::release_next(std::deque<std::uint8_t>& keys)
         Event& next = pending_.front();
         if (next.at_ms > now_ms_)
             now_ms_ = next.at_ms;   // nothing to do but wait for it
-        keys.insert(keys.end(), next.codes.begin(), next.codes.end());
+        deliver(next, keys);
         more = next.with_next;
         pending_.pop_front();
     }

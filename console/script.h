@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -22,6 +24,8 @@ public:
     // Keys typed all at once, while the program is still busy: they arrive
     // together at the next wait.
     ScriptDevice& burst(std::string_view codes);
+    // Text pasted in the terminal: its mark, with the text for take_paste.
+    ScriptDevice& paste(std::string text);
     // A key typed when the virtual clock reaches `ms`, even in a delay.
     ScriptDevice& at(std::int64_t ms, std::vector<std::uint8_t> codes);
     // Keys made on demand once the scripted ones are used up: each call gives
@@ -36,6 +40,7 @@ public:
     void bell() override { ++bells_; }
     void take_keys(std::deque<std::uint8_t>& keys, bool wait) override;
     void pause(int ms) override;
+    std::string take_paste() override;
 
     int bells() const { return bells_; }
     std::int64_t now_ms() const { return now_ms_; }
@@ -58,6 +63,7 @@ private:
         std::vector<std::uint8_t> codes;
         std::int64_t at_ms = -1;   // -1: typed when the program waits
         bool with_next = false;    // part of a burst
+        std::optional<std::string> pasted = std::nullopt;
     };
     void release_due(std::deque<std::uint8_t>& keys);
     void release_next(std::deque<std::uint8_t>& keys);
@@ -66,7 +72,10 @@ private:
 
     std::deque<Event> pending_;
     std::function<std::vector<std::uint8_t>()> generator_;
+    void deliver(Event& event, std::deque<std::uint8_t>& keys);
+
     std::deque<std::uint8_t> held_;   // typed during a delay, not yet taken
+    std::deque<std::string> pastes_;  // texts of the marks delivered
     std::int64_t now_ms_ = 0;
     int bells_ = 0;
     int frames_ = 0;

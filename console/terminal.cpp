@@ -1,5 +1,6 @@
 #include "terminal.h"
 
+#include "console.h"
 #include "cp437.h"
 #include "key_decoder.h"
 
@@ -17,13 +18,29 @@
 #include <optional>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/time.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace {
 
 // How long the rest of an escape sequence may take before an Esc counts as
-// typed on its own: short enough that nobody notices.
-constexpr int esc_wait_ms = 25;
+// typed on its own, unless ESCDELAY says otherwise, as for every curses
+// program. A tenth of a second still feels immediate, and it holds an arrow
+// key together whose bytes a slow link delivers 50 ms apart.
+constexpr int default_esc_delay_ms = 100;
+// A paste may come in pieces: its end mark is waited for this long.
+constexpr int paste_wait_ms = 2000;
+// After a signal to end, the program has this long to end in order; a write
+// to a terminal that reads nothing would hold it for ever.
+constexpr long ending_grace_us = 500'000;
+// The smallest window that shows everything the user needs.
+constexpr int least_rows = console_rows - 1;
+
+// Bracketed paste: the terminal marks pasted text, so that it never acts as
+// typed keys.
+constexpr char paste_on[] = "\033[?2004h";
+constexpr char paste_off[] = "\033[?2004l";
 
 struct Look {
     attr_t flags = A_NORMAL;
@@ -36,9 +53,16 @@ struct TerminalState {
     bool utf8 = true;
     int signal_pipe[2] = {-1, -1};
     volatile std::sig_atomic_t ending_signal = 0;
+    volatile std::sig_atomic_t first_signal = 0;   // for the grace timer
+    termios modes{};          // the terminal's modes before the program
+    bool have_modes = false;
+    std::string undo;         // what gives the terminal's screen back at once
+    int esc_delay_ms = default_esc_delay_ms;
     Look looks[256];
     std::optional<KeyDecoder> decoder;
+    std::deque<std::string> pastes;
     bool too_small = false;
+    int hidden_row = -1;      // the console row left out of a 24-row window
     bool have_frame = false;      // `drawn` matches the terminal
     bool have_cells = false;      // `cells` holds a frame to show
     CellBuffer cells{};
@@ -49,6 +73,17 @@ struct TerminalState {
 
 TerminalState tty;
 
+void write_all_or_nothing(int fd, const char* bytes, std::size_t n)
+{
+    while (n > 0) {
+        const ssize_t done = write(fd, bytes, n);
+        if (done <= 0)
+            return;
+        bytes += done;
+        n -= static_cast<std::size_t>(done);
+    }
+}
+
 void restore_terminal()
 {
     if (!tty.open)
@@ -56,9 +91,36 @@ void restore_terminal()
     tty.open = false;
     curs_set(1);
     endwin();
+    write_all_or_nothing(STDOUT_FILENO, paste_off, sizeof paste_off - 1);
 }
 
-// Terminating signals only leave a note for the key wait to act on.
+// Gives the terminal back as far as it can without waiting on it: its modes,
+// and the sequences that end the program's screen if the terminal takes them
+// now. Only calls that are safe in a signal handler.
+void restore_at_once()
+{
+    if (!tty.open)
+        return;
+    tty.open = false;
+    const int flags = fcntl(STDOUT_FILENO, F_GETFL);
+    if (flags >= 0 && fcntl(STDOUT_FILENO, F_SETFL, flags | O_NONBLOCK) == 0) {
+        write_all_or_nothing(STDOUT_FILENO, tty.undo.data(), tty.undo.size());
+        // The shell shares the terminal's file and must find it blocking.
+        fcntl(STDOUT_FILENO, F_SETFL, flags);
+    }
+    if (tty.have_modes)
+        tcsetattr(STDIN_FILENO, TCSANOW, &tty.modes);
+}
+
+void end_by(int sig)
+{
+    restore_at_once();
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+}
+
+// Terminating signals leave a note for the key wait to act on, and start the
+// grace timer, in case the program is held in a write it cannot finish.
 void on_signal(int sig)
 {
     const int saved = errno;
@@ -66,16 +128,23 @@ void on_signal(int sig)
     if (tty.signal_pipe[1] >= 0 && write(tty.signal_pipe[1], &byte, 1) < 0) {
         // A full pipe already holds a note; nothing more to say.
     }
+    if (sig != SIGWINCH && tty.first_signal == 0) {
+        tty.first_signal = sig;
+        itimerval grace {};
+        grace.it_value.tv_usec = ending_grace_us;
+        setitimer(ITIMER_REAL, &grace, nullptr);
+    }
     errno = saved;
 }
 
-// A crash gives the terminal back before the default action ends the program.
-void on_fatal_signal(int sig)
+// The grace is over: end as the signal asked, now.
+void on_grace_over(int)
 {
-    restore_terminal();
-    std::signal(sig, SIG_DFL);
-    std::raise(sig);
+    end_by(tty.first_signal != 0 ? tty.first_signal : SIGTERM);
 }
+
+// A crash gives the terminal back before the default action ends the program.
+void on_fatal_signal(int sig) { end_by(sig); }
 
 void install_handlers()
 {
@@ -84,11 +153,37 @@ void install_handlers()
     sigemptyset(&action.sa_mask);
     for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGWINCH})
         sigaction(sig, &action, nullptr);
+    action.sa_handler = on_grace_over;
+    sigaction(SIGALRM, &action, nullptr);
     action.sa_handler = on_fatal_signal;
     action.sa_flags = SA_RESETHAND;
     for (const int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
         sigaction(sig, &action, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
+}
+
+// The sequences of the terminal type that end the program's screen.
+std::string undo_sequences()
+{
+    std::string undo = paste_off;
+    for (const char* cap : {"sgr0", "cnorm", "rmcup"}) {
+        const char* seq = tigetstr(const_cast<char*>(cap));
+        if (seq != nullptr && seq != reinterpret_cast<const char*>(-1))
+            undo += seq;
+    }
+    return undo;
+}
+
+int esc_delay_from_environment()
+{
+    const char* text = std::getenv("ESCDELAY");
+    if (text == nullptr || *text == '\0')
+        return default_esc_delay_ms;
+    char* end = nullptr;
+    const long ms = std::strtol(text, &end, 10);
+    if (*end != '\0' || ms < 0 || ms > 10'000)
+        return default_esc_delay_ms;
+    return static_cast<int>(ms);
 }
 
 short curses_colour(int pc_colour)
@@ -98,28 +193,41 @@ short curses_colour(int pc_colour)
     return order[pc_colour & 7];
 }
 
+// The colour pair of a foreground and background. Pair 0 is white on black,
+// set outright (never the terminal's own colours, which a light theme makes
+// black on white); curses puts the terminal back to pair 0 after every
+// frame, so the normal cells need no colour sequence at all.
+short pair_of(int fg, int bg)
+{
+    constexpr int white_on_black = 7 * 8 + 0;
+    const int pair = fg * 8 + bg;
+    return static_cast<short>(pair == white_on_black ? 0 : pair == 0 ? white_on_black : pair);
+}
+
 // One look per attribute byte, built once: colour pair, brightness, blink.
 void build_looks()
 {
     const bool colour = has_colors() && start_color() == OK;
-    const bool bright_colours = colour && COLORS >= 16 && COLOR_PAIRS >= 129;
-    const bool eight_colours = colour && COLOR_PAIRS >= 65;
-    constexpr short white_on_black = 1 + 7 * 8 + 0;
+    if (colour)
+        assume_default_colors(COLOR_WHITE, COLOR_BLACK);
+    const bool bright_colours = colour && COLORS >= 16 && COLOR_PAIRS >= 128;
+    const bool eight_colours = colour && COLOR_PAIRS >= 64;
     if (bright_colours || eight_colours) {
         const int foregrounds = bright_colours ? 16 : 8;
         for (int fg = 0; fg < foregrounds; ++fg)
             for (int bg = 0; bg < 8; ++bg)
-                init_pair(static_cast<short>(1 + fg * 8 + bg),
-                          static_cast<short>(curses_colour(fg) + (fg & 8)), curses_colour(bg));
+                if (const short pair = pair_of(fg, bg); pair != 0)
+                    init_pair(pair, static_cast<short>(curses_colour(fg) + (fg & 8)),
+                              curses_colour(bg));
     }
     for (int attr = 0; attr < 256; ++attr) {
         const int fg = attr & 0x0F;
         const int bg = (attr >> 4) & 0x07;
         Look& look = tty.looks[attr];
         if (bright_colours) {
-            look.pair = static_cast<short>(1 + fg * 8 + bg);
+            look.pair = pair_of(fg, bg);
         } else if (eight_colours) {
-            look.pair = static_cast<short>(1 + (fg & 7) * 8 + bg);
+            look.pair = pair_of(fg & 7, bg);
             if (fg & 8)
                 look.flags |= A_BOLD;
         } else {
@@ -128,10 +236,6 @@ void build_looks()
             if (fg & 8)
                 look.flags |= A_BOLD;
         }
-        // Pair 0 is white on black too, and curses puts the terminal back to
-        // it after every frame: cells in it then need no colour sequence.
-        if (look.pair == white_on_black)
-            look.pair = 0;
         if (attr & 0x80)
             look.flags |= A_BLINK;
     }
@@ -169,6 +273,33 @@ chtype ascii_glyph(std::uint8_t code)
     }
 }
 
+// A row that shows nothing: blanks, all on one background.
+bool blank_row(const CellBuffer& cells, int row)
+{
+    const Cell* cell = &cells[row * console_cols];
+    for (int col = 0; col < console_cols; ++col) {
+        const std::uint8_t ch = cell[col].ch;
+        if ((ch != ' ' && ch != 0 && ch != 0xFF) || (cell[col].attr & 0x70) != (cell[0].attr & 0x70))
+            return false;
+    }
+    return true;
+}
+
+// In a window of 24 rows one of the console's 25 is left out: the lowest
+// blank row above the command line, or the title row when no row is blank.
+// The row with the cursor always shows.
+int row_to_hide(const CellBuffer& cells, CursorView cursor)
+{
+    if (LINES >= console_rows)
+        return -1;
+    for (int row = console_rows - 2; row >= 0; --row)
+        if (blank_row(cells, row) && !(cursor.visible && cursor.row == row))
+            return row;
+    return cursor.visible && cursor.row == 0 ? 1 : 0;
+}
+
+int window_row(int row) { return tty.hidden_row >= 0 && row > tty.hidden_row ? row - 1 : row; }
+
 void draw_cell(int row, int col, Cell cell)
 {
     const Look& look = tty.looks[cell.attr];
@@ -176,20 +307,28 @@ void draw_cell(int row, int col, Cell cell)
         const wchar_t glyph[2] = {static_cast<wchar_t>(cp437_glyph(cell.ch)), 0};
         cchar_t cc;
         setcchar(&cc, glyph, look.flags, look.pair, nullptr);
-        mvadd_wch(row, col, &cc);
+        mvadd_wch(window_row(row), col, &cc);
     } else {
-        mvaddch(row, col, ascii_glyph(cell.ch) | look.flags | COLOR_PAIR(look.pair));
+        mvaddch(window_row(row), col, ascii_glyph(cell.ch) | look.flags | COLOR_PAIR(look.pair));
     }
 }
 
 void draw_frame()
 {
-    for (int row = 0; row < console_rows; ++row)
+    const int hide = row_to_hide(tty.cells, tty.cursor);
+    if (hide != tty.hidden_row) {
+        tty.hidden_row = hide;
+        tty.have_frame = false;   // the rows below it move
+    }
+    for (int row = 0; row < console_rows; ++row) {
+        if (row == tty.hidden_row)
+            continue;
         for (int col = 0; col < console_cols; ++col) {
             const int i = row * console_cols + col;
             if (!tty.have_frame || tty.cells[i] != tty.drawn[i])
                 draw_cell(row, col, tty.cells[i]);
         }
+    }
     tty.drawn = tty.cells;
     tty.have_frame = true;
     const int visibility = tty.cursor.visible ? 1 : 0;
@@ -197,15 +336,18 @@ void draw_frame()
         curs_set(visibility);
         tty.cursor_visibility = visibility;
     }
-    move(tty.cursor.row, tty.cursor.col);
+    move(window_row(tty.cursor.row), tty.cursor.col);
     refresh();
 }
 
+// On a cleared screen, so that nothing of the worksheet stays beside it.
 void show_too_small()
 {
+    clearok(curscr, TRUE);
     erase();
-    mvaddstr(0, 0, "KALVORIN needs a window of 80 x 25.");
-    mvprintw(1, 0, "This one is %d x %d: please make it larger.", COLS, LINES);
+    mvprintw(0, 0, "KALVORIN needs a window of %d x %d.", console_cols, least_rows);
+    mvprintw(1, 0, "This one is %d x %d: please make it larger,", COLS, LINES);
+    mvaddstr(2, 0, "or press Q to quit.");
     curs_set(0);
     tty.cursor_visibility = 0;
     refresh();
@@ -217,7 +359,7 @@ void fit_to_size()
     winsize size {};
     if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
         resize_term(size.ws_row, size.ws_col);
-    tty.too_small = LINES < console_rows || COLS < console_cols;
+    tty.too_small = LINES < least_rows || COLS < console_cols;
     tty.have_frame = false;
     if (tty.too_small) {
         show_too_small();
@@ -270,6 +412,36 @@ bool wait_for(bool with_keys, int timeout_ms)
     return true;
 }
 
+// A window too small to see in takes only the keys that quit: the rest
+// would act blind.
+bool quits_while_too_small(const std::deque<std::uint8_t>& codes)
+{
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        if (codes[i] == 0) {
+            ++i;   // an extended key, whose scan code is no character
+            continue;
+        }
+        if (codes[i] == 'q' || codes[i] == 'Q' || codes[i] == key::esc || codes[i] == 3)
+            return true;
+    }
+    return false;
+}
+
+void take_decoded(std::deque<std::uint8_t>& decoded, std::deque<std::uint8_t>& keys)
+{
+    std::string text;
+    if (tty.too_small) {
+        while (tty.decoder->take_paste(text)) {
+        }
+        if (quits_while_too_small(decoded))
+            throw ConsoleClosed("quit while the window was too small");
+        return;
+    }
+    while (tty.decoder->take_paste(text))
+        tty.pastes.push_back(std::move(text));
+    keys.insert(keys.end(), decoded.begin(), decoded.end());
+}
+
 void read_keys(std::deque<std::uint8_t>& keys)
 {
     unsigned char bytes[256];
@@ -284,9 +456,7 @@ void read_keys(std::deque<std::uint8_t>& keys)
     std::deque<std::uint8_t> decoded;
     for (ssize_t i = 0; i < n; ++i)
         tty.decoder->feed(bytes[i], decoded);
-    // Keys typed while the window is too small to see would act blind.
-    if (!tty.too_small)
-        keys.insert(keys.end(), decoded.begin(), decoded.end());
+    take_decoded(decoded, keys);
 }
 
 }  // namespace
@@ -310,16 +480,21 @@ std::unique_ptr<TerminalDevice> TerminalDevice::open(std::string& why)
         fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
         fcntl(fd, F_SETFD, FD_CLOEXEC);
     }
+    tty.have_modes = tcgetattr(STDIN_FILENO, &tty.modes) == 0;
     if (newterm(nullptr, stdout, stdin) == nullptr) {
-        why = std::string("kalvorin: the terminal type TERM=") + type + " is not known to this system";
+        why = std::string("kalvorin: the terminal type TERM=") + type
+              + " is not known to this system; try TERM=xterm-256color";
         return nullptr;
     }
     const char* cup = tigetstr(const_cast<char*>("cup"));
     if (cup == nullptr || cup == reinterpret_cast<const char*>(-1)) {
         endwin();
-        why = std::string("kalvorin: the terminal type TERM=") + type + " cannot place the cursor";
+        why = std::string("kalvorin: the terminal type TERM=") + type
+              + " cannot place the cursor; try TERM=xterm-256color";
         return nullptr;
     }
+    tty.undo = undo_sequences();
+    tty.esc_delay_ms = esc_delay_from_environment();
     tty.open = true;
     std::atexit(restore_terminal);
     install_handlers();
@@ -332,6 +507,7 @@ std::unique_ptr<TerminalDevice> TerminalDevice::open(std::string& why)
     tty.utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     tty.decoder.emplace(tty.utf8);
     build_looks();
+    write_all_or_nothing(STDOUT_FILENO, paste_on, sizeof paste_on - 1);
     fit_to_size();
     return std::unique_ptr<TerminalDevice>(new TerminalDevice());
 }
@@ -353,23 +529,37 @@ void TerminalDevice::show(const CellBuffer& cells, CursorView cursor)
 
 void TerminalDevice::bell() { beep(); }
 
+// A key begun is waited for even without `wait`: the console counts it as
+// waiting, so that a discard of the waiting keys takes it whole.
 void TerminalDevice::take_keys(std::deque<std::uint8_t>& keys, bool wait)
 {
     for (;;) {
-        const int timeout = !wait ? 0 : tty.decoder->pending() ? esc_wait_ms : -1;
+        const bool coming = tty.decoder->pending();
+        const int timeout = coming ? (tty.decoder->in_paste() ? paste_wait_ms : tty.esc_delay_ms)
+                            : wait ? -1 : 0;
         if (wait_for(true, timeout)) {
             pollfd in = {STDIN_FILENO, POLLIN, 0};
             if (poll(&in, 1, 0) > 0 && (in.revents & POLLIN))
                 read_keys(keys);
-        } else if (wait && tty.decoder->pending()) {
+        } else if (coming) {
             std::deque<std::uint8_t> decoded;
             tty.decoder->time_out(decoded);
-            if (!tty.too_small)
-                keys.insert(keys.end(), decoded.begin(), decoded.end());
+            take_decoded(decoded, keys);
         }
+        if (tty.decoder->pending())
+            continue;
         if (!wait || !keys.empty())
             return;
     }
+}
+
+std::string TerminalDevice::take_paste()
+{
+    if (tty.pastes.empty())
+        return {};
+    std::string text = std::move(tty.pastes.front());
+    tty.pastes.pop_front();
+    return text;
 }
 
 void TerminalDevice::pause(int ms)
@@ -378,3 +568,4 @@ void TerminalDevice::pause(int ms)
     for (std::int64_t left = ms; left > 0; left = until - now_ms())
         wait_for(false, static_cast<int>(left));
 }
+

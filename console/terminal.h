@@ -23,6 +23,7 @@ public:
     void bell() override;
     void take_keys(std::deque<std::uint8_t>& keys, bool wait) override;
     void pause(int ms) override;
+    std::string take_paste() override;
 
 private:
     TerminalDevice() = default;

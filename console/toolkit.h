@@ -5,6 +5,7 @@
 #include "console.h"
 
 #include <cstdint>
+#include <string>
 
 // The whole screen, saved and restored through one slot.
 void push_scrn(Console& con, CellBuffer& scrn_buff);
@@ -23,7 +24,15 @@ void beep(Console& con);
 // Reads a line of up to `limit` characters at the cursor into `field`, which
 // then holds exactly `limit` characters, blank-padded, and a NUL.
 void get_kybrd(Console& con, char* field, std::int16_t limit);
-// Throws away every key that is waiting.
+// Types pasted text into a field as typed keys would go: each printable
+// character echoed at the cursor and stored, while the field has room, and one
+// bell when some did not fit. Nothing in it acts as a key. Returns the new
+// fill count.
+std::int16_t type_paste(Console& con, const std::string& text, char* field, std::int16_t fill,
+                        std::int16_t limit);
+// Reads one key where a paste has no place: it is dropped with the bell.
+int getch_no_paste(Console& con);
+// Throws away every key that is waiting, up to an Esc, which stays to be read.
 void clr_kybrd(Console& con);
 
 // Asks for a file name on the cursor's row and writes screen rows 1-24 to it.

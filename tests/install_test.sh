@@ -18,6 +18,18 @@ for program in kalvorin kalvorin-report; do
         [ -z "$warnings" ] || { echo "FAIL: $program.1: $warnings"; status=1; }
     fi
 done
+# The examples go with the documentation, and the man pages name where.
+examples="$prefix/share/doc/kalvorin/examples"
+for file in EXAMPLE1.TXT site.csv site-with-errors.csv; do
+    [ -f "$examples/$file" ] || { echo "FAIL: $file not installed in $examples"; status=1; }
+done
+for program in kalvorin kalvorin-report; do
+    grep -q -F "$examples/site.csv" "$prefix/share/man/man1/$program.1" ||
+        { echo "FAIL: $program.1 does not name $examples"; status=1; }
+    grep -q '@' "$prefix/share/man/man1/$program.1" && { echo "FAIL: $program.1 keeps a placeholder"; status=1; }
+    "$prefix/bin/$program" --version | grep -q "^$program [0-9]" ||
+        { echo "FAIL: $program --version"; status=1; }
+done
 "$prefix/bin/kalvorin-report" --help | grep -q '^Usage: kalvorin-report' ||
     { echo "FAIL: the installed kalvorin-report does not run"; status=1; }
 [ $status -eq 0 ] && echo "install: all passed"

@@ -4,6 +4,8 @@
 #include <locale.h>   // newlocale
 #include <stdlib.h>   // strtod_l
 
+#include <string>
+
 namespace {
 
 constexpr int label_cells = 16;
@@ -49,11 +51,55 @@ const NumericItem* numeric_item(std::int16_t line)
     return nullptr;
 }
 
-// Entries are read with a decimal point whatever the user's locale says.
-double to_number(const char* text)
+// An entry as a number: a decimal number with a decimal point, whatever the
+// user's locale says, up to the first character that cannot continue it.
+// Only decimal numbers are read ("0x10" is 0 and text). A comma and a digit
+// right after the number is a decimal comma, which would silently cut the
+// value short: such an entry is no value at all.
+struct EntryNumber {
+    double value = 0;
+    bool decimal_comma = false;
+};
+
+bool is_digit(char ch) { return ch >= '0' && ch <= '9'; }
+
+const char* skip_digits(const char* p)
+{
+    while (is_digit(*p))
+        ++p;
+    return p;
+}
+
+EntryNumber to_number(const char* text)
 {
     static const locale_t c_numbers = newlocale(LC_ALL_MASK, "C", locale_t{});
-    return strtod_l(text, nullptr, c_numbers);
+    const char* start = text;
+    while (*start == ' ')
+        ++start;
+    const char* p = start;
+    if (*p == '+' || *p == '-')
+        ++p;
+    const char* integer_end = skip_digits(p);
+    bool has_digits = integer_end > p;
+    p = integer_end;
+    if (*p == '.') {
+        const char* fraction_end = skip_digits(p + 1);
+        has_digits = has_digits || fraction_end > p + 1;
+        p = fraction_end;
+    }
+    if (!has_digits)
+        return {};
+    if (*p == 'e' || *p == 'E') {
+        const char* exponent = p + 1;
+        if (*exponent == '+' || *exponent == '-')
+            ++exponent;
+        if (is_digit(*exponent))
+            p = skip_digits(exponent);
+    }
+    if (*p == ',' && is_digit(p[1]))
+        return {0, true};
+    const std::string number(start, p);
+    return {strtod_l(number.c_str(), nullptr, c_numbers), false};
 }
 
 // The accepted values of a row, shared with the site report.
@@ -94,8 +140,11 @@ bool numeric_entry(Worksheet& ws, const NumericItem& it, char* inputs)
     Console& con = ws.con;
     if (get_data(ws, inputs, number_limit) == 0)
         return false;
-    const double value = to_number(inputs);
-    if (value == 0) {
+    const EntryNumber number = to_number(inputs);
+    const double value = number.value;
+    if (number.decimal_comma) {
+        data_error(ws);
+    } else if (value == 0) {
         ws.*it.item = 0;
         if (it.zero_by_blanks) {
             con.gotoxy(entry_col, it.line + 1);
@@ -159,6 +208,10 @@ std::int16_t get_data(Worksheet& ws, char* inputs, std::int16_t limit)
         const int code = con.getch();
         if (code == key::enter)
             break;
+        if (code == key::paste) {
+            fill = type_paste(con, con.last_paste(), inputs, fill, limit);
+            continue;
+        }
         if (code == '?' || code == '/') {
             info_on_data(ws);
             continue;
@@ -210,7 +263,7 @@ void info_on_data(Worksheet& ws)
     dv_pop_scrn(con, 22, 0, 24, 79, image);
     // An extended key closes the pop-up whole, so that its scan code does
     // not reach the entry as a letter.
-    if (con.getch() == 0)
+    if (getch_no_paste(con) == 0)
         con.getch();
     pop_scrn(con, ws.scrn_buff);
     con.gotoxy(col, row);

@@ -1,15 +1,40 @@
 // KALVORIN: indirect guy tension measurement by the tangent intercept and
 // pulse methods, on one 80 x 25 worksheet.
 #include "../console/terminal.h"
+#include "version.h"
 #include "worksheet.h"
 
 #include <clocale>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
-int main()
+namespace {
+
+const char* const usage =
+    "Usage: kalvorin [--help | --version]\n"
+    "The guy tension worksheet: type what you measured of a guy line and read its\n"
+    "tension at the anchor by the tangent intercept and pulse methods. It needs a\n"
+    "terminal of at least 80 x 24; Q or Esc and then Y quits. See man kalvorin.\n";
+
+}  // namespace
+
+int main(int argc, char** argv)
 {
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        std::fputs(usage, stdout);
+        return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("kalvorin %s\n", kalvorin_version);
+        return 0;
+    }
+    if (argc > 1) {
+        std::fprintf(stderr, "kalvorin: unknown argument '%s'\n%s", argv[1], usage);
+        return 2;
+    }
+
     // Characters follow the user's locale; numbers are read and printed
     // with a decimal point whatever the locale.
     std::setlocale(LC_CTYPE, "");

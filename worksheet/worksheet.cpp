@@ -116,7 +116,7 @@ bool confirm_quit(Worksheet& ws)
     rev_printf(con, "DO YOU REALLY WANT TO QUIT <Y>es or <N>o? < >\b\b");
     // Only a character is echoed: a control code would act on the console,
     // and a line feed on row 25 would scroll the whole worksheet up.
-    const int answer = con.getch();
+    const int answer = getch_no_paste(con);
     if (answer >= 0x20)
         con.cprintf("%c", answer);
     else if (answer == 0)

@@ -25,7 +25,7 @@ start_shell() {
     # next start is a fresh one.
     for try in 1 2 3; do
         tm new-session -d -x "$width" -y "$height" -s e2e \
-            "env -i PATH=/usr/bin:/bin HOME=$E2E_DIR TERM=screen-256color LANG=${E2E_LANG:-C.UTF-8} PS1='$ ' ${ASAN_OPTIONS:+ASAN_OPTIONS=$ASAN_OPTIONS} ${UBSAN_OPTIONS:+UBSAN_OPTIONS=$UBSAN_OPTIONS} ${LSAN_OPTIONS:+LSAN_OPTIONS=$LSAN_OPTIONS} bash --norc --noprofile" \
+            "env -i PATH=/usr/bin:/bin HOME=$E2E_DIR TERM=${E2E_TERM:-screen-256color} LANG=${E2E_LANG:-C.UTF-8} PS1='$ ' ${ASAN_OPTIONS:+ASAN_OPTIONS=$ASAN_OPTIONS} ${UBSAN_OPTIONS:+UBSAN_OPTIONS=$UBSAN_OPTIONS} ${LSAN_OPTIONS:+LSAN_OPTIONS=$LSAN_OPTIONS} bash --norc --noprofile" \
             && tm has-session -t e2e 2>/dev/null && break
         tm kill-server 2>/dev/null
         sleep 0.5

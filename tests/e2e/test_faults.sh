@@ -61,8 +61,8 @@ wait_for " 500.00 FT"
 settle
 before=$(tm capture-pane -p -e -t e2e)
 tm resize-window -t e2e -x 60 -y 20
-wait_for "KALVORIN needs a window of 80 x 25."
-wait_for "This one is 60 x 20: please make it larger."
+wait_for "KALVORIN needs a window of 80 x 24."
+wait_for "This one is 60 x 20: please make it larger,"
 tm resize-window -t e2e -x 80 -y 25
 wait_for "GUY LINE HEIGHT:"
 settle
@@ -77,7 +77,7 @@ wait_for "[SCRN# 2 of 13]"
 settle
 before=$(tm capture-pane -p -e -t e2e)
 tm resize-window -t e2e -x 60 -y 20
-wait_for "KALVORIN needs a window of 80 x 25."
+wait_for "KALVORIN needs a window of 80 x 24."
 tm resize-window -t e2e -x 80 -y 25
 wait_for "[SCRN# 2 of 13]"
 settle

@@ -54,7 +54,7 @@ keys Down
 settle
 before=$(tm capture-pane -p -e -t e2e)
 tm resize-window -t e2e -x 60 -y 20
-wait_for "KALVORIN needs a window of 80 x 25."
+wait_for "KALVORIN needs a window of 80 x 24."
 tm resize-window -t e2e -x 80 -y 25
 wait_for "*Function Menu*"
 settle
