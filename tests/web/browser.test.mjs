@@ -149,6 +149,31 @@ describe("the page", { concurrency: 4 }, () => {
     await page.context().close();
   });
 
+  test("the keyboard key opens the phone's keyboard for digits, then letters, then closes it", async () => {
+    const page = await openWorksheet(browser, html, { hasTouch: true });
+    const field = () => page.evaluate(() => {
+      const typing = document.getElementById("typing");
+      return [document.activeElement === typing, typing.inputMode, document.getElementById("keyboard").textContent];
+    });
+    assert.deepEqual(await field(), [false, "decimal", "123"]);
+    await page.tap("#keyboard");
+    assert.deepEqual(await field(), [true, "decimal", "ABC"]);
+    await page.tap("#keyboard");
+    assert.deepEqual(await field(), [true, "text", "Hide"]);
+    // On the save prompt: a name typed on the phone's keyboard, and Enter.
+    await page.tap('#keys button[data-key="S"]');
+    await idle(page);
+    const downloads = collectDownloads(page);
+    await page.keyboard.insertText("n1.txt");
+    await idle(page);
+    await page.tap('#keys button[data-key="Enter"]');
+    await idle(page);
+    assert.deepEqual((await downloads.all()).map((file) => file.name), ["n1.txt"]);
+    await page.tap("#keyboard");
+    assert.deepEqual(await field(), [false, "text", "123"]);
+    await page.context().close();
+  });
+
   test("keys typed during a delay wait for the program, none lost", async () => {
     const page = await openWorksheet(browser, html);
     // The version banner holds the worksheet for three seconds; G then 5
