@@ -53,7 +53,9 @@ try {
   const latencies = await page.evaluate(() => kalvorinPage.state.keyToFrame);
   report("key to its frame drawn", median(latencies), "ms", 16, `, ${spread(latencies)} ms over ${latencies.length}`);
 
-  // Waiting for a key: what the page spends in 5 seconds.
+  // Waiting for a key: what the page spends in 5 seconds, once the last
+  // key's bell has sounded (its end is an event of the page's script).
+  await new Promise((done) => setTimeout(done, 1000));
   const cdp = await page.context().newCDPSession(page);
   await cdp.send("Performance.enable");
   const metrics = async () => Object.fromEntries((await cdp.send("Performance.getMetrics")).metrics
