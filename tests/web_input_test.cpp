@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,9 @@ struct DomKeyCase {
     unsigned modifiers;
     Codes codes;
 };
+
+// ctest shows the case by its name, not as bytes.
+void PrintTo(const DomKeyCase& c, std::ostream* out) { *out << c.name; }
 
 class DomKeyCases : public ::testing::TestWithParam<DomKeyCase> {};
 
