@@ -54,6 +54,7 @@ struct TerminalState {
     int signal_pipe[2] = {-1, -1};
     volatile std::sig_atomic_t ending_signal = 0;
     volatile std::sig_atomic_t first_signal = 0;   // for the grace timer
+    volatile std::sig_atomic_t restored = 0;       // the terminal is given back
     termios modes{};          // the terminal's modes before the program
     bool have_modes = false;
     std::string undo;         // what gives the terminal's screen back at once
@@ -92,6 +93,7 @@ void restore_terminal()
     curs_set(1);
     endwin();
     write_all_or_nothing(STDOUT_FILENO, paste_off, sizeof paste_off - 1);
+    tty.restored = 1;
 }
 
 // Gives the terminal back as far as it can without waiting on it: its modes,
@@ -99,8 +101,10 @@ void restore_terminal()
 // now. Only calls that are safe in a signal handler.
 void restore_at_once()
 {
-    if (!tty.open)
+    // Also when an orderly restore has begun and is held in its writes.
+    if (tty.restored || tty.undo.empty())
         return;
+    tty.restored = 1;
     tty.open = false;
     const int flags = fcntl(STDOUT_FILENO, F_GETFL);
     if (flags >= 0 && fcntl(STDOUT_FILENO, F_SETFL, flags | O_NONBLOCK) == 0) {

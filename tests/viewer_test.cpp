@@ -243,6 +243,35 @@ TEST(Viewer, KeysTypedWhileAPageIsDrawnAreDiscarded)
     }
 }
 
+TEST(Viewer, AnEscTypedWithTheKeyBeforeItIsKept)
+{
+    ViewerRig rig;
+    rig.keys.burst("\r\x1b");   // Enter and Esc at once: turn, then close
+    EXPECT_EQ(help(rig.con, thirteen.text, 12), 27);
+    EXPECT_EQ(rig.con.row_text(1), page_row(2, 1));
+    EXPECT_TRUE(rig.keys.used_up());
+}
+
+TEST(Viewer, AScanCodeLikeEscIsDiscardedWithItsKey)
+{
+    ViewerRig rig;
+    // Page Down and Alt-], whose scan code 0x1B is the code of Esc.
+    rig.keys.burst(std::string_view("\0\x51\0\x1b", 4));
+    rig.keys.type("\x1b");
+    help(rig.con, thirteen.text, 12);
+    EXPECT_EQ(rig.con.row_text(1), page_row(2, 1));
+    EXPECT_TRUE(rig.keys.used_up());
+}
+
+TEST(Viewer, APasteTurnsNoPageAndRingsOnce)
+{
+    ViewerRig rig;
+    rig.keys.paste("5\r\r=").type("\x1b");
+    help(rig.con, thirteen.text, 12);
+    EXPECT_EQ(rig.con.row_text(1), page_row(1, 1));
+    EXPECT_EQ(rig.keys.bells(), 1);
+}
+
 TEST(Viewer, EscShowsTheCursorAndLeavesNormalAttribute)
 {
     ViewerRig rig;
