@@ -1,11 +1,14 @@
 // Opening kalvorin.html in Debian's chromium, headless, over the DevTools
 // protocol, and typing key scripts into it: shared by the browser tests and
 // the benchmark.
-import { chromium } from "playwright-core";
 import { execFileSync } from "node:child_process";
 import { accessSync, constants, readFileSync } from "node:fs";
 import { delimiter, join } from "node:path";
 import { pathToFileURL } from "node:url";
+
+const { chromium } = await import("playwright-core").catch(() => {
+  throw new Error("the DevTools client playwright-core is missing: scripts/install-deps test (npm ci in tests/web)");
+});
 
 // The chromium to drive: $CHROMIUM, else the first chromium on PATH.
 export function findChromium() {
