@@ -232,7 +232,9 @@ Cell Console::cell_under_cursor() const { return at(cur_col_, cur_row_); }
 
 void Console::refresh()
 {
-    device_.show(cells_, CursorView{cur_col_, cur_row_, (shape_.start & 0x20) == 0});
+    const auto line = [](std::uint8_t scan) { return static_cast<std::uint8_t>(scan & 0x1F); };
+    device_.show(cells_, CursorView{cur_col_, cur_row_, (shape_.start & 0x20) == 0, line(shape_.start),
+                                    line(shape_.end)});
 }
 
 std::string Console::row_text(int row) const

@@ -1,7 +1,7 @@
 // What a console needs from the outside world: somewhere to show its cells,
 // a bell, key codes, the passing of time and the files a screen is saved to.
-// The real terminal and the scripted keyboard of the tests are the two
-// devices.
+// The real terminal, the scripted keyboard of the tests and the web page are
+// the devices.
 #pragma once
 
 #include <array>
@@ -25,6 +25,9 @@ struct CursorView {
     int col = 0;    // 0-based, whole screen
     int row = 0;
     bool visible = true;
+    // The scan lines of the cell the cursor covers, 0 (top) to 7 (bottom).
+    std::uint8_t start_line = 6;
+    std::uint8_t end_line = 7;
 };
 
 // Raised out of any key read or delay when the keys have run out for good:
@@ -45,12 +48,15 @@ public:
     virtual void take_keys(std::deque<std::uint8_t>& keys, bool wait) = 0;
     // Lets `ms` milliseconds pass. Keys typed meanwhile stay with the device.
     virtual void pause(int ms) = 0;
-    // The text of the oldest paste whose mark (0, key::paste_mark) has been
-    // taken with the keys; empty when there is none.
-    virtual std::string take_paste() { return {}; }
     // Opens the file a screen capture is written to, created or emptied: a
     // descriptor for ordinary blocking writes, or -1 with errno set. Unless
     // a device says otherwise, the name is a file of this machine, relative
     // to the current directory; device paths such as /dev/null work too.
     virtual int open_capture(const char* name);
+    // The capture last opened has been closed; `complete` when every byte of
+    // it was written. A device that keeps captures elsewhere takes it now.
+    virtual void capture_closed(bool complete) { (void)complete; }
+    // The text of the oldest paste whose mark (0, key::paste_mark) has been
+    // taken with the keys; empty when there is none.
+    virtual std::string take_paste() { return {}; }
 };

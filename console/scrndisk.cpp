@@ -93,6 +93,7 @@ void save_scrn_to_disk(Console& con)
     // failure already shown is not shown twice.
     const bool flushed = std::fflush(file) == 0;
     const bool closed = std::fclose(file) == 0;
+    con.capture_closed(written && flushed && closed);
     if (written && !(flushed && closed)) {
         con.gotoxy(1, prompt_row);
         show_write_error(con);

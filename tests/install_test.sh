@@ -30,6 +30,11 @@ for program in kalvorin kalvorin-report; do
     "$prefix/bin/$program" --version | grep -q "^$program [0-9]" ||
         { echo "FAIL: $program --version"; status=1; }
 done
+# The page, where the build made it, goes with the documentation too.
+if [ -f "$build/web/web/kalvorin.html" ]; then
+    cmp -s "$build/web/web/kalvorin.html" "$prefix/share/doc/kalvorin/kalvorin.html" ||
+        { echo "FAIL: kalvorin.html not installed with the documentation"; status=1; }
+fi
 "$prefix/bin/kalvorin-report" --help | grep -q '^Usage: kalvorin-report' ||
     { echo "FAIL: the installed kalvorin-report does not run"; status=1; }
 [ $status -eq 0 ] && echo "install: all passed"

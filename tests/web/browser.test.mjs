@@ -1,0 +1,348 @@
+// kalvorin.html in a real browser: Debian's chromium, headless, driven over
+// its DevTools protocol. Each key script is typed into the page and what the
+// page shows at each check, cell for cell, is compared with what the
+// scripted console shows for the same keys; the page's downloads with the
+// files the same saves write.
+//
+//   KALVORIN_HTML=build/web/web/kalvorin.html SCRIPTED_SCREENS=build/tests/scripted_screens \
+//     node --test tests/web/browser.test.mjs
+import { after, before, describe, test } from "node:test";
+import assert from "node:assert/strict";
+import { mkdtempSync, readFileSync, readdirSync, rmSync, statSync } from "node:fs";
+import { createServer } from "node:http";
+import { tmpdir } from "node:os";
+import { dirname, join, resolve } from "node:path";
+import { fileURLToPath } from "node:url";
+import { idle, launch, openWorksheet, pageUrl, readScript, scripted, shown, typeStep } from "./page.mjs";
+
+const here = dirname(fileURLToPath(import.meta.url));
+const html = process.env.KALVORIN_HTML && resolve(process.env.KALVORIN_HTML);
+const helper = process.env.SCRIPTED_SCREENS;
+const shots = process.env.KALVORIN_SHOTS || mkdtempSync(join(tmpdir(), "kalvorin-shots-"));
+if (!html || !helper) throw new Error("set KALVORIN_HTML and SCRIPTED_SCREENS");
+
+const scriptsDir = join(here, "scripts");
+const scripts = readdirSync(scriptsDir).filter((name) => name.endsWith(".keys")).sort();
+
+let browser;
+before(async () => { browser = await launch(); });
+after(async () => { await browser?.close(); });
+
+function scratch() {
+  return mkdtempSync(join(tmpdir(), "kalvorin-web-"));
+}
+
+// The cells that differ, a line each, so that a failure says where.
+function differences(got, want) {
+  const out = [];
+  for (let r = 0; r < 25; ++r) {
+    const g = [...got.rows[r]], w = [...want.rows[r]];
+    for (let c = 0; c < 80; ++c) {
+      const i = r * 80 + c;
+      if (g[c] !== w[c] || got.attrs[i] !== want.attrs[i])
+        out.push(`row ${r + 1} col ${c + 1}: got ${JSON.stringify(g[c])}/${got.attrs[i].toString(16)}` +
+                 ` want ${JSON.stringify(w[c])}/${want.attrs[i].toString(16)}`);
+    }
+  }
+  return out;
+}
+
+function assertSameScreen(got, want, label) {
+  const cells = differences(got, want);
+  assert.deepEqual(cells.slice(0, 12), [], `${label}: ${cells.length} cells differ\n` +
+                   `page:\n${got.rows.join("\n")}\nscripted console:\n${want.rows.join("\n")}`);
+  assert.deepEqual(got.cursor.visible, want.cursor.visible, `${label}: cursor shown`);
+  if (want.cursor.visible)
+    assert.deepEqual([got.cursor.col, got.cursor.row], [want.cursor.col, want.cursor.row], `${label}: cursor`);
+  assert.equal(got.bells, want.bells, `${label}: bells rung`);
+}
+
+// The downloads of a page as they arrive: `all()` gives the name and bytes of
+// each, once the browser has handed over as many as the page made.
+function collectDownloads(page) {
+  const files = [];
+  let arrived = () => {};
+  page.on("download", (download) => {
+    files.push(download.path().then((path) => ({
+      name: download.suggestedFilename(),
+      hex: readFileSync(path).toString("hex"),
+    })));
+    arrived();
+  });
+  return {
+    async all() {
+      const made = await page.evaluate(() => kalvorinPage.state.downloads);
+      while (files.length < made) await new Promise((resolve) => { arrived = resolve; });
+      return Promise.all(files);
+    },
+  };
+}
+
+describe("key scripts, cell for cell as on the scripted console", { concurrency: 4 }, () => {
+  for (const name of scripts) {
+    test(name, async () => {
+      const script = join(scriptsDir, name);
+      const dir = scratch();
+      try {
+        const want = scripted(helper, script, dir);
+        const page = await openWorksheet(browser, html, { hasTouch: true });
+        const downloads = collectDownloads(page);
+        let check = 0;
+        for (const step of readScript(script)) {
+          if (step.verb !== "check") {
+            await typeStep(page, step);
+            continue;
+          }
+          const got = await shown(page);
+          assert.ok(check < want.checks.length, "the scripted console made fewer checks");
+          assertSameScreen(got, want.checks[check], `${name}, check ${check + 1}`);
+          ++check;
+        }
+        assert.equal(check, want.checks.length);
+        await page.screenshot({ path: join(shots, name.replace(".keys", ".png")) });
+        assert.equal((await shown(page)).ended, want.quit, "quit");
+        if (want.quit) {
+          assert.match(await page.innerText("#ended"), /session has ended[\s\S]*Reload this page to start again/);
+          assert.ok(await page.isHidden("#screen"));
+        }
+        assert.deepEqual(await downloads.all(), want.files, "the downloads are the files the saves wrote");
+        assert.deepEqual(page.errors, []);
+        await page.context().close();
+      } finally {
+        rmSync(dir, { recursive: true, force: true });
+      }
+    });
+  }
+});
+
+describe("the page", { concurrency: 4 }, () => {
+  test("a save downloads 1968 bytes: 24 rows of 80 characters, each ended by CR LF", async () => {
+    const page = await openWorksheet(browser, html);
+    const downloads = collectDownloads(page);
+    for (const key of ["ArrowDown", ..."123.5", "Enter", "ArrowUp", "s", ..."Site 7.txt", "Enter"])
+      await typeStep(page, { verb: "press", key });
+    const [file] = await downloads.all();
+    assert.ok(file, "a download");
+    assert.equal(file.name, "Site 7.txt");
+    const bytes = Buffer.from(file.hex, "hex");
+    assert.equal(bytes.length, 1968);
+    const rows = bytes.toString("latin1").split("\r\n");
+    assert.equal(rows.length, 25);
+    assert.equal(rows[24], "");
+    const screen = await shown(page);
+    for (let r = 0; r < 24; ++r) assert.equal(rows[r], screen.rows[r], `row ${r + 1}`);
+    assert.equal(rows[3].slice(0, 27), "ANCHOR DISTANCE:  123.50 FT");
+    await page.context().close();
+  });
+
+  test("a name the browser cannot save under gives the worksheet's own message", async () => {
+    const page = await openWorksheet(browser, html);
+    const downloads = collectDownloads(page);
+    for (const name of ["A:SHOT.TXT", "CON", "lpt1.txt", ".profile", "a*b", "x<y>"]) {
+      for (const key of ["s", ...name, "Enter"]) await page.keyboard.press(key);
+      await page.waitForFunction(() => kalvorinPage.rows()[24].startsWith("!! CANNOT SAVE TO:"));
+      const row = (await shown(page)).rows[24];
+      assert.equal(row.slice(0, 46), `!! CANNOT SAVE TO: ${name.padEnd(24)} !!`, name);
+      await idle(page);
+    }
+    assert.equal((await downloads.all()).length, 0);
+    await page.context().close();
+  });
+
+  test("the keyboard key opens the phone's keyboard for digits, then letters, then closes it", async () => {
+    const page = await openWorksheet(browser, html, { hasTouch: true });
+    const field = () => page.evaluate(() => {
+      const typing = document.getElementById("typing");
+      return [document.activeElement === typing, typing.inputMode, document.getElementById("keyboard").textContent];
+    });
+    assert.deepEqual(await field(), [false, "decimal", "123"]);
+    await page.tap("#keyboard");
+    assert.deepEqual(await field(), [true, "decimal", "ABC"]);
+    await page.tap("#keyboard");
+    assert.deepEqual(await field(), [true, "text", "Hide"]);
+    // On the save prompt: a name typed on the phone's keyboard, and Enter.
+    await page.tap('#keys button[data-key="S"]');
+    await idle(page);
+    const downloads = collectDownloads(page);
+    await page.keyboard.insertText("n1.txt");
+    await idle(page);
+    await page.tap('#keys button[data-key="Enter"]');
+    await idle(page);
+    assert.deepEqual((await downloads.all()).map((file) => file.name), ["n1.txt"]);
+    await page.tap("#keyboard");
+    assert.deepEqual(await field(), [false, "text", "123"]);
+    await page.context().close();
+  });
+
+  test("keys typed during a delay wait for the program, none lost", async () => {
+    const page = await openWorksheet(browser, html);
+    // The version banner holds the worksheet for three seconds; G then 5
+    // and Enter, typed at once, choose a guy wire once it is over.
+    await page.keyboard.press("v");
+    for (const key of ["g", "5", "Enter"]) await page.keyboard.press(key);
+    assert.equal(await page.evaluate(() => kalvorinPage.state.waiting), false);
+    await idle(page);
+    assert.match((await shown(page)).rows[7], /^GUY LINE TYPE  :  7\/16 EHS  7-strand/);
+    await page.context().close();
+  });
+
+  test("opens from a web server with no request but the page itself", async () => {
+    const page0 = readFileSync(html);
+    const server = createServer((request, response) => {
+      response.writeHead(200, { "content-type": "text/html; charset=utf-8" });
+      response.end(page0);
+    });
+    await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+    const url = `http://127.0.0.1:${server.address().port}/kalvorin.html`;
+    try {
+      const context = await browser.newContext();
+      const requests = [];
+      context.on("request", (request) => requests.push(request.url()));
+      const page = await context.newPage();
+      await page.goto(url);
+      await page.evaluate(() => kalvorinPage.whenWaiting());
+      await page.keyboard.press("?");
+      await idle(page);
+      assert.match((await shown(page)).rows[24], /^\[SCRN# 1 of 13\]/);
+      assert.deepEqual(requests.filter((r) => !r.startsWith("data:") && !r.startsWith("blob:")), [url]);
+      await context.close();
+    } finally {
+      server.close();
+    }
+  });
+
+  test("is one file of under 1 MB", () => {
+    assert.ok(statSync(html).size < 1024 * 1024, `${statSync(html).size} bytes`);
+    const text = readFileSync(html, "utf8");
+    assert.doesNotMatch(text, /<(script|link|img)[^>]+(src|href)="(?!data:)/i, "nothing loaded from elsewhere");
+  });
+
+  test("draws each cell in its colours, blinking cells on the blinking layer", async () => {
+    const page = await openWorksheet(browser, html);
+    const report = await page.evaluate(() => {
+      const palette = [[0, 0, 0], [0, 0, 170], [0, 170, 0], [0, 170, 170], [170, 0, 0], [170, 0, 170],
+                       [170, 85, 0], [170, 170, 170], [85, 85, 85], [85, 85, 255], [85, 255, 85],
+                       [85, 255, 255], [255, 85, 85], [255, 85, 255], [255, 255, 85], [255, 255, 255]];
+      const base = document.getElementById("cell-layer"), blink = document.getElementById("blink-layer");
+      const w = base.width / 80, h = base.height / 25;
+      const basePixels = base.getContext("2d").getImageData(0, 0, base.width, base.height).data;
+      const blinkPixels = blink.getContext("2d").getImageData(0, 0, blink.width, blink.height).data;
+      const rows = kalvorinPage.rows(), attrs = kalvorinPage.attrs();
+      const wrong = [];
+      for (let r = 0; r < 25; ++r) {
+        for (let c = 0; c < 80; ++c) {
+          const attr = attrs[r * 80 + c], glyph = [...rows[r]][c];
+          const corner = ((r * h + 1) * base.width + c * w + 1) * 4;
+          const bg = palette[(attr >> 4) & 7];
+          if ([0, 1, 2].some((k) => basePixels[corner + k] !== bg[k])) wrong.push(`bg at ${r + 1},${c + 1}`);
+          // Ink: a pixel of the cell that is not the background, on the
+          // layer the cell belongs to, and none on the other.
+          let baseInk = false, blinkInk = false;
+          for (let y = Math.floor(r * h); y < (r + 1) * h; ++y) {
+            for (let x = Math.floor(c * w); x < (c + 1) * w; ++x) {
+              const p = (y * base.width + x) * 4;
+              if ([0, 1, 2].some((k) => basePixels[p + k] !== bg[k])) baseInk = true;
+              if (blinkPixels[p + 3] !== 0) blinkInk = true;
+            }
+          }
+          const ink = glyph !== " ";
+          const blinking = (attr & 0x80) !== 0;
+          if (baseInk !== (ink && !blinking) || blinkInk !== (ink && blinking))
+            wrong.push(`ink at ${r + 1},${c + 1} (${glyph} ${attr.toString(16)})`);
+        }
+      }
+      return wrong;
+    });
+    assert.deepEqual(report, []);
+    await page.context().close();
+  });
+
+  test("the cursor stands on its cell in its shape, and hides when hidden", async () => {
+    const page = await openWorksheet(browser, html);
+    const box = async () => page.evaluate(() => {
+      const cursor = document.getElementById("cursor");
+      const screen = document.getElementById("screen").getBoundingClientRect();
+      const r = cursor.getBoundingClientRect();
+      return { display: getComputedStyle(cursor).display, left: r.left - screen.left, top: r.top - screen.top,
+               width: r.width, height: r.height, cell: kalvorinPage.cellSize() };
+    });
+    const atMenu = await box();
+    assert.equal(atMenu.display, "block");
+    // Column 78 of row 25, covering the two bottom scan lines of eight.
+    assert.ok(Math.abs(atMenu.left - 77 * atMenu.cell.width) < 0.5, JSON.stringify(atMenu));
+    assert.ok(Math.abs(atMenu.top + atMenu.height - 25 * atMenu.cell.height) < 0.5, JSON.stringify(atMenu));
+    assert.ok(atMenu.height > 0 && atMenu.height < atMenu.cell.height / 2, JSON.stringify(atMenu));
+    await typeStep(page, { verb: "press", key: "?" });
+    assert.equal((await box()).display, "none");
+    await page.context().close();
+  });
+
+  test("fills a phone held sideways, every column and the touch keys in sight", async () => {
+    for (const viewport of [{ width: 844, height: 390 }, { width: 640, height: 360 }, { width: 1920, height: 1080 }]) {
+      const page = await openWorksheet(browser, html, { viewport, hasTouch: true });
+      const sizes = await page.evaluate(() => {
+        const s = document.getElementById("screen").getBoundingClientRect();
+        const k = document.getElementById("keys").getBoundingClientRect();
+        return { screen: { left: s.left, right: s.right, top: s.top, bottom: s.bottom, width: s.width },
+                 keys: { top: k.top, bottom: k.bottom }, cell: kalvorinPage.cellSize() };
+      });
+      const label = `${viewport.width}x${viewport.height}: ${JSON.stringify(sizes)}`;
+      assert.ok(sizes.screen.left >= 0 && sizes.screen.right <= viewport.width, label);
+      assert.ok(sizes.screen.bottom <= sizes.keys.top && sizes.keys.bottom <= viewport.height, label);
+      // Filling the width, or the height, whichever runs out first.
+      assert.ok(sizes.screen.width > 0.85 * viewport.width || sizes.screen.bottom > sizes.keys.top - 0.15 * viewport.height, label);
+      assert.ok(sizes.cell.width >= 7.5, label);
+      await page.screenshot({ path: join(shots, `phone-${viewport.width}x${viewport.height}.png`) });
+      await page.context().close();
+    }
+  });
+});
+
+describe("waiting costs nothing", () => {
+  test("no timer, animation frame or script runs in 5 idle seconds", async () => {
+    const idleBrowser = await launch();
+    try {
+      const context = await idleBrowser.newContext();
+      // Counts every way a page can schedule work, from before the page runs.
+      await context.addInitScript(() => {
+        window.__scheduled = { setTimeout: 0, setInterval: 0, requestAnimationFrame: 0, requestIdleCallback: 0 };
+        for (const name of Object.keys(window.__scheduled)) {
+          const original = window[name];
+          if (!original) continue;
+          window[name] = function (...args) {
+            ++window.__scheduled[name];
+            return original.apply(this, args);
+          };
+        }
+      });
+      const page = await context.newPage();
+      await page.goto(pageUrl(html));
+      await idle(page);
+      // A key, so that the wait measured is one after a key, not only the first.
+      await typeStep(page, { verb: "press", key: "ArrowDown" });
+      const cdp = await context.newCDPSession(page);
+      await cdp.send("Performance.enable");
+      const metric = async (name) =>
+        (await cdp.send("Performance.getMetrics")).metrics.find((m) => m.name === name).value;
+      const before = await page.evaluate(() => ({ ...window.__scheduled }));
+      const scriptBefore = await metric("ScriptDuration");
+      await idleBrowser.startTracing(page, {
+        categories: ["devtools.timeline", "disabled-by-default-devtools.timeline", "v8.execute"],
+      });
+      await new Promise((resolve) => setTimeout(resolve, 5000));
+      const trace = JSON.parse((await idleBrowser.stopTracing()).toString("utf8"));
+      const scriptAfter = await metric("ScriptDuration");
+      const afterCounts = await page.evaluate(() => ({ ...window.__scheduled }));
+      assert.deepEqual(afterCounts, before, "timers or animation frames asked for while waiting");
+      const work = ["TimerInstall", "TimerFire", "RequestAnimationFrame", "FireAnimationFrame",
+                    "FunctionCall", "EvaluateScript", "FireIdleCallback"];
+      const events = trace.traceEvents.filter((e) => work.includes(e.name));
+      assert.deepEqual(events.map((e) => e.name), [], "work in the trace");
+      // The getMetrics calls themselves run no page script.
+      assert.ok(scriptAfter - scriptBefore < 0.005, `script ran for ${scriptAfter - scriptBefore} s`);
+      assert.equal(await page.evaluate(() => kalvorinPage.state.waiting), true);
+    } finally {
+      await idleBrowser.close();
+    }
+  });
+});
