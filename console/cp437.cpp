@@ -52,3 +52,17 @@ std::uint8_t cp437_code(char32_t ch)
             return static_cast<std::uint8_t>(0x80 + i);
     return unknown_char_code;
 }
+
+void append_utf8(char32_t ch, std::string& out)
+{
+    if (ch < 0x80) {
+        out += static_cast<char>(ch);
+    } else if (ch < 0x800) {
+        out += static_cast<char>(0xC0 | (ch >> 6));
+        out += static_cast<char>(0x80 | (ch & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (ch >> 12));
+        out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (ch & 0x3F));
+    }
+}

@@ -18,20 +18,6 @@ bool device_name(const std::string& name)
         && stem[3] <= '9';
 }
 
-void append_utf8(char32_t ch, std::string& out)
-{
-    if (ch < 0x80) {
-        out += static_cast<char>(ch);
-    } else if (ch < 0x800) {
-        out += static_cast<char>(0xC0 | (ch >> 6));
-        out += static_cast<char>(0x80 | (ch & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (ch >> 12));
-        out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (ch & 0x3F));
-    }
-}
-
 }  // namespace
 
 bool download_name(const std::string& name, std::string& utf8)

@@ -77,20 +77,6 @@ std::vector<Step> read_script(const char* path)
     return steps;
 }
 
-void utf8(char32_t ch, std::string& out)
-{
-    if (ch < 0x80) {
-        out += static_cast<char>(ch);
-    } else if (ch < 0x800) {
-        out += static_cast<char>(0xC0 | (ch >> 6));
-        out += static_cast<char>(0x80 | (ch & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (ch >> 12));
-        out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (ch & 0x3F));
-    }
-}
-
 std::string json_string(const std::string& text)
 {
     std::string out = "\"";
@@ -109,7 +95,7 @@ std::string screen_json(const CellBuffer& cells, CursorView cursor, int bells)
     for (int r = 0; r < console_rows; ++r) {
         std::string row;
         for (int c = 0; c < console_cols; ++c)
-            utf8(cp437_glyph(cells[r * console_cols + c].ch), row);
+            append_utf8(cp437_glyph(cells[r * console_cols + c].ch), row);
         out << (r ? "," : "") << json_string(row);
     }
     out << "],\"attrs\":[";
