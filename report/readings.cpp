@@ -1,6 +1,5 @@
 #include "readings.h"
 
-#include "input_rows.h"
 #include "text.h"
 #include "wire_type.h"
 
@@ -12,26 +11,6 @@
 
 namespace {
 
-// Each column with the worksheet's input row that limits it (null: none).
-struct ColumnInfo {
-    Column column;
-    const char* name;
-    const InputRow* row;
-};
-
-constexpr ColumnInfo columns[column_count] = {
-    {Column::guy, "guy", nullptr},
-    {Column::anchor_distance_ft, "anchor_distance_ft", &input_row(Item::guy_dist)},
-    {Column::guy_height_ft, "guy_height_ft", &input_row(Item::guy_hght)},
-    {Column::wire, "wire", nullptr},
-    {Column::breaking_strength_lb, "breaking_strength_lb", &input_row(Item::guy_brk)},
-    {Column::weight_lb_per_ft, "weight_lb_per_ft", &input_row(Item::guy_wght)},
-    {Column::intercept_angle_deg, "intercept_angle_deg", &input_row(Item::intr_angl)},
-    {Column::intercept_distance_ft, "intercept_distance_ft", &input_row(Item::intr_dist)},
-    {Column::pulse_period_s, "pulse_period_s", &input_row(Item::pulse_tx)},
-    {Column::pulses, "pulses", &input_row(Item::pulses)},
-};
-
 std::string lower(std::string s)
 {
     for (char& c : s)
@@ -42,7 +21,7 @@ std::string lower(std::string s)
 int column_of(const std::string& name)
 {
     for (int i = 0; i < column_count; ++i)
-        if (name == columns[i].name)
+        if (name == input_columns[i].name)
             return i;
     return -1;
 }
@@ -50,7 +29,7 @@ int column_of(const std::string& name)
 std::string known_columns()
 {
     std::string all;
-    for (const ColumnInfo& c : columns)
+    for (const InputColumn& c : input_columns)
         all += std::string(all.empty() ? "" : ", ") + c.name;
     return all;
 }
@@ -122,7 +101,7 @@ public:
             refuse(c, quoted(*field) + " is not a number");
             return;
         }
-        const InputRow& limit = *columns[static_cast<int>(c)].row;
+        const InputRow& limit = input_row(*input_column(c).limit);
         if (!within(limit, v)) {
             std::string reason = quoted(*field) + " is outside " + plain_number(limit.low) +
                                  " to " + plain_number(limit.high);
@@ -166,7 +145,22 @@ private:
 
 }  // namespace
 
-const char* column_name(Column c) { return columns[static_cast<int>(c)].name; }
+const char* column_name(Column c) { return input_column(c).name; }
+
+std::string accepted_values(const InputColumn& c)
+{
+    switch (c.parse) {
+    case Parse::number: {
+        const InputRow& limit = input_row(*c.limit);
+        return plain_number(limit.low) + " to " + plain_number(limit.high);
+    }
+    case Parse::wire:
+        return "1 to " + std::to_string(wire_type_count);
+    case Parse::label:
+        break;
+    }
+    return "";
+}
 
 bool read_header(const CsvRecord& record, Header& header, Problem& problem)
 {
@@ -231,16 +225,19 @@ std::optional<Reading> read_reading(const Header& header, const CsvRecord& recor
     Reading r;
     r.line = record.line;
     RowReader row(header, record, problems);
-    row.label(r.guy);
-    row.number(Column::anchor_distance_ft, r.anchor_distance);
-    row.number(Column::guy_height_ft, r.guy_height);
-    row.wire_number(r.wire);
-    row.number(Column::breaking_strength_lb, r.breaking_strength);
-    row.number(Column::weight_lb_per_ft, r.weight_per_ft);
-    row.number(Column::intercept_angle_deg, r.intercept_angle);
-    row.number(Column::intercept_distance_ft, r.intercept_distance);
-    row.number(Column::pulse_period_s, r.pulse_period);
-    row.number(Column::pulses, r.pulses);
+    for (const InputColumn& c : input_columns) {
+        switch (c.parse) {
+        case Parse::label:
+            row.label(r.guy);
+            break;
+        case Parse::number:
+            row.number(c.column, number_of(r, c));
+            break;
+        case Parse::wire:
+            row.wire_number(r.wire);
+            break;
+        }
+    }
     // The worksheet keeps one intercept value: entering one clears the other.
     if (r.intercept_angle && r.intercept_distance)
         row.refuse(Column::intercept_distance_ft,

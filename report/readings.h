@@ -3,6 +3,7 @@
 #pragma once
 
 #include "csv.h"
+#include "input_rows.h"
 
 #include <array>
 #include <optional>
@@ -23,7 +24,109 @@ enum class Column {
 };
 constexpr int column_count = 10;
 
+// The values that belong to the guy rather than to one of its readings: each
+// reading may give them or leave them empty, and those that give them agree.
+struct GuyValues {
+    std::optional<double> anchor_distance;
+    std::optional<double> guy_height;
+    std::optional<int> wire;
+    std::optional<double> breaking_strength;
+    std::optional<double> weight_per_ft;
+};
+
+// One row as given; an empty field is not given.
+struct Reading : GuyValues {
+    int line = 0;
+    std::string guy;
+    std::optional<double> intercept_angle;
+    std::optional<double> intercept_distance;
+    std::optional<double> pulse_period;
+    std::optional<double> pulses;
+};
+
+// How a column's fields are read.
+enum class Parse {
+    label,   // the guy's label: not empty, valid UTF-8, no control character
+    number,  // a decimal number within the accepted values of its input row
+    wire,    // a wire type of the guy line table
+};
+
+// The columns of a site file, one record each, indexed by Column: the header,
+// the reading of each row, the agreement of a guy's readings and --help all
+// read a column's facts here.
+//
+// To add a column: add its id to Column and its record to input_columns at
+// the same place (the static_assert below checks the order; --help lists the
+// columns in this order); keep its value in Reading, or in GuyValues when it
+// belongs to the guy (then every reading of a guy must agree on it).
+struct InputColumn {
+    Column column;
+    const char* name;            // in the header, in lower case
+    const char* unit;            // of its numbers ("" for a count or words)
+    Parse parse;
+    std::optional<Item> limit;   // Parse::number: the worksheet's row whose values it accepts
+    // Parse::number: where the reading keeps it, when it belongs to the reading...
+    std::optional<double> Reading::*number;
+    // ...or where the reading and its guy keep it, when it belongs to the guy.
+    std::optional<double> GuyValues::*guy_number;
+    // What --help says after its accepted values; a line feed goes on at the
+    // same column.
+    const char* help;
+};
+
+// clang-format off
+inline constexpr InputColumn input_columns[column_count] = {
+    {Column::guy, "guy", "", Parse::label, std::nullopt, nullptr, nullptr,
+     "the guy's label, such as L2-NE (required)"},
+    {Column::anchor_distance_ft, "anchor_distance_ft", "ft", Parse::number, Item::guy_dist,
+     nullptr, &GuyValues::anchor_distance, "horizontal, tower to anchor"},
+    {Column::guy_height_ft, "guy_height_ft", "ft", Parse::number, Item::guy_hght,
+     nullptr, &GuyValues::guy_height, "vertical, anchor to the guy's attachment"},
+    {Column::wire, "wire", "", Parse::wire, std::nullopt, nullptr, nullptr,
+     "a type of the guy line table: it gives the\ntype, breaking strength and weight per foot"},
+    {Column::breaking_strength_lb, "breaking_strength_lb", "lb", Parse::number, Item::guy_brk,
+     nullptr, &GuyValues::breaking_strength, "instead of the wire's"},
+    {Column::weight_lb_per_ft, "weight_lb_per_ft", "lb/ft", Parse::number, Item::guy_wght,
+     nullptr, &GuyValues::weight_per_ft, "instead of the wire's"},
+    {Column::intercept_angle_deg, "intercept_angle_deg", "deg", Parse::number, Item::intr_angl,
+     &Reading::intercept_angle, nullptr, ""},
+    {Column::intercept_distance_ft, "intercept_distance_ft", "ft", Parse::number, Item::intr_dist,
+     &Reading::intercept_distance, nullptr, "not above the guy height"},
+    {Column::pulse_period_s, "pulse_period_s", "s", Parse::number, Item::pulse_tx,
+     &Reading::pulse_period, nullptr, ""},
+    {Column::pulses, "pulses", "", Parse::number, Item::pulses,
+     &Reading::pulses, nullptr, "counted in the pulse period"},
+};
+// clang-format on
+
+constexpr bool input_columns_in_order()
+{
+    for (int i = 0; i < column_count; ++i) {
+        const InputColumn& c = input_columns[i];
+        if (static_cast<int>(c.column) != i)
+            return false;
+        // A number has its limits and one place to be kept.
+        if (c.parse == Parse::number && (!c.limit || (c.number == nullptr) == (c.guy_number == nullptr)))
+            return false;
+    }
+    return true;
+}
+static_assert(input_columns_in_order(),
+              "input_columns holds each column at the place of its id, each number with its limits and one place");
+
+constexpr const InputColumn& input_column(Column c) { return input_columns[static_cast<int>(c)]; }
+
+// Where the reading keeps a number of this column.
+inline std::optional<double>& number_of(Reading& r, const InputColumn& c)
+{
+    return c.number != nullptr ? r.*c.number : r.*c.guy_number;
+}
+
 const char* column_name(Column c);
+
+// The accepted values of a column as --help shows them, such as "0.99 to
+// 89.99"; empty for the guy's label.
+std::string accepted_values(const InputColumn& c);
 
 // A bad value or row: its line, the column it is in (empty for the whole row)
 // and why it is refused.
@@ -44,21 +147,6 @@ struct Header {
 
 // The header, or the problem that makes the file unusable.
 bool read_header(const CsvRecord& record, Header& header, Problem& problem);
-
-// One row as given; an empty field is not given.
-struct Reading {
-    int line = 0;
-    std::string guy;
-    std::optional<double> anchor_distance;
-    std::optional<double> guy_height;
-    std::optional<int> wire;
-    std::optional<double> breaking_strength;
-    std::optional<double> weight_per_ft;
-    std::optional<double> intercept_angle;
-    std::optional<double> intercept_distance;
-    std::optional<double> pulse_period;
-    std::optional<double> pulses;
-};
 
 // Checks every field of the row against the worksheet's accepted values.
 // Returns the reading, or nothing after adding each of its problems.

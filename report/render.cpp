@@ -1,5 +1,6 @@
 #include "render.h"
 
+#include "columns.h"
 #include "csv.h"
 #include "table.h"
 #include "text.h"
@@ -14,13 +15,6 @@ namespace {
 
 std::string percent_text(double p) { return fixed(p, decimals::percent) + " %"; }
 
-std::string wire_text(const Guy& g) { return g.wire ? std::to_string(*g.wire) : ""; }
-
-std::string optional_text(std::optional<double> v, int places)
-{
-    return v ? fixed(*v, places) : "";
-}
-
 // The intercept pair as the worksheet shows it: a colon before the value that
 // was entered, an equals sign before the one derived from it. The numbers of
 // a column are right-aligned after their marks.
@@ -30,27 +24,41 @@ std::string marked_cell(char mark, const std::string& number, std::size_t width)
                                      std::string(width - number.size(), ' ') + number;
 }
 
-char angle_mark(const Guy& g) { return g.intercept == Intercept::angle_entered ? ':' : '='; }
-char distance_mark(const Guy& g) { return g.intercept == Intercept::distance_entered ? ':' : '='; }
-
-Table guys_table(const Site& site)
+// A table of one row for each guy, of these output columns.
+Table guy_table(const Site& site, std::string title, std::vector<Out> ids)
 {
     Table t;
-    t.title = "Guys";
-    t.columns = {{"guy", false},     {"anchor ft", true}, {"height ft", true},
-                 {"wire", true},     {"break lb", true},  {"lb/ft", true},
-                 {"chord ft", true}, {"angle", true},     {"weight lb", true}};
-    t.rows = [&site](const RowSink& row) {
-        TableRow cells;
+    t.title = std::move(title);
+    std::vector<std::size_t> mark_widths(ids.size());
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        const OutputColumn& c = output_column(ids[i]);
+        t.columns.push_back({c.title, !c.words});
+        if (c.mark != nullptr)
+            for (const Guy& g : site.guys)
+                mark_widths[i] = std::max(mark_widths[i], cell_text(c, c.value({site, g, 0})).size());
+    }
+    t.rows = [&site, ids, mark_widths](const RowSink& row) {
+        TableRow cells(ids.size());
         for (const Guy& g : site.guys) {
-            cells = {g.label, optional_text(g.anchor_distance, decimals::feet),
-                     optional_text(g.guy_height, decimals::feet), wire_text(g),
-                     optional_text(g.breaking_strength, decimals::pounds),
-                     optional_text(g.weight_per_ft, decimals::lb_per_ft), g.chord.text(),
-                     g.angle.text(), g.weight.text()};
+            const GuyView view{site, g, 0};
+            for (std::size_t i = 0; i < ids.size(); ++i) {
+                const OutputColumn& c = output_column(ids[i]);
+                cells[i] = cell_text(c, c.value(view));
+                if (c.mark != nullptr)
+                    cells[i] = marked_cell(c.mark(g), cells[i], mark_widths[i]);
+            }
             row(cells);
         }
     };
+    return t;
+}
+
+Table guys_table(const Site& site)
+{
+    Table t = guy_table(site, "Guys",
+                        {Out::guy, Out::anchor_distance_ft, Out::guy_height_ft, Out::wire,
+                         Out::breaking_strength_lb, Out::weight_lb_per_ft, Out::chord_ft,
+                         Out::guy_angle_deg, Out::total_weight_lb});
     bool used[wire_type_count + 1] = {};
     for (const Guy& g : site.guys)
         if (g.wire)
@@ -67,13 +75,11 @@ Table guys_table(const Site& site)
 void measures_row(TableRow& row, const std::string& guy, const std::string& line,
                   const Measures& m)
 {
-    row.resize(6);
+    row.resize(2 + std::size(measure_columns));
     row[0] = guy;
     row[1] = line;
-    row[2] = m.intercept_angle.text();
-    row[3] = m.intercept_distance.text();
-    row[4] = m.pulse_period.text();
-    row[5] = m.pulses.text();
+    for (std::size_t i = 0; i < std::size(measure_columns); ++i)
+        row[2 + i] = (m.*measure_columns[i].field).text();
 }
 
 // The widest value of a column of numbers: printed with a fixed number of
@@ -102,42 +108,37 @@ struct ColumnExtent {
 // The widths of the readings table without making its rows.
 std::vector<std::size_t> readings_widths(const Site& site)
 {
+    constexpr std::size_t measured = std::size(measure_columns);
     std::size_t label = 0, line = 0;
-    ColumnExtent angle, distance, period, pulses;
+    ColumnExtent extents[measured];
     for (const Guy& g : site.guys) {
         site.each_reading(g, [&](const KeptReading& r) {
             line = std::max(line, std::to_string(r.line).size());
-            angle.take(r.intercept_angle);
-            distance.take(r.intercept_distance);
-            period.take(r.pulse_period);
-            pulses.take(r.pulses);
+            for (std::size_t i = 0; i < measured; ++i)
+                extents[i].take(r.*measure_columns[i].reading);
         });
         if (g.readings > 0)
             label = std::max(label, display_width(g.label));
         if (g.readings > 1) {
             line = std::max(line, std::string("spread").size());
-            for (const Measures* m : {&g.mean, &g.spread}) {
-                angle.take(m->intercept_angle);
-                distance.take(m->intercept_distance);
-                period.take(m->pulse_period);
-                pulses.take(m->pulses);
-            }
+            for (const Measures* m : {&g.mean, &g.spread})
+                for (std::size_t i = 0; i < measured; ++i)
+                    extents[i].take(m->*measure_columns[i].field);
         }
     }
-    return {label,
-            line,
-            angle.widest(decimals::degrees),
-            distance.widest(decimals::feet),
-            period.widest(decimals::seconds),
-            pulses.widest(decimals::pulses)};
+    std::vector<std::size_t> widths = {label, line};
+    for (std::size_t i = 0; i < measured; ++i)
+        widths.push_back(extents[i].widest(measure_columns[i].decimals));
+    return widths;
 }
 
 Table readings_table(const Site& site)
 {
     Table t;
     t.title = "Readings";
-    t.columns = {{"guy", false},    {"line", true},     {"icpt deg", true},
-                 {"icpt ft", true}, {"period s", true}, {"pulses", true}};
+    t.columns = {{"guy", false}, {"line", true}};
+    for (const MeasureColumn& c : measure_columns)
+        t.columns.push_back({c.title, true});
     t.rows = [&site](const RowSink& row) {
         TableRow cells;
         const std::string none;
@@ -164,27 +165,10 @@ Table readings_table(const Site& site)
 
 Table tensions_table(const Site& site)
 {
-    Table t;
-    t.title = "Tensions at the anchor, from the mean of the readings";
-    t.columns = {{"guy", false},     {"icpt deg", true}, {"icpt ft", true},
-                 {"icpt lb", true},  {"% BS", true},     {"verdict", false},
-                 {"pulse lb", true}, {"% BS", true},     {"verdict", false}};
-    std::size_t angle_width = 0, distance_width = 0;
-    for (const Guy& g : site.guys) {
-        angle_width = std::max(angle_width, g.intercept_angle.text().size());
-        distance_width = std::max(distance_width, g.intercept_distance.text().size());
-    }
-    t.rows = [&site, angle_width, distance_width](const RowSink& row) {
-        TableRow cells;
-        for (const Guy& g : site.guys) {
-            cells = {g.label, marked_cell(angle_mark(g), g.intercept_angle.text(), angle_width),
-                     marked_cell(distance_mark(g), g.intercept_distance.text(), distance_width),
-                     g.intercept_tension.pounds.text(), g.intercept_tension.percent.text(),
-                     verdict_text(g.intercept_tension.verdict), g.pulse_tension.pounds.text(),
-                     g.pulse_tension.percent.text(), verdict_text(g.pulse_tension.verdict)};
-            row(cells);
-        }
-    };
+    Table t = guy_table(site, "Tensions at the anchor, from the mean of the readings",
+                        {Out::guy, Out::intercept_angle_deg, Out::intercept_distance_ft,
+                         Out::intercept_tension_lb, Out::intercept_percent, Out::intercept_verdict,
+                         Out::pulse_tension_lb, Out::pulse_percent, Out::pulse_verdict});
     t.notes.push_back(": the mean of the readings, = derived from it");
     t.notes.push_back("% BS: percent of the breaking strength");
     return t;
@@ -213,20 +197,11 @@ Table levels_table(const Site& site)
 
 Table expected_table(const Site& site)
 {
-    Table t;
-    t.title = "Expected readings at the target of " + percent_text(site.settings.target) +
-              " of the breaking strength";
-    t.columns = {{"guy", false}, {"target lb", true}, {"pulses", true},
-                 {"in s", true}, {"icpt ft", true},   {"icpt deg", true}};
-    t.rows = [&site](const RowSink& row) {
-        TableRow cells;
-        for (const Guy& g : site.guys) {
-            const Expected& e = g.expected;
-            cells = {g.label, e.target.text(), e.pulses.text(), e.pulse_period.text(),
-                     e.intercept_distance.text(), e.intercept_angle.text()};
-            row(cells);
-        }
-    };
+    Table t = guy_table(site,
+                        "Expected readings at the target of " + percent_text(site.settings.target) +
+                            " of the breaking strength",
+                        {Out::guy, Out::target_lb, Out::expected_pulses, Out::expected_pulse_period_s,
+                         Out::expected_intercept_distance_ft, Out::expected_intercept_angle_deg});
     for (const Guy& g : site.guys)
         if (g.expected.below_least_intercept)
             t.notes.push_back(g.label + ": no intercept gives the target; even a sight line at "
@@ -411,141 +386,29 @@ void write_markdown(std::ostream& out, const Site& site, const ReportHeading& h)
         out << markdown_text(left_out_line(h)) << "\n";
 }
 
-const char* intercept_entered(const Guy& g)
-{
-    switch (g.intercept) {
-    case Intercept::angle_entered:
-        return "angle";
-    case Intercept::distance_entered:
-        return "distance";
-    case Intercept::none:
-        break;
-    }
-    return "";
-}
-
-std::string level_spread_of(const Site& site, const Guy& g, Field Level::*spread)
-{
-    return g.level == KeptReading::none ? "" : (site.levels[g.level].*spread).text();
-}
-
-// A label as a spreadsheet shows it: one that it would take for a formula
-// begins with a single quote.
-std::string spreadsheet_text(const std::string& label)
-{
-    if (!label.empty() && std::string_view("=+-@").find(label.front()) != std::string_view::npos)
-        return "'" + label;
-    return label;
-}
-
 void write_csv(std::ostream& out, const Site& site, const ReportHeading& h)
 {
-    const char* columns[] = {"guy",
-                             "readings",
-                             "anchor_distance_ft",
-                             "guy_height_ft",
-                             "wire",
-                             "guy_type",
-                             "breaking_strength_lb",
-                             "weight_lb_per_ft",
-                             "chord_ft",
-                             "guy_angle_deg",
-                             "total_weight_lb",
-                             "intercept_entered",
-                             "intercept_angle_deg",
-                             "intercept_distance_ft",
-                             "intercept_angle_spread_deg",
-                             "intercept_distance_spread_ft",
-                             "intercept_tension_lb",
-                             "intercept_percent",
-                             "intercept_verdict",
-                             "pulse_period_s",
-                             "pulses",
-                             "pulse_period_spread_s",
-                             "pulses_spread",
-                             "pulse_tension_lb",
-                             "pulse_percent",
-                             "pulse_verdict",
-                             "level_intercept_spread_percent",
-                             "level_pulse_spread_percent",
-                             "target_lb",
-                             "expected_pulse_period_s",
-                             "expected_pulses",
-                             "expected_intercept_distance_ft",
-                             "expected_intercept_angle_deg",
-                             "rows_left_out"};
     std::string line;
-    for (const char* c : columns) {
-        if (!line.empty())
-            line += ',';
-        line += c;
-    }
+    for (const OutputColumn& c : output_columns)
+        if (c.shown & in_csv) {
+            if (!line.empty())
+                line += ',';
+            line += c.name;
+        }
     out << line << '\n';
     for (const Guy& g : site.guys) {
-        const std::vector<std::string> fields = {
-            spreadsheet_text(g.label),
-            std::to_string(g.readings),
-            optional_text(g.anchor_distance, decimals::feet),
-            optional_text(g.guy_height, decimals::feet),
-            wire_text(g),
-            guy_type_of(g),
-            optional_text(g.breaking_strength, decimals::pounds),
-            optional_text(g.weight_per_ft, decimals::lb_per_ft),
-            g.chord.text(),
-            g.angle.text(),
-            g.weight.text(),
-            intercept_entered(g),
-            g.intercept_angle.text(),
-            g.intercept_distance.text(),
-            g.spread.intercept_angle.text(),
-            g.spread.intercept_distance.text(),
-            g.intercept_tension.pounds.text(),
-            g.intercept_tension.percent.text(),
-            verdict_text(g.intercept_tension.verdict),
-            g.mean.pulse_period.text(),
-            g.mean.pulses.text(),
-            g.spread.pulse_period.text(),
-            g.spread.pulses.text(),
-            g.pulse_tension.pounds.text(),
-            g.pulse_tension.percent.text(),
-            verdict_text(g.pulse_tension.verdict),
-            level_spread_of(site, g, &Level::intercept_spread),
-            level_spread_of(site, g, &Level::pulse_spread),
-            g.expected.target.text(),
-            g.expected.pulse_period.text(),
-            g.expected.pulses.text(),
-            g.expected.intercept_distance.text(),
-            g.expected.intercept_angle.text(),
-            std::to_string(h.refused)};
+        const GuyView view{site, g, h.refused};
         line.clear();
-        for (std::size_t i = 0; i < fields.size(); ++i) {
-            if (i > 0)
-                line += ',';
-            line += csv_field(fields[i]);
-        }
+        bool first = true;
+        for (const OutputColumn& c : output_columns)
+            if (c.shown & in_csv) {
+                if (!first)
+                    line += ',';
+                first = false;
+                line += csv_field(csv_cell(c, c.value(view)));
+            }
         out << line << '\n';
     }
-}
-
-std::string json_string(const std::string& text) { return "\"" + json_escaped(text) + "\""; }
-
-// Numbers with the worksheet's decimals; a marker as its text; null when not given.
-std::string json_value(const Field& f)
-{
-    switch (f.kind) {
-    case Field::number:
-        return f.text();
-    case Field::marker:
-        return json_string(f.text());
-    case Field::blank:
-        break;
-    }
-    return "null";
-}
-
-std::string json_optional(std::optional<double> v, int places)
-{
-    return v ? fixed(*v, places) : "null";
 }
 
 // A JSON object written member by member, at one indent.
@@ -561,7 +424,6 @@ public:
         first_ = false;
         return out_;
     }
-    void field(const char* name, const Field& f) { raw(name, json_value(f)); }
     void close() { out_ << "\n" << std::string(static_cast<std::size_t>(indent_), ' ') << "}"; }
 
 private:
@@ -570,96 +432,38 @@ private:
     bool first_ = true;
 };
 
-// A number field appended as json_value writes it, without a string of its own.
-void append_json_value(std::string& s, const Field& f)
-{
-    if (f.kind == Field::number) {
-        char text[fixed_size];
-        s.append(text, fixed_to(text, f.value, f.places));
-    } else {
-        s += json_value(f);
-    }
-}
-
-void append_json_measures(std::string& s, const Measures& m, int line = 0)
-{
-    s += '{';
-    if (line > 0) {
-        s += "\"line\": ";
-        char text[16];
-        s.append(text, static_cast<std::size_t>(std::to_chars(text, text + sizeof text, line).ptr - text));
-        s += ", ";
-    }
-    s += "\"intercept_angle_deg\": ";
-    append_json_value(s, m.intercept_angle);
-    s += ", \"intercept_distance_ft\": ";
-    append_json_value(s, m.intercept_distance);
-    s += ", \"pulse_period_s\": ";
-    append_json_value(s, m.pulse_period);
-    s += ", \"pulses\": ";
-    append_json_value(s, m.pulses);
-    s += '}';
-}
-
-std::string json_measures(const Measures& m)
-{
-    std::string s;
-    append_json_measures(s, m);
-    return s;
-}
-
-std::string json_tension(const Tension& t)
-{
-    const std::string verdict =
-        t.verdict == Verdict::none ? "null" : json_string(verdict_text(t.verdict));
-    return "{\"pounds\": " + json_value(t.pounds) + ", \"percent\": " + json_value(t.percent) +
-           ", \"verdict\": " + verdict + "}";
-}
-
-std::string json_expected(const Expected& e)
-{
-    return "{\"target_lb\": " + json_value(e.target) +
-           ", \"pulse_period_s\": " + json_value(e.pulse_period) +
-           ", \"pulses\": " + json_value(e.pulses) +
-           ", \"intercept_distance_ft\": " + json_value(e.intercept_distance) +
-           ", \"intercept_angle_deg\": " + json_value(e.intercept_angle) + "}";
-}
-
-void write_guy_json(std::ostream& out, const Site& site, const Guy& g)
+// The guy's members in the order of the columns; the columns of one group,
+// which stand together, make one object on one line.
+void write_guy_json(std::ostream& out, const GuyView& view)
 {
     JsonObject o(out, 4);
-    o.raw("guy", json_string(g.label));
-    o.raw("anchor_distance_ft", json_optional(g.anchor_distance, decimals::feet));
-    o.raw("guy_height_ft", json_optional(g.guy_height, decimals::feet));
-    o.raw("wire", g.wire ? std::to_string(*g.wire) : "null");
-    o.raw("guy_type", g.wire ? json_string(guy_type_of(g)) : "null");
-    o.raw("breaking_strength_lb", json_optional(g.breaking_strength, decimals::pounds));
-    o.raw("weight_lb_per_ft", json_optional(g.weight_per_ft, decimals::lb_per_ft));
-    std::ostream& readings = o.begin("readings");
-    std::string text = "[";
-    bool first = true;
-    site.each_reading(g, [&](const KeptReading& r) {
-        text += first ? "\n        " : ",\n        ";
-        append_json_measures(text, measures_of(r), r.line);
-        first = false;
-        if (text.size() > 1 << 16) {
-            readings << text;
-            text.clear();
+    std::string group;
+    const char* group_name = nullptr;
+    const auto end_group = [&] {
+        if (group_name != nullptr)
+            o.raw(group_name, group + "}");
+        group_name = nullptr;
+    };
+    for (const OutputColumn& c : output_columns) {
+        if (!(c.shown & in_json))
+            continue;
+        if (c.group == nullptr || group_name == nullptr ||
+            std::string_view(c.group) != group_name)
+            end_group();
+        if (c.json != nullptr) {
+            c.json(o.begin(c.key()), view);
+        } else if (c.group == nullptr) {
+            o.raw(c.key(), json_text(c, c.value(view)));
+        } else {
+            if (group_name == nullptr)
+                group = "{";
+            else
+                group += ", ";
+            group_name = c.group;
+            group += json_string(c.key()) + ": " + json_text(c, c.value(view));
         }
-    });
-    readings << text << "\n      ]";
-    o.raw("mean", json_measures(g.mean));
-    o.raw("spread", json_measures(g.spread));
-    o.field("chord_ft", g.chord);
-    o.field("guy_angle_deg", g.angle);
-    o.field("total_weight_lb", g.weight);
-    const std::string entered = intercept_entered(g);
-    o.raw("intercept_entered", entered.empty() ? "null" : json_string(entered));
-    o.field("intercept_angle_deg", g.intercept_angle);
-    o.field("intercept_distance_ft", g.intercept_distance);
-    o.raw("intercept_tension", json_tension(g.intercept_tension));
-    o.raw("pulse_tension", json_tension(g.pulse_tension));
-    o.raw("expected", json_expected(g.expected));
+    }
+    end_group();
     o.close();
 }
 
@@ -676,7 +480,7 @@ void write_json(std::ostream& out, const Site& site, const ReportHeading& h)
     guys << "[";
     for (std::size_t i = 0; i < site.guys.size(); ++i) {
         guys << (i == 0 ? "\n    " : ",\n    ");
-        write_guy_json(guys, site, site.guys[i]);
+        write_guy_json(guys, {site, site.guys[i], h.refused});
     }
     guys << (site.guys.empty() ? "]" : "\n  ]");
     std::ostream& levels = top.begin("levels");

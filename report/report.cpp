@@ -153,34 +153,19 @@ std::string usage_text()
       << "readings (FILE, or - for standard input), with the worksheet's arithmetic.\n"
       << "\n"
       << "The file begins with a header row that names its columns, in any order.\n"
-      << "An empty field is not given. The values are those the worksheet accepts:\n"
-      << "  guy                    the guy's label, such as L2-NE (required)\n";
-    struct Help {
-        const char* column;
-        Item item;
-        const char* text;
-    };
-    const Help helps[] = {
-        {"anchor_distance_ft", Item::guy_dist, "horizontal, tower to anchor"},
-        {"guy_height_ft", Item::guy_hght, "vertical, anchor to the guy's attachment"},
-        {"breaking_strength_lb", Item::guy_brk, "instead of the wire's"},
-        {"weight_lb_per_ft", Item::guy_wght, "instead of the wire's"},
-        {"intercept_angle_deg", Item::intr_angl, ""},
-        {"intercept_distance_ft", Item::intr_dist, "not above the guy height"},
-        {"pulse_period_s", Item::pulse_tx, ""},
-        {"pulses", Item::pulses, "counted in the pulse period"},
-    };
-    for (const Help& h : helps) {
-        const InputRow& l = input_row(h.item);
-        std::string line = std::string("  ") + h.column;
-        line.resize(25, ' ');
-        line += plain_number(l.low) + " to " + plain_number(l.high);
-        if (*h.text)
-            line += ", " + std::string(h.text);
+      << "An empty field is not given. The values are those the worksheet accepts:\n";
+    // Each column on a line of its own, its words after its accepted values.
+    constexpr std::size_t words_at = 25;
+    for (const InputColumn& c : input_columns) {
+        std::string line = std::string("  ") + c.name;
+        line.resize(std::max(line.size() + 1, words_at), ' ');
+        const std::string values = accepted_values(c);
+        line += values;
+        if (!values.empty() && *c.help)
+            line += ", ";
+        for (const char* h = c.help; *h; ++h)
+            line += *h == '\n' ? "\n" + std::string(words_at, ' ') : std::string(1, *h);
         u << line << "\n";
-        if (h.item == Item::guy_hght)
-            u << "  wire                   1 to 19, a type of the guy line table: it gives the\n"
-              << "                         type, breaking strength and weight per foot\n";
     }
     u << "Rows with the same guy are repeated readings of it: the report shows each,\n"
       << "their mean and spread, and the tensions of the mean. The distance, height,\n"

@@ -5,6 +5,7 @@
 #include "wire_type.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -17,36 +18,35 @@ constexpr double not_given = std::numeric_limits<double>::quiet_NaN();
 
 double given_or_nan(const std::optional<double>& v) { return v ? *v : not_given; }
 
-// The guy's own values, which all its readings must agree on.
-enum Given : std::uint8_t {
-    given_anchor = 1,
-    given_height = 2,
-    given_strength = 4,
-    given_weight = 8,
-    given_wire = 16,
-};
+// The numbers that belong to the guy, which all its readings must agree on,
+// in the order of the columns; each has a bit of the values a row gives.
+constexpr std::size_t guy_number_count = [] {
+    std::size_t n = 0;
+    for (const InputColumn& c : input_columns)
+        n += c.guy_number != nullptr;
+    return n;
+}();
 
-struct Property {
-    Column column;
-    std::optional<double> Reading::*value;
-    std::optional<double> Guy::*guy;
-    Given bit;
-};
+constexpr std::array<const InputColumn*, guy_number_count> guy_numbers = [] {
+    std::array<const InputColumn*, guy_number_count> numbers{};
+    std::size_t n = 0;
+    for (const InputColumn& c : input_columns)
+        if (c.guy_number != nullptr)
+            numbers[n++] = &c;
+    return numbers;
+}();
 
-constexpr Property guy_numbers[] = {
-    {Column::anchor_distance_ft, &Reading::anchor_distance, &Guy::anchor_distance, given_anchor},
-    {Column::guy_height_ft, &Reading::guy_height, &Guy::guy_height, given_height},
-    {Column::breaking_strength_lb, &Reading::breaking_strength, &Guy::breaking_strength,
-     given_strength},
-    {Column::weight_lb_per_ft, &Reading::weight_per_ft, &Guy::weight_per_ft, given_weight},
-};
+using Given = std::uint32_t;
+static_assert(guy_number_count < 32, "a bit of Given for each number of the guy and the wire");
+constexpr Given given_number(std::size_t i) { return Given{1} << i; }
+constexpr Given given_wire = given_number(guy_number_count);
 
-std::uint8_t gives(const Reading& r)
+Given gives(const Reading& r)
 {
-    std::uint8_t bits = r.wire ? given_wire : 0;
-    for (const Property& p : guy_numbers)
-        if (r.*p.value)
-            bits |= p.bit;
+    Given bits = r.wire ? given_wire : 0;
+    for (std::size_t i = 0; i < guy_number_count; ++i)
+        if (r.*guy_numbers[i]->guy_number)
+            bits |= given_number(i);
     return bits;
 }
 
@@ -366,17 +366,17 @@ std::vector<Problem> Refusals::messages() const
 struct SiteBuilder::State {
     struct Pending {
         std::uint32_t reading;
-        std::uint8_t gives;
+        Given gives;
     };
     struct Of {
         // The values of the first row that gave each, which every later row
         // must repeat, and its line.
-        double numbers[std::size(guy_numbers)] = {};
-        int number_lines[std::size(guy_numbers)] = {};
+        double numbers[guy_number_count] = {};
+        int number_lines[guy_number_count] = {};
         int wire = 0, wire_line = 0;
         int intercept_line = 0;  // the first row with an intercept value
         bool intercept_is_distance = false;
-        std::uint8_t given = 0;  // what the used rows give
+        Given given = 0;  // what the used rows give
         std::uint32_t last = KeptReading::none;
         // Rows with an intercept distance and no height, until one comes.
         std::vector<Pending> pending;
@@ -400,14 +400,14 @@ namespace {
 template <class Of>
 std::optional<Problem> contradiction(const Reading& r, const Of& g)
 {
-    for (std::size_t i = 0; i < std::size(guy_numbers); ++i) {
-        const Property& p = guy_numbers[i];
-        if (!(r.*p.value) || g.number_lines[i] == 0)
+    for (std::size_t i = 0; i < guy_number_count; ++i) {
+        const std::optional<double>& value = r.*guy_numbers[i]->guy_number;
+        if (!value || g.number_lines[i] == 0)
             continue;
         const double before = g.numbers[i];
-        if (*(r.*p.value) != before)
-            return Problem{r.line, column_name(p.column),
-                           plain_number(*(r.*p.value)) + " differs from " +
+        if (*value != before)
+            return Problem{r.line, guy_numbers[i]->name,
+                           plain_number(*value) + " differs from " +
                                given_on(plain_number(before), r.guy, g.number_lines[i])};
     }
     if (r.wire && g.wire_line != 0 && *r.wire != g.wire)
@@ -431,9 +431,9 @@ std::optional<Problem> contradiction(const Reading& r, const Of& g)
 template <class Of>
 void take(const Reading& r, Of& g)
 {
-    for (std::size_t i = 0; i < std::size(guy_numbers); ++i)
-        if (r.*guy_numbers[i].value && g.number_lines[i] == 0) {
-            g.numbers[i] = *(r.*guy_numbers[i].value);
+    for (std::size_t i = 0; i < guy_number_count; ++i)
+        if (r.*guy_numbers[i]->guy_number && g.number_lines[i] == 0) {
+            g.numbers[i] = *(r.*guy_numbers[i]->guy_number);
             g.number_lines[i] = r.line;
         }
     if (r.wire && g.wire_line == 0) {
@@ -446,7 +446,12 @@ void take(const Reading& r, Of& g)
     }
 }
 
-constexpr std::size_t height_at = 1;  // guy_numbers[1] is the height
+constexpr std::size_t height_at = [] {
+    std::size_t i = 0;
+    while (guy_numbers[i]->column != Column::guy_height_ft)
+        ++i;
+    return i;
+}();
 
 }  // namespace
 
@@ -527,9 +532,9 @@ Site SiteBuilder::finish()
                                guys[g].label + " gives one"});
             refusals_.row_left_out();
         }
-        for (std::size_t i = 0; i < std::size(guy_numbers); ++i)
-            if (of.given & guy_numbers[i].bit)
-                guys[g].*guy_numbers[i].guy = of.numbers[i];
+        for (std::size_t i = 0; i < guy_number_count; ++i)
+            if (of.given & given_number(i))
+                guys[g].*guy_numbers[i]->guy_number = of.numbers[i];
         if (of.given & given_wire)
             guys[g].wire = of.wire;
     }

@@ -75,18 +75,13 @@ private:
     std::uint32_t size_ = 0;
 };
 
-struct Guy {
+// A guy: what it is (its GuyValues, from its readings), the readings the
+// report uses, and what the worksheet's calculation makes of their mean.
+struct Guy : GuyValues {
     std::string label;
     int readings = 0;                               // the readings the report uses
     std::uint32_t first_reading = KeptReading::none;  // in Site::kept, in file order
     std::uint32_t level = KeptReading::none;        // its place in Site::levels
-
-    // What the guy is, from its readings.
-    std::optional<double> anchor_distance;
-    std::optional<double> guy_height;
-    std::optional<double> breaking_strength;
-    std::optional<double> weight_per_ft;
-    std::optional<int> wire;
 
     Measures mean;
     Measures spread;  // largest less smallest, with two values or more

@@ -1,0 +1,285 @@
+#include "columns.h"
+
+#include "text.h"
+
+#include <charconv>
+
+namespace {
+
+// A number field appended as JSON, at these decimals.
+void append_json_number(std::string& s, const Field& f, int places)
+{
+    if (f.kind == Field::number) {
+        char text[fixed_size];
+        s.append(text, fixed_to(text, f.value, places));
+    } else {
+        s += json_value(f);
+    }
+}
+
+// The measured values of a reading, their mean or their spread, as one object.
+void append_json_measures(std::string& s, const Measures& m, int line = 0)
+{
+    s += '{';
+    if (line > 0) {
+        s += "\"line\": ";
+        char text[16];
+        s.append(text, static_cast<std::size_t>(std::to_chars(text, text + sizeof text, line).ptr - text));
+        s += ", ";
+    }
+    bool first = true;
+    for (const MeasureColumn& c : measure_columns) {
+        if (!first)
+            s += ", ";
+        first = false;
+        s += '"';
+        s += c.name;
+        s += "\": ";
+        append_json_number(s, m.*c.field, c.decimals);
+    }
+    s += '}';
+}
+
+void json_reading_list(std::ostream& out, const GuyView& v)
+{
+    std::string text = "[";
+    bool first = true;
+    v.site.each_reading(v.guy, [&](const KeptReading& r) {
+        text += first ? "\n        " : ",\n        ";
+        append_json_measures(text, measures_of(r), r.line);
+        first = false;
+        // Written a block at a time: a guy may have a million readings.
+        if (text.size() > 1 << 16) {
+            out << text;
+            text.clear();
+        }
+    });
+    out << text << "\n      ]";
+}
+
+void json_mean(std::ostream& out, const GuyView& v)
+{
+    std::string s;
+    append_json_measures(s, v.guy.mean);
+    out << s;
+}
+
+void json_spread(std::ostream& out, const GuyView& v)
+{
+    std::string s;
+    append_json_measures(s, v.guy.spread);
+    out << s;
+}
+
+// A label as a spreadsheet shows it: one that it would take for a formula
+// begins with a single quote.
+std::string spreadsheet_text(const std::string& label)
+{
+    if (!label.empty() && std::string_view("=+-@").find(label.front()) != std::string_view::npos)
+        return "'" + label;
+    return label;
+}
+
+const char* intercept_entered(const Guy& g)
+{
+    switch (g.intercept) {
+    case Intercept::angle_entered:
+        return "angle";
+    case Intercept::distance_entered:
+        return "distance";
+    case Intercept::none:
+        break;
+    }
+    return "";
+}
+
+Value level_spread_of(const GuyView& v, Field Level::*spread)
+{
+    return Value::of(v.guy.level == KeptReading::none ? Field{}
+                                                      : v.site.levels[v.guy.level].*spread);
+}
+
+// The intercept pair as the worksheet shows it: a colon before the value that
+// was entered, an equals sign before the one derived from it.
+char angle_mark(const Guy& g) { return g.intercept == Intercept::angle_entered ? ':' : '='; }
+char distance_mark(const Guy& g) { return g.intercept == Intercept::distance_entered ? ':' : '='; }
+
+constexpr unsigned both = in_csv | in_json;
+
+}  // namespace
+
+// clang-format off
+constexpr OutputColumn output_columns[out_count] = {
+    {.id = Out::guy, .name = "guy", .unit = "", .decimals = 0,
+     .value = [](const GuyView& v) { return Value::label_of(v.guy.label); },
+     .shown = both, .title = "guy", .words = true},
+    {.id = Out::readings, .name = "readings", .unit = "", .decimals = 0,
+     .value = [](const GuyView& v) { return Value::whole(v.guy.readings); },
+     .shown = in_csv},
+    {.id = Out::anchor_distance_ft, .name = "anchor_distance_ft", .unit = "ft", .decimals = decimals::feet,
+     .value = [](const GuyView& v) { return Value::of(v.guy.anchor_distance); },
+     .shown = both, .title = "anchor ft"},
+    {.id = Out::guy_height_ft, .name = "guy_height_ft", .unit = "ft", .decimals = decimals::feet,
+     .value = [](const GuyView& v) { return Value::of(v.guy.guy_height); },
+     .shown = both, .title = "height ft"},
+    {.id = Out::wire, .name = "wire", .unit = "", .decimals = 0,
+     .value = [](const GuyView& v) {
+         return v.guy.wire ? Value::whole(*v.guy.wire) : Value::of(Field{});
+     },
+     .shown = both, .title = "wire"},
+    {.id = Out::guy_type, .name = "guy_type", .unit = "", .decimals = 0,
+     .value = [](const GuyView& v) { return Value::words_of(guy_type_of(v.guy)); },
+     .shown = both, .words = true},
+    {.id = Out::breaking_strength_lb, .name = "breaking_strength_lb", .unit = "lb", .decimals = decimals::pounds,
+     .value = [](const GuyView& v) { return Value::of(v.guy.breaking_strength); },
+     .shown = both, .title = "break lb"},
+    {.id = Out::weight_lb_per_ft, .name = "weight_lb_per_ft", .unit = "lb/ft", .decimals = decimals::lb_per_ft,
+     .value = [](const GuyView& v) { return Value::of(v.guy.weight_per_ft); },
+     .shown = both, .title = "lb/ft"},
+    {.id = Out::reading_list, .name = "readings", .unit = "", .decimals = 0,
+     .value = nullptr, .shown = in_json, .json = json_reading_list},
+    {.id = Out::mean, .name = "mean", .unit = "", .decimals = 0,
+     .value = nullptr, .shown = in_json, .json = json_mean},
+    {.id = Out::spread, .name = "spread", .unit = "", .decimals = 0,
+     .value = nullptr, .shown = in_json, .json = json_spread},
+    {.id = Out::chord_ft, .name = "chord_ft", .unit = "ft", .decimals = decimals::feet,
+     .value = [](const GuyView& v) { return Value::of(v.guy.chord); },
+     .shown = both, .title = "chord ft"},
+    {.id = Out::guy_angle_deg, .name = "guy_angle_deg", .unit = "deg", .decimals = decimals::degrees,
+     .value = [](const GuyView& v) { return Value::of(v.guy.angle); },
+     .shown = both, .title = "angle"},
+    {.id = Out::total_weight_lb, .name = "total_weight_lb", .unit = "lb", .decimals = decimals::pounds,
+     .value = [](const GuyView& v) { return Value::of(v.guy.weight); },
+     .shown = both, .title = "weight lb"},
+    {.id = Out::intercept_entered, .name = "intercept_entered", .unit = "", .decimals = 0,
+     .value = [](const GuyView& v) { return Value::words_of(intercept_entered(v.guy)); },
+     .shown = both, .words = true},
+    {.id = Out::intercept_angle_deg, .name = "intercept_angle_deg", .unit = "deg", .decimals = decimals::degrees,
+     .value = [](const GuyView& v) { return Value::of(v.guy.intercept_angle); },
+     .shown = both, .title = "icpt deg", .mark = angle_mark},
+    {.id = Out::intercept_distance_ft, .name = "intercept_distance_ft", .unit = "ft", .decimals = decimals::feet,
+     .value = [](const GuyView& v) { return Value::of(v.guy.intercept_distance); },
+     .shown = both, .title = "icpt ft", .mark = distance_mark},
+    {.id = Out::intercept_angle_spread_deg, .name = "intercept_angle_spread_deg", .unit = "deg", .decimals = decimals::degrees,
+     .value = [](const GuyView& v) { return Value::of(v.guy.spread.intercept_angle); },
+     .shown = in_csv},
+    {.id = Out::intercept_distance_spread_ft, .name = "intercept_distance_spread_ft", .unit = "ft", .decimals = decimals::feet,
+     .value = [](const GuyView& v) { return Value::of(v.guy.spread.intercept_distance); },
+     .shown = in_csv},
+    {.id = Out::intercept_tension_lb, .name = "intercept_tension_lb", .unit = "lb", .decimals = decimals::pounds,
+     .value = [](const GuyView& v) { return Value::of(v.guy.intercept_tension.pounds); },
+     .shown = both, .group = "intercept_tension", .json_key = "pounds", .title = "icpt lb"},
+    {.id = Out::intercept_percent, .name = "intercept_percent", .unit = "%", .decimals = decimals::percent,
+     .value = [](const GuyView& v) { return Value::of(v.guy.intercept_tension.percent); },
+     .shown = both, .group = "intercept_tension", .json_key = "percent", .title = "% BS"},
+    {.id = Out::intercept_verdict, .name = "intercept_verdict", .unit = "", .decimals = 0,
+     .value = [](const GuyView& v) { return Value::words_of(verdict_text(v.guy.intercept_tension.verdict)); },
+     .shown = both, .group = "intercept_tension", .json_key = "verdict", .title = "verdict", .words = true},
+    {.id = Out::pulse_period_s, .name = "pulse_period_s", .unit = "s", .decimals = decimals::seconds,
+     .value = [](const GuyView& v) { return Value::of(v.guy.mean.pulse_period); },
+     .shown = in_csv},
+    {.id = Out::pulses, .name = "pulses", .unit = "", .decimals = decimals::pulses,
+     .value = [](const GuyView& v) { return Value::of(v.guy.mean.pulses); },
+     .shown = in_csv},
+    {.id = Out::pulse_period_spread_s, .name = "pulse_period_spread_s", .unit = "s", .decimals = decimals::seconds,
+     .value = [](const GuyView& v) { return Value::of(v.guy.spread.pulse_period); },
+     .shown = in_csv},
+    {.id = Out::pulses_spread, .name = "pulses_spread", .unit = "", .decimals = decimals::pulses,
+     .value = [](const GuyView& v) { return Value::of(v.guy.spread.pulses); },
+     .shown = in_csv},
+    {.id = Out::pulse_tension_lb, .name = "pulse_tension_lb", .unit = "lb", .decimals = decimals::pounds,
+     .value = [](const GuyView& v) { return Value::of(v.guy.pulse_tension.pounds); },
+     .shown = both, .group = "pulse_tension", .json_key = "pounds", .title = "pulse lb"},
+    {.id = Out::pulse_percent, .name = "pulse_percent", .unit = "%", .decimals = decimals::percent,
+     .value = [](const GuyView& v) { return Value::of(v.guy.pulse_tension.percent); },
+     .shown = both, .group = "pulse_tension", .json_key = "percent", .title = "% BS"},
+    {.id = Out::pulse_verdict, .name = "pulse_verdict", .unit = "", .decimals = 0,
+     .value = [](const GuyView& v) { return Value::words_of(verdict_text(v.guy.pulse_tension.verdict)); },
+     .shown = both, .group = "pulse_tension", .json_key = "verdict", .title = "verdict", .words = true},
+    {.id = Out::level_intercept_spread_percent, .name = "level_intercept_spread_percent", .unit = "%", .decimals = decimals::percent,
+     .value = [](const GuyView& v) { return level_spread_of(v, &Level::intercept_spread); },
+     .shown = in_csv},
+    {.id = Out::level_pulse_spread_percent, .name = "level_pulse_spread_percent", .unit = "%", .decimals = decimals::percent,
+     .value = [](const GuyView& v) { return level_spread_of(v, &Level::pulse_spread); },
+     .shown = in_csv},
+    {.id = Out::target_lb, .name = "target_lb", .unit = "lb", .decimals = decimals::pounds,
+     .value = [](const GuyView& v) { return Value::of(v.guy.expected.target); },
+     .shown = both, .group = "expected", .title = "target lb"},
+    {.id = Out::expected_pulse_period_s, .name = "expected_pulse_period_s", .unit = "s", .decimals = decimals::seconds,
+     .value = [](const GuyView& v) { return Value::of(v.guy.expected.pulse_period); },
+     .shown = both, .group = "expected", .json_key = "pulse_period_s", .title = "in s"},
+    {.id = Out::expected_pulses, .name = "expected_pulses", .unit = "", .decimals = decimals::pulses,
+     .value = [](const GuyView& v) { return Value::of(v.guy.expected.pulses); },
+     .shown = both, .group = "expected", .json_key = "pulses", .title = "pulses"},
+    {.id = Out::expected_intercept_distance_ft, .name = "expected_intercept_distance_ft", .unit = "ft", .decimals = decimals::feet,
+     .value = [](const GuyView& v) { return Value::of(v.guy.expected.intercept_distance); },
+     .shown = both, .group = "expected", .json_key = "intercept_distance_ft", .title = "icpt ft"},
+    {.id = Out::expected_intercept_angle_deg, .name = "expected_intercept_angle_deg", .unit = "deg", .decimals = decimals::degrees,
+     .value = [](const GuyView& v) { return Value::of(v.guy.expected.intercept_angle); },
+     .shown = both, .group = "expected", .json_key = "intercept_angle_deg", .title = "icpt deg"},
+    {.id = Out::rows_left_out, .name = "rows_left_out", .unit = "", .decimals = 0,
+     .value = [](const GuyView& v) { return Value::whole(v.rows_left_out); },
+     .shown = in_csv},
+};
+// clang-format on
+
+namespace {
+
+constexpr bool columns_in_id_order()
+{
+    for (int i = 0; i < out_count; ++i)
+        if (static_cast<int>(output_columns[i].id) != i)
+            return false;
+    return true;
+}
+static_assert(columns_in_id_order(), "output_columns holds each column at the place of its id");
+
+}  // namespace
+
+std::string cell_text(const OutputColumn& c, const Value& v)
+{
+    switch (v.kind) {
+    case Value::field:
+        return v.number.kind == Field::number ? fixed(v.number.value, c.decimals) : v.number.text();
+    case Value::text:
+    case Value::label:
+        break;
+    }
+    return v.words;
+}
+
+std::string json_string(const std::string& text) { return "\"" + json_escaped(text) + "\""; }
+
+std::string json_value(const Field& f)
+{
+    switch (f.kind) {
+    case Field::number:
+        return f.text();
+    case Field::marker:
+        return json_string(f.text());
+    case Field::blank:
+        break;
+    }
+    return "null";
+}
+
+std::string json_text(const OutputColumn& c, const Value& v)
+{
+    switch (v.kind) {
+    case Value::field: {
+        std::string s;
+        append_json_number(s, v.number, c.decimals);
+        return s;
+    }
+    case Value::text:
+        return v.words.empty() ? "null" : json_string(v.words);
+    case Value::label:
+        break;
+    }
+    return json_string(v.words);
+}
+
+std::string csv_cell(const OutputColumn& c, const Value& v)
+{
+    return v.kind == Value::label ? spreadsheet_text(v.words) : cell_text(c, v);
+}

@@ -1,0 +1,147 @@
+// The report's output columns, one record each, indexed by Out: the CSV
+// report's header and rows, the members of each guy in the JSON report and
+// the columns of the text tables all read a column's facts here, so that a
+// name and its value can never be joined by position in two lists.
+//
+// To add an output column: add its id to Out, at the place of its column in
+// the CSV report (a column the CSV leaves out goes at the place of its JSON
+// member); add its record to output_columns in columns.cpp at the same place
+// (a static_assert checks the order): its name, unit, decimals, the function
+// that gives its value for one guy, the formats that show it, its JSON group
+// and key when it is not a member of the guy by its own name, and its title
+// in the text tables. To show it in a text table too, add its id to that
+// table's columns in render.cpp.
+#pragma once
+
+#include "field.h"
+#include "site.h"
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+
+enum class Out {
+    guy,
+    readings,
+    anchor_distance_ft,
+    guy_height_ft,
+    wire,
+    guy_type,
+    breaking_strength_lb,
+    weight_lb_per_ft,
+    reading_list,
+    mean,
+    spread,
+    chord_ft,
+    guy_angle_deg,
+    total_weight_lb,
+    intercept_entered,
+    intercept_angle_deg,
+    intercept_distance_ft,
+    intercept_angle_spread_deg,
+    intercept_distance_spread_ft,
+    intercept_tension_lb,
+    intercept_percent,
+    intercept_verdict,
+    pulse_period_s,
+    pulses,
+    pulse_period_spread_s,
+    pulses_spread,
+    pulse_tension_lb,
+    pulse_percent,
+    pulse_verdict,
+    level_intercept_spread_percent,
+    level_pulse_spread_percent,
+    target_lb,
+    expected_pulse_period_s,
+    expected_pulses,
+    expected_intercept_distance_ft,
+    expected_intercept_angle_deg,
+    rows_left_out,
+};
+constexpr int out_count = 37;
+
+// What a column's value is worked out from: the guy, its site and the
+// report's heading.
+struct GuyView {
+    const Site& site;
+    const Guy& guy;
+    long long rows_left_out;
+};
+
+// One value of a column: a field (nothing, a number printed with the
+// column's decimals, or an overflow marker), words of the report's own
+// (none when empty), or a label taken from the input.
+struct Value {
+    enum Kind : std::uint8_t { field, text, label };
+    Kind kind = field;
+    Field number;
+    std::string words;
+
+    static Value of(const Field& f) { return {field, f, {}}; }
+    static Value of(std::optional<double> v) { return {field, v ? Field::of(*v, 0) : Field{}, {}}; }
+    static Value whole(long long n) { return {field, Field::of(static_cast<double>(n), 0), {}}; }
+    static Value words_of(std::string w) { return {text, {}, std::move(w)}; }
+    static Value label_of(const std::string& l) { return {label, {}, l}; }
+};
+
+// The formats that show a column.
+constexpr unsigned in_csv = 1, in_json = 2;
+
+struct OutputColumn {
+    Out id;
+    const char* name;      // the CSV header; the JSON key too, unless json_key
+    const char* unit;      // of its numbers ("" for a count or words)
+    int decimals;          // its numbers are printed with these
+    Value (*value)(const GuyView&);
+    unsigned shown;        // in_csv, in_json
+    const char* group = nullptr;     // JSON: a member of this object of the guy
+    const char* json_key = nullptr;  // JSON: its key, when not its name
+    const char* title = nullptr;     // its title in the text tables
+    bool words = false;              // left-aligned in the text tables
+    // The text tables write ": " or "= " before its numbers, aligned.
+    char (*mark)(const Guy&) = nullptr;
+    // JSON: writes a value that is more than one value (the readings).
+    void (*json)(std::ostream&, const GuyView&) = nullptr;
+
+    const char* key() const { return json_key != nullptr ? json_key : name; }
+};
+
+extern const OutputColumn output_columns[out_count];
+
+// The measured values of a reading, which its guy's mean and spread have too:
+// the members of each in the JSON report, the columns of the readings table.
+struct MeasureColumn {
+    const char* name;  // its JSON key
+    const char* title;  // in the readings table
+    int decimals;
+    Field Measures::*field;
+    double KeptReading::*reading;
+};
+
+inline constexpr MeasureColumn measure_columns[] = {
+    {"intercept_angle_deg", "icpt deg", decimals::degrees, &Measures::intercept_angle, &KeptReading::intercept_angle},
+    {"intercept_distance_ft", "icpt ft", decimals::feet, &Measures::intercept_distance, &KeptReading::intercept_distance},
+    {"pulse_period_s", "period s", decimals::seconds, &Measures::pulse_period, &KeptReading::pulse_period},
+    {"pulses", "pulses", decimals::pulses, &Measures::pulses, &KeptReading::pulses},
+};
+
+inline const OutputColumn& output_column(Out id) { return output_columns[static_cast<int>(id)]; }
+
+// The value as a text table and the CSV report show it, before CSV quoting:
+// its number with the column's decimals, its marker or words; nothing for none.
+std::string cell_text(const OutputColumn& c, const Value& v);
+
+// The same as a value of the JSON report: numbers bare, markers and words as
+// strings, null for none.
+std::string json_text(const OutputColumn& c, const Value& v);
+
+// The same as a CSV field before quoting: a label that a spreadsheet would
+// take for a formula begins with a single quote.
+std::string csv_cell(const OutputColumn& c, const Value& v);
+
+// Text inside JSON quotes, escaped.
+std::string json_string(const std::string& text);
+
+// A field with its own decimals as a JSON value.
+std::string json_value(const Field& f);

@@ -1,0 +1,222 @@
+// The tables of the report's columns against what the report writes: every
+// CSV row as wide as its header, every JSON member of a guy named by the
+// table, and every input column read into the place its record names.
+#include "../report/columns.h"
+#include "../report/csv.h"
+#include "../report/readings.h"
+#include "../report/report.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string report(const std::string& input, const char* format)
+{
+    std::istringstream in(input);
+    std::ostringstream out, err;
+    run_report({"--format", format, "-"}, in, out, err);
+    return out.str();
+}
+
+// Guys with one and several readings, both intercept methods, a level of two
+// guys, an overflow marker, a guy without a wire, labels with a comma, a
+// quote and a spreadsheet formula, and a refused row.
+const std::string site =
+    "guy,anchor_distance_ft,guy_height_ft,wire,breaking_strength_lb,weight_lb_per_ft,"
+    "intercept_angle_deg,intercept_distance_ft,pulse_period_s,pulses\n"
+    "L1-N,200,100,3,,,,4.41,10,9.5\n"
+    "L1-N,200,100,3,,,,4.45,10,9.6\n"
+    "\"a,b\"\"c\",205,100,3,,,20,,10,9.1\n"
+    "=SUM(A1),9999,9999,,999999.9,999.999,89,,99.9,999.9\n"
+    "-solo,100,50,,,,,,,\n"
+    "L1-N,201,100,3,,,,4.41,10,9.5\n";
+
+// The key paths of a JSON text, such as "guys[].intercept_tension.pounds",
+// once for each member, with the keys of each object in turn.
+class JsonKeys {
+public:
+    explicit JsonKeys(std::string_view text) : s_(text) {}
+
+    std::vector<std::vector<std::string>> objects(const std::string& at)
+    {
+        value("");
+        return std::move(objects_[at]);
+    }
+
+private:
+    void value(const std::string& path)
+    {
+        blanks();
+        if (s_[i_] == '{') {
+            ++i_;
+            std::vector<std::string> keys;
+            blanks();
+            while (s_[i_] != '}') {
+                const std::string key = string();
+                keys.push_back(key);
+                blanks();
+                ++i_;  // the colon
+                value(path.empty() ? key : path + "." + key);
+                blanks();
+                if (s_[i_] == ',')
+                    ++i_;
+                blanks();
+            }
+            ++i_;
+            objects_[path].push_back(keys);
+        } else if (s_[i_] == '[') {
+            ++i_;
+            blanks();
+            while (s_[i_] != ']') {
+                value(path + "[]");
+                blanks();
+                if (s_[i_] == ',')
+                    ++i_;
+                blanks();
+            }
+            ++i_;
+        } else if (s_[i_] == '"') {
+            string();
+        } else {
+            while (i_ < s_.size() && std::string_view(",]} \n").find(s_[i_]) == std::string_view::npos)
+                ++i_;
+        }
+    }
+
+    std::string string()
+    {
+        std::string text;
+        for (++i_; s_[i_] != '"'; ++i_) {
+            if (s_[i_] == '\\')
+                ++i_;
+            text += s_[i_];
+        }
+        ++i_;
+        return text;
+    }
+
+    void blanks()
+    {
+        while (i_ < s_.size() && std::isspace(static_cast<unsigned char>(s_[i_])))
+            ++i_;
+    }
+
+    std::string_view s_;
+    std::size_t i_ = 0;
+    std::map<std::string, std::vector<std::vector<std::string>>> objects_;
+};
+
+TEST(ReportColumns, EveryCsvRowIsAsWideAsTheHeaderOfTheTable)
+{
+    std::vector<std::string> names;
+    for (const OutputColumn& c : output_columns)
+        if (c.shown & in_csv)
+            names.push_back(c.name);
+    EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size())
+        << "a CSV column named twice";
+    CsvReader reader(report(site, "csv"));
+    CsvRecord record;
+    ASSERT_TRUE(reader.next(record));
+    EXPECT_EQ(record.fields, names);
+    int rows = 0;
+    while (reader.next(record)) {
+        ++rows;
+        EXPECT_EQ(record.error, "");
+        EXPECT_EQ(record.fields.size(), names.size()) << "line " << record.line;
+    }
+    EXPECT_EQ(rows, 4);
+}
+
+TEST(ReportColumns, EveryJsonMemberOfAGuyComesFromTheTable)
+{
+    // The members the table gives a guy, and those of each of its groups.
+    std::vector<std::string> members;
+    std::map<std::string, std::vector<std::string>> groups;
+    for (const OutputColumn& c : output_columns) {
+        if (!(c.shown & in_json))
+            continue;
+        if (c.group == nullptr) {
+            members.push_back(c.key());
+        } else {
+            if (!groups.contains(c.group))
+                members.push_back(c.group);
+            groups[c.group].push_back(c.key());
+        }
+    }
+    std::vector<std::string> measured;
+    for (const MeasureColumn& m : measure_columns)
+        measured.push_back(m.name);
+    std::vector<std::string> reading = {"line"};
+    reading.insert(reading.end(), measured.begin(), measured.end());
+
+    const std::string json = report(site, "json");
+    const auto each_is = [&](const std::string& at, const std::vector<std::string>& keys,
+                             std::size_t count) {
+        const auto objects = JsonKeys(json).objects(at);
+        EXPECT_EQ(objects.size(), count) << at;
+        for (const std::vector<std::string>& o : objects)
+            EXPECT_EQ(o, keys) << at;
+    };
+    each_is("guys[]", members, 4);
+    for (const auto& [group, keys] : groups)
+        each_is("guys[]." + group, keys, 4);
+    each_is("guys[].mean", measured, 4);
+    each_is("guys[].spread", measured, 4);
+    each_is("guys[].readings[]", reading, 5);
+}
+
+// Each number column read from a row into the place its record names, at
+// both ends of its accepted values, and refused past them by its name.
+TEST(ReportColumns, EachInputNumberIsKeptWhereItsRecordSays)
+{
+    for (const InputColumn& c : input_columns) {
+        if (c.parse != Parse::number)
+            continue;
+        SCOPED_TRACE(c.name);
+        Header header;
+        Problem problem;
+        ASSERT_TRUE(read_header(split_csv_line(std::string("guy,") + c.name, 1), header, problem))
+            << problem.reason;
+        const InputRow& limit = input_row(*c.limit);
+        for (const double v : {limit.low, limit.high}) {
+            std::vector<Problem> problems;
+            std::optional<Reading> r =
+                read_reading(header, split_csv_line("G," + plain_number(v), 2), problems);
+            ASSERT_TRUE(r) << (problems.empty() ? "" : problems.front().reason);
+            EXPECT_EQ(number_of(*r, c), v);
+            // No other column took it.
+            for (const InputColumn& other : input_columns) {
+                if (other.parse == Parse::number && &other != &c) {
+                    EXPECT_FALSE(number_of(*r, other)) << other.name;
+                }
+            }
+        }
+        std::vector<Problem> problems;
+        EXPECT_FALSE(read_reading(header, split_csv_line("G," + plain_number(limit.high * 1.5), 2),
+                                  problems));
+        ASSERT_EQ(problems.size(), 1u);
+        EXPECT_EQ(problems.front().column, c.name);
+    }
+}
+
+TEST(ReportColumns, HelpGivesEachInputColumnALineWithItsAcceptedValues)
+{
+    const std::string help = usage_text();
+    for (const InputColumn& c : input_columns) {
+        std::string line = std::string("\n  ") + c.name + " ";
+        const std::size_t at = help.find(line);
+        ASSERT_NE(at, std::string::npos) << c.name;
+        const std::string values = accepted_values(c);
+        EXPECT_EQ(help.substr(help.find_first_not_of(' ', at + line.size()), values.size()), values)
+            << c.name;
+    }
+}
+
+}  // namespace
