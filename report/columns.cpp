@@ -248,7 +248,13 @@ std::string cell_text(const OutputColumn& c, const Value& v)
     return v.words;
 }
 
-std::string json_string(const std::string& text) { return "\"" + json_escaped(text) + "\""; }
+std::string json_string(const std::string& text)
+{
+    std::string quoted(1, '"');
+    quoted += json_escaped(text);
+    quoted += '"';
+    return quoted;
+}
 
 std::string json_value(const Field& f)
 {
