@@ -128,10 +128,17 @@ public:
     double first_frame_ms(Cost* cost = nullptr)
     {
         const vt::Snapshot blank = screen_.snapshot();
-        std::vector<std::pair<Clock::time_point, vt::Cells>> frames;
-        const std::size_t bytes = pump(quiet_ms * 2, [&](Clock::time_point at) {
-            frames.emplace_back(at, screen_.cells());
+        // Read first and follow afterwards, so that the emulator's work
+        // does not delay the reads it times.
+        std::vector<std::pair<Clock::time_point, std::string>> reads;
+        const std::size_t bytes = read_until_quiet(quiet_ms * 2, [&reads](Clock::time_point at, std::string_view chunk) {
+            reads.emplace_back(at, chunk);
         });
+        std::vector<std::pair<Clock::time_point, vt::Cells>> frames;
+        for (const auto& [at, chunk] : reads) {
+            screen_.feed(chunk);
+            frames.emplace_back(at, screen_.cells());
+        }
         if (cost)
             *cost = Cost{bytes, vt::cells_changed(blank.cells, screen_.cells()),
                          vt::update_bound(blank, screen_.snapshot())};
@@ -180,7 +187,7 @@ public:
         const Clock::time_point t0 = Clock::now();
         const Clock::time_point until = t0 + std::chrono::seconds(seconds);
         while (Clock::now() < until && !exited_) {
-            bytes += pump(0, [](Clock::time_point) {}, until);
+            bytes += pump(0, until);
             reap();
         }
         const std::uint64_t cpu_after = cpu_ns();
@@ -236,10 +243,10 @@ private:
     }
 
     // Reads until nothing has come for `quiet` ms (or until `until`, if it
-    // is set, whatever comes); feeds the screen and tells `on_chunk` when
-    // each read came; returns the bytes.
-    template <typename OnChunk = void (*)(Clock::time_point)>
-    std::size_t pump(int quiet, OnChunk on_chunk = [](Clock::time_point) {}, Clock::time_point until = {})
+    // is set, whatever comes); hands each read to `on_read` with the time it
+    // came; returns the bytes.
+    template <typename OnRead>
+    std::size_t read_until_quiet(int quiet, OnRead on_read, Clock::time_point until = {})
     {
         std::size_t total = 0;
         char buf[65536];
@@ -258,9 +265,14 @@ private:
             if (n <= 0)   // the program has closed the terminal
                 return total;
             total += static_cast<std::size_t>(n);
-            screen_.feed(std::string_view(buf, static_cast<std::size_t>(n)));
-            on_chunk(at);
+            on_read(at, std::string_view(buf, static_cast<std::size_t>(n)));
         }
+    }
+
+    // Reads as above and feeds the screen.
+    std::size_t pump(int quiet, Clock::time_point until = {})
+    {
+        return read_until_quiet(quiet, [this](Clock::time_point, std::string_view chunk) { screen_.feed(chunk); }, until);
     }
 
     void reap()
