@@ -2,14 +2,13 @@
 // each beside the same figure for a peer form program, dialog, measured in the
 // same run: each program runs in a pseudo-terminal of 80 x 25 with
 // TERM=xterm-256color, driven by a fixed key script, one key at a time, and
-// its output is followed by a small terminal emulator to see what the user
-// would see.
+// its output is followed by libvterm to see what the user would see.
 //
 //   ptybench [-v] KALVORIN [DIALOG]      (-v: every measured key on stderr)
 #include "../console/cp437.h"
 #include "../core/wire_type.h"
 #include "../worksheet/texts.h"
-#include "vt.h"
+#include "screen.h"
 
 #include <poll.h>
 #include <pty.h>
@@ -39,7 +38,6 @@ constexpr int quiet_ms = 150;
 constexpr int idle_seconds = 5;
 constexpr int start_samples = 21;
 
-const std::string page_down = "\x1b[6~";
 const std::string esc = "\x1b";
 const std::string enter = "\r";
 
@@ -130,10 +128,17 @@ public:
     double first_frame_ms(Cost* cost = nullptr)
     {
         const vt::Snapshot blank = screen_.snapshot();
-        std::vector<std::pair<Clock::time_point, vt::Cells>> frames;
-        const std::size_t bytes = pump(quiet_ms * 2, [&](Clock::time_point at) {
-            frames.emplace_back(at, screen_.cells());
+        // Read first and follow afterwards, so that the emulator's work
+        // does not delay the reads it times.
+        std::vector<std::pair<Clock::time_point, std::string>> reads;
+        const std::size_t bytes = read_until_quiet(quiet_ms * 2, [&reads](Clock::time_point at, std::string_view chunk) {
+            reads.emplace_back(at, chunk);
         });
+        std::vector<std::pair<Clock::time_point, vt::Cells>> frames;
+        for (const auto& [at, chunk] : reads) {
+            screen_.feed(chunk);
+            frames.emplace_back(at, screen_.cells());
+        }
         if (cost)
             *cost = Cost{bytes, vt::cells_changed(blank.cells, screen_.cells()),
                          vt::update_bound(blank, screen_.snapshot())};
@@ -153,8 +158,9 @@ public:
         return Cost{bytes, vt::cells_changed(before.cells, after.cells), vt::update_bound(before, after)};
     }
 
-    // The Down arrow as the terminal sends it.
-    Cost down() { return press(screen_.cursor_key('B')); }
+    // A key as the terminal sends it.
+    Cost press(VTermKey key) { return press(screen_.key(key)); }
+    Cost down() { return press(VTERM_KEY_DOWN); }
 
     // Types keys that end the program, and reads to its end.
     Cost press_to_exit(std::string_view keys)
@@ -181,7 +187,7 @@ public:
         const Clock::time_point t0 = Clock::now();
         const Clock::time_point until = t0 + std::chrono::seconds(seconds);
         while (Clock::now() < until && !exited_) {
-            bytes += pump(0, [](Clock::time_point) {}, until);
+            bytes += pump(0, until);
             reap();
         }
         const std::uint64_t cpu_after = cpu_ns();
@@ -237,10 +243,10 @@ private:
     }
 
     // Reads until nothing has come for `quiet` ms (or until `until`, if it
-    // is set, whatever comes); feeds the screen and tells `on_chunk` when
-    // each read came; returns the bytes.
-    template <typename OnChunk = void (*)(Clock::time_point)>
-    std::size_t pump(int quiet, OnChunk on_chunk = [](Clock::time_point) {}, Clock::time_point until = {})
+    // is set, whatever comes); hands each read to `on_read` with the time it
+    // came; returns the bytes.
+    template <typename OnRead>
+    std::size_t read_until_quiet(int quiet, OnRead on_read, Clock::time_point until = {})
     {
         std::size_t total = 0;
         char buf[65536];
@@ -259,9 +265,14 @@ private:
             if (n <= 0)   // the program has closed the terminal
                 return total;
             total += static_cast<std::size_t>(n);
-            screen_.feed(std::string_view(buf, static_cast<std::size_t>(n)));
-            on_chunk(at);
+            on_read(at, std::string_view(buf, static_cast<std::size_t>(n)));
         }
+    }
+
+    // Reads as above and feeds the screen.
+    std::size_t pump(int quiet, Clock::time_point until = {})
+    {
+        return read_until_quiet(quiet, [this](Clock::time_point, std::string_view chunk) { screen_.feed(chunk); }, until);
     }
 
     void reap()
@@ -410,7 +421,7 @@ void measure_kalvorin(const std::string& program, const std::string& home, Figur
     s.press("?");
     f.idle_pages = s.idle_cpu_percent(idle_seconds, f.idle_bytes);
     for (int i = 0; i < 12; ++i)
-        f.page.add(s.press(page_down));
+        f.page.add(s.press(VTERM_KEY_PAGEDOWN));
     dump(s, "kalvorin, information page 13");
     problems.check(s.screen().shows("[SCRN# 13 of 13]"), "kalvorin: the page turns did not reach page 13");
     s.press(esc);
@@ -472,7 +483,7 @@ void measure_dialog(const std::string& dialog, const std::string& home, const st
         s.first_frame_ms();
         f.idle_pages = s.idle_cpu_percent(idle_seconds, f.idle_bytes);
         for (int i = 0; i < 12; ++i)
-            f.page.add(s.press(page_down));
+            f.page.add(s.press(VTERM_KEY_PAGEDOWN));
         dump(s, "dialog --textbox, after 12 Page Down");
     }
     for (int i = 0; i < 3; ++i) {
@@ -569,8 +580,8 @@ void print_legend()
 {
     std::printf(
         "\nEach program runs in a pseudo-terminal of 80 x 25 (TERM=xterm-256color, LANG=C.UTF-8, an empty\n"
-        "HOME); keys are typed one at a time, each read until %d ms of silence, and a small terminal\n"
-        "emulator (bench/vt.cpp) follows what the screen shows.\n"
+        "HOME); keys are typed one at a time, each read until %d ms of silence, and libvterm follows\n"
+        "what the screen shows.\n"
         "dialog: start-up, digits, entry wait and memory from `dialog --inputbox`; command-loop wait and\n"
         "bar moves (Down) from `dialog --menu` of the 19 guy wires; page wait and page turns (Page Down)\n"
         "from `dialog --textbox` of the same 13 pages; table open + close: that menu started and closed\n"
@@ -579,9 +590,10 @@ void print_legend()
         "programs take turns. Idle CPU: /proc schedstat over exactly %d s.\n"
         "Cells changed: cells that look different to the user. Bound: what a plain painter sends for just\n"
         "those cells (a cursor position per run, the glyphs, the full sgr + setaf + setab at each change\n"
-        "of rendition, the final cursor position, the rendition put back, any bell); a full repaint costs\n"
-        "about the first frame. Met on the mean: a single key may go a few bytes over its own bound where\n"
-        "curses spends 24 bytes on going back to white on black.\n"
+        "of rendition, the final cursor position, the rendition put back, any bell), each escape as long\n"
+        "as terminfo makes it; a full repaint costs about the first frame. Met on the mean: a single key\n"
+        "may go a few bytes over its own bound where curses spends 24 bytes on going back to white on\n"
+        "black.\n"
         "Memory: VmHWM over the whole key script; RssAnon and RssFile at its end.\n",
         quiet_ms, idle_seconds);
 }
