@@ -161,7 +161,7 @@ constexpr unsigned both = in_csv | in_json;
 constexpr OutputColumn output_columns[out_count] = {
     {.id = Out::guy, .name = "guy", .unit = "", .decimals = 0,
      .value = [](const GuyView& v) { return Value::label_of(v.guy.label); },
-     .shown = both, .title = "guy", .words = true, .width = 8},
+     .shown = both, .title = "guy", .words = true, .width = 7},
     {.id = Out::readings, .name = "readings", .unit = "", .decimals = 0,
      .value = [](const GuyView& v) { return Value::whole(v.guy.readings); },
      .shown = in_csv},
@@ -181,7 +181,7 @@ constexpr OutputColumn output_columns[out_count] = {
      .shown = both, .words = true},
     {.id = Out::breaking_strength_lb, .name = "breaking_strength_lb", .unit = "lb", .decimals = decimals::pounds,
      .value = [](const GuyView& v) { return Value::of(v.guy.breaking_strength); },
-     .shown = both, .title = "break lb", .width = 9},
+     .shown = both, .title = "break lb", .width = 8},
     {.id = Out::weight_lb_per_ft, .name = "weight_lb_per_ft", .unit = "lb/ft", .decimals = decimals::lb_per_ft,
      .value = [](const GuyView& v) { return Value::of(v.guy.weight_per_ft); },
      .shown = both, .title = "lb/ft", .width = 5},

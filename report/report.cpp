@@ -299,10 +299,11 @@ int run_report(const std::vector<std::string>& args, std::istream& input, std::o
     if (refusals.not_kept() > 0)
         err << program << ": " << source << ": " << refusals.not_kept()
             << " more messages of rows left out are not shown\n";
-    const bool judged = std::any_of(site.guys.begin(), site.guys.end(),
-                                    [](const Guy& g) { return g.why_not_judged.empty(); });
+    const bool judged = site.guys.empty() || std::any_of(site.guys.begin(), site.guys.end(),
+                                    [](const Guy& g) { return g.tension_worked_out; });
     if (!judged)
-        err << program << ": " << source << ": no guy could be judged; each guy's row says why\n";
+        err << program << ": " << source
+            << ": the tension of no guy could be worked out; each guy's row says why\n";
     write_report(out, site, {source, refusals.rows(), messages, refusals.not_kept()}, options.format);
     return refusals.rows() == 0 && judged ? exit_status::ok : exit_status::rows_left_out;
 }
