@@ -272,9 +272,14 @@ std::string band_line(const Settings& s)
 
 std::string count_line(const Site& site, const ReportHeading& h)
 {
-    std::string line =
-        std::to_string(site.guys.size()) + (site.guys.size() == 1 ? " guy" : " guys") + " from " +
-        std::to_string(site.readings) + (site.readings == 1 ? " reading" : " readings");
+    const auto unused = static_cast<std::size_t>(
+        std::count_if(site.guys.begin(), site.guys.end(), [](const Guy& g) { return g.readings == 0; }));
+    const std::size_t used = site.guys.size() - unused;
+    std::string line = std::to_string(used) + (used == 1 ? " guy" : " guys") + " from " +
+                       std::to_string(site.readings) + (site.readings == 1 ? " reading" : " readings");
+    if (unused > 0)
+        line += ", and " + std::to_string(unused) + (unused == 1 ? " guy" : " guys") +
+                " without a row that could be used";
     if (h.refused > 0)
         line += "; " + std::to_string(h.refused) + (h.refused == 1 ? " row" : " rows") +
                 " left out, see the messages";
