@@ -203,8 +203,8 @@ void calculate(Guy& guy, const CalcInputs& in, const Settings& s)
                guy.breaking_strength, s);
 }
 
-// Why the guy's tension cannot be worked out or judged, in the words of the
-// values it lacks; empty when it has a verdict.
+}  // namespace
+
 std::string why_not_judged(const Guy& g)
 {
     if (g.readings == 0)
@@ -229,6 +229,8 @@ std::string why_not_judged(const Guy& g)
     lacks(!g.breaking_strength, "no breaking strength");
     return why.empty() ? "the tension cannot be worked out from these values" : why;
 }
+
+namespace {
 
 void expect(Guy& guy, const CalcInputs& in, const Settings& s)
 {
@@ -641,7 +643,6 @@ Site SiteBuilder::finish()
             expect(g, in, site_.settings);
             site_.readings += g.readings;
         }
-        g.why_not_judged = why_not_judged(g);
         g.tension_worked_out = g.intercept_tension.pounds.kind != Field::blank ||
                                g.pulse_tension.pounds.kind != Field::blank;
     }
