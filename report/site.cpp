@@ -643,8 +643,6 @@ Site SiteBuilder::finish()
             expect(g, in, site_.settings);
             site_.readings += g.readings;
         }
-        g.tension_worked_out = g.intercept_tension.pounds.kind != Field::blank ||
-                               g.pulse_tension.pounds.kind != Field::blank;
     }
     site_.levels = levels_of(guys, site_.settings.level_tolerance);
     return std::move(site_);

@@ -104,7 +104,11 @@ struct Guy : GuyValues {
     Field intercept_difference;
     Expected expected;
     std::string level_name;  // from the level column
-    bool tension_worked_out = false;  // by either method
+    // A tension of it, by either method, has a verdict against the band.
+    bool judged() const
+    {
+        return intercept_tension.verdict != Verdict::none || pulse_tension.verdict != Verdict::none;
+    }
 };
 
 // The wire type's description from the guy line table, trimmed; empty
