@@ -2,6 +2,7 @@
 // plain comma file of the same readings, or refused with a message that says
 // what to change; every guy of the file is in every format.
 #include "../report/csv.h"
+#include "../report/readings.h"
 #include "../report/report.h"
 #include "../fuzz/report_check.h"
 
@@ -360,6 +361,23 @@ TEST(ReportFiles, ColumnsLineUpAlikeInEveryReport)
     EXPECT_EQ(a.find(':'), b.find(':')) << a << "\n" << b;
     EXPECT_EQ(a.find('='), b.find('=')) << a << "\n" << b;
     EXPECT_EQ(a.size(), b.size()) << a << "\n" << b;
+}
+
+// Misspelt, cut short or without their units, names point to their column.
+TEST(ReportFiles, AnUnknownColumnIsNamedWithTheNearestKnownOne)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"pulse", "pulses"},
+        {"breaking_strengh", "breaking_strength_lb"},
+        {"guy_hight", "guy_height_ft"},
+        {"height", "guy_height_ft"},
+        {"intercept_angle", "intercept_angle_deg"},
+        {"notez", "notes"},
+        {"temperature_f", ""},
+        {"x", ""},
+    };
+    for (const auto& [name, nearest] : cases)
+        EXPECT_EQ(nearest_column(name), nearest) << name;
 }
 
 }  // namespace
