@@ -11,6 +11,7 @@
 #include <functional>
 #include <limits>
 #include <new>
+#include <unordered_map>
 
 namespace {
 
@@ -309,16 +310,16 @@ std::vector<Level> levels_of(std::vector<Guy>& guys, double tolerance)
     // The named levels, in the order the file first names them.
     std::vector<std::string> names;
     std::vector<std::vector<std::uint32_t>> named;
+    std::unordered_map<std::string, std::size_t> name_at;
     for (std::uint32_t i = 0; i < guys.size(); ++i) {
         if (guys[i].level_name.empty() || guys[i].readings == 0)
             continue;
-        const auto at = std::find(names.begin(), names.end(), guys[i].level_name);
-        if (at == names.end()) {
+        const auto [at, added] = name_at.try_emplace(guys[i].level_name, names.size());
+        if (added) {
             names.push_back(guys[i].level_name);
-            named.push_back({i});
-        } else {
-            named[static_cast<std::size_t>(at - names.begin())].push_back(i);
+            named.emplace_back();
         }
+        named[at->second].push_back(i);
     }
     std::vector<Level> levels;
     const auto add = [&](std::vector<std::uint32_t> members, std::string name) {
