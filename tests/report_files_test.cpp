@@ -5,9 +5,11 @@
 #include "../report/readings.h"
 #include "../report/report.h"
 #include "../fuzz/report_check.h"
+#include "catenary.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -300,6 +302,29 @@ TEST(ReportFiles, BothInterceptValuesGiveBothTensions)
         EXPECT_NE(text.out.find(angle_only), std::string::npos);
     }
     EXPECT_EQ(run(head + "A,200,100,3,25.3,1.5\n", {"--judge-by", "pulses"}).status, 2);
+}
+
+// An exact catenary sighted both ways: each tension is near the catenary's
+// anchor tension and so the two are near each other.
+TEST(ReportFiles, BothInterceptValuesOfAnExactCatenaryAgree)
+{
+    // The worked example's guy: wire 4 (0.273 lb/ft), 300 ft out, 400 ft up.
+    for (const double tension : {1540.0, 2300.0}) {
+        SCOPED_TRACE(tension);
+        const CatenaryReadings c = catenary_at(300, 400, 0.273, tension);
+        char row[128];
+        std::snprintf(row, sizeof row, "A,300,400,4,%.2f,%.2f\n", c.intercept_angle, c.intercept_distance);
+        const Outcome r = run("guy,anchor_distance_ft,guy_height_ft,wire,intercept_angle_deg,"
+                              "intercept_distance_ft\n" + std::string(row),
+                              {"--format", "csv"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        const auto g = csv_guys(r.out).at("A");
+        const double by_angle = std::stod(g.at("angle_tension_lb"));
+        const double by_distance = std::stod(g.at("distance_tension_lb"));
+        EXPECT_NEAR(by_angle, tension, 0.02 * tension);
+        EXPECT_NEAR(by_distance, tension, 0.02 * tension);
+        EXPECT_NEAR(std::stod(g.at("intercept_difference_lb")), by_distance - by_angle, 0.11);
+    }
 }
 
 // A guy none of whose rows could be used has its reasons in every format;
