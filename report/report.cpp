@@ -100,7 +100,8 @@ Options parse_options(const std::vector<std::string>& args)
             value = arg.substr(equals + 1);
             arg = arg.substr(0, equals);
         }
-        const char* takes_value[] = {"--band", "--target", "--tolerance", "--period", "--format"};
+        const char* takes_value[] = {"--band",   "--target", "--tolerance",       "--period",
+                                     "--format", "--judge-by", "--level-tolerance"};
         if (std::find(std::begin(takes_value), std::end(takes_value), arg) == std::end(takes_value))
             throw OptionError{"unknown option " + args[i]};
         if (equals == std::string::npos) {
@@ -117,6 +118,12 @@ Options parse_options(const std::vector<std::string>& args)
             tolerance = percent_argument(arg, value);
         } else if (arg == "--period") {
             o.settings.period = period_argument(value);
+        } else if (arg == "--level-tolerance") {
+            o.settings.level_tolerance = percent_argument(arg, value);
+        } else if (arg == "--judge-by") {
+            if (value != "angle" && value != "distance")
+                throw OptionError{"--judge-by takes angle or distance, not \"" + value + "\""};
+            o.settings.judge_by_angle = value == "angle";
         } else {
             o.format = format_argument(value);
         }
@@ -143,6 +150,30 @@ std::string message_of(const std::string& source, const Problem& p)
     return m + p.reason;
 }
 
+// The guy label of a refused row, when it is one the report can show.
+std::string readable_label(const Header& header, const CsvRecord& record)
+{
+    const int at = header.at(Column::guy);
+    if (!record.error.empty() || at < 0 || static_cast<std::size_t>(at) >= record.fields.size())
+        return "";
+    std::string label = record.fields[static_cast<std::size_t>(at)];
+    // A row of one field separated otherwise than the header: its label is
+    // where the header's would be, split by its own separator.
+    if (record.fields.size() == 1 && header.fields > 1)
+        for (const char other : {',', ';', '\t'})
+            if (other != header.separator && label.find(other) != std::string::npos) {
+                const CsvRecord split = split_csv_line(label, record.line, other);
+                label = static_cast<std::size_t>(at) < split.fields.size()
+                            ? split.fields[static_cast<std::size_t>(at)]
+                            : std::string();
+                break;
+            }
+    if (label.empty() || label.size() > 200 || !valid_utf8(label) || has_control_character(label) ||
+        label.find_first_of(",;\t") != std::string::npos)
+        return "";
+    return label;
+}
+
 }  // namespace
 
 std::string usage_text()
@@ -152,8 +183,11 @@ std::string usage_text()
       << "Reports the guy tensions of a whole tower site from a CSV file of field\n"
       << "readings (FILE, or - for standard input), with the worksheet's arithmetic.\n"
       << "\n"
-      << "The file begins with a header row that names its columns, in any order.\n"
-      << "An empty field is not given. The values are those the worksheet accepts:\n";
+      << "The file begins with a header row that names its columns, in any order,\n"
+      << "separated by commas, semicolons or tabs; in a file separated by semicolons\n"
+      << "or tabs a number may have a decimal comma. UTF-8 and UTF-16 are read. A\n"
+      << "column the report does not know is ignored with a warning. An empty field\n"
+      << "is not given. The values are those the worksheet accepts:\n";
     // Each column on a line of its own, its words after its accepted values.
     constexpr std::size_t words_at = 25;
     for (const InputColumn& c : input_columns) {
@@ -170,8 +204,9 @@ std::string usage_text()
     u << "Rows with the same guy are repeated readings of it: the report shows each,\n"
       << "their mean and spread, and the tensions of the mean. The distance, height,\n"
       << "wire, strength and weight belong to the guy: its rows may leave them empty\n"
-      << "but must not differ. A row gives an intercept angle or an intercept\n"
-      << "distance, and all readings of a guy the same one.\n"
+      << "but must not differ. A guy measured by both intercept values shows the\n"
+      << "tension of each and their difference. Guys whose heights differ by less\n"
+      << "than the level tolerance are one level, unless a level column says.\n"
       << "\n"
       << "Options:\n"
       << "  --band LOW,HIGH   accepted tensions in percent of the breaking strength\n"
@@ -181,15 +216,20 @@ std::string usage_text()
       << "  --tolerance Q     accept P-Q to P+Q percent instead of the band\n"
       << "  --period S        the pulse period of the expected pulses for guys whose\n"
       << "                    readings give none (default 10)\n"
+      << "  --level-tolerance P  guys of heights within P percent are one level\n"
+      << "                    (default 2)\n"
+      << "  --judge-by M      distance (default) or angle: the intercept value judged\n"
+      << "                    when a guy has both\n"
       << "  --format F        text (default), md, csv (one row per guy) or json\n"
       << "  -h, --help        this help\n"
       << "\n"
       << "Each refused row is named on standard error with its line, column and the\n"
-      << "reason, and left out of the report. Exit status: 0 every row was used; 1\n"
-      << "some rows were left out; 2 no report (bad options, a file that cannot be\n"
-      << "read or has no usable header, an output that cannot be written, or no\n"
-      << "memory left). Control characters from the file are shown as \\xHH or\n"
-      << "\\uHHHH.\n";
+      << "reason, and left out of the report; every guy of the file is in the report,\n"
+      << "with the reasons when it could not be judged. Exit status: 0 every row\n"
+      << "was used; 1 some rows were left out, or no guy could be judged; 2 no\n"
+      << "report (bad options, a file that cannot be read or has no usable header,\n"
+      << "an output that cannot be written, or no memory left). Control characters\n"
+      << "from the file are shown as \\xHH or \\uHHHH.\n";
     return u.str();
 }
 
@@ -240,9 +280,17 @@ int run_report(const std::vector<std::string>& args, std::istream& input, std::o
     }
     Header header;
     Problem header_problem;
-    if (!read_header(record, header, header_problem)) {
+    if (!read_header(record, header, header_problem, reader.separator())) {
         err << program << ": " << message_of(source, header_problem) << "\n";
         return exit_status::no_report;
+    }
+    // A column the report does not use changes no number: one warning each.
+    for (const auto& [name, nearest] : header.unused) {
+        err << program << ": " << source << ":" << header.line << ": column " << escaped(name)
+            << " is not used";
+        if (!nearest.empty())
+            err << "; did you mean " << nearest << "?";
+        err << "\n";
     }
     Refusals refusals(shown_messages);
     SiteBuilder builder(options.settings, refusals);
@@ -253,18 +301,29 @@ int run_report(const std::vector<std::string>& args, std::istream& input, std::o
             builder.add(*r);
             continue;
         }
-        for (Problem& p : problems)
+        // The guy of a refused row stays in the report with its messages.
+        const std::string guy = readable_label(header, record);
+        if (!guy.empty())
+            builder.refused(guy);
+        for (Problem& p : problems) {
+            p.guy = guy;
             refusals.add(std::move(p));
+        }
         refusals.row_left_out();
     }
     if (!reader.read_error().empty())
         return read_failed();
     const Site site = builder.finish();
-    for (const Problem& p : refusals.messages())
+    const std::vector<Problem> messages = refusals.messages();
+    for (const Problem& p : messages)
         err << message_of(source, p) << "; row left out\n";
     if (refusals.not_kept() > 0)
         err << program << ": " << source << ": " << refusals.not_kept()
             << " more messages of rows left out are not shown\n";
-    write_report(out, site, {source, refusals.rows()}, options.format);
-    return refusals.rows() == 0 ? exit_status::ok : exit_status::rows_left_out;
+    const bool judged = site.guys.empty() || std::any_of(site.guys.begin(), site.guys.end(),
+                                    [](const Guy& g) { return g.judged(); });
+    if (!judged)
+        err << program << ": " << source << ": no guy could be judged; each guy's row says why\n";
+    write_report(out, site, {source, refusals.rows(), messages, refusals.not_kept()}, options.format);
+    return refusals.rows() == 0 && judged ? exit_status::ok : exit_status::rows_left_out;
 }
