@@ -18,6 +18,42 @@ namespace {
 
 std::string percent_text(double p) { return fixed(p, decimals::percent) + " %"; }
 
+// Words of the report filled into lines of 80 columns, the lines after the
+// first indented; a word longer than a line stands alone.
+std::string wrapped(const std::string& text, std::size_t indent, std::size_t first_indent = 0)
+{
+    constexpr std::size_t width = 80;
+    std::string out, word;
+    std::size_t column = first_indent;
+    bool line_empty = true;
+    const auto put = [&] {
+        if (word.empty())
+            return;
+        const std::size_t w = display_width(word);
+        if (!line_empty && column + 1 + w > width) {
+            out += "\n" + std::string(indent, ' ');
+            column = indent;
+            line_empty = true;
+        }
+        if (!line_empty) {
+            out += ' ';
+            ++column;
+        }
+        out += word;
+        column += w;
+        line_empty = false;
+        word.clear();
+    };
+    for (const char c : text) {
+        if (c == ' ')
+            put();
+        else
+            word += c;
+    }
+    put();
+    return out;
+}
+
 // The intercept pair as the worksheet shows it: a colon before the value that
 // was entered, an equals sign before the one derived from it. The numbers of
 // a column are right-aligned after their marks.
@@ -171,26 +207,34 @@ Table tensions_table(const Site& site)
 {
     Table t = guy_table(site, "Tensions at the anchor, from the mean of the readings",
                         {Out::guy, Out::intercept_angle_deg, Out::intercept_distance_ft,
-                         Out::intercept_tension_lb, Out::intercept_percent,
-                         Out::intercept_deviation_percent, Out::intercept_verdict,
-                         Out::pulse_tension_lb, Out::pulse_percent, Out::pulse_deviation_percent,
-                         Out::pulse_verdict, Out::methods_differ_percent});
+                         Out::intercept_tension_lb, Out::intercept_percent, Out::intercept_verdict,
+                         Out::pulse_tension_lb, Out::pulse_percent, Out::pulse_verdict});
     t.notes.push_back(": the mean of the readings, = derived from it");
     t.notes.push_back("% BS: percent of the breaking strength");
-    t.notes.push_back("dev %: percent above (+) or below (-) the design tension at the readings' temperature");
+    return t;
+}
+
+// Each guy against its design tension at the temperature of its readings.
+Table against_design_table(const Site& site)
+{
+    Table t = guy_table(site, "Against the design tension at the readings' temperature",
+                        {Out::guy, Out::design_tension_at_temperature_lb, Out::allowed_low_lb,
+                         Out::allowed_high_lb, Out::intercept_deviation_percent,
+                         Out::pulse_deviation_percent, Out::methods_differ_percent});
+    t.notes.push_back("allowed: the design tension then, plus or minus " +
+                      percent_text(site.settings.tolerance) + " of it");
+    t.notes.push_back("dev %: above (+) or below (-) the design tension then");
     t.notes.push_back("differ %: the two methods apart, in percent of their mean");
     return t;
 }
 
 Table design_table(const Site& site)
 {
-    Table t = guy_table(site, "Design tensions, at the temperature of the readings",
+    Table t = guy_table(site, "Design tensions and the temperature of the readings",
                         {Out::guy, Out::design_tension_lb, Out::design_percent,
                          Out::design_temperature_f, Out::temperature_f,
-                         Out::design_tension_at_temperature_lb, Out::allowed_low_lb,
-                         Out::allowed_high_lb, Out::temperature_correction});
-    t.notes.push_back("design then: the design tension at the temperature of the readings; "
-                      "allowed: plus or minus " + percent_text(site.settings.tolerance) + " of it");
+                         Out::design_tension_at_temperature_lb, Out::temperature_correction});
+    t.notes.push_back("design then: at the temperature of the readings (read)");
     return t;
 }
 
@@ -222,9 +266,9 @@ Table balance_table(const Site& site)
         }
     };
     t.notes.push_back("H: the horizontal component of a guy's tension, the same all along it");
-    t.notes.push_back("net: the vector sum of the pulls, where every guy has an azimuth_deg; "
-                      "net %: of the mean H; toward: where it pulls the tower");
-    t.notes.push_back("H spread %: without azimuths, the largest H less the smallest, in percent of the mean");
+    t.notes.push_back("net: the vector sum of the pulls, when every guy has an azimuth_deg;");
+    t.notes.push_back("  net %: of the mean H; toward: the azimuth it pulls the tower to");
+    t.notes.push_back("H spread %: without azimuths, the largest H less the smallest, % of mean");
     return t;
 }
 
@@ -383,8 +427,9 @@ void write_text_verdicts(std::ostream& out, const Site& site, const Verdicts& v)
 {
     out << verdicts_title(v, site.settings.band) << '\n';
     each_outside(site, [&](const std::string& label, const std::string& methods) {
-        out << "  " << label << std::string(v.width - display_width(label) + 2, ' ') << methods
-            << '\n';
+        const std::size_t at = 2 + v.width + 2;
+        out << "  " << label << std::string(v.width - display_width(label) + 2, ' ')
+            << wrapped(methods, std::min<std::size_t>(at, 40), at) << '\n';
     });
     if (v.unjudged) {
         out << unjudged_title;
@@ -489,7 +534,7 @@ void each_assumption(const Site& site, F line)
 void write_text_assumptions(std::ostream& out, const Site& site)
 {
     out << "Assumptions\n\n";
-    each_assumption(site, [&](const std::string& l) { out << "  " << l << '\n'; });
+    each_assumption(site, [&](const std::string& l) { out << "  " << wrapped(l, 4, 2) << '\n'; });
     out << '\n';
 }
 
@@ -510,14 +555,15 @@ std::string left_out_line(const ReportHeading& h)
 
 std::vector<Table> tables_of(const Site& site)
 {
-    return {guys_table(site),   readings_table(site), tensions_table(site), design_table(site),
-            levels_table(site), balance_table(site),  expected_table(site)};
+    return {guys_table(site),   readings_table(site), tensions_table(site),
+            design_table(site), against_design_table(site), levels_table(site),
+            balance_table(site), expected_table(site)};
 }
 
 void write_text(std::ostream& out, const Site& site, const ReportHeading& h)
 {
     out << "Site report: " << h.source << "\n"
-        << band_line(site.settings, site.units) << "\n"
+        << wrapped(band_line(site.settings, site.units), 0) << "\n"
         << count_line(site, h) << "\n\n";
     if (site.guys.empty())
         return;

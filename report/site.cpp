@@ -747,17 +747,17 @@ std::string correction_text(const Guy& g)
         return "";
     switch (g.design.correction) {
     case Correction::no_temperature:
-        return "no temperature given";
+        return "no temperature";
     case Correction::made:
         return "corrected";
     case Correction::no_constants:
-        return "no correction: no constants for this wire";
+        return "none: no constants";
     case Correction::partial_constants:
-        return "no correction: give modulus, area and expansion together";
+        return "none: constants partly given";
     case Correction::outside:
         break;
     }
-    return "no correction: the model does not apply";
+    return "none: outside the model";
 }
 
 std::string check_text(const Guy& g)
