@@ -7,6 +7,7 @@
 #include <cctype>
 #include <charconv>
 #include <cstdio>
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -159,14 +160,18 @@ std::pair<double, double> kept_limits(const InputColumn& c)
 
 namespace {
 
-// A limit converted to metric, to four significant digits.
-std::string limit_text(const InputColumn& c, double kept)
+// A limit converted to metric, rounded inward to four decimals, so that
+// every value --help shows as accepted converts to one within the limits.
+std::string limit_text(const InputColumn& c, double kept, bool low)
 {
     if (c.from_us == nullptr)
         return plain_number(kept);
-    char text[32];
-    std::snprintf(text, sizeof text, "%.4g", c.from_us(kept));
-    return text;
+    const double v = c.from_us(kept) * 1e4;
+    double inward = (low ? std::ceil(v) : std::floor(v)) / 1e4;
+    // Converted back, a value rounds the same way it came.
+    if (low ? c.to_us(inward) < kept : c.to_us(inward) > kept)
+        inward += (low ? 1 : -1) * 1e-4;
+    return plain_number(inward);
 }
 
 }  // namespace
@@ -193,7 +198,7 @@ std::string accepted_values(const InputColumn& c)
     switch (c.parse) {
     case Parse::number: {
         const auto [low, high] = kept_limits(c);
-        return limit_text(c, low) + " to " + limit_text(c, high);
+        return limit_text(c, low, true) + " to " + limit_text(c, high, false);
     }
     case Parse::wire:
         return "1 to " + std::to_string(wire_type_count);

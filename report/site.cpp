@@ -180,9 +180,11 @@ void judge(Tension& t, const Design& d, const Settings& s)
         t.verdict = Verdict::high;
         return;
     }
-    if (d.at_temperature.is_number() && d.at_temperature.value > 0)
-        t.deviation = Field::of((t.pounds.value - d.at_temperature.value) / d.at_temperature.value * 100,
-                                decimals::percent);
+    if (d.at_temperature.is_number() && d.at_temperature.value > 0) {
+        const double off = (t.pounds.value - d.at_temperature.value) / d.at_temperature.value * 100;
+        // Less than half a tenth either way prints as 0.0, never -0.0.
+        t.deviation = Field::of(std::fabs(off) < 0.05 ? 0.0 : off, decimals::percent);
+    }
     if (t.pounds.value < 0) {
         t.verdict = Verdict::check;
         return;
