@@ -109,8 +109,9 @@ Options parse_options(const std::vector<std::string>& args)
             value = arg.substr(equals + 1);
             arg = arg.substr(0, equals);
         }
-        const char* takes_value[] = {"--band",   "--target", "--tolerance", "--check-limit",
-                                     "--period", "--format", "--units"};
+        const char* takes_value[] = {"--band",   "--target",   "--tolerance",       "--check-limit",
+                                     "--period", "--format",   "--units",           "--judge-by",
+                                     "--level-tolerance"};
         if (std::find(std::begin(takes_value), std::end(takes_value), arg) == std::end(takes_value))
             throw OptionError{"unknown option " + args[i]};
         if (equals == std::string::npos) {
@@ -131,6 +132,12 @@ Options parse_options(const std::vector<std::string>& args)
             o.settings.units = units_argument(value);
         } else if (arg == "--period") {
             o.settings.period = period_argument(value);
+        } else if (arg == "--level-tolerance") {
+            o.settings.level_tolerance = percent_argument(arg, value);
+        } else if (arg == "--judge-by") {
+            if (value != "angle" && value != "distance")
+                throw OptionError{"--judge-by takes angle or distance, not \"" + value + "\""};
+            o.settings.judge_by_angle = value == "angle";
         } else {
             o.format = format_argument(value);
         }
@@ -154,6 +161,18 @@ std::string message_of(const std::string& source, const Problem& p)
     if (!p.column.empty())
         m += p.column + ": ";
     return m + p.reason;
+}
+
+// The guy label of a refused row, when it is one the report can show.
+std::string readable_label(const Header& header, const CsvRecord& record)
+{
+    const int at = header.at(Column::guy);
+    if (!record.error.empty() || at < 0 || static_cast<std::size_t>(at) >= record.fields.size())
+        return "";
+    const std::string& label = record.fields[static_cast<std::size_t>(at)];
+    if (label.empty() || label.size() > 200 || !valid_utf8(label) || has_control_character(label))
+        return "";
+    return label;
 }
 
 }  // namespace
@@ -268,9 +287,17 @@ int run_report(const std::vector<std::string>& args, std::istream& input, std::o
     }
     Header header;
     Problem header_problem;
-    if (!read_header(record, header, header_problem)) {
+    if (!read_header(record, header, header_problem, reader.separator())) {
         err << program << ": " << message_of(source, header_problem) << "\n";
         return exit_status::no_report;
+    }
+    // A column the report does not use changes no number: one warning each.
+    for (const auto& [name, nearest] : header.unused) {
+        err << program << ": " << source << ":" << header.line << ": column " << escaped(name)
+            << " is not used";
+        if (!nearest.empty())
+            err << "; did you mean " << nearest << "?";
+        err << "\n";
     }
     Refusals refusals(shown_messages);
     SiteBuilder builder(options.settings, refusals, header.units);
@@ -281,18 +308,30 @@ int run_report(const std::vector<std::string>& args, std::istream& input, std::o
             builder.add(*r);
             continue;
         }
-        for (Problem& p : problems)
+        // The guy of a refused row stays in the report with its messages.
+        const std::string guy = readable_label(header, record);
+        if (!guy.empty())
+            builder.refused(guy);
+        for (Problem& p : problems) {
+            p.guy = guy;
             refusals.add(std::move(p));
+        }
         refusals.row_left_out();
     }
     if (!reader.read_error().empty())
         return read_failed();
     const Site site = builder.finish();
-    for (const Problem& p : refusals.messages())
+    const std::vector<Problem> messages = refusals.messages();
+    for (const Problem& p : messages)
         err << message_of(source, p) << "; row left out\n";
     if (refusals.not_kept() > 0)
         err << program << ": " << source << ": " << refusals.not_kept()
             << " more messages of rows left out are not shown\n";
-    write_report(out, site, {source, refusals.rows()}, options.format);
-    return refusals.rows() == 0 ? exit_status::ok : exit_status::rows_left_out;
+    const bool judged = site.guys.empty() || std::any_of(site.guys.begin(), site.guys.end(),
+                                    [](const Guy& g) { return g.tension_worked_out; });
+    if (!judged)
+        err << program << ": " << source
+            << ": the tension of no guy could be worked out; each guy's row says why\n";
+    write_report(out, site, {source, refusals.rows(), messages, refusals.not_kept()}, options.format);
+    return refusals.rows() == 0 && judged ? exit_status::ok : exit_status::rows_left_out;
 }
