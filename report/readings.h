@@ -99,7 +99,10 @@ enum class Parse {
 // To add a column: add its id to Column and its record to input_columns at
 // the same place (the static_assert below checks the order; --help lists the
 // columns in this order); keep its value in Reading, or in GuyValues when it
-// belongs to the guy (then every reading of a guy must agree on it).
+// belongs to the guy (then every reading of a guy must agree on it). A
+// number without a worksheet row gives its own low and high; a metric
+// column gives to_us and from_us and keeps its value where its feet twin
+// does, so that the rest of the report sees only feet and pounds.
 struct InputColumn {
     Column column;
     const char* name;            // in the header, in lower case
