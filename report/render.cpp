@@ -95,6 +95,7 @@ Table guy_table(const Site& site, std::string title, std::vector<Out> ids,
         const OutputColumn& c = output_column_in(ids[i], site.units);
         t.columns.push_back({c.title, !c.words, c.width});
         if (c.mark != nullptr) {
+            // The numbers after the marks are as wide in every report.
             mark_widths[i] = c.width > 2 ? c.width - 2 : 0;
             for (const Guy& g : site.guys)
                 mark_widths[i] = std::max(mark_widths[i], cell_text(c, value_of(c, {site, g, 0})).size());
@@ -103,7 +104,8 @@ Table guy_table(const Site& site, std::string title, std::vector<Out> ids,
     t.rows = [&site, ids, mark_widths, only](const RowSink& row) {
         TableRow cells(ids.size());
         for (const Guy& g : site.guys) {
-            if (only != nullptr && !only(g))
+            // A guy without a used row has a section of its own.
+            if (only != nullptr ? !only(g) : g.readings == 0)
                 continue;
             const GuyView view{site, g, 0};
             for (std::size_t i = 0; i < ids.size(); ++i) {
@@ -378,9 +380,14 @@ std::string band_line(const Settings& s, Units units)
 
 std::string count_line(const Site& site, const ReportHeading& h)
 {
-    std::string line =
-        std::to_string(site.guys.size()) + (site.guys.size() == 1 ? " guy" : " guys") + " from " +
-        std::to_string(site.readings) + (site.readings == 1 ? " reading" : " readings");
+    const auto unused = static_cast<std::size_t>(
+        std::count_if(site.guys.begin(), site.guys.end(), [](const Guy& g) { return g.readings == 0; }));
+    const std::size_t used = site.guys.size() - unused;
+    std::string line = std::to_string(used) + (used == 1 ? " guy" : " guys") + " from " +
+                       std::to_string(site.readings) + (site.readings == 1 ? " reading" : " readings");
+    if (unused > 0)
+        line += ", and " + std::to_string(unused) + (unused == 1 ? " guy" : " guys") +
+                " without a row that could be used";
     if (h.refused > 0)
         line += "; " + std::to_string(h.refused) + (h.refused == 1 ? " row" : " rows") +
                 " left out, see the messages";
