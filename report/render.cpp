@@ -300,7 +300,8 @@ Table balance_table(const Site& site)
     const bool si = site.units == Units::si;
     Table t;
     t.title = "Balance of the levels: the horizontal pulls of their guys";
-    t.columns = {{si ? "height m" : "height ft", true}, {"method", false}, {si ? "mean H kN" : "mean H lb", true},
+    t.columns = {{"level", false, 5}, {si ? "height m" : "height ft", true}, {"method", false},
+                 {si ? "mean H kN" : "mean H lb", true},
                  {si ? "net kN" : "net lb", true}, {"net %", true}, {"toward deg", true},
                  {"H spread %", true}};
     t.rows = [&site, si](const RowSink& row) {
@@ -315,7 +316,7 @@ Table balance_table(const Site& site)
                                             std::pair<const char*, const Balance*>{"pulse", &l.pulse_balance}}) {
                 if (!b->known)
                     continue;
-                row({height, method, force(b->mean), force(b->net), b->net_percent.text(),
+                row({l.name, height, method, force(b->mean), force(b->net), b->net_percent.text(),
                      b->has_resultant && !b->direction.is_number() ? std::string("none") : b->direction.text(),
                      b->has_resultant ? std::string() : b->spread_percent.text()});
             }
@@ -469,7 +470,7 @@ constexpr const char* all_within = "Every tension with a verdict is within the t
 constexpr const char* outside_title = "Outside the tolerance, or to check:";
 constexpr const char* all_within_band = "Every tension with a verdict is within the band.";
 constexpr const char* outside_band_title = "Outside the band, or to check:";
-constexpr const char* unjudged_title = "No verdict without a breaking strength: ";
+constexpr const char* unjudged_title = "No verdict without a breaking strength or a design tension: ";
 constexpr const char* negative_note =
     "CHECK: an intercept angle steeper than the guy line gives a negative tension.";
 
@@ -546,7 +547,8 @@ void each_assumption(const Site& site, F line)
     const Settings& s = site.settings;
     line("Design tension: " + percent_text(s.target) + " of the breaking strength at " +
          (si ? fixed(f_to_c(s.design_temperature), 1) + " C" : fixed(s.design_temperature, 1) + " F") +
-         ", unless the file gives design_tension and design_temperature.");
+         ", unless the file gives " + (si ? "design_tension_kn" : "design_tension_lb") +
+         " or design_percent, and " + (si ? "design_temperature_c." : "design_temperature_f."));
     line("Temperature: T(t) = T_design - E_eq A (a_guy - a_tower sin^2 theta) (t - t_design), theta the "
          "guy angle, E_eq = E / (1 + (w D)^2 E A / (12 T^3)) for the guy's sag (Ernst), integrated from "
          "the design temperature; the tower's steel a = " +

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -329,6 +330,38 @@ TEST(ReportJudging, TimeForTenReturns)
     std::snprintf(want, sizeof want, "%.2f", 10 * 10 / pulses);
     EXPECT_EQ(g.at("expected_time_10_returns_s"), want);
     EXPECT_EQ(g.at("expected_pulses").size(), 3u);  // such as 4.9: 2 % of tension in its rounding
+}
+
+}  // namespace
+
+namespace {
+
+std::string file_text(const std::string& path)
+{
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The shipped inspection example and its metric twin: the same tensions,
+// deviations, verdicts and net pulls for every guy. A mean that falls on a
+// half may print a last digit apart, so the readings' means are not compared.
+TEST(ReportJudging, TheMetricExampleIsItsFeetTwin)
+{
+    const auto feet = csv_guys(file_text(std::string(EXAMPLES_DIR) + "/site-inspection.csv"));
+    const auto metric = csv_guys(file_text(std::string(EXAMPLES_DIR) + "/site-inspection-metric.csv"),
+                                 {"--units", "us"});
+    ASSERT_EQ(feet.size(), 9u);
+    ASSERT_EQ(metric.size(), feet.size());
+    for (const auto& [guy, row] : feet) {
+        SCOPED_TRACE(guy);
+        for (const char* column :
+             {"intercept_tension_lb", "pulse_tension_lb", "intercept_verdict", "pulse_verdict",
+              "intercept_deviation_percent", "pulse_deviation_percent", "design_tension_at_temperature_lb",
+              "temperature_f", "level_pulse_net_pull_lb", "level_pulse_net_pull_direction_deg", "check"})
+            EXPECT_EQ(metric.at(guy).at(column), row.at(column)) << column;
+    }
 }
 
 }  // namespace
