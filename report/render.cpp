@@ -556,7 +556,8 @@ void each_assumption(const Site& site, F line)
     line("Horizontal components: from the anchor tension, the guy's weight taken at mid-span.");
     bool used[wire_type_count + 1] = {};
     for (const Guy& g : site.guys)
-        if (g.wire && g.design.correction == Correction::made && g.design.constants.from == ConstantsFrom::table)
+        if (g.wire && (g.design.correction == Correction::made || g.design.correction == Correction::slack) &&
+            g.design.constants.from == ConstantsFrom::table)
             used[*g.wire] = true;
     for (int n = 1; n <= wire_type_count; ++n)
         if (used[n]) {
@@ -571,12 +572,15 @@ void each_assumption(const Site& site, F line)
         const Design& d = g.design;
         if (!d.pounds.is_number())
             continue;
-        if (d.correction == Correction::made && d.constants.from == ConstantsFrom::file)
+        if ((d.correction == Correction::made || d.correction == Correction::slack) && d.constants.from == ConstantsFrom::file)
             line(g.label + ": " + constants_text(d.constants.values, site.units) + " (given in the site file).");
         else if (d.correction == Correction::no_constants)
             line(g.label + ": no correction for temperature (" + d.constants.source + "); give " + names + " for it.");
         else if (d.correction == Correction::partial_constants)
             line(g.label + ": no correction for temperature; give all three of " + names + ".");
+        else if (d.correction == Correction::slack)
+            line(g.label + ": the design tension corrected to the readings' temperature is nothing, the guy "
+                           "slack; no verdict.");
         else if (d.correction == Correction::outside)
             line(g.label + ": no correction for temperature; the model has no answer for this guy.");
     }

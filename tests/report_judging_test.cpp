@@ -187,6 +187,15 @@ TEST(ReportJudging, DesignTensionAtTheReadingsTemperature)
     EXPECT_EQ(guys.at("aramid partly").at("temperature_correction"), "none: constants partly given");
     EXPECT_EQ(guys.at("aramid partly").at("design_tension_at_temperature_lb"), "665.0");
 
+    // Warmed far enough, a stiff guy of a large expansion goes slack: no
+    // tension to be within a percent of, and no verdict.
+    const Row slack =
+        csv_guys(head + "slack,100,100,2,665,10,12,160,100000,1,0.001\n").at("slack");
+    EXPECT_EQ(slack.at("temperature_correction"), "slack at this temperature");
+    EXPECT_EQ(slack.at("design_tension_at_temperature_lb"), "0.0");
+    EXPECT_EQ(slack.at("pulse_verdict"), "");
+    EXPECT_EQ(slack.at("pulse_deviation_percent"), "");
+
     const Outcome text = run(head + "cold,100,100,2,665,10,12,0,,,\naramid,100,100,16,665,10,12,0,,,\n");
     for (const char* said :
          {"Assumptions", "(Ernst)", "wire 2 1/4 EHS", "aramid: no correction for temperature",
