@@ -227,11 +227,10 @@ constexpr bool input_columns_in_order()
         const InputColumn& c = input_columns[i];
         if (static_cast<int>(c.column) != i)
             return false;
-        // A number has its limits and one place to be kept; a metric column
-        // its conversions.
+        // A number has its limits and one place to be kept (a metric
+        // column's conversions are checked by the tests: a function's
+        // address is no constant under the sanitizers).
         if (c.parse == Parse::number && ((!c.limit && c.low >= c.high) || (c.number == nullptr) == (c.guy_number == nullptr)))
-            return false;
-        if ((c.units == Units::si) != (c.to_us != nullptr && c.from_us != nullptr))
             return false;
         if ((c.parse == Parse::text) != (c.text != nullptr))
             return false;
