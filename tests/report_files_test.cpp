@@ -409,7 +409,8 @@ TEST(ReportFiles, AnUnknownColumnIsNamedWithTheNearestKnownOne)
         {"height", "guy_height_ft"},
         {"intercept_angle", "intercept_angle_deg"},
         {"notez", "notes"},
-        {"temperature_f", ""},
+        {"temperature", "temperature_f"},
+        {"wind_speed_mph", ""},
         {"x", ""},
     };
     for (const auto& [name, nearest] : cases)
