@@ -106,6 +106,19 @@ char distance_mark(const Guy& g) { return g.intercept == Intercept::distance_ent
 
 constexpr unsigned both = in_csv | in_json;
 
+Value design_band_end(const GuyView& v, double DesignBand::*end)
+{
+    const std::optional<DesignBand> b = design_band_of(v.site.settings, v.guy);
+    return Value::of(b ? Field::of((*b).*end, decimals::percent) : Field{});
+}
+
+// The guy beside the earlier inspection: nothing without one, or for a new guy.
+Value since_field(const GuyView& v, Field Change::*field)
+{
+    const Change* c = v.since != nullptr ? v.since->of(v.guy, v.site) : nullptr;
+    return Value::of(c != nullptr ? c->*field : Field{});
+}
+
 }  // namespace
 
 // clang-format off
@@ -217,6 +230,39 @@ constexpr OutputColumn output_columns[out_count] = {
     {.id = Out::expected_intercept_angle_deg, .name = "expected_intercept_angle_deg", .unit = "deg", .decimals = decimals::degrees,
      .value = [](const GuyView& v) { return Value::of(v.guy.expected.intercept_angle); },
      .shown = both, .group = "expected", .json_key = "intercept_angle_deg", .title = "icpt deg"},
+    {.id = Out::design_tension_lb, .name = "design_tension_lb", .unit = "lb", .decimals = decimals::pounds,
+     .value = [](const GuyView& v) { return Value::of(design_tension_of(v.guy)); },
+     .shown = both, .group = "design", .json_key = "tension_lb", .title = "design lb"},
+    {.id = Out::intercept_percent_of_design, .name = "intercept_percent_of_design", .unit = "%", .decimals = decimals::percent,
+     .value = [](const GuyView& v) { return Value::of(percent_of_design(v.guy, v.guy.intercept_tension)); },
+     .shown = both, .group = "design", .json_key = "intercept_percent", .title = "icpt %"},
+    {.id = Out::pulse_percent_of_design, .name = "pulse_percent_of_design", .unit = "%", .decimals = decimals::percent,
+     .value = [](const GuyView& v) { return Value::of(percent_of_design(v.guy, v.guy.pulse_tension)); },
+     .shown = both, .group = "design", .json_key = "pulse_percent", .title = "pulse %"},
+    {.id = Out::band_low_percent_of_design, .name = "band_low_percent_of_design", .unit = "%", .decimals = decimals::percent,
+     .value = [](const GuyView& v) { return design_band_end(v, &DesignBand::low); },
+     .shown = both, .group = "design", .json_key = "band_low_percent", .title = "band low %"},
+    {.id = Out::band_high_percent_of_design, .name = "band_high_percent_of_design", .unit = "%", .decimals = decimals::percent,
+     .value = [](const GuyView& v) { return design_band_end(v, &DesignBand::high); },
+     .shown = both, .group = "design", .json_key = "band_high_percent", .title = "band high %"},
+    {.id = Out::since_previous, .name = "since_previous", .unit = "", .decimals = 0,
+     .value = [](const GuyView& v) {
+         const Change* c = v.since != nullptr ? v.since->of(v.guy, v.site) : nullptr;
+         return Value::words_of(c != nullptr ? since_text(*c) : "");
+     },
+     .shown = both, .group = "previous", .json_key = "since", .title = "since", .words = true},
+    {.id = Out::previous_intercept_percent_of_design, .name = "previous_intercept_percent_of_design", .unit = "%", .decimals = decimals::percent,
+     .value = [](const GuyView& v) { return since_field(v, &Change::intercept_before); },
+     .shown = both, .group = "previous", .json_key = "intercept_percent", .title = "icpt then %"},
+    {.id = Out::previous_pulse_percent_of_design, .name = "previous_pulse_percent_of_design", .unit = "%", .decimals = decimals::percent,
+     .value = [](const GuyView& v) { return since_field(v, &Change::pulse_before); },
+     .shown = both, .group = "previous", .json_key = "pulse_percent", .title = "pulse then %"},
+    {.id = Out::intercept_change_percent_of_design, .name = "intercept_change_percent_of_design", .unit = "%", .decimals = decimals::percent,
+     .value = [](const GuyView& v) { return since_field(v, &Change::intercept_change); },
+     .shown = both, .group = "previous", .json_key = "intercept_change", .title = "icpt change"},
+    {.id = Out::pulse_change_percent_of_design, .name = "pulse_change_percent_of_design", .unit = "%", .decimals = decimals::percent,
+     .value = [](const GuyView& v) { return since_field(v, &Change::pulse_change); },
+     .shown = both, .group = "previous", .json_key = "pulse_change", .title = "pulse change"},
     {.id = Out::rows_left_out, .name = "rows_left_out", .unit = "", .decimals = 0,
      .value = [](const GuyView& v) { return Value::whole(v.rows_left_out); },
      .shown = in_csv},

@@ -14,6 +14,7 @@
 #pragma once
 
 #include "field.h"
+#include "since.h"
 #include "site.h"
 
 #include <cstdint>
@@ -57,9 +58,19 @@ enum class Out {
     expected_pulses,
     expected_intercept_distance_ft,
     expected_intercept_angle_deg,
+    design_tension_lb,
+    intercept_percent_of_design,
+    pulse_percent_of_design,
+    band_low_percent_of_design,
+    band_high_percent_of_design,
+    since_previous,
+    previous_intercept_percent_of_design,
+    previous_pulse_percent_of_design,
+    intercept_change_percent_of_design,
+    pulse_change_percent_of_design,
     rows_left_out,
 };
-constexpr int out_count = 37;
+constexpr int out_count = 47;
 
 // What a column's value is worked out from: the guy, its site and the
 // report's heading.
@@ -67,6 +78,7 @@ struct GuyView {
     const Site& site;
     const Guy& guy;
     long long rows_left_out;
+    const Since* since = nullptr;  // the earlier inspection, when there is one
 };
 
 // One value of a column: a field (nothing, a number printed with the

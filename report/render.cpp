@@ -2,6 +2,7 @@
 
 #include "columns.h"
 #include "csv.h"
+#include "html.h"
 #include "table.h"
 #include "text.h"
 #include "wire_type.h"
@@ -15,6 +16,8 @@ namespace {
 
 std::string percent_text(double p) { return fixed(p, decimals::percent) + " %"; }
 
+const std::string design_rule = "10 % of the breaking strength";
+
 // The intercept pair as the worksheet shows it: a colon before the value that
 // was entered, an equals sign before the one derived from it. The numbers of
 // a column are right-aligned after their marks.
@@ -25,7 +28,8 @@ std::string marked_cell(char mark, const std::string& number, std::size_t width)
 }
 
 // A table of one row for each guy, of these output columns.
-Table guy_table(const Site& site, std::string title, std::vector<Out> ids)
+Table guy_table(const Site& site, std::string title, std::vector<Out> ids,
+                const Since* since = nullptr)
 {
     Table t;
     t.title = std::move(title);
@@ -35,12 +39,12 @@ Table guy_table(const Site& site, std::string title, std::vector<Out> ids)
         t.columns.push_back({c.title, !c.words});
         if (c.mark != nullptr)
             for (const Guy& g : site.guys)
-                mark_widths[i] = std::max(mark_widths[i], cell_text(c, c.value({site, g, 0})).size());
+                mark_widths[i] = std::max(mark_widths[i], cell_text(c, c.value({site, g, 0, since})).size());
     }
-    t.rows = [&site, ids, mark_widths](const RowSink& row) {
+    t.rows = [&site, ids, mark_widths, since](const RowSink& row) {
         TableRow cells(ids.size());
         for (const Guy& g : site.guys) {
-            const GuyView view{site, g, 0};
+            const GuyView view{site, g, 0, since};
             for (std::size_t i = 0; i < ids.size(); ++i) {
                 const OutputColumn& c = output_column(ids[i]);
                 cells[i] = cell_text(c, c.value(view));
@@ -209,6 +213,26 @@ Table expected_table(const Site& site)
     return t;
 }
 
+// The guys beside the earlier inspection, in percent of their design
+// tension; the guys it had and the site lacks are named under the table.
+Table since_table(const Site& site, const Since& since)
+{
+    Table t = guy_table(site, "Since the previous inspection: " + since.source,
+                        {Out::guy, Out::since_previous, Out::previous_intercept_percent_of_design,
+                         Out::intercept_percent_of_design, Out::intercept_change_percent_of_design,
+                         Out::previous_pulse_percent_of_design, Out::pulse_percent_of_design,
+                         Out::pulse_change_percent_of_design},
+                        &since);
+    t.notes.push_back("%: percent of the design tension, " + design_rule + "; then: in the previous file");
+    t.notes.push_back("moved: by more than " + percent_text(since.tolerance) +
+                      " of the design tension, by either method");
+    std::string gone;
+    for (const std::uint32_t i : since.gone)
+        gone += (gone.empty() ? "" : ", ") + since.earlier.guys[i].label;
+    t.notes.push_back("gone since: " + (gone.empty() ? std::string("none") : gone));
+    return t;
+}
+
 std::string band_line(const Settings& s)
 {
     return "Band: " + percent_text(s.band_low) + " to " + percent_text(s.band_high) +
@@ -352,10 +376,13 @@ std::string left_out_line(const ReportHeading& h)
            " left out of the report, named on standard error.";
 }
 
-std::vector<Table> tables_of(const Site& site)
+std::vector<Table> tables_of(const Site& site, const ReportHeading& h)
 {
-    return {guys_table(site), readings_table(site), tensions_table(site), levels_table(site),
-            expected_table(site)};
+    std::vector<Table> tables = {guys_table(site), readings_table(site), tensions_table(site),
+                                 levels_table(site), expected_table(site)};
+    if (h.since != nullptr)
+        tables.push_back(since_table(site, *h.since));
+    return tables;
 }
 
 void write_text(std::ostream& out, const Site& site, const ReportHeading& h)
@@ -365,7 +392,7 @@ void write_text(std::ostream& out, const Site& site, const ReportHeading& h)
         << count_line(site, h) << "\n\n";
     if (site.guys.empty())
         return;
-    for (const Table& t : tables_of(site))
+    for (const Table& t : tables_of(site, h))
         write_text_table(out, t);
     write_text_verdicts(out, site, verdicts_of(site));
     if (h.refused > 0)
@@ -379,11 +406,48 @@ void write_markdown(std::ostream& out, const Site& site, const ReportHeading& h)
         << markdown_text(count_line(site, h)) << "\n\n";
     if (site.guys.empty())
         return;
-    for (const Table& t : tables_of(site))
+    for (const Table& t : tables_of(site, h))
         write_markdown_table(out, t);
     write_markdown_verdicts(out, site, verdicts_of(site));
     if (h.refused > 0)
         out << markdown_text(left_out_line(h)) << "\n";
+}
+
+// A guy of the earlier inspection that the site lacks: its label, "gone" and
+// its tensions then, in percent of its design tension then.
+std::string gone_csv_row(const Guy& earlier, const ReportHeading& h)
+{
+    std::string line;
+    bool first = true;
+    for (const OutputColumn& c : output_columns) {
+        if (!(c.shown & in_csv))
+            continue;
+        if (!first)
+            line += ',';
+        first = false;
+        Value v;
+        switch (c.id) {
+        case Out::guy:
+            v = Value::label_of(earlier.label);
+            break;
+        case Out::since_previous:
+            v = Value::words_of("gone");
+            break;
+        case Out::previous_intercept_percent_of_design:
+            v = Value::of(percent_of_design(earlier, earlier.intercept_tension));
+            break;
+        case Out::previous_pulse_percent_of_design:
+            v = Value::of(percent_of_design(earlier, earlier.pulse_tension));
+            break;
+        case Out::rows_left_out:
+            v = Value::whole(h.refused);
+            break;
+        default:
+            break;
+        }
+        line += csv_field(csv_cell(c, v));
+    }
+    return line;
 }
 
 void write_csv(std::ostream& out, const Site& site, const ReportHeading& h)
@@ -397,7 +461,7 @@ void write_csv(std::ostream& out, const Site& site, const ReportHeading& h)
         }
     out << line << '\n';
     for (const Guy& g : site.guys) {
-        const GuyView view{site, g, h.refused};
+        const GuyView view{site, g, h.refused, h.since};
         line.clear();
         bool first = true;
         for (const OutputColumn& c : output_columns)
@@ -409,6 +473,9 @@ void write_csv(std::ostream& out, const Site& site, const ReportHeading& h)
             }
         out << line << '\n';
     }
+    if (h.since != nullptr)
+        for (const std::uint32_t i : h.since->gone)
+            out << gone_csv_row(h.since->earlier.guys[i], h) << '\n';
 }
 
 // A JSON object written member by member, at one indent.
@@ -467,6 +534,38 @@ void write_guy_json(std::ostream& out, const GuyView& view)
     o.close();
 }
 
+// The earlier inspection: its file, the tolerance, and the guys that are
+// new, moved or gone (with their tensions then, in percent of their design).
+void write_since_json(std::ostream& out, const Site& site, const Since& since)
+{
+    JsonObject o(out, 2);
+    o.raw("source", json_string(since.source));
+    o.raw("tolerance_percent_of_design", fixed(since.tolerance, decimals::percent));
+    const auto labels = [&](const char* what) {
+        std::ostream& list = o.begin(what);
+        list << "[";
+        bool first = true;
+        for (std::size_t i = 0; i < site.guys.size(); ++i)
+            if (since_text(since.changes[i]) == std::string_view(what)) {
+                list << (first ? "" : ", ") << json_string(site.guys[i].label);
+                first = false;
+            }
+        list << "]";
+    };
+    labels("new");
+    labels("moved");
+    std::ostream& gone = o.begin("gone");
+    gone << "[";
+    for (std::size_t k = 0; k < since.gone.size(); ++k) {
+        const Guy& e = since.earlier.guys[since.gone[k]];
+        gone << (k == 0 ? "\n    " : ",\n    ") << "{\"guy\": " << json_string(e.label)
+             << ", \"intercept_percent\": " << json_value(percent_of_design(e, e.intercept_tension))
+             << ", \"pulse_percent\": " << json_value(percent_of_design(e, e.pulse_tension)) << "}";
+    }
+    gone << (since.gone.empty() ? "]" : "\n  ]");
+    o.close();
+}
+
 void write_json(std::ostream& out, const Site& site, const ReportHeading& h)
 {
     JsonObject top(out, 0);
@@ -480,7 +579,7 @@ void write_json(std::ostream& out, const Site& site, const ReportHeading& h)
     guys << "[";
     for (std::size_t i = 0; i < site.guys.size(); ++i) {
         guys << (i == 0 ? "\n    " : ",\n    ");
-        write_guy_json(guys, {site, site.guys[i], h.refused});
+        write_guy_json(guys, {site, site.guys[i], h.refused, h.since});
     }
     guys << (site.guys.empty() ? "]" : "\n  ]");
     std::ostream& levels = top.begin("levels");
@@ -495,11 +594,21 @@ void write_json(std::ostream& out, const Site& site, const ReportHeading& h)
                << ", \"pulse_spread_percent\": " << json_value(l.pulse_spread) << "}";
     }
     levels << (site.levels.empty() ? "]" : "\n  ]");
+    if (h.since != nullptr)
+        write_since_json(top.begin("previous"), site, *h.since);
     top.close();
     out << '\n';
 }
 
 }  // namespace
+
+std::string message_of(const std::string& source, const Problem& p)
+{
+    std::string m = source + ":" + std::to_string(p.line) + ": ";
+    if (!p.column.empty())
+        m += p.column + ": ";
+    return m + p.reason;
+}
 
 void write_report(std::ostream& out, const Site& site, const ReportHeading& heading, Format format)
 {
@@ -515,6 +624,9 @@ void write_report(std::ostream& out, const Site& site, const ReportHeading& head
         break;
     case Format::json:
         write_json(out, site, heading);
+        break;
+    case Format::html:
+        write_html(out, site, heading);
         break;
     }
 }

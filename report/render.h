@@ -1,16 +1,28 @@
 // The report of a site in each of its formats.
 #pragma once
 
+#include "readings.h"
+#include "since.h"
 #include "site.h"
 
 #include <ostream>
 #include <string>
+#include <vector>
 
-enum class Format { text, csv, json, md };
+enum class Format { text, csv, json, md, html };
 
 struct ReportHeading {
     std::string source;  // the file name as shown (escaped), or "standard input"
     long long refused = 0;  // rows left out
+    const Since* since = nullptr;  // the earlier inspection, when one is given
+    // The HTML report's title block, as given (not yet escaped).
+    std::string site_name, date, inspector;
+    // The messages of the rows left out that were kept, and how many more were not.
+    std::vector<Problem> messages;
+    long long messages_not_kept = 0;
 };
 
 void write_report(std::ostream& out, const Site& site, const ReportHeading& heading, Format format);
+
+// A refused row's message as standard error shows it: FILE:LINE: COLUMN: reason.
+std::string message_of(const std::string& source, const Problem& p);

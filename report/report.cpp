@@ -4,6 +4,7 @@
 #include "input_rows.h"
 #include "readings.h"
 #include "render.h"
+#include "since.h"
 #include "site.h"
 #include "text.h"
 
@@ -24,6 +25,8 @@ struct Options {
     Settings settings;
     Format format = Format::text;
     std::string file;
+    std::string previous;  // the earlier inspection's file, when given
+    std::string site_name, date, inspector;
     bool help = false;
 };
 
@@ -49,7 +52,9 @@ Format format_argument(const std::string& text)
         return Format::json;
     if (text == "md")
         return Format::md;
-    throw OptionError{"--format takes text, md, csv or json, not \"" + text + "\""};
+    if (text == "html")
+        return Format::html;
+    throw OptionError{"--format takes text, md, csv, json or html, not \"" + text + "\""};
 }
 
 void band_argument(const std::string& text, Settings& s)
@@ -100,7 +105,8 @@ Options parse_options(const std::vector<std::string>& args)
             value = arg.substr(equals + 1);
             arg = arg.substr(0, equals);
         }
-        const char* takes_value[] = {"--band", "--target", "--tolerance", "--period", "--format"};
+        const char* takes_value[] = {"--band",   "--target", "--tolerance", "--period",   "--format",
+                                     "--previous", "--site", "--date",      "--inspector"};
         if (std::find(std::begin(takes_value), std::end(takes_value), arg) == std::end(takes_value))
             throw OptionError{"unknown option " + args[i]};
         if (equals == std::string::npos) {
@@ -117,6 +123,16 @@ Options parse_options(const std::vector<std::string>& args)
             tolerance = percent_argument(arg, value);
         } else if (arg == "--period") {
             o.settings.period = period_argument(value);
+        } else if (arg == "--previous") {
+            if (value.empty())
+                throw OptionError{"--previous needs the earlier inspection's file"};
+            o.previous = value;
+        } else if (arg == "--site") {
+            o.site_name = value;
+        } else if (arg == "--date") {
+            o.date = value;
+        } else if (arg == "--inspector") {
+            o.inspector = value;
         } else {
             o.format = format_argument(value);
         }
@@ -132,15 +148,9 @@ Options parse_options(const std::vector<std::string>& args)
                               ? "no site file given (use - for standard input)"
                               : "give one site file, not " + std::to_string(files.size())};
     o.file = files.front();
+    if (o.file == "-" && o.previous == "-")
+        throw OptionError{"the site file and the previous one cannot both be standard input"};
     return o;
-}
-
-std::string message_of(const std::string& source, const Problem& p)
-{
-    std::string m = source + ":" + std::to_string(p.line) + ": ";
-    if (!p.column.empty())
-        m += p.column + ": ";
-    return m + p.reason;
 }
 
 }  // namespace
@@ -181,7 +191,14 @@ std::string usage_text()
       << "  --tolerance Q     accept P-Q to P+Q percent instead of the band\n"
       << "  --period S        the pulse period of the expected pulses for guys whose\n"
       << "                    readings give none (default 10)\n"
-      << "  --format F        text (default), md, csv (one row per guy) or json\n"
+      << "  --format F        text (default), md, csv (one row per guy), json, or html\n"
+      << "                    (one page with a chart of each level, to print or keep)\n"
+      << "  --previous FILE   an earlier inspection's readings, in the same form: the\n"
+      << "                    change of each guy's tension in percent of its design\n"
+      << "                    tension (10 % of the breaking strength), flagged moved\n"
+      << "                    beyond 10 %; new and gone guys are listed\n"
+      << "  --site NAME, --date DATE, --inspector NAME\n"
+      << "                    the heading of the HTML report\n"
       << "  -h, --help        this help\n"
       << "\n"
       << "Each refused row is named on standard error with its line, column and the\n"
@@ -193,9 +210,83 @@ std::string usage_text()
     return u.str();
 }
 
+namespace {
+
 // The messages of the refused rows kept are shown; so many a file can hold
 // that the rest are only counted.
 constexpr std::size_t shown_messages = 1000;
+
+struct ReadSite {
+    Site site;
+    std::string source;  // the file's name as shown
+    long long refused = 0;
+    std::vector<Problem> messages;
+    long long messages_not_kept = 0;
+};
+
+// The site of one file (or standard input for "-"), each refused row named
+// on `err`; nothing, after its message, when the file cannot be used.
+std::optional<ReadSite> read_site(const std::string& name, std::istream& input, const Settings& settings,
+                                  std::ostream& err)
+{
+    const bool from_input = name == "-";
+    const std::string source = from_input ? "standard input" : escaped(name);
+    std::ifstream file;
+    if (!from_input) {
+        std::error_code ec;
+        if (std::filesystem::is_directory(name, ec)) {
+            err << program << ": cannot read " << source << ": it is a directory\n";
+            return std::nullopt;
+        }
+        file.open(name, std::ios::binary);
+        if (!file) {
+            err << program << ": cannot read " << source << ": " << std::strerror(errno) << "\n";
+            return std::nullopt;
+        }
+    }
+    CsvStreamReader reader(from_input ? input : file);
+    const auto read_failed = [&] {
+        err << program << ": cannot read " << source << ": " << reader.read_error() << "\n";
+        return std::nullopt;
+    };
+    CsvRecord record;
+    if (!reader.next(record)) {
+        if (!reader.read_error().empty())
+            return read_failed();
+        err << program << ": " << source << ": no header: the file is empty\n";
+        return std::nullopt;
+    }
+    Header header;
+    Problem header_problem;
+    if (!read_header(record, header, header_problem)) {
+        err << program << ": " << message_of(source, header_problem) << "\n";
+        return std::nullopt;
+    }
+    Refusals refusals(shown_messages);
+    SiteBuilder builder(settings, refusals);
+    std::vector<Problem> problems;
+    while (reader.next(record)) {
+        problems.clear();
+        if (const auto r = read_reading(header, record, problems)) {
+            builder.add(*r);
+            continue;
+        }
+        for (Problem& p : problems)
+            refusals.add(std::move(p));
+        refusals.row_left_out();
+    }
+    if (!reader.read_error().empty())
+        return read_failed();
+    ReadSite read{builder.finish(), source, refusals.rows(), refusals.messages(), refusals.not_kept()};
+    for (const Problem& p : read.messages)
+        err << message_of(source, p) << "; row left out\n";
+    if (read.messages_not_kept > 0)
+        err << program << ": " << source << ": " << read.messages_not_kept
+            << " more messages of rows left out are not shown\n";
+    return read;
+}
+
+}  // namespace
 
 int run_report(const std::vector<std::string>& args, std::istream& input, std::ostream& out,
                std::ostream& err)
@@ -211,60 +302,27 @@ int run_report(const std::vector<std::string>& args, std::istream& input, std::o
         out << usage_text();
         return exit_status::ok;
     }
-    const bool from_input = options.file == "-";
-    const std::string source = from_input ? "standard input" : escaped(options.file);
-    std::ifstream file;
-    if (!from_input) {
-        std::error_code ec;
-        if (std::filesystem::is_directory(options.file, ec)) {
-            err << program << ": cannot read " << source << ": it is a directory\n";
+    std::optional<ReadSite> site = read_site(options.file, input, options.settings, err);
+    if (!site)
+        return exit_status::no_report;
+    ReportHeading heading;
+    heading.source = site->source;
+    heading.refused = site->refused;
+    heading.site_name = options.site_name;
+    heading.date = options.date;
+    heading.inspector = options.inspector;
+    heading.messages = std::move(site->messages);
+    heading.messages_not_kept = site->messages_not_kept;
+    std::optional<Since> since;
+    long long refused = site->refused;
+    if (!options.previous.empty()) {
+        std::optional<ReadSite> earlier = read_site(options.previous, input, options.settings, err);
+        if (!earlier)
             return exit_status::no_report;
-        }
-        file.open(options.file, std::ios::binary);
-        if (!file) {
-            err << program << ": cannot read " << source << ": " << std::strerror(errno) << "\n";
-            return exit_status::no_report;
-        }
+        refused += earlier->refused;
+        since = since_of(site->site, std::move(earlier->site), earlier->source);
+        heading.since = &*since;
     }
-    CsvStreamReader reader(from_input ? input : file);
-    const auto read_failed = [&] {
-        err << program << ": cannot read " << source << ": " << reader.read_error() << "\n";
-        return exit_status::no_report;
-    };
-    CsvRecord record;
-    if (!reader.next(record)) {
-        if (!reader.read_error().empty())
-            return read_failed();
-        err << program << ": " << source << ": no header: the file is empty\n";
-        return exit_status::no_report;
-    }
-    Header header;
-    Problem header_problem;
-    if (!read_header(record, header, header_problem)) {
-        err << program << ": " << message_of(source, header_problem) << "\n";
-        return exit_status::no_report;
-    }
-    Refusals refusals(shown_messages);
-    SiteBuilder builder(options.settings, refusals);
-    std::vector<Problem> problems;
-    while (reader.next(record)) {
-        problems.clear();
-        if (const auto r = read_reading(header, record, problems)) {
-            builder.add(*r);
-            continue;
-        }
-        for (Problem& p : problems)
-            refusals.add(std::move(p));
-        refusals.row_left_out();
-    }
-    if (!reader.read_error().empty())
-        return read_failed();
-    const Site site = builder.finish();
-    for (const Problem& p : refusals.messages())
-        err << message_of(source, p) << "; row left out\n";
-    if (refusals.not_kept() > 0)
-        err << program << ": " << source << ": " << refusals.not_kept()
-            << " more messages of rows left out are not shown\n";
-    write_report(out, site, {source, refusals.rows()}, options.format);
-    return refusals.rows() == 0 ? exit_status::ok : exit_status::rows_left_out;
+    write_report(out, site->site, heading, options.format);
+    return refused == 0 ? exit_status::ok : exit_status::rows_left_out;
 }
