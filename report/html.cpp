@@ -220,19 +220,30 @@ void write_chart(std::ostream& out, const Site& site, const Level& level, const 
             << coordinate(left - 4) << "\" y=\"" << coordinate(y + 4) << "\" text-anchor=\"end\">"
             << plain_number(p) << " %</text>\n";
     }
-    // Each guy's band, its two tensions and what they were.
+    // Each guy's band, with the design line over the bands and under the marks.
+    for (std::size_t k = 0; k < level.guys.size(); ++k) {
+        const Guy& g = site.guys[level.guys[k]];
+        const GuyView v{site, g, 0, since};
+        const double x0 = left + slot * static_cast<double>(k);
+        double band_low = 0, band_high = 0;
+        if (number_text(cell(Out::band_low_percent_of_design, v), band_low) &&
+            number_text(cell(Out::band_high_percent_of_design, v), band_high))
+            out << "<rect class=\"band\" data-guy=\"" << html_text(g.label) << "\" data-low=\""
+                << fixed(band_low, 1) << "\" data-high=\"" << fixed(band_high, 1) << "\" x=\""
+                << coordinate(x0 + 4) << "\" width=\"" << coordinate(slot - 8) << "\" y=\""
+                << coordinate(s.y(band_high)) << "\" height=\"" << coordinate(s.y(band_low) - s.y(band_high))
+                << "\"/>\n";
+    }
+    const double y100 = s.y(100);
+    out << "<line class=\"design\" data-percent=\"100\" x1=\"" << coordinate(left) << "\" x2=\""
+        << coordinate(width - right_margin) << "\" y1=\"" << coordinate(y100) << "\" y2=\"" << coordinate(y100)
+        << "\"/>\n";
+    // Each guy's two tensions and what they were.
     for (std::size_t k = 0; k < level.guys.size(); ++k) {
         const Guy& g = site.guys[level.guys[k]];
         const GuyView v{site, g, 0, since};
         const double x0 = left + slot * static_cast<double>(k);
         const std::string label = html_text(g.label);
-        double band_low = 0, band_high = 0;
-        if (number_text(cell(Out::band_low_percent_of_design, v), band_low) &&
-            number_text(cell(Out::band_high_percent_of_design, v), band_high))
-            out << "<rect class=\"band\" data-guy=\"" << label << "\" data-low=\"" << fixed(band_low, 1)
-                << "\" data-high=\"" << fixed(band_high, 1) << "\" x=\"" << coordinate(x0 + 4) << "\" width=\""
-                << coordinate(slot - 8) << "\" y=\"" << coordinate(s.y(band_high)) << "\" height=\""
-                << coordinate(s.y(band_low) - s.y(band_high)) << "\"/>\n";
         const Change* change = since != nullptr ? since->of(g, site) : nullptr;
         const struct {
             const char* method;
@@ -275,11 +286,8 @@ void write_chart(std::ostream& out, const Site& site, const Level& level, const 
         out << "<text x=\"" << coordinate(x0 + slot / 2) << "\" y=\"" << coordinate(s.bottom + 30)
             << "\" text-anchor=\"middle\" font-weight=\"600\">" << label << "</text>\n";
     }
-    const double y100 = s.y(100);
-    out << "<line class=\"design\" data-percent=\"100\" x1=\"" << coordinate(left) << "\" x2=\""
-        << coordinate(width - right_margin) << "\" y1=\"" << coordinate(y100) << "\" y2=\"" << coordinate(y100)
-        << "\"/>\n<line class=\"axis\" x1=\"" << coordinate(left) << "\" x2=\"" << coordinate(left)
-        << "\" y1=\"" << coordinate(s.top) << "\" y2=\"" << coordinate(s.bottom) << "\"/>\n</svg>\n";
+    out << "<line class=\"axis\" x1=\"" << coordinate(left) << "\" x2=\"" << coordinate(left) << "\" y1=\""
+        << coordinate(s.top) << "\" y2=\"" << coordinate(s.bottom) << "\"/>\n</svg>\n";
     if (!not_charted.empty()) {
         out << "<p class=\"note\">Not charted (too large to print):";
         for (const std::string& n : not_charted)
@@ -303,29 +311,12 @@ struct HtmlColumn {
     const char* title;
 };
 
-// The level's table: what was judged and how, and beside it what changed.
-void write_level_table(std::ostream& out, const Site& site, const std::vector<std::uint32_t>& guys,
-                       const Since* since)
+// A table of the guys, of these output columns: every cell the text of its
+// column, as in the other formats.
+void write_guy_table(std::ostream& out, const Site& site, const std::vector<std::uint32_t>& guys,
+                     const Since* since, const std::vector<HtmlColumn>& columns, const char* kind)
 {
-    std::vector<HtmlColumn> columns = {
-        {Out::guy, "guy"},
-        {Out::wire, "wire"},
-        {Out::breaking_strength_lb, "break lb"},
-        {Out::design_tension_lb, "design lb"},
-        {Out::intercept_tension_lb, "icpt lb"},
-        {Out::intercept_percent_of_design, "icpt %"},
-        {Out::intercept_verdict, "verdict"},
-        {Out::pulse_tension_lb, "pulse lb"},
-        {Out::pulse_percent_of_design, "pulse %"},
-        {Out::pulse_verdict, "verdict"},
-    };
-    if (since != nullptr)
-        columns.insert(columns.end(), {{Out::previous_intercept_percent_of_design, "icpt then %"},
-                                       {Out::intercept_change_percent_of_design, "change"},
-                                       {Out::previous_pulse_percent_of_design, "pulse then %"},
-                                       {Out::pulse_change_percent_of_design, "change"},
-                                       {Out::since_previous, "since"}});
-    out << "<div class=\"wrap\"><table>\n<thead><tr>";
+    out << "<div class=\"wrap\"><table class=\"" << kind << "\">\n<thead><tr>";
     for (const HtmlColumn& c : columns)
         out << "<th" << (output_column(c.id).words ? " class=\"words\"" : "") << " scope=\"col\">" << c.title
             << "</th>";
@@ -349,6 +340,35 @@ void write_level_table(std::ostream& out, const Site& site, const std::vector<st
         out << "</tr>\n";
     }
     out << "</tbody></table></div>\n";
+}
+
+// The level's tables: what was judged and how, then what changed since.
+void write_level_tables(std::ostream& out, const Site& site, const std::vector<std::uint32_t>& guys,
+                        const Since* since)
+{
+    write_guy_table(out, site, guys, since,
+                    {{Out::guy, "guy"},
+                     {Out::wire, "wire"},
+                     {Out::breaking_strength_lb, "break lb"},
+                     {Out::design_tension_lb, "design lb"},
+                     {Out::intercept_tension_lb, "icpt lb"},
+                     {Out::intercept_percent_of_design, "icpt %"},
+                     {Out::intercept_verdict, "verdict"},
+                     {Out::pulse_tension_lb, "pulse lb"},
+                     {Out::pulse_percent_of_design, "pulse %"},
+                     {Out::pulse_verdict, "verdict"}},
+                    "tensions");
+    if (since != nullptr)
+        write_guy_table(out, site, guys, since,
+                        {{Out::guy, "guy"},
+                         {Out::since_previous, "since"},
+                         {Out::previous_intercept_percent_of_design, "icpt then %"},
+                         {Out::intercept_percent_of_design, "icpt now %"},
+                         {Out::intercept_change_percent_of_design, "change"},
+                         {Out::previous_pulse_percent_of_design, "pulse then %"},
+                         {Out::pulse_percent_of_design, "pulse now %"},
+                         {Out::pulse_change_percent_of_design, "change"}},
+                        "changes");
 }
 
 std::string joined_labels(const Site& site, const std::vector<std::uint32_t>& guys)
@@ -417,7 +437,7 @@ void write_levels(std::ostream& out, const Site& site, const Since* since)
             << "\">\n<h2>Level " << n + 1 << ": guys at " << l.height.text() << " ft</h2>\n";
         write_chart(out, site, l, since);
         out << legend;
-        write_level_table(out, site, l.guys, since);
+        write_level_tables(out, site, l.guys, since);
         out << "<p class=\"note\">Spread between the guys: intercept " << html_text(l.intercept_spread.text())
             << (l.intercept_spread.is_number() ? " %" : "") << ", pulse " << html_text(l.pulse_spread.text())
             << (l.pulse_spread.is_number() ? " %" : "")
@@ -429,7 +449,7 @@ void write_levels(std::ostream& out, const Site& site, const Since* since)
             without.push_back(i);
     if (!without.empty()) {
         out << "<section class=\"level\" id=\"no-level\">\n<h2>Guys without a height</h2>\n";
-        write_level_table(out, site, without, since);
+        write_level_tables(out, site, without, since);
         out << "</section>\n";
     }
 }
