@@ -429,6 +429,13 @@ void write_summary(std::ostream& out, const Site& site)
     out << "</header>\n";
 }
 
+std::string spread_text(const Field& f)
+{
+    if (f.kind == Field::blank)
+        return "none";
+    return html_text(f.text()) + (f.is_number() ? " %" : "");
+}
+
 void write_levels(std::ostream& out, const Site& site, const Since* since)
 {
     for (std::size_t n = 0; n < site.levels.size(); ++n) {
@@ -438,10 +445,11 @@ void write_levels(std::ostream& out, const Site& site, const Since* since)
         write_chart(out, site, l, since);
         out << legend;
         write_level_tables(out, site, l.guys, since);
-        out << "<p class=\"note\">Spread between the guys: intercept " << html_text(l.intercept_spread.text())
-            << (l.intercept_spread.is_number() ? " %" : "") << ", pulse " << html_text(l.pulse_spread.text())
-            << (l.pulse_spread.is_number() ? " %" : "")
-            << " of their mean tension. %: percent of the design tension.</p>\n</section>\n";
+        out << "<p class=\"note\">%: percent of the design tension.";
+        if (!l.intercept_spread.text().empty() || !l.pulse_spread.text().empty())
+            out << " Spread between the guys, in percent of their mean tension: intercept "
+                << spread_text(l.intercept_spread) << ", pulse " << spread_text(l.pulse_spread) << ".";
+        out << "</p>\n</section>\n";
     }
     std::vector<std::uint32_t> without;
     for (std::uint32_t i = 0; i < site.guys.size(); ++i)

@@ -21,7 +21,8 @@ const work = mkdtempSync(join(tmpdir(), "kalvorin-report-web-"));
 // The report of a site in one format; a refused row gives status 1.
 function run(args) {
   try {
-    return execFileSync(report, args, { encoding: "utf8", stdio: ["ignore", "pipe", "pipe"] });
+    // From the examples' folder, so that the report names them as a reader would.
+    return execFileSync(report, args, { cwd: examples, encoding: "utf8", stdio: ["ignore", "pipe", "pipe"] });
   } catch (e) {
     if (e.status === 1) return e.stdout;
     throw e;
@@ -34,10 +35,10 @@ const heading = ["--site", "Kalvorin Hill mast", "--date", "2026-05-14", "--insp
 // than A4, pushes the assumptions of the report with changes onto a page of
 // their own; the two levels of the file with errors share none.
 const cases = [
-  { name: "site", args: [join(examples, "site.csv")], pages: { A4: 3, Letter: 3 } },
-  { name: "site-since-2025", args: ["--previous", join(examples, "site-2025.csv"), join(examples, "site.csv")],
+  { name: "site", args: ["site.csv"], pages: { A4: 3, Letter: 3 } },
+  { name: "site-since-2025", args: ["--previous", "site-2025.csv", "site.csv"],
     pages: { A4: 3, Letter: 4 } },
-  { name: "site-with-errors", args: [join(examples, "site-with-errors.csv")], pages: { A4: 2, Letter: 2 } },
+  { name: "site-with-errors", args: ["site-with-errors.csv"], pages: { A4: 2, Letter: 2 } },
 ];
 
 function htmlOf(c) {
