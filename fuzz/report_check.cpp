@@ -237,8 +237,9 @@ std::string run_failure(std::string_view input, const char* format)
         return where + "standard error is not safe for a terminal";
     if (status == exit_status::no_report && !o.empty())
         return where + "a report without a header";
-    if (status == exit_status::ok && !e.empty())
-        return where + "messages when no row was left out";
+    // Only the warnings of unused columns may come with a full report.
+    if (status == exit_status::ok && e.find("row left out") != std::string::npos)
+        return where + "rows left out with the status of none";
     if (status != exit_status::no_report && std::string(format) == "json" && !valid_json(o))
         return where + "the JSON is not valid";
     if (status != exit_status::no_report && std::string(format) == "csv")

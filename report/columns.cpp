@@ -44,9 +44,14 @@ void json_reading_list(std::ostream& out, const GuyView& v)
 {
     std::string text = "[";
     bool first = true;
-    v.site.each_reading(v.guy, [&](const KeptReading& r) {
+    v.site.each_reading_at(v.guy, [&](std::uint32_t at, const KeptReading& r) {
         text += first ? "\n        " : ",\n        ";
         append_json_measures(text, measures_of(r), r.line);
+        const std::string& notes = v.site.notes_of(at);
+        text.pop_back();
+        text += ", \"notes\": ";
+        text += notes.empty() ? std::string("null") : json_string(notes);
+        text += '}';
         first = false;
         // Written a block at a time: a guy may have a million readings.
         if (text.size() > 1 << 16) {
@@ -80,8 +85,46 @@ std::string spreadsheet_text(const std::string& label)
     return label;
 }
 
+// The notes of the guy's readings, each after its line.
+std::string notes_of(const GuyView& v)
+{
+    std::string all;
+    v.site.each_reading_at(v.guy, [&](std::uint32_t at, const KeptReading& r) {
+        const std::string& notes = v.site.notes_of(at);
+        if (!notes.empty())
+            all += (all.empty() ? "line " : "; line ") + std::to_string(r.line) + ": " + notes;
+    });
+    return all;
+}
+
+// The messages of the guy's refused rows: line, column and reason.
+std::string refused_text(const GuyView& v)
+{
+    std::string all;
+    if (v.refused != nullptr)
+        for (const Problem* p : *v.refused)
+            all += (all.empty() ? "line " : "; line ") + std::to_string(p->line) + ": " +
+                   (p->column.empty() ? "" : p->column + ": ") + p->reason;
+    return all;
+}
+
+void json_refused_rows(std::ostream& out, const GuyView& v)
+{
+    out << "[";
+    if (v.refused != nullptr)
+        for (std::size_t i = 0; i < v.refused->size(); ++i) {
+            const Problem& p = *(*v.refused)[i];
+            out << (i == 0 ? "" : ", ") << "{\"line\": " << p.line << ", \"column\": "
+                << (p.column.empty() ? std::string("null") : json_string(p.column))
+                << ", \"reason\": " << json_string(p.reason) << "}";
+        }
+    out << "]";
+}
+
 const char* intercept_entered(const Guy& g)
 {
+    if (g.both_intercepts)
+        return "both";
     switch (g.intercept) {
     case Intercept::angle_entered:
         return "angle";
@@ -101,8 +144,14 @@ Value level_spread_of(const GuyView& v, Field Level::*spread)
 
 // The intercept pair as the worksheet shows it: a colon before the value that
 // was entered, an equals sign before the one derived from it.
-char angle_mark(const Guy& g) { return g.intercept == Intercept::angle_entered ? ':' : '='; }
-char distance_mark(const Guy& g) { return g.intercept == Intercept::distance_entered ? ':' : '='; }
+char angle_mark(const Guy& g)
+{
+    return g.both_intercepts || g.intercept == Intercept::angle_entered ? ':' : '=';
+}
+char distance_mark(const Guy& g)
+{
+    return g.both_intercepts || g.intercept == Intercept::distance_entered ? ':' : '=';
+}
 
 constexpr unsigned both = in_csv | in_json;
 
@@ -125,30 +174,30 @@ Value since_field(const GuyView& v, Field Change::*field)
 constexpr OutputColumn output_columns[out_count] = {
     {.id = Out::guy, .name = "guy", .unit = "", .decimals = 0,
      .value = [](const GuyView& v) { return Value::label_of(v.guy.label); },
-     .shown = both, .title = "guy", .words = true},
+     .shown = both, .title = "guy", .words = true, .width = 8},
     {.id = Out::readings, .name = "readings", .unit = "", .decimals = 0,
      .value = [](const GuyView& v) { return Value::whole(v.guy.readings); },
      .shown = in_csv},
     {.id = Out::anchor_distance_ft, .name = "anchor_distance_ft", .unit = "ft", .decimals = decimals::feet,
      .value = [](const GuyView& v) { return Value::of(v.guy.anchor_distance); },
-     .shown = both, .title = "anchor ft"},
+     .shown = both, .title = "anchor ft", .width = 7},
     {.id = Out::guy_height_ft, .name = "guy_height_ft", .unit = "ft", .decimals = decimals::feet,
      .value = [](const GuyView& v) { return Value::of(v.guy.guy_height); },
-     .shown = both, .title = "height ft"},
+     .shown = both, .title = "height ft", .width = 7},
     {.id = Out::wire, .name = "wire", .unit = "", .decimals = 0,
      .value = [](const GuyView& v) {
          return v.guy.wire ? Value::whole(*v.guy.wire) : Value::of(Field{});
      },
-     .shown = both, .title = "wire"},
+     .shown = both, .title = "wire", .width = 4},
     {.id = Out::guy_type, .name = "guy_type", .unit = "", .decimals = 0,
      .value = [](const GuyView& v) { return Value::words_of(guy_type_of(v.guy)); },
      .shown = both, .words = true},
     {.id = Out::breaking_strength_lb, .name = "breaking_strength_lb", .unit = "lb", .decimals = decimals::pounds,
      .value = [](const GuyView& v) { return Value::of(v.guy.breaking_strength); },
-     .shown = both, .title = "break lb"},
+     .shown = both, .title = "break lb", .width = 9},
     {.id = Out::weight_lb_per_ft, .name = "weight_lb_per_ft", .unit = "lb/ft", .decimals = decimals::lb_per_ft,
      .value = [](const GuyView& v) { return Value::of(v.guy.weight_per_ft); },
-     .shown = both, .title = "lb/ft"},
+     .shown = both, .title = "lb/ft", .width = 5},
     {.id = Out::reading_list, .name = "readings", .unit = "", .decimals = 0,
      .value = nullptr, .shown = in_json, .json = json_reading_list},
     {.id = Out::mean, .name = "mean", .unit = "", .decimals = 0,
@@ -157,22 +206,22 @@ constexpr OutputColumn output_columns[out_count] = {
      .value = nullptr, .shown = in_json, .json = json_spread},
     {.id = Out::chord_ft, .name = "chord_ft", .unit = "ft", .decimals = decimals::feet,
      .value = [](const GuyView& v) { return Value::of(v.guy.chord); },
-     .shown = both, .title = "chord ft"},
+     .shown = both, .title = "chord ft", .width = 7},
     {.id = Out::guy_angle_deg, .name = "guy_angle_deg", .unit = "deg", .decimals = decimals::degrees,
      .value = [](const GuyView& v) { return Value::of(v.guy.angle); },
-     .shown = both, .title = "angle"},
+     .shown = both, .title = "angle", .width = 5},
     {.id = Out::total_weight_lb, .name = "total_weight_lb", .unit = "lb", .decimals = decimals::pounds,
      .value = [](const GuyView& v) { return Value::of(v.guy.weight); },
-     .shown = both, .title = "weight lb"},
+     .shown = both, .title = "weight lb", .width = 9},
     {.id = Out::intercept_entered, .name = "intercept_entered", .unit = "", .decimals = 0,
      .value = [](const GuyView& v) { return Value::words_of(intercept_entered(v.guy)); },
      .shown = both, .words = true},
     {.id = Out::intercept_angle_deg, .name = "intercept_angle_deg", .unit = "deg", .decimals = decimals::degrees,
      .value = [](const GuyView& v) { return Value::of(v.guy.intercept_angle); },
-     .shown = both, .title = "icpt deg", .mark = angle_mark},
+     .shown = both, .title = "icpt deg", .width = 7, .mark = angle_mark},
     {.id = Out::intercept_distance_ft, .name = "intercept_distance_ft", .unit = "ft", .decimals = decimals::feet,
      .value = [](const GuyView& v) { return Value::of(v.guy.intercept_distance); },
-     .shown = both, .title = "icpt ft", .mark = distance_mark},
+     .shown = both, .title = "icpt ft", .width = 8, .mark = distance_mark},
     {.id = Out::intercept_angle_spread_deg, .name = "intercept_angle_spread_deg", .unit = "deg", .decimals = decimals::degrees,
      .value = [](const GuyView& v) { return Value::of(v.guy.spread.intercept_angle); },
      .shown = in_csv},
@@ -181,13 +230,13 @@ constexpr OutputColumn output_columns[out_count] = {
      .shown = in_csv},
     {.id = Out::intercept_tension_lb, .name = "intercept_tension_lb", .unit = "lb", .decimals = decimals::pounds,
      .value = [](const GuyView& v) { return Value::of(v.guy.intercept_tension.pounds); },
-     .shown = both, .group = "intercept_tension", .json_key = "pounds", .title = "icpt lb"},
+     .shown = both, .group = "intercept_tension", .json_key = "pounds", .title = "icpt lb", .width = 8},
     {.id = Out::intercept_percent, .name = "intercept_percent", .unit = "%", .decimals = decimals::percent,
      .value = [](const GuyView& v) { return Value::of(v.guy.intercept_tension.percent); },
-     .shown = both, .group = "intercept_tension", .json_key = "percent", .title = "% BS"},
+     .shown = both, .group = "intercept_tension", .json_key = "percent", .title = "% BS", .width = 5},
     {.id = Out::intercept_verdict, .name = "intercept_verdict", .unit = "", .decimals = 0,
      .value = [](const GuyView& v) { return Value::words_of(verdict_text(v.guy.intercept_tension.verdict)); },
-     .shown = both, .group = "intercept_tension", .json_key = "verdict", .title = "verdict", .words = true},
+     .shown = both, .group = "intercept_tension", .json_key = "verdict", .title = "verdict", .words = true, .width = 7},
     {.id = Out::pulse_period_s, .name = "pulse_period_s", .unit = "s", .decimals = decimals::seconds,
      .value = [](const GuyView& v) { return Value::of(v.guy.mean.pulse_period); },
      .shown = in_csv},
@@ -202,13 +251,13 @@ constexpr OutputColumn output_columns[out_count] = {
      .shown = in_csv},
     {.id = Out::pulse_tension_lb, .name = "pulse_tension_lb", .unit = "lb", .decimals = decimals::pounds,
      .value = [](const GuyView& v) { return Value::of(v.guy.pulse_tension.pounds); },
-     .shown = both, .group = "pulse_tension", .json_key = "pounds", .title = "pulse lb"},
+     .shown = both, .group = "pulse_tension", .json_key = "pounds", .title = "pulse lb", .width = 8},
     {.id = Out::pulse_percent, .name = "pulse_percent", .unit = "%", .decimals = decimals::percent,
      .value = [](const GuyView& v) { return Value::of(v.guy.pulse_tension.percent); },
-     .shown = both, .group = "pulse_tension", .json_key = "percent", .title = "% BS"},
+     .shown = both, .group = "pulse_tension", .json_key = "percent", .title = "% BS", .width = 5},
     {.id = Out::pulse_verdict, .name = "pulse_verdict", .unit = "", .decimals = 0,
      .value = [](const GuyView& v) { return Value::words_of(verdict_text(v.guy.pulse_tension.verdict)); },
-     .shown = both, .group = "pulse_tension", .json_key = "verdict", .title = "verdict", .words = true},
+     .shown = both, .group = "pulse_tension", .json_key = "verdict", .title = "verdict", .words = true, .width = 7},
     {.id = Out::level_intercept_spread_percent, .name = "level_intercept_spread_percent", .unit = "%", .decimals = decimals::percent,
      .value = [](const GuyView& v) { return level_spread_of(v, &Level::intercept_spread); },
      .shown = in_csv},
@@ -217,19 +266,46 @@ constexpr OutputColumn output_columns[out_count] = {
      .shown = in_csv},
     {.id = Out::target_lb, .name = "target_lb", .unit = "lb", .decimals = decimals::pounds,
      .value = [](const GuyView& v) { return Value::of(v.guy.expected.target); },
-     .shown = both, .group = "expected", .title = "target lb"},
+     .shown = both, .group = "expected", .title = "target lb", .width = 9},
     {.id = Out::expected_pulse_period_s, .name = "expected_pulse_period_s", .unit = "s", .decimals = decimals::seconds,
      .value = [](const GuyView& v) { return Value::of(v.guy.expected.pulse_period); },
-     .shown = both, .group = "expected", .json_key = "pulse_period_s", .title = "in s"},
+     .shown = both, .group = "expected", .json_key = "pulse_period_s", .title = "in s", .width = 5},
     {.id = Out::expected_pulses, .name = "expected_pulses", .unit = "", .decimals = decimals::pulses,
      .value = [](const GuyView& v) { return Value::of(v.guy.expected.pulses); },
-     .shown = both, .group = "expected", .json_key = "pulses", .title = "pulses"},
+     .shown = both, .group = "expected", .json_key = "pulses", .title = "pulses", .width = 6},
     {.id = Out::expected_intercept_distance_ft, .name = "expected_intercept_distance_ft", .unit = "ft", .decimals = decimals::feet,
      .value = [](const GuyView& v) { return Value::of(v.guy.expected.intercept_distance); },
-     .shown = both, .group = "expected", .json_key = "intercept_distance_ft", .title = "icpt ft"},
+     .shown = both, .group = "expected", .json_key = "intercept_distance_ft", .title = "icpt ft", .width = 8},
     {.id = Out::expected_intercept_angle_deg, .name = "expected_intercept_angle_deg", .unit = "deg", .decimals = decimals::degrees,
      .value = [](const GuyView& v) { return Value::of(v.guy.expected.intercept_angle); },
-     .shown = both, .group = "expected", .json_key = "intercept_angle_deg", .title = "icpt deg"},
+     .shown = both, .group = "expected", .json_key = "intercept_angle_deg", .title = "icpt deg", .width = 5},
+    {.id = Out::level, .name = "level", .unit = "", .decimals = 0,
+     .value = [](const GuyView& v) { return Value::label_of(v.guy.level_name); },
+     .shown = both, .title = "level", .words = true},
+    {.id = Out::intercept_judged_by, .name = "intercept_judged_by", .unit = "", .decimals = 0,
+     .value = [](const GuyView& v) {
+         return Value::words_of(!v.guy.both_intercepts ? ""
+                                : v.guy.intercept == Intercept::angle_entered ? "angle" : "distance");
+     },
+     .shown = both, .group = "both_intercepts", .json_key = "judged_by", .title = "judged by", .words = true},
+    {.id = Out::angle_tension_lb, .name = "angle_tension_lb", .unit = "lb", .decimals = decimals::pounds,
+     .value = [](const GuyView& v) { return Value::of(v.guy.angle_tension.pounds); },
+     .shown = both, .group = "both_intercepts", .json_key = "angle_tension_lb", .title = "angle lb", .width = 9},
+    {.id = Out::distance_tension_lb, .name = "distance_tension_lb", .unit = "lb", .decimals = decimals::pounds,
+     .value = [](const GuyView& v) { return Value::of(v.guy.distance_tension.pounds); },
+     .shown = both, .group = "both_intercepts", .json_key = "distance_tension_lb", .title = "distance lb", .width = 9},
+    {.id = Out::intercept_difference_lb, .name = "intercept_difference_lb", .unit = "lb", .decimals = decimals::pounds,
+     .value = [](const GuyView& v) { return Value::of(v.guy.intercept_difference); },
+     .shown = both, .group = "both_intercepts", .json_key = "difference_lb", .title = "difference lb", .width = 9},
+    {.id = Out::notes, .name = "notes", .unit = "", .decimals = 0,
+     .value = [](const GuyView& v) { return Value::label_of(notes_of(v)); },
+     .shown = in_csv, .words = true},
+    {.id = Out::why_not_judged, .name = "why_not_judged", .unit = "", .decimals = 0,
+     .value = [](const GuyView& v) { return Value::words_of(v.guy.why_not_judged); },
+     .shown = both, .words = true},
+    {.id = Out::refused_rows, .name = "refused_rows", .unit = "", .decimals = 0,
+     .value = [](const GuyView& v) { return Value::label_of(refused_text(v)); },
+     .shown = both, .words = true, .json = json_refused_rows},
     {.id = Out::design_tension_lb, .name = "design_tension_lb", .unit = "lb", .decimals = decimals::pounds,
      .value = [](const GuyView& v) { return Value::of(design_tension_of(v.guy)); },
      .shown = both, .group = "design", .json_key = "tension_lb", .title = "design lb"},

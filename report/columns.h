@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <vector>
 
 enum class Out {
     guy,
@@ -58,6 +59,14 @@ enum class Out {
     expected_pulses,
     expected_intercept_distance_ft,
     expected_intercept_angle_deg,
+    level,
+    intercept_judged_by,
+    angle_tension_lb,
+    distance_tension_lb,
+    intercept_difference_lb,
+    notes,
+    why_not_judged,
+    refused_rows,
     design_tension_lb,
     intercept_percent_of_design,
     pulse_percent_of_design,
@@ -70,7 +79,7 @@ enum class Out {
     pulse_change_percent_of_design,
     rows_left_out,
 };
-constexpr int out_count = 47;
+constexpr int out_count = 55;
 
 // What a column's value is worked out from: the guy, its site and the
 // report's heading.
@@ -78,6 +87,8 @@ struct GuyView {
     const Site& site;
     const Guy& guy;
     long long rows_left_out;
+    // The kept messages of the guy's refused rows, by line.
+    const std::vector<const Problem*>* refused = nullptr;
     const Since* since = nullptr;  // the earlier inspection, when there is one
 };
 
@@ -111,6 +122,9 @@ struct OutputColumn {
     const char* json_key = nullptr;  // JSON: its key, when not its name
     const char* title = nullptr;     // its title in the text tables
     bool words = false;              // left-aligned in the text tables
+    // Its width in the text tables, whatever the file, so that the columns of
+    // every report line up alike; a wider value widens it.
+    std::size_t width = 0;
     // The text tables write ": " or "= " before its numbers, aligned.
     char (*mark)(const Guy&) = nullptr;
     // JSON: writes a value that is more than one value (the readings).

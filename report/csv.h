@@ -1,6 +1,7 @@
-// Records of a CSV text: fields separated by commas, a field in double quotes
-// may hold commas and "" for a quote. Every record is one line, so that one
-// bad line never swallows the lines after it.
+// Records of a CSV text: fields separated by commas, semicolons or tabs (the
+// separator of the header row), a field in double quotes may hold separators
+// and "" for a quote. Every record is one line, so that one bad line never
+// swallows the lines after it.
 #pragma once
 
 #include <cstddef>
@@ -22,17 +23,23 @@ constexpr std::size_t max_line_bytes = 1 << 20;
 // split is ever held.
 class CsvStreamReader {
 public:
-    // Skips a UTF-8 byte order mark at the start; takes LF and CRLF line ends.
+    // Skips a UTF-8 byte order mark at the start; reads UTF-16 (either byte
+    // order, with its byte order mark) as UTF-8; takes LF and CRLF line ends.
     explicit CsvStreamReader(std::istream& in);
 
-    // The next line that is not blank; false at the end of the input or when
-    // it cannot be read (then read_error() says why).
+    // The next line that is not blank nor only separators; false at the end
+    // of the input or when it cannot be read (then read_error() says why).
+    // The first line sets the separator.
     bool next(CsvRecord& record);
 
     const std::string& read_error() const { return error_; }
+    char separator() const { return separator_; }
+    // The encoding the file was read from: "UTF-8" or "UTF-16LE"/"UTF-16BE".
+    const char* encoding() const { return encoding_; }
 
 private:
     bool fill();
+    bool fill_utf16();
 
     std::istream& in_;
     std::vector<char> block_;
@@ -42,6 +49,14 @@ private:
     int line_ = 0;
     std::string text_;
     std::string error_;
+    char separator_ = ',';
+    bool separator_set_ = false;
+    const char* encoding_ = "UTF-8";
+    // UTF-16: the bytes read and not yet turned into UTF-8.
+    bool utf16_ = false, big_endian_ = false;
+    std::vector<char> raw_;
+    std::size_t raw_end_ = 0;
+    unsigned high_surrogate_ = 0;
 };
 
 // The same over a whole text in memory.
@@ -61,10 +76,18 @@ private:
 };
 
 // The record of one line, without its line end.
-CsvRecord split_csv_line(std::string_view line, int line_number);
+CsvRecord split_csv_line(std::string_view line, int line_number, char separator = ',');
 
 // The same into a record whose fields keep their storage from line to line.
-void split_csv_line(std::string_view line, int line_number, CsvRecord& record);
+void split_csv_line(std::string_view line, int line_number, CsvRecord& record,
+                    char separator = ',');
+
+// The separator of a header row: the one of comma, semicolon and tab that it
+// holds most of outside quotes; a comma when it holds none.
+char separator_of(std::string_view header);
+
+// The separator as messages name it: "commas", "semicolons", "tabs".
+const char* separator_name(char separator);
 
 // A field as CSV writes it: in quotes when it holds a comma, a quote or a
 // line end.

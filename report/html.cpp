@@ -194,7 +194,7 @@ void write_chart(std::ostream& out, const Site& site, const Level& level, const 
     std::vector<std::string> not_charted;
     for (const std::uint32_t i : level.guys) {
         const Guy& g = site.guys[i];
-        const GuyView v{site, g, 0, since};
+        const GuyView v{site, g, 0, nullptr, since};
         for (const Out id : {Out::intercept_percent_of_design, Out::pulse_percent_of_design,
                              Out::band_low_percent_of_design, Out::band_high_percent_of_design,
                              Out::previous_intercept_percent_of_design,
@@ -223,7 +223,7 @@ void write_chart(std::ostream& out, const Site& site, const Level& level, const 
     // Each guy's band, with the design line over the bands and under the marks.
     for (std::size_t k = 0; k < level.guys.size(); ++k) {
         const Guy& g = site.guys[level.guys[k]];
-        const GuyView v{site, g, 0, since};
+        const GuyView v{site, g, 0, nullptr, since};
         const double x0 = left + slot * static_cast<double>(k);
         double band_low = 0, band_high = 0;
         if (number_text(cell(Out::band_low_percent_of_design, v), band_low) &&
@@ -241,7 +241,7 @@ void write_chart(std::ostream& out, const Site& site, const Level& level, const 
     // Each guy's two tensions and what they were.
     for (std::size_t k = 0; k < level.guys.size(); ++k) {
         const Guy& g = site.guys[level.guys[k]];
-        const GuyView v{site, g, 0, since};
+        const GuyView v{site, g, 0, nullptr, since};
         const double x0 = left + slot * static_cast<double>(k);
         const std::string label = html_text(g.label);
         const Change* change = since != nullptr ? since->of(g, site) : nullptr;
@@ -323,7 +323,7 @@ void write_guy_table(std::ostream& out, const Site& site, const std::vector<std:
     out << "</tr></thead>\n<tbody>\n";
     for (const std::uint32_t i : guys) {
         const Guy& g = site.guys[i];
-        const GuyView v{site, g, 0, since};
+        const GuyView v{site, g, 0, nullptr, since};
         out << "<tr data-guy=\"" << html_text(g.label) << "\">";
         for (const HtmlColumn& c : columns) {
             const OutputColumn& oc = output_column(c.id);
@@ -429,6 +429,25 @@ void write_summary(std::ostream& out, const Site& site)
     out << "</header>\n";
 }
 
+// The notes of the guys' readings, and why a guy could not be judged.
+void write_guy_notes(std::ostream& out, const Site& site, const std::vector<std::uint32_t>& guys)
+{
+    std::string items;
+    for (const std::uint32_t i : guys) {
+        const Guy& g = site.guys[i];
+        const GuyView v{site, g, 0};
+        const std::string notes = cell(Out::notes, v), why = cell(Out::why_not_judged, v);
+        if (!notes.empty())
+            items += "<li data-guy=\"" + html_text(g.label) + "\"><b>" + html_text(g.label) + "</b>: " +
+                     html_text(notes) + "</li>\n";
+        if (!why.empty())
+            items += "<li data-guy=\"" + html_text(g.label) + "\"><b>" + html_text(g.label) +
+                     "</b>: not judged: " + html_text(why) + "</li>\n";
+    }
+    if (!items.empty())
+        out << "<ul class=\"notes\">\n" << items << "</ul>\n";
+}
+
 std::string spread_text(const Field& f)
 {
     if (f.kind == Field::blank)
@@ -441,10 +460,12 @@ void write_levels(std::ostream& out, const Site& site, const Since* since)
     for (std::size_t n = 0; n < site.levels.size(); ++n) {
         const Level& l = site.levels[n];
         out << "<section class=\"level\" id=\"level-" << n + 1 << "\" data-height=\"" << l.height.text()
-            << "\">\n<h2>Level " << n + 1 << ": guys at " << l.height.text() << " ft</h2>\n";
+            << "\">\n<h2>Level " << n + 1 << ": guys at " << l.height.text() << " ft"
+            << (l.name.empty() ? "" : " (" + html_text(l.name) + ")") << "</h2>\n";
         write_chart(out, site, l, since);
         out << legend;
         write_level_tables(out, site, l.guys, since);
+        write_guy_notes(out, site, l.guys);
         out << "<p class=\"note\">%: percent of the design tension.";
         if (!l.intercept_spread.text().empty() || !l.pulse_spread.text().empty())
             out << " Spread between the guys, in percent of their mean tension: intercept "
@@ -458,6 +479,7 @@ void write_levels(std::ostream& out, const Site& site, const Since* since)
     if (!without.empty()) {
         out << "<section class=\"level\" id=\"no-level\">\n<h2>Guys without a height</h2>\n";
         write_level_tables(out, site, without, since);
+        write_guy_notes(out, site, without);
         out << "</section>\n";
     }
 }

@@ -3,6 +3,7 @@
 #include "text.h"
 #include "wire_type.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <charconv>
@@ -64,6 +65,18 @@ const std::string* field_of(const Header& header, const CsvRecord& record, Colum
     return at < 0 ? nullptr : &record.fields[static_cast<std::size_t>(at)];
 }
 
+// Bytes that are not UTF-8 but letters of the Western code pages, such as
+// "é" as the single byte E9: what a spreadsheet writes when it saves "CSV"
+// in the computer's own code page.
+std::string encoding_hint(const std::string& field)
+{
+    for (const char c : field)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return "; the file looks like Latin-1 (ISO-8859-1 or Windows-1252): save it as "
+                   "CSV UTF-8";
+    return "";
+}
+
 class RowReader {
 public:
     RowReader(const Header& header, const CsvRecord& record, std::vector<Problem>& problems)
@@ -84,11 +97,18 @@ public:
         const std::string* field = field_of(header_, record_, Column::guy);
         if (field->empty())
             refuse(Column::guy, "the guy label is empty");
-        else if (!valid_utf8(*field))
-            refuse(Column::guy, "the guy label is not valid UTF-8");
-        else if (has_control_character(*field))
-            refuse(Column::guy, "the guy label holds a control character");
+        else
+            words(Column::guy, "the guy label", *field);
         guy = *field;
+    }
+
+    void text(Column c, std::string& kept)
+    {
+        const std::string* field = field_of(header_, record_, c);
+        if (field == nullptr || field->empty())
+            return;
+        if (words(c, "the " + std::string(column_name(c)) + " field", *field))
+            kept = *field;
     }
 
     void number(Column c, std::optional<double>& value)
@@ -97,8 +117,9 @@ public:
         if (field == nullptr || field->empty())
             return;
         double v = 0;
-        if (!parse_decimal(*field, v)) {
-            refuse(c, quoted(*field) + " is not a number");
+        std::string why;
+        if (!parse_field_number(*field, header_.separator, v, why)) {
+            refuse(c, quoted(*field) + why);
             return;
         }
         const InputRow& limit = input_row(*input_column(c).limit);
@@ -137,13 +158,111 @@ public:
     }
 
 private:
+    // Words from the file: UTF-8 without control characters.
+    bool words(Column c, const std::string& what, const std::string& field)
+    {
+        if (!valid_utf8(field)) {
+            refuse(c, what + " is not valid UTF-8" + encoding_hint(field));
+            return false;
+        }
+        if (has_control_character(field)) {
+            refuse(c, what + " holds a control character");
+            return false;
+        }
+        return true;
+    }
+
     const Header& header_;
     const CsvRecord& record_;
     std::vector<Problem>& problems_;
     bool refused_ = false;
 };
 
+std::size_t edit_distance(const std::string& a, const std::string& b)
+{
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j)
+        row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+bool is_thousands_mark(std::string_view rest)
+{
+    return rest.starts_with(" ") || rest.starts_with("'") || rest.starts_with("\u00A0") ||
+           rest.starts_with("\xC2\xA0") || rest.starts_with("\xE2\x80\xAF") ||
+           rest.starts_with("\xE2\x80\x89");
+}
+
 }  // namespace
+
+std::string nearest_column(const std::string& name)
+{
+    if (name.size() > 64)
+        return "";
+    std::string best;
+    std::size_t best_distance = 0;
+    for (const InputColumn& c : input_columns) {
+        const std::string known = c.name;
+        // A name without its unit, such as breaking_strength, is near.
+        std::size_t d = known.starts_with(name) && name.size() >= 3 ? 1 : edit_distance(name, known);
+        if (d <= 3 && d * 3 <= std::max(name.size(), known.size()) && (best.empty() || d < best_distance)) {
+            best = known;
+            best_distance = d;
+        }
+    }
+    return best;
+}
+
+bool parse_field_number(const std::string& text, char separator, double& value, std::string& why)
+{
+    if (parse_decimal(text, value))
+        return true;
+    // Only a text of digits and marks between them can be a number written
+    // another way; anything else is simply not one.
+    std::size_t digits = 0, commas = 0, points = 0;
+    bool grouped = false, other = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (std::isdigit(static_cast<unsigned char>(c)))
+            ++digits;
+        else if (c == ',')
+            ++commas;
+        else if (c == '.')
+            ++points;
+        else if (i > 0 && digits > 0 && is_thousands_mark(std::string_view(text).substr(i)))
+            grouped = true, i += static_cast<unsigned char>(c) < 0x80 ? 0 : (c == '\xC2' ? 1 : 2);
+        else if (std::string_view("+-eE").find(c) == std::string_view::npos)
+            other = true;
+    }
+    why = " is not a number";
+    if (other || digits == 0)
+        return false;
+    if (grouped || (commas > 0 && points > 0) || commas > 1 || points > 1) {
+        why = " holds a thousands separator; remove it (write such as 15400 or 1234.5)";
+        return false;
+    }
+    if (commas == 1 && separator == ',') {
+        why = " has a decimal comma, which a file separated by commas cannot tell from a "
+              "separator; write a decimal point (such as 4.3)";
+        return false;
+    }
+    if (commas == 1) {
+        std::string pointed = text;
+        pointed[pointed.find(',')] = '.';
+        if (parse_decimal(pointed, value))
+            return true;
+    }
+    return false;
+}
 
 const char* column_name(Column c) { return input_column(c).name; }
 
@@ -157,33 +276,37 @@ std::string accepted_values(const InputColumn& c)
     case Parse::wire:
         return "1 to " + std::to_string(wire_type_count);
     case Parse::label:
+    case Parse::text:
         break;
     }
     return "";
 }
 
-bool read_header(const CsvRecord& record, Header& header, Problem& problem)
+bool read_header(const CsvRecord& record, Header& header, Problem& problem, char separator)
 {
     header = Header{};
     header.line = record.line;
     header.fields = static_cast<int>(record.fields.size());
+    header.separator = separator;
     header.position.fill(-1);
-    problem = Problem{record.line, "", ""};
+    problem = Problem{record.line, "", "", ""};
     if (!record.error.empty()) {
         problem.reason = "the header cannot be read: " + record.error;
         return false;
     }
-    std::vector<std::string> unknown;
+    std::size_t unknown = 0;
     for (std::size_t i = 0; i < record.fields.size(); ++i) {
         const std::string name = lower(record.fields[i]);
         const std::string where = "column " + std::to_string(i + 1);
         if (name.empty()) {
-            problem.reason = where + " of the header has no name";
-            return false;
+            // The trailing empty columns of a spreadsheet: no row may fill them.
+            header.unnamed.push_back(static_cast<int>(i));
+            continue;
         }
         const int c = column_of(name);
         if (c < 0) {
-            unknown.push_back(where + " " + quoted(record.fields[i]));
+            ++unknown;
+            header.unused.emplace_back(record.fields[i], nearest_column(name));
             continue;
         }
         if (header.position[static_cast<std::size_t>(c)] >= 0) {
@@ -192,14 +315,12 @@ bool read_header(const CsvRecord& record, Header& header, Problem& problem)
         }
         header.position[static_cast<std::size_t>(c)] = static_cast<int>(i);
     }
-    if (unknown.size() == record.fields.size()) {
+    if (unknown + header.unnamed.size() == record.fields.size()) {
         problem.reason =
             "the first line is not a header of column names; name the columns: " + known_columns();
-        return false;
-    }
-    if (!unknown.empty()) {
-        problem.reason =
-            unknown.front() + " is not a known column; the columns are: " + known_columns();
+        if (separator == ',' && record.fields.size() == 1 &&
+            record.fields[0].find_first_of(" |") != std::string::npos)
+            problem.reason += "; separate them by commas, semicolons or tabs";
         return false;
     }
     if (header.at(Column::guy) < 0) {
@@ -209,6 +330,29 @@ bool read_header(const CsvRecord& record, Header& header, Problem& problem)
     return true;
 }
 
+namespace {
+
+// Why a row has another number of fields than the header, and what to change.
+std::string fields_problem(const Header& header, const CsvRecord& record)
+{
+    const std::size_t n = record.fields.size();
+    std::string why = std::to_string(n) + (n == 1 ? " field" : " fields") + " where the header has " +
+                      std::to_string(header.fields) + ", separated by " +
+                      separator_name(header.separator);
+    // A row of one field that holds another separator was split by that one.
+    if (n == 1)
+        for (const char other : {',', ';', '\t'})
+            if (other != header.separator && record.fields[0].find(other) != std::string::npos)
+                return why + "; this row is separated by " + separator_name(other) +
+                       ": separate every row as the header is";
+    if (header.separator == ',' && static_cast<int>(n) > header.fields)
+        why += "; a decimal comma (such as 4,3) cannot be told from a separator in a file "
+               "separated by commas: write a decimal point (4.3)";
+    return why;
+}
+
+}  // namespace
+
 std::optional<Reading> read_reading(const Header& header, const CsvRecord& record,
                                     std::vector<Problem>& problems)
 {
@@ -217,11 +361,17 @@ std::optional<Reading> read_reading(const Header& header, const CsvRecord& recor
         return std::nullopt;
     }
     if (static_cast<int>(record.fields.size()) != header.fields) {
-        problems.push_back({record.line, "",
-                            std::to_string(record.fields.size()) + " fields where the header has " +
-                                std::to_string(header.fields)});
+        problems.push_back({record.line, "", fields_problem(header, record)});
         return std::nullopt;
     }
+    for (const int at : header.unnamed)
+        if (!record.fields[static_cast<std::size_t>(at)].empty()) {
+            problems.push_back({record.line, "column " + std::to_string(at + 1),
+                                quoted(record.fields[static_cast<std::size_t>(at)]) +
+                                    " is in a column the header gives no name; name the column or "
+                                    "leave it empty"});
+            return std::nullopt;
+        }
     Reading r;
     r.line = record.line;
     RowReader row(header, record, problems);
@@ -236,12 +386,11 @@ std::optional<Reading> read_reading(const Header& header, const CsvRecord& recor
         case Parse::wire:
             row.wire_number(r.wire);
             break;
+        case Parse::text:
+            row.text(c.column, r.*c.text);
+            break;
         }
     }
-    // The worksheet keeps one intercept value: entering one clears the other.
-    if (r.intercept_angle && r.intercept_distance)
-        row.refuse(Column::intercept_distance_ft,
-                   "give the intercept angle or the intercept distance, not both");
     if (r.intercept_distance && r.guy_height && *r.intercept_distance > *r.guy_height)
         row.refuse(Column::intercept_distance_ft, plain_number(*r.intercept_distance) +
                                                       " is above the guy height " +

@@ -8,6 +8,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 enum class Column {
@@ -21,8 +22,10 @@ enum class Column {
     intercept_distance_ft,
     pulse_period_s,
     pulses,
+    level,
+    notes,
 };
-constexpr int column_count = 10;
+constexpr int column_count = 12;
 
 // The values that belong to the guy rather than to one of its readings: each
 // reading may give them or leave them empty, and those that give them agree.
@@ -42,6 +45,8 @@ struct Reading : GuyValues {
     std::optional<double> intercept_distance;
     std::optional<double> pulse_period;
     std::optional<double> pulses;
+    std::string level;  // the guy's level, when the file names it
+    std::string notes;  // the inspector's words beside the reading
 };
 
 // How a column's fields are read.
@@ -49,6 +54,7 @@ enum class Parse {
     label,   // the guy's label: not empty, valid UTF-8, no control character
     number,  // a decimal number within the accepted values of its input row
     wire,    // a wire type of the guy line table
+    text,    // free words, may be empty: valid UTF-8, no control character
 };
 
 // The columns of a site file, one record each, indexed by Column: the header,
@@ -72,6 +78,8 @@ struct InputColumn {
     // What --help says after its accepted values; a line feed goes on at the
     // same column.
     const char* help;
+    // Parse::text: where the reading keeps it.
+    std::string Reading::*text = nullptr;
 };
 
 // clang-format off
@@ -96,6 +104,10 @@ inline constexpr InputColumn input_columns[column_count] = {
      &Reading::pulse_period, nullptr, ""},
     {Column::pulses, "pulses", "", Parse::number, Item::pulses,
      &Reading::pulses, nullptr, "counted in the pulse period"},
+    {Column::level, "level", "", Parse::text, std::nullopt, nullptr, nullptr,
+     "the guy's level, such as 2; without it guys of\nabout one height are one level", &Reading::level},
+    {Column::notes, "notes", "", Parse::text, std::nullopt, nullptr, nullptr,
+     "the inspector's words, shown beside the reading", &Reading::notes},
 };
 // clang-format on
 
@@ -107,6 +119,8 @@ constexpr bool input_columns_in_order()
             return false;
         // A number has its limits and one place to be kept.
         if (c.parse == Parse::number && (!c.limit || (c.number == nullptr) == (c.guy_number == nullptr)))
+            return false;
+        if ((c.parse == Parse::text) != (c.text != nullptr))
             return false;
     }
     return true;
@@ -131,22 +145,36 @@ std::string accepted_values(const InputColumn& c);
 // A bad value or row: its line, the column it is in (empty for the whole row)
 // and why it is refused.
 struct Problem {
+    Problem() = default;
+    Problem(int l, std::string c, std::string r, std::string g = {})
+        : line(l), column(std::move(c)), reason(std::move(r)), guy(std::move(g))
+    {
+    }
     int line = 0;
     std::string column;
     std::string reason;
+    std::string guy;  // the guy of the refused row, when its label could be read
 };
 
 // Where each known column stands in a row, -1 when the header lacks it.
 struct Header {
     int line = 0;
     int fields = 0;
+    char separator = ',';
     std::array<int, column_count> position{};
+    std::vector<int> unnamed;  // columns without a name, whose fields must be empty
+    // The columns the report does not know, each with the known name nearest
+    // to it ("" when none is near): they are not used.
+    std::vector<std::pair<std::string, std::string>> unused;
 
     int at(Column c) const { return position[static_cast<int>(c)]; }
 };
 
 // The header, or the problem that makes the file unusable.
-bool read_header(const CsvRecord& record, Header& header, Problem& problem);
+bool read_header(const CsvRecord& record, Header& header, Problem& problem, char separator = ',');
+
+// The known column nearest in spelling to the name, or "" when none is near.
+std::string nearest_column(const std::string& name);
 
 // Checks every field of the row against the worksheet's accepted values.
 // Returns the reading, or nothing after adding each of its problems.
@@ -156,6 +184,11 @@ std::optional<Reading> read_reading(const Header& header, const CsvRecord& recor
 // The text of a decimal number: an optional sign, digits with an optional
 // point, an optional exponent. Nothing else converts, not even blanks.
 bool parse_decimal(const std::string& text, double& value);
+
+// A number of a site file: as parse_decimal, and in a file separated by
+// semicolons or tabs a decimal comma too. Refuses thousands separators, and
+// a decimal comma in a file separated by commas, with the reason.
+bool parse_field_number(const std::string& text, char separator, double& value, std::string& why);
 
 // Numbers in messages, as short as they can be written.
 std::string plain_number(double value);

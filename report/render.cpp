@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <memory>
 #include <sstream>
+#include <unordered_map>
 
 namespace {
 
@@ -27,24 +29,47 @@ std::string marked_cell(char mark, const std::string& number, std::size_t width)
                                      std::string(width - number.size(), ' ') + number;
 }
 
-// A table of one row for each guy, of these output columns.
+// The kept messages of each guy's refused rows, by label.
+using RefusedOf = std::unordered_map<std::string, std::vector<const Problem*>>;
+
+RefusedOf refused_of(const ReportHeading& h)
+{
+    RefusedOf of;
+    for (const Problem& p : h.messages)
+        if (!p.guy.empty())
+            of[p.guy].push_back(&p);
+    return of;
+}
+
+const std::vector<const Problem*>* refused_rows_of(const RefusedOf& of, const Guy& g)
+{
+    const auto at = of.find(g.label);
+    return at == of.end() ? nullptr : &at->second;
+}
+
+// A table of one row for each guy, of these output columns; with `only`,
+// of the guys it picks.
 Table guy_table(const Site& site, std::string title, std::vector<Out> ids,
-                const Since* since = nullptr)
+                bool (*only)(const Guy&) = nullptr, const Since* since = nullptr)
 {
     Table t;
     t.title = std::move(title);
     std::vector<std::size_t> mark_widths(ids.size());
     for (std::size_t i = 0; i < ids.size(); ++i) {
         const OutputColumn& c = output_column(ids[i]);
-        t.columns.push_back({c.title, !c.words});
-        if (c.mark != nullptr)
+        t.columns.push_back({c.title, !c.words, c.width});
+        if (c.mark != nullptr) {
+            mark_widths[i] = c.width > 2 ? c.width - 2 : 0;
             for (const Guy& g : site.guys)
-                mark_widths[i] = std::max(mark_widths[i], cell_text(c, c.value({site, g, 0, since})).size());
+                mark_widths[i] = std::max(mark_widths[i], cell_text(c, c.value({site, g, 0, nullptr, since})).size());
+        }
     }
-    t.rows = [&site, ids, mark_widths, since](const RowSink& row) {
+    t.rows = [&site, ids, mark_widths, only, since](const RowSink& row) {
         TableRow cells(ids.size());
         for (const Guy& g : site.guys) {
-            const GuyView view{site, g, 0, since};
+            if (only != nullptr && !only(g))
+                continue;
+            const GuyView view{site, g, 0, nullptr, since};
             for (std::size_t i = 0; i < ids.size(); ++i) {
                 const OutputColumn& c = output_column(ids[i]);
                 cells[i] = cell_text(c, c.value(view));
@@ -77,14 +102,19 @@ Table guys_table(const Site& site)
 }
 
 void measures_row(TableRow& row, const std::string& guy, const std::string& line,
-                  const Measures& m)
+                  const Measures& m, const std::string& notes = {})
 {
-    row.resize(2 + std::size(measure_columns));
+    row.resize(3 + std::size(measure_columns));
     row[0] = guy;
     row[1] = line;
     for (std::size_t i = 0; i < std::size(measure_columns); ++i)
         row[2 + i] = (m.*measure_columns[i].field).text();
+    row.back() = notes;
 }
+
+// The least widths of the readings table's columns: guy, line, the measured
+// values, notes.
+constexpr std::size_t readings_column_widths[] = {8, 6, 8, 7, 8, 6, 0};
 
 // The widest value of a column of numbers: printed with a fixed number of
 // decimals, a number is no narrower than one nearer zero of its sign, so
@@ -113,10 +143,11 @@ struct ColumnExtent {
 std::vector<std::size_t> readings_widths(const Site& site)
 {
     constexpr std::size_t measured = std::size(measure_columns);
-    std::size_t label = 0, line = 0;
+    std::size_t label = 0, line = 0, notes = 0;
     ColumnExtent extents[measured];
     for (const Guy& g : site.guys) {
-        site.each_reading(g, [&](const KeptReading& r) {
+        site.each_reading_at(g, [&](std::uint32_t at, const KeptReading& r) {
+            notes = std::max(notes, display_width(site.notes_of(at)));
             line = std::max(line, std::to_string(r.line).size());
             for (std::size_t i = 0; i < measured; ++i)
                 extents[i].take(r.*measure_columns[i].reading);
@@ -133,6 +164,7 @@ std::vector<std::size_t> readings_widths(const Site& site)
     std::vector<std::size_t> widths = {label, line};
     for (std::size_t i = 0; i < measured; ++i)
         widths.push_back(extents[i].widest(measure_columns[i].decimals));
+    widths.push_back(notes);
     return widths;
 }
 
@@ -140,16 +172,18 @@ Table readings_table(const Site& site)
 {
     Table t;
     t.title = "Readings";
-    t.columns = {{"guy", false}, {"line", true}};
-    for (const MeasureColumn& c : measure_columns)
-        t.columns.push_back({c.title, true});
+    t.columns = {{"guy", false, readings_column_widths[0]}, {"line", true, readings_column_widths[1]}};
+    for (std::size_t i = 0; i < std::size(measure_columns); ++i)
+        t.columns.push_back({measure_columns[i].title, true, readings_column_widths[2 + i]});
+    t.columns.push_back({"notes", false, 0});
     t.rows = [&site](const RowSink& row) {
         TableRow cells;
         const std::string none;
         for (const Guy& g : site.guys) {
             bool first = true;
-            site.each_reading(g, [&](const KeptReading& r) {
-                measures_row(cells, first ? g.label : none, std::to_string(r.line), measures_of(r));
+            site.each_reading_at(g, [&](std::uint32_t at, const KeptReading& r) {
+                measures_row(cells, first ? g.label : none, std::to_string(r.line), measures_of(r),
+                             site.notes_of(at));
                 row(cells);
                 first = false;
             });
@@ -175,6 +209,24 @@ Table tensions_table(const Site& site)
                          Out::pulse_tension_lb, Out::pulse_percent, Out::pulse_verdict});
     t.notes.push_back(": the mean of the readings, = derived from it");
     t.notes.push_back("% BS: percent of the breaking strength");
+    for (const Guy& g : site.guys)
+        if (!g.why_not_judged.empty() && g.readings > 0)
+            t.notes.push_back(g.label + ": not judged: " + g.why_not_judged);
+    return t;
+}
+
+bool has_both_intercepts(const Guy& g) { return g.both_intercepts; }
+
+// The guys measured by both intercept values: the tension of each, which
+// checks the other, and the one judged.
+Table both_intercepts_table(const Site& site)
+{
+    Table t = guy_table(site, "Both intercept values: the tension of each",
+                        {Out::guy, Out::intercept_angle_deg, Out::angle_tension_lb,
+                         Out::intercept_distance_ft, Out::distance_tension_lb,
+                         Out::intercept_difference_lb, Out::intercept_judged_by},
+                        has_both_intercepts);
+    t.notes.push_back("difference: the distance's tension less the angle's");
     return t;
 }
 
@@ -182,8 +234,8 @@ Table levels_table(const Site& site)
 {
     Table t;
     t.title = "Levels: the spread of the tensions between the guys of one height";
-    t.columns = {
-        {"height ft", true}, {"guys", false}, {"icpt spread %", true}, {"pulse spread %", true}};
+    t.columns = {{"level", false, 5}, {"height ft", true, 9}, {"guys", false, 12},
+                 {"icpt spread %", true}, {"pulse spread %", true}};
     t.rows = [&site](const RowSink& row) {
         for (const Level& l : site.levels) {
             std::string guys;
@@ -192,7 +244,7 @@ Table levels_table(const Site& site)
                     guys += ' ';
                 guys += site.guys[g].label;
             }
-            row({l.height.text(), guys, l.intercept_spread.text(), l.pulse_spread.text()});
+            row({l.name, l.height.text(), guys, l.intercept_spread.text(), l.pulse_spread.text()});
         }
     };
     t.notes.push_back("spread: the largest tension less the smallest, in percent of their mean");
@@ -222,7 +274,7 @@ Table since_table(const Site& site, const Since& since)
                          Out::intercept_percent_of_design, Out::intercept_change_percent_of_design,
                          Out::previous_pulse_percent_of_design, Out::pulse_percent_of_design,
                          Out::pulse_change_percent_of_design},
-                        &since);
+                        nullptr, &since);
     t.notes.push_back("%: percent of the design tension, " + design_rule + "; then: in the previous file");
     t.notes.push_back("moved: by more than " + percent_text(since.tolerance) +
                       " of the design tension, by either method");
@@ -287,7 +339,7 @@ Verdicts verdicts_of(const Site& site)
     for (const Guy& g : site.guys) {
         v.width = std::max(v.width, display_width(g.label));
         v.outside = !outside_methods(g, &v).empty() || v.outside;
-        v.unjudged = v.unjudged || !g.breaking_strength;
+        v.unjudged = v.unjudged || (!g.breaking_strength && g.readings > 0);
     }
     return v;
 }
@@ -309,7 +361,7 @@ void each_unjudged(const Site& site, F f)
 {
     bool first = true;
     for (const Guy& g : site.guys)
-        if (!g.breaking_strength) {
+        if (!g.breaking_strength && g.readings > 0) {
             f(first ? std::string() : std::string(", "), g.label);
             first = false;
         }
@@ -376,10 +428,44 @@ std::string left_out_line(const ReportHeading& h)
            " left out of the report, named on standard error.";
 }
 
+bool unusable(const Guy& g) { return g.readings == 0; }
+
+// The guys none of whose rows could be used, each with the messages of its
+// refused rows.
+Table unusable_table(const Site& site, const ReportHeading& h)
+{
+    Table t;
+    t.title = "Guys without a row that could be used";
+    t.columns = {{"guy", false, 8}, {"line", true, 6}, {"column", false}, {"reason", false}};
+    auto of = std::make_shared<RefusedOf>(refused_of(h));
+    t.rows = [&site, of](const RowSink& row) {
+        for (const Guy& g : site.guys) {
+            if (!unusable(g))
+                continue;
+            const auto* rows = refused_rows_of(*of, g);
+            if (rows == nullptr) {
+                row({g.label, "", "", "its messages are past the limit of those kept"});
+                continue;
+            }
+            bool first = true;
+            for (const Problem* p : *rows) {
+                row({first ? g.label : std::string(), std::to_string(p->line), p->column, p->reason});
+                first = false;
+            }
+        }
+    };
+    return t;
+}
+
 std::vector<Table> tables_of(const Site& site, const ReportHeading& h)
 {
-    std::vector<Table> tables = {guys_table(site), readings_table(site), tensions_table(site),
-                                 levels_table(site), expected_table(site)};
+    std::vector<Table> tables = {guys_table(site), readings_table(site), tensions_table(site)};
+    if (std::any_of(site.guys.begin(), site.guys.end(), has_both_intercepts))
+        tables.push_back(both_intercepts_table(site));
+    tables.push_back(levels_table(site));
+    tables.push_back(expected_table(site));
+    if (std::any_of(site.guys.begin(), site.guys.end(), unusable))
+        tables.push_back(unusable_table(site, h));
     if (h.since != nullptr)
         tables.push_back(since_table(site, *h.since));
     return tables;
@@ -460,8 +546,9 @@ void write_csv(std::ostream& out, const Site& site, const ReportHeading& h)
             line += c.name;
         }
     out << line << '\n';
+    const RefusedOf of = refused_of(h);
     for (const Guy& g : site.guys) {
-        const GuyView view{site, g, h.refused, h.since};
+        const GuyView view{site, g, h.refused, refused_rows_of(of, g), h.since};
         line.clear();
         bool first = true;
         for (const OutputColumn& c : output_columns)
@@ -575,18 +662,33 @@ void write_json(std::ostream& out, const Site& site, const ReportHeading& h)
     top.raw("target_percent", fixed(site.settings.target, decimals::percent));
     top.raw("readings", std::to_string(site.readings));
     top.raw("rows_left_out", std::to_string(h.refused));
+    // Every refused row's messages, as many as are kept, and how many more.
+    std::ostream& refused = top.begin("refused_rows");
+    refused << "[";
+    for (std::size_t i = 0; i < h.messages.size(); ++i) {
+        const Problem& p = h.messages[i];
+        refused << (i == 0 ? "\n    " : ",\n    ") << "{\"line\": " << p.line << ", \"column\": "
+                << (p.column.empty() ? std::string("null") : json_string(p.column))
+                << ", \"reason\": " << json_string(p.reason) << ", \"guy\": "
+                << (p.guy.empty() ? std::string("null") : json_string(p.guy)) << "}";
+    }
+    refused << (h.messages.empty() ? "]" : "\n  ]");
+    top.raw("refused_rows_not_listed", std::to_string(h.messages_not_kept));
+    const RefusedOf of = refused_of(h);
     std::ostream& guys = top.begin("guys");
     guys << "[";
     for (std::size_t i = 0; i < site.guys.size(); ++i) {
         guys << (i == 0 ? "\n    " : ",\n    ");
-        write_guy_json(guys, {site, site.guys[i], h.refused, h.since});
+        write_guy_json(guys, {site, site.guys[i], h.refused, refused_rows_of(of, site.guys[i]), h.since});
     }
     guys << (site.guys.empty() ? "]" : "\n  ]");
     std::ostream& levels = top.begin("levels");
     levels << "[";
     for (std::size_t i = 0; i < site.levels.size(); ++i) {
         const Level& l = site.levels[i];
-        levels << (i == 0 ? "\n    " : ",\n    ") << "{\"height_ft\": " << json_value(l.height)
+        levels << (i == 0 ? "\n    " : ",\n    ") << "{\"level\": "
+               << (l.name.empty() ? std::string("null") : json_string(l.name))
+               << ", \"height_ft\": " << json_value(l.height)
                << ", \"guys\": [";
         for (std::size_t k = 0; k < l.guys.size(); ++k)
             levels << (k == 0 ? "" : ", ") << json_string(site.guys[l.guys[k]].label);

@@ -16,9 +16,10 @@ struct ReportHeading {
     long long refused = 0;  // rows left out
     const Since* since = nullptr;  // the earlier inspection, when one is given
     // The HTML report's title block, as given (not yet escaped).
-    std::string site_name, date, inspector;
-    // The messages of the rows left out that were kept, and how many more were not.
-    std::vector<Problem> messages;
+    std::string site_name = {}, date = {}, inspector = {};
+    // The messages of the refused rows, by line, as many as are kept; and
+    // how many more there were.
+    std::vector<Problem> messages = {};
     long long messages_not_kept = 0;
 };
 

@@ -105,8 +105,9 @@ Options parse_options(const std::vector<std::string>& args)
             value = arg.substr(equals + 1);
             arg = arg.substr(0, equals);
         }
-        const char* takes_value[] = {"--band",   "--target", "--tolerance", "--period",   "--format",
-                                     "--previous", "--site", "--date",      "--inspector"};
+        const char* takes_value[] = {"--band",     "--target", "--tolerance", "--period",    "--format",
+                                     "--judge-by", "--level-tolerance", "--previous", "--site", "--date",
+                                     "--inspector"};
         if (std::find(std::begin(takes_value), std::end(takes_value), arg) == std::end(takes_value))
             throw OptionError{"unknown option " + args[i]};
         if (equals == std::string::npos) {
@@ -123,6 +124,12 @@ Options parse_options(const std::vector<std::string>& args)
             tolerance = percent_argument(arg, value);
         } else if (arg == "--period") {
             o.settings.period = period_argument(value);
+        } else if (arg == "--level-tolerance") {
+            o.settings.level_tolerance = percent_argument(arg, value);
+        } else if (arg == "--judge-by") {
+            if (value != "angle" && value != "distance")
+                throw OptionError{"--judge-by takes angle or distance, not \"" + value + "\""};
+            o.settings.judge_by_angle = value == "angle";
         } else if (arg == "--previous") {
             if (value.empty())
                 throw OptionError{"--previous needs the earlier inspection's file"};
@@ -151,6 +158,18 @@ Options parse_options(const std::vector<std::string>& args)
     if (o.file == "-" && o.previous == "-")
         throw OptionError{"the site file and the previous one cannot both be standard input"};
     return o;
+}
+
+// The guy label of a refused row, when it is one the report can show.
+std::string readable_label(const Header& header, const CsvRecord& record)
+{
+    const int at = header.at(Column::guy);
+    if (!record.error.empty() || at < 0 || static_cast<std::size_t>(at) >= record.fields.size())
+        return "";
+    const std::string& label = record.fields[static_cast<std::size_t>(at)];
+    if (label.empty() || label.size() > 200 || !valid_utf8(label) || has_control_character(label))
+        return "";
+    return label;
 }
 
 }  // namespace
@@ -222,6 +241,7 @@ struct ReadSite {
     long long refused = 0;
     std::vector<Problem> messages;
     long long messages_not_kept = 0;
+    bool judged = true;  // some guy could be judged
 };
 
 // The site of one file (or standard input for "-"), each refused row named
@@ -258,9 +278,17 @@ std::optional<ReadSite> read_site(const std::string& name, std::istream& input, 
     }
     Header header;
     Problem header_problem;
-    if (!read_header(record, header, header_problem)) {
+    if (!read_header(record, header, header_problem, reader.separator())) {
         err << program << ": " << message_of(source, header_problem) << "\n";
         return std::nullopt;
+    }
+    // A column the report does not use changes no number: one warning each.
+    for (const auto& [name, nearest] : header.unused) {
+        err << program << ": " << source << ":" << header.line << ": column " << escaped(name)
+            << " is not used";
+        if (!nearest.empty())
+            err << "; did you mean " << nearest << "?";
+        err << "\n";
     }
     Refusals refusals(shown_messages);
     SiteBuilder builder(settings, refusals);
@@ -271,8 +299,14 @@ std::optional<ReadSite> read_site(const std::string& name, std::istream& input, 
             builder.add(*r);
             continue;
         }
-        for (Problem& p : problems)
+        // The guy of a refused row stays in the report with its messages.
+        const std::string guy = readable_label(header, record);
+        if (!guy.empty())
+            builder.refused(guy);
+        for (Problem& p : problems) {
+            p.guy = guy;
             refusals.add(std::move(p));
+        }
         refusals.row_left_out();
     }
     if (!reader.read_error().empty())
@@ -283,6 +317,10 @@ std::optional<ReadSite> read_site(const std::string& name, std::istream& input, 
     if (read.messages_not_kept > 0)
         err << program << ": " << source << ": " << read.messages_not_kept
             << " more messages of rows left out are not shown\n";
+    read.judged = std::any_of(read.site.guys.begin(), read.site.guys.end(),
+                              [](const Guy& g) { return g.why_not_judged.empty(); });
+    if (!read.judged)
+        err << program << ": " << source << ": no guy could be judged; each guy's row says why\n";
     return read;
 }
 
@@ -324,5 +362,5 @@ int run_report(const std::vector<std::string>& args, std::istream& input, std::o
         heading.since = &*since;
     }
     write_report(out, site->site, heading, options.format);
-    return refused == 0 ? exit_status::ok : exit_status::rows_left_out;
+    return refused == 0 && site->judged ? exit_status::ok : exit_status::rows_left_out;
 }

@@ -164,23 +164,70 @@ void calculate(Guy& guy, const CalcInputs& in, const Settings& s)
     guy.chord = Field::shown(r.chord, r.guy_chord, decimals::feet, chord_marker);
     guy.angle = Field::shown(r.angle, r.guy_angl, decimals::degrees, nullptr);
     guy.weight = Field::shown(r.weight, r.tguy_wght, decimals::pounds, pounds_marker);
-    if (in.intr_angl > 0) {
+    const auto intercept_tension = [&](const CalcResults& c) {
+        return judged(Field::shown(c.intr_tension, c.intr_tens, decimals::pounds, pounds_marker),
+                      c.intr_tens, guy.breaking_strength, s);
+    };
+    if (in.intr_angl > 0 && in.intr_dist > 0) {
+        // The worksheet takes one intercept value: each is worked out alone.
+        CalcInputs by_angle = in, by_distance = in;
+        by_angle.intr_dist = 0;
+        by_distance.intr_angl = 0;
+        const CalcResults a = calc_core(by_angle), d = calc_core(by_distance);
+        guy.both_intercepts = true;
+        guy.intercept = s.judge_by_angle ? Intercept::angle_entered : Intercept::distance_entered;
+        guy.intercept_angle = Field::of(in.intr_angl, decimals::degrees);
+        guy.intercept_distance = Field::of(in.intr_dist, decimals::feet);
+        guy.angle_tension = intercept_tension(a);
+        guy.distance_tension = intercept_tension(d);
+        guy.intercept_tension = s.judge_by_angle ? guy.angle_tension : guy.distance_tension;
+        if (guy.angle_tension.pounds.is_number() && guy.distance_tension.pounds.is_number())
+            guy.intercept_difference = Field::of(d.intr_tens - a.intr_tens, decimals::pounds);
+    } else if (in.intr_angl > 0) {
         guy.intercept = Intercept::angle_entered;
         guy.intercept_angle = Field::of(in.intr_angl, decimals::degrees);
         if (r.intercept == Intercept::angle_entered)
             guy.intercept_distance = Field::of(r.dist, decimals::feet);
+        guy.intercept_tension = intercept_tension(r);
     } else if (in.intr_dist > 0) {
         guy.intercept = Intercept::distance_entered;
         guy.intercept_distance = Field::of(in.intr_dist, decimals::feet);
         if (r.intercept == Intercept::distance_entered)
             guy.intercept_angle = Field::of(r.angl, decimals::degrees);
+        guy.intercept_tension = intercept_tension(r);
+    } else {
+        guy.intercept_tension = intercept_tension(r);
     }
-    guy.intercept_tension =
-        judged(Field::shown(r.intr_tension, r.intr_tens, decimals::pounds, pounds_marker),
-               r.intr_tens, guy.breaking_strength, s);
     guy.pulse_tension =
         judged(Field::shown(r.pulse_tension, r.pulse_tens, decimals::pounds, nullptr), r.pulse_tens,
                guy.breaking_strength, s);
+}
+
+// Why the guy's tension cannot be worked out or judged, in the words of the
+// values it lacks; empty when it has a verdict.
+std::string why_not_judged(const Guy& g)
+{
+    if (g.readings == 0)
+        return "no row of it could be used; see the messages of its rows";
+    if (g.intercept_tension.verdict != Verdict::none || g.pulse_tension.verdict != Verdict::none)
+        return "";
+    const auto worked_out = [](const Tension& t) { return t.pounds.kind != Field::blank; };
+    if (worked_out(g.intercept_tension) || worked_out(g.pulse_tension))
+        return g.breaking_strength ? "" : "no breaking strength (give wire or breaking_strength_lb)";
+    std::string why;
+    const auto lacks = [&](bool missing, const char* what) {
+        if (missing)
+            why += (why.empty() ? "" : ", ") + std::string(what);
+    };
+    lacks(!g.weight_per_ft, "no weight per foot (give wire or weight_lb_per_ft)");
+    lacks(!g.anchor_distance, "no anchor distance");
+    lacks(!g.guy_height, "no guy height");
+    const bool intercept = !g.mean.intercept_angle.is_number() && !g.mean.intercept_distance.is_number();
+    lacks(intercept && !g.mean.pulses.is_number(), "no intercept and no pulses");
+    lacks(intercept && g.mean.pulses.is_number() && !g.mean.pulse_period.is_number(),
+          "pulses without a pulse period");
+    lacks(!g.breaking_strength, "no breaking strength");
+    return why.empty() ? "the tension cannot be worked out from these values" : why;
 }
 
 void expect(Guy& guy, const CalcInputs& in, const Settings& s)
@@ -232,36 +279,71 @@ Field level_spread(const std::vector<Guy>& all, const std::vector<std::uint32_t>
     return Field::of((*high - *low) / mean * 100, decimals::percent);
 }
 
-// Guys whose heights print alike stand at one level, at the height of the
-// first of them; the levels go up and their guys are in the order of the file.
-std::vector<Level> levels_of(std::vector<Guy>& guys)
+// Guys of one level name, or else whose heights differ from the next by less
+// than the tolerance (or print alike), stand at one level at the mean of
+// their heights; the levels go up and their guys are in the order of the file.
+std::vector<Level> levels_of(std::vector<Guy>& guys, double tolerance)
 {
     std::vector<std::uint32_t> order;
     for (std::uint32_t i = 0; i < guys.size(); ++i)
-        if (guys[i].guy_height)
+        if (guys[i].guy_height && guys[i].level_name.empty())
             order.push_back(i);
     std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
         return std::pair(*guys[a].guy_height, a) < std::pair(*guys[b].guy_height, b);
     });
-    std::vector<Level> levels;
-    std::string text;
+    const auto near = [&](std::uint32_t lower, std::uint32_t upper) {
+        const double a = *guys[lower].guy_height, b = *guys[upper].guy_height;
+        return fixed(a, decimals::feet) == fixed(b, decimals::feet) || b - a < tolerance / 100 * b;
+    };
+    std::vector<std::vector<std::uint32_t>> groups;
     for (std::size_t from = 0; from < order.size();) {
-        text = fixed(*guys[order[from]].guy_height, decimals::feet);
         std::size_t to = from + 1;
-        while (to < order.size() && fixed(*guys[order[to]].guy_height, decimals::feet) == text)
+        while (to < order.size() && near(order[to - 1], order[to]))
             ++to;
-        Level level;
-        level.guys.assign(order.begin() + static_cast<std::ptrdiff_t>(from),
-                          order.begin() + static_cast<std::ptrdiff_t>(to));
-        std::sort(level.guys.begin(), level.guys.end());
-        level.height = Field::of(*guys[level.guys.front()].guy_height, decimals::feet);
-        level.intercept_spread = level_spread(guys, level.guys, &Guy::intercept_tension);
-        level.pulse_spread = level_spread(guys, level.guys, &Guy::pulse_tension);
-        for (const std::uint32_t g : level.guys)
-            guys[g].level = static_cast<std::uint32_t>(levels.size());
-        levels.push_back(std::move(level));
+        groups.emplace_back(order.begin() + static_cast<std::ptrdiff_t>(from),
+                            order.begin() + static_cast<std::ptrdiff_t>(to));
         from = to;
     }
+    // The named levels, in the order the file first names them.
+    std::vector<std::string> names;
+    std::vector<std::vector<std::uint32_t>> named;
+    for (std::uint32_t i = 0; i < guys.size(); ++i) {
+        if (guys[i].level_name.empty() || guys[i].readings == 0)
+            continue;
+        const auto at = std::find(names.begin(), names.end(), guys[i].level_name);
+        if (at == names.end()) {
+            names.push_back(guys[i].level_name);
+            named.push_back({i});
+        } else {
+            named[static_cast<std::size_t>(at - names.begin())].push_back(i);
+        }
+    }
+    std::vector<Level> levels;
+    const auto add = [&](std::vector<std::uint32_t> members, std::string name) {
+        Level level;
+        level.name = std::move(name);
+        std::sort(members.begin(), members.end());
+        level.guys = std::move(members);
+        Summary height;
+        for (const std::uint32_t g : level.guys)
+            height.take(guys[g].guy_height.value_or(not_given));
+        level.height = height.mean_field(decimals::feet);
+        level.intercept_spread = level_spread(guys, level.guys, &Guy::intercept_tension);
+        level.pulse_spread = level_spread(guys, level.guys, &Guy::pulse_tension);
+        levels.push_back(std::move(level));
+    };
+    for (auto& g : groups)
+        add(std::move(g), "");
+    for (std::size_t i = 0; i < names.size(); ++i)
+        add(std::move(named[i]), names[i]);
+    std::stable_sort(levels.begin(), levels.end(), [](const Level& a, const Level& b) {
+        if (a.height.is_number() != b.height.is_number())
+            return a.height.is_number();
+        return a.height.is_number() && a.height.value < b.height.value;
+    });
+    for (std::uint32_t l = 0; l < levels.size(); ++l)
+        for (const std::uint32_t g : levels[l].guys)
+            guys[g].level = l;
     return levels;
 }
 
@@ -327,6 +409,14 @@ Measures measures_of(const KeptReading& r)
             optional_field(r.pulses, decimals::pulses)};
 }
 
+const std::string& Site::notes_of(std::uint32_t reading) const
+{
+    static const std::string none;
+    const auto at = std::lower_bound(notes.begin(), notes.end(), reading,
+                                     [](const auto& n, std::uint32_t r) { return n.first < r; });
+    return at != notes.end() && at->first == reading ? at->second : none;
+}
+
 std::string guy_type_of(const Guy& g)
 {
     return g.wire ? trimmed(read_wire_type(wire, *g.wire).guy_type) : std::string();
@@ -374,8 +464,8 @@ struct SiteBuilder::State {
         double numbers[guy_number_count] = {};
         int number_lines[guy_number_count] = {};
         int wire = 0, wire_line = 0;
-        int intercept_line = 0;  // the first row with an intercept value
-        bool intercept_is_distance = false;
+        std::string level;  // the first level named, on level_line
+        int level_line = 0;
         Given given = 0;  // what the used rows give
         std::uint32_t last = KeptReading::none;
         // Rows with an intercept distance and no height, until one comes.
@@ -413,18 +503,11 @@ std::optional<Problem> contradiction(const Reading& r, const Of& g)
     if (r.wire && g.wire_line != 0 && *r.wire != g.wire)
         return Problem{r.line, column_name(Column::wire),
                        std::to_string(*r.wire) + " differs from " +
-                           given_on(std::to_string(g.wire), r.guy, g.wire_line)};
-    // A mean of angles and a mean of distances do not make one reading.
-    if (g.intercept_line != 0 && r.intercept_angle && g.intercept_is_distance)
-        return Problem{r.line, column_name(Column::intercept_angle_deg),
-                       "an intercept angle where line " + std::to_string(g.intercept_line) +
-                           " gives " + r.guy +
-                           " an intercept distance; give the same in every reading"};
-    if (g.intercept_line != 0 && r.intercept_distance && !g.intercept_is_distance)
-        return Problem{r.line, column_name(Column::intercept_distance_ft),
-                       "an intercept distance where line " + std::to_string(g.intercept_line) +
-                           " gives " + r.guy +
-                           " an intercept angle; give the same in every reading"};
+                           given_on(std::to_string(g.wire), r.guy, g.wire_line), r.guy};
+    if (!r.level.empty() && g.level_line != 0 && r.level != g.level)
+        return Problem{r.line, column_name(Column::level),
+                       "\"" + r.level + "\" differs from " +
+                           given_on("\"" + g.level + "\"", r.guy, g.level_line), r.guy};
     return std::nullopt;
 }
 
@@ -440,9 +523,9 @@ void take(const Reading& r, Of& g)
         g.wire = *r.wire;
         g.wire_line = r.line;
     }
-    if ((r.intercept_angle || r.intercept_distance) && g.intercept_line == 0) {
-        g.intercept_line = r.line;
-        g.intercept_is_distance = !r.intercept_angle;
+    if (!r.level.empty() && g.level_line == 0) {
+        g.level = r.level;
+        g.level_line = r.line;
     }
 }
 
@@ -455,17 +538,25 @@ constexpr std::size_t height_at = [] {
 
 }  // namespace
 
-void SiteBuilder::add(const Reading& r)
+std::uint32_t SiteBuilder::guy_of(const std::string& label)
 {
-    std::uint32_t* slot = state_->index.find(r.guy);
+    std::uint32_t* slot = state_->index.find(label);
     std::uint32_t g = *slot;
     if (g == GuyIndex::empty) {
         g = static_cast<std::uint32_t>(site_.guys.size());
         site_.guys.push_back(Guy{});
-        site_.guys.back().label = r.guy;
+        site_.guys.back().label = label;
         state_->of.emplace_back();
         state_->index.added(slot, g);
     }
+    return g;
+}
+
+void SiteBuilder::refused(const std::string& label) { guy_of(label); }
+
+void SiteBuilder::add(const Reading& r)
+{
+    const std::uint32_t g = guy_of(r.guy);
     State::Of& of = state_->of[g];
     Guy& guy = site_.guys[g];
     if (auto p = contradiction(r, of)) {
@@ -483,7 +574,7 @@ void SiteBuilder::add(const Reading& r)
         *r.intercept_distance > of.numbers[height_at]) {
         refusals_.add({r.line, column_name(Column::intercept_distance_ft),
                        plain_number(*r.intercept_distance) + " is above the guy height " +
-                           plain_number(of.numbers[height_at]) + " of " + guy.label});
+                           plain_number(of.numbers[height_at]) + " of " + guy.label, guy.label});
         refusals_.row_left_out();
         used = false;
     }
@@ -493,6 +584,8 @@ void SiteBuilder::add(const Reading& r)
                   given_or_nan(r.pulse_period), given_or_nan(r.pulses), r.line};
     k.used = !waits;
     const std::uint32_t at = site_.kept.add(k);
+    if (!r.notes.empty())
+        site_.notes.emplace_back(at, r.notes);
     if (of.last == KeptReading::none)
         guy.first_reading = at;
     else
@@ -510,7 +603,7 @@ void SiteBuilder::add(const Reading& r)
             if (w.intercept_distance > height) {
                 refusals_.add({w.line, column_name(Column::intercept_distance_ft),
                                plain_number(w.intercept_distance) + " is above the guy height " +
-                                   plain_number(height) + " of " + guy.label});
+                                   plain_number(height) + " of " + guy.label, guy.label});
                 refusals_.row_left_out();
             } else {
                 w.used = 1;
@@ -529,7 +622,7 @@ Site SiteBuilder::finish()
         for (const State::Pending& p : of.pending) {
             refusals_.add({site_.kept[p.reading].line, column_name(Column::intercept_distance_ft),
                            "an intercept distance needs the guy height, and no reading of " +
-                               guys[g].label + " gives one"});
+                               guys[g].label + " gives one", guys[g].label});
             refusals_.row_left_out();
         }
         for (std::size_t i = 0; i < guy_number_count; ++i)
@@ -537,19 +630,20 @@ Site SiteBuilder::finish()
                 guys[g].*guy_numbers[i]->guy_number = of.numbers[i];
         if (of.given & given_wire)
             guys[g].wire = of.wire;
+        guys[g].level_name = of.level;
     }
     state_.reset();
     for (Guy& g : guys) {
         take_wire(g);
         const CalcInputs in = take_means(g, site_);
-        if (g.readings == 0)
-            continue;
-        calculate(g, in, site_.settings);
-        expect(g, in, site_.settings);
-        site_.readings += g.readings;
+        if (g.readings > 0) {
+            calculate(g, in, site_.settings);
+            expect(g, in, site_.settings);
+            site_.readings += g.readings;
+        }
+        g.why_not_judged = why_not_judged(g);
     }
-    std::erase_if(guys, [](const Guy& g) { return g.readings == 0; });
-    site_.levels = levels_of(guys);
+    site_.levels = levels_of(guys, site_.settings.level_tolerance);
     return std::move(site_);
 }
 

@@ -18,6 +18,12 @@ struct Settings {
     double band_high = 15;
     double target = 10;     // percent the expected readings are worked out for
     double period = 10;     // seconds, for guys whose readings give none
+    // Guys whose heights differ by less than this percent stand at one
+    // level, as anchors on sloping ground give them.
+    double level_tolerance = 2;
+    // With both intercept values, the tension judged is that of the distance,
+    // which the sight line gives more closely, unless this says the angle.
+    bool judge_by_angle = false;
 };
 
 enum class Verdict { none, ok, low, high, check };
@@ -91,7 +97,15 @@ struct Guy : GuyValues {
     Intercept intercept = Intercept::none;
     Field intercept_angle, intercept_distance;  // entered (mean) and derived
     Tension intercept_tension, pulse_tension;
+    // Both intercept values measured: the tension of each and the distance's
+    // less the angle's; intercept_tension is the one judged.
+    bool both_intercepts = false;
+    Tension angle_tension, distance_tension;
+    Field intercept_difference;
     Expected expected;
+    std::string level_name;  // from the level column
+    // Why its tension cannot be worked out or judged; empty when it can.
+    std::string why_not_judged;
 };
 
 // The wire type's description from the guy line table, trimmed; empty
@@ -99,7 +113,8 @@ struct Guy : GuyValues {
 std::string guy_type_of(const Guy& g);
 
 struct Level {
-    Field height;
+    std::string name;  // from the level column; empty for a level found by height
+    Field height;      // the mean of its guys' heights
     std::vector<std::uint32_t> guys;  // places in Site::guys
     Field intercept_spread;  // percent of the level's mean tension
     Field pulse_spread;
@@ -111,6 +126,19 @@ struct Site {
     std::vector<Level> levels;
     ReadingStore kept;
     long long readings = 0;  // the readings the report uses
+    // The notes of the kept readings that have them, by place in kept.
+    std::vector<std::pair<std::uint32_t, std::string>> notes;
+
+    const std::string& notes_of(std::uint32_t reading) const;
+
+    // Calls f(place, reading) for each kept reading of the guy that the report uses.
+    template <class F>
+    void each_reading_at(const Guy& g, F f) const
+    {
+        for (std::uint32_t i = g.first_reading; i != KeptReading::none; i = kept[i].next)
+            if (kept[i].used)
+                f(i, kept[i]);
+    }
 
     // Calls f(reading) for each kept reading of the guy that the report uses.
     template <class F>
@@ -158,10 +186,13 @@ public:
     ~SiteBuilder();
 
     void add(const Reading& r);
+    // A guy named by a row that was refused: it stays in the report.
+    void refused(const std::string& label);
     // Works out every guy; the builder is spent.
     Site finish();
 
 private:
+    std::uint32_t guy_of(const std::string& label);
     struct State;
     Site site_;
     Refusals& refusals_;

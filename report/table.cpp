@@ -20,7 +20,7 @@ std::vector<std::size_t> widths_of(const Table& table)
 {
     std::vector<std::size_t> widths;
     for (const TableColumn& c : table.columns)
-        widths.push_back(display_width(c.title));
+        widths.push_back(std::max(display_width(c.title), c.width));
     if (table.widths) {
         const std::vector<std::size_t> cells = table.widths();
         for (std::size_t i = 0; i < cells.size() && i < widths.size(); ++i)

@@ -10,6 +10,7 @@
 struct TableColumn {
     std::string title;
     bool numeric = false;  // right-aligned
+    std::size_t width = 0;  // the least width, so that tables line up alike
 };
 
 using TableRow = std::vector<std::string>;
