@@ -213,8 +213,10 @@ std::string nearest_column(const std::string& name)
     for (const InputColumn& c : input_columns) {
         const std::string known = c.name;
         // A name without its unit, such as breaking_strength, is near.
-        std::size_t d = known.starts_with(name) && name.size() >= 3 ? 1 : edit_distance(name, known);
-        if (d <= 3 && d * 3 <= std::max(name.size(), known.size()) && (best.empty() || d < best_distance)) {
+        const std::size_t d = edit_distance(name, known);
+        const bool near = (d <= 3 && d * 3 <= std::max(name.size(), known.size())) ||
+                          (known.starts_with(name) && name.size() >= 3);
+        if (near && (best.empty() || d < best_distance)) {
             best = known;
             best_distance = d;
         }

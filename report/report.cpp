@@ -317,10 +317,11 @@ std::optional<ReadSite> read_site(const std::string& name, std::istream& input, 
     if (read.messages_not_kept > 0)
         err << program << ": " << source << ": " << read.messages_not_kept
             << " more messages of rows left out are not shown\n";
-    read.judged = std::any_of(read.site.guys.begin(), read.site.guys.end(),
-                              [](const Guy& g) { return g.why_not_judged.empty(); });
+    read.judged = read.site.guys.empty() || std::any_of(read.site.guys.begin(), read.site.guys.end(),
+                                                        [](const Guy& g) { return g.tension_worked_out; });
     if (!read.judged)
-        err << program << ": " << source << ": no guy could be judged; each guy's row says why\n";
+        err << program << ": " << source
+            << ": the tension of no guy could be worked out; each guy's row says why\n";
     return read;
 }
 

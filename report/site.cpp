@@ -642,6 +642,8 @@ Site SiteBuilder::finish()
             site_.readings += g.readings;
         }
         g.why_not_judged = why_not_judged(g);
+        g.tension_worked_out = g.intercept_tension.pounds.kind != Field::blank ||
+                               g.pulse_tension.pounds.kind != Field::blank;
     }
     site_.levels = levels_of(guys, site_.settings.level_tolerance);
     return std::move(site_);

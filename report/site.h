@@ -106,6 +106,7 @@ struct Guy : GuyValues {
     std::string level_name;  // from the level column
     // Why its tension cannot be worked out or judged; empty when it can.
     std::string why_not_judged;
+    bool tension_worked_out = false;  // by either method
 };
 
 // The wire type's description from the guy line table, trimmed; empty

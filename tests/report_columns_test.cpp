@@ -155,6 +155,7 @@ TEST(ReportColumns, EveryJsonMemberOfAGuyComesFromTheTable)
         measured.push_back(m.name);
     std::vector<std::string> reading = {"line"};
     reading.insert(reading.end(), measured.begin(), measured.end());
+    reading.push_back("notes");
 
     const std::string json = report(site, "json");
     const auto each_is = [&](const std::string& at, const std::vector<std::string>& keys,

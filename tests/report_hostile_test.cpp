@@ -80,14 +80,14 @@ std::vector<EscapeCase> escape_cases()
         {"terminal title and clear screen in a number", "guy,anchor_distance_ft\nA,\033]0;PWNED\007\033[2J\n", "",
          "anchor_distance_ft: \"\\x1b]0;PWNED\\x07\\x1b[2J\" is not a number", ""},
         {"an escape in a header name", "guy,\033[2Jx\nA\n", "",
-         "column 2 \"\\x1b[2Jx\" is not a known column", ""},
+         "column \\x1b[2Jx is not used", ""},
         {"an escape in the wire field", "guy,wire\nA,\033[2J\n", "",
          "wire: \"\\x1b[2J\" is not a wire type", ""},
         {"C1 control written in UTF-8", pulses + "A,\xc2\x9b" "5\n", "", "\"\\u009b5\" is not a number", ""},
         {"C1 control as a raw byte", pulses + "A,\x9b" "5\n", "", "\"\\x9b5\" is not a number", ""},
         {"bidirectional override", pulses + "A,\xe2\x80\xae" "5\n", "", "\"\\u202e5\" is not a number", ""},
         {"bidirectional isolate in a header name", "guy,\xe2\x81\xa6x\n", "",
-         "column 2 \"\\u2066x\" is not a known column", ""},
+         "column \\u2066x is not used", ""},
         {"DEL", pulses + "A,5\x7f\n", "", "\"5\\x7f\" is not a number", ""},
         {"bytes that are not UTF-8", pulses + "A,\xff\xfe\n", "", "\"\\xff\\xfe\" is not a number", ""},
         {"a long field is cut short", pulses + "A," + std::string(5000, '7') + "x\n", "",
@@ -137,7 +137,7 @@ TEST(ReportHostile, InputIsShownEscapedInEveryFormat)
 TEST(ReportHostile, JsonNamesAFileThatIsNotUtf8AsTheTextDoes)
 {
     TempDir dir;
-    const std::string file = dir.file("bad\xff.csv", "guy,pulses\nA,5\n");
+    const std::string file = dir.file("bad\xff.csv", "guy,anchor_distance_ft,guy_height_ft,wire,pulse_period_s,pulses\nA,200,100,3,10,9.5\n");
     const Outcome r = run("", {"--format", "json", file});
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(valid_json(r.out)) << r.out;
@@ -178,7 +178,9 @@ TEST(ReportHostile, CsvLabelsThatLookLikeFormulasAreText)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        const Outcome r = run(std::string("guy,pulses\n") + c.label + ",5\n", {"--format", "csv", "-"});
+        const Outcome r = run(std::string("guy,anchor_distance_ft,guy_height_ft,wire,pulse_period_s,pulses\n") +
+                                  c.label + ",200,100,3,10,9.5\n",
+                              {"--format", "csv", "-"});
         ASSERT_EQ(r.status, 0) << r.err;
         const auto rows = csv_rows(r.out);
         ASSERT_EQ(rows.size(), 1u);
@@ -207,7 +209,7 @@ TEST(ReportHostile, CsvSaysHowManyRowsWereLeftOut)
         const char* left_out;
     };
     const Case cases[] = {
-        {"A,5\nB,6\n", 0, "0"},
+        {"A,5\nB,6\n", 1, "0"},  // no tension is worked out from pulses alone
         {"A,5\nB,x\n", 1, "1"},
         {"A,5\nB,x\nC,\nB,0\nD,5,5\n", 1, "3"},
     };
@@ -245,13 +247,15 @@ TEST(ReportHostile, MessagesAreKeptUpToALimitAndTheRestCounted)
     std::istringstream err(r.err);
     for (std::string line; std::getline(err, line);)
         lines.push_back(line);
-    ASSERT_EQ(lines.size(), 1001u);
+    // The kept messages, the count of the rest, and that no guy's tension
+    // could be worked out.
+    ASSERT_EQ(lines.size(), 1002u);
     EXPECT_EQ(lines[0], "standard input:2: intercept_distance_ft: an intercept distance needs the "
                         "guy height, and no reading of W gives one; row left out");
     EXPECT_EQ(lines[999], "standard input:1001: pulses: \"x\" is not a number; row left out");
     EXPECT_EQ(lines[1000],
               "kalvorin-report: standard input: 501 more messages of rows left out are not shown");
-    EXPECT_NE(r.out.find("0 guys from 0 readings; 1501 rows left out"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("2 guys from 0 readings; 1501 rows left out"), std::string::npos) << r.out;
 }
 
 }  // namespace

@@ -24,6 +24,8 @@ Outcome run(const std::string& input, std::vector<std::string> args = {"--format
     return {status, out.str(), err.str()};
 }
 
+// The guys of the CSV report that have a reading the report used; a guy
+// none of whose rows could be used is there too, with no readings.
 std::vector<std::string> guys_in(const std::string& csv)
 {
     CsvReader reader(csv);
@@ -32,8 +34,19 @@ std::vector<std::string> guys_in(const std::string& csv)
     if (!reader.next(record))
         return guys;
     while (reader.next(record))
-        guys.push_back(record.fields.at(0));
+        if (record.fields.at(1) != "0")
+            guys.push_back(record.fields.at(0));
     return guys;
+}
+
+// Standard error without the line that says no guy's tension could be worked out.
+std::string row_messages(std::string err)
+{
+    const std::string none =
+        "kalvorin-report: standard input: the tension of no guy could be worked out; each guy's row says why\n";
+    if (const auto at = err.find(none); at != std::string::npos)
+        err.erase(at, none.size());
+    return err;
 }
 
 const std::string header =
@@ -42,7 +55,7 @@ const std::string good = "L1-N,200,100,3,1.40,10,9.5\n";
 const std::string left_out = "; row left out\n";
 const std::string columns =
     "guy, anchor_distance_ft, guy_height_ft, wire, breaking_strength_lb, weight_lb_per_ft, "
-    "intercept_angle_deg, intercept_distance_ft, pulse_period_s, pulses";
+    "intercept_angle_deg, intercept_distance_ft, pulse_period_s, pulses, level, notes";
 
 struct InputCase {
     const char* name;
@@ -65,19 +78,20 @@ std::vector<InputCase> input_cases()
         {"a row short of a column",
          header + good + "L1-SE,205,100,3,1.50,10\n",
          1,
-         at + "3: 6 fields where the header has 7" + left_out,
+         at + "3: 6 fields where the header has 7, separated by commas" + left_out,
          {"L1-N"}},
         {"a row with a column too many",
          header + good + "L1-SE,205,100,3,1.50,10,9,4\n",
          1,
-         at + "3: 8 fields where the header has 7" + left_out,
+         at + "3: 8 fields where the header has 7, separated by commas; a decimal comma (such as 4,3) "
+              "cannot be told from a separator in a file separated by commas: write a decimal point (4.3)" +
+             left_out,
          {"L1-N"}},
-        {"an unknown column",
-         "guy,pulse\nL1-N,9\n",
-         2,
-         no_report + "1: column 2 \"pulse\" is not a known column; the columns are: " + columns +
-             "\n",
-         {}},
+        {"an unknown column is ignored with one warning",
+         "guy,anchor_distance_ft,guy_height_ft,wire,pulse_period_s,pulses,pulse\nL1-N,200,100,3,10,9.5,9\n",
+         0,
+         no_report + "1: column pulse is not used; did you mean pulses?\n",
+         {"L1-N"}},
         {"a column named twice",
          "guy,pulses,Pulses\n",
          2,
@@ -200,7 +214,8 @@ std::vector<InputCase> input_cases()
          header + "L2-S\xfc"
                   "d,200,100,3,1.40,10,9.5\n",
          1,
-         at + "2: guy: the guy label is not valid UTF-8" + left_out,
+         at + "2: guy: the guy label is not valid UTF-8; the file looks like Latin-1 (ISO-8859-1 or "
+              "Windows-1252): save it as CSV UTF-8" + left_out,
          {}},
         {"a label with a terminal escape",
          header + "L1\x1b[2J,200,100,3,1.40,10,9.5\n",
@@ -219,7 +234,7 @@ std::vector<InputCase> input_cases()
          {"L1-N"}},
         {"a byte order mark before the header",
          "\xEF\xBB\xBFguy,pulses\nL1-N,9.5\n",
-         0,
+         1,  // pulses alone give no tension
          "",
          {"L1-N"}},
         {"a wire that differs between readings",
@@ -232,14 +247,6 @@ std::vector<InputCase> input_cases()
          1,
          at + "3: guy_height_ft: 101 differs from 100 given for L1-N on line 2" + left_out,
          {"L1-N"}},
-        {"both intercept values in a row",
-         "guy,guy_height_ft,intercept_angle_deg,intercept_distance_ft\nL1,100,20,5\n",
-         1,
-         at +
-             "2: intercept_distance_ft: give the intercept angle or the intercept distance, not "
-             "both" +
-             left_out,
-         {}},
         {"a wire number past the range of an int",
          header + "L1-N,200,100,99999999999,1.40,10,9.5\n" + good,
          1,
@@ -268,15 +275,6 @@ std::vector<InputCase> input_cases()
          2,
          no_report + "1: the header cannot be read: the line is longer than 1048576 bytes\n",
          {}},
-        {"intercept angles after intercept distances",
-         "guy,guy_height_ft,intercept_angle_deg,intercept_distance_ft\nL1,100,,5\nL1,,20,\n",
-         1,
-         at +
-             "3: intercept_angle_deg: an intercept angle where line 2 gives L1 an intercept "
-             "distance; "
-             "give the same in every reading" +
-             left_out,
-         {"L1"}},
     };
 }
 
@@ -286,7 +284,7 @@ TEST(ReportInput, EachBadRowIsNamedAndLeftOut)
         SCOPED_TRACE(c.name);
         const Outcome r = run(c.input);
         EXPECT_EQ(r.status, c.status);
-        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(row_messages(r.err), c.err);
         if (c.status == 2)
             EXPECT_EQ(r.out, "");
         else

@@ -137,7 +137,7 @@ TEST(ReportOutput, TargetAndToleranceSetTheBand)
 TEST(ReportOutput, WireGivesTheTypeAndEitherValueCanBeOverridden)
 {
     const auto guys = csv_guys(
-        all_columns + "A,200,100,3,,,,,,\nB,200,100,3,12000,,,,,\nC,200,100,3,,0.25,,,,\n");
+        all_columns + "A,200,100,3,,,,,10,9\nB,200,100,3,12000,,,,,\nC,200,100,3,,0.25,,,,\n");
     EXPECT_EQ(guys.at("A").at("guy_type"), "5/16 EHS  7-strand");
     EXPECT_EQ(guys.at("A").at("breaking_strength_lb"), "11200.0");
     EXPECT_EQ(guys.at("A").at("weight_lb_per_ft"), "0.205");

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <sstream>
 
 namespace {
@@ -118,8 +119,8 @@ TEST(ReportSince, ShownInEveryFormat)
     const std::string text = with("text"), md = with("md"), json = with("json"), html = with("html");
     EXPECT_NE(text.find("Since the previous inspection: " + f.path("earlier.csv")), std::string::npos);
     EXPECT_NE(text.find("gone since: C\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("\nA    moved "), std::string::npos) << text;
-    EXPECT_NE(text.find("\nD    new "), std::string::npos) << text;
+    EXPECT_TRUE(std::regex_search(text, std::regex("\nA +moved "))) << text;
+    EXPECT_TRUE(std::regex_search(text, std::regex("\nD +new "))) << text;
     EXPECT_NE(md.find("| A | moved |"), std::string::npos) << md;
     EXPECT_NE(md.find("gone since: C"), std::string::npos);
     EXPECT_NE(json.find("\"new\": [\"D\"],\n    \"moved\": [\"A\"]"), std::string::npos) << json;
