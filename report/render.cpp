@@ -275,7 +275,8 @@ Table since_table(const Site& site, const Since& since)
                          Out::previous_pulse_percent_of_design, Out::pulse_percent_of_design,
                          Out::pulse_change_percent_of_design},
                         nullptr, &since);
-    t.notes.push_back("%: percent of the design tension, " + design_rule + "; was: in the previous file");
+    t.notes.push_back("%: percent of the design tension, " + design_rule);
+    t.notes.push_back("was: in the previous file");
     t.notes.push_back("moved: by more than " + percent_text(since.tolerance) +
                       " of the design tension, by either method");
     std::string gone;
