@@ -477,7 +477,7 @@ void write_levels(std::ostream& out, const Site& site, const Since* since)
         if (site.guys[i].level == KeptReading::none)
             without.push_back(i);
     if (!without.empty()) {
-        out << "<section class=\"level\" id=\"no-level\">\n<h2>Guys without a height</h2>\n";
+        out << "<section class=\"level\" id=\"no-level\">\n<h2>Guys at no level</h2>\n";
         write_level_tables(out, site, without, since);
         write_guy_notes(out, site, without);
         out << "</section>\n";

@@ -33,12 +33,13 @@ const heading = ["--site", "Kalvorin Hill mast", "--date", "2026-05-14", "--insp
 // The pages each example prints on: a level to a page, the heading with the
 // first and the rest of the report with the last, which on Letter, shorter
 // than A4, pushes the assumptions of the report with changes onto a page of
-// their own; the two levels of the file with errors share none.
+// their own; the file with errors ends with the guys at no level and its
+// refused rows on the second page, its assumptions on the third.
 const cases = [
   { name: "site", args: ["site.csv"], pages: { A4: 3, Letter: 3 } },
   { name: "site-since-2025", args: ["--previous", "site-2025.csv", "site.csv"],
     pages: { A4: 3, Letter: 4 } },
-  { name: "site-with-errors", args: ["site-with-errors.csv"], pages: { A4: 2, Letter: 2 } },
+  { name: "site-with-errors", args: ["site-with-errors.csv"], pages: { A4: 3, Letter: 3 } },
 ];
 
 function htmlOf(c) {
