@@ -59,6 +59,7 @@ Table guy_table(const Site& site, std::string title, std::vector<Out> ids,
         const OutputColumn& c = output_column(ids[i]);
         t.columns.push_back({c.title, !c.words, c.width});
         if (c.mark != nullptr) {
+            // The numbers after the marks are as wide in every report.
             mark_widths[i] = c.width > 2 ? c.width - 2 : 0;
             for (const Guy& g : site.guys)
                 mark_widths[i] = std::max(mark_widths[i], cell_text(c, c.value({site, g, 0, nullptr, since})).size());
@@ -67,7 +68,8 @@ Table guy_table(const Site& site, std::string title, std::vector<Out> ids,
     t.rows = [&site, ids, mark_widths, only, since](const RowSink& row) {
         TableRow cells(ids.size());
         for (const Guy& g : site.guys) {
-            if (only != nullptr && !only(g))
+            // A guy without a used row has a section of its own.
+            if (only != nullptr ? !only(g) : g.readings == 0)
                 continue;
             const GuyView view{site, g, 0, nullptr, since};
             for (std::size_t i = 0; i < ids.size(); ++i) {

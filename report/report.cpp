@@ -166,8 +166,20 @@ std::string readable_label(const Header& header, const CsvRecord& record)
     const int at = header.at(Column::guy);
     if (!record.error.empty() || at < 0 || static_cast<std::size_t>(at) >= record.fields.size())
         return "";
-    const std::string& label = record.fields[static_cast<std::size_t>(at)];
-    if (label.empty() || label.size() > 200 || !valid_utf8(label) || has_control_character(label))
+    std::string label = record.fields[static_cast<std::size_t>(at)];
+    // A row of one field separated otherwise than the header: its label is
+    // where the header's would be, split by its own separator.
+    if (record.fields.size() == 1 && header.fields > 1)
+        for (const char other : {',', ';', '\t'})
+            if (other != header.separator && label.find(other) != std::string::npos) {
+                const CsvRecord split = split_csv_line(label, record.line, other);
+                label = static_cast<std::size_t>(at) < split.fields.size()
+                            ? split.fields[static_cast<std::size_t>(at)]
+                            : std::string();
+                break;
+            }
+    if (label.empty() || label.size() > 200 || !valid_utf8(label) || has_control_character(label) ||
+        label.find_first_of(",;\t") != std::string::npos)
         return "";
     return label;
 }
