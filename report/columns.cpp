@@ -18,7 +18,7 @@ void append_json_number(std::string& s, const Field& f, int places)
 }
 
 // The measured values of a reading, their mean or their spread, as one object.
-void append_json_measures(std::string& s, const Measures& m, int line = 0)
+void append_json_measures(std::string& s, const Measures& m, Units units, int line = 0)
 {
     s += '{';
     if (line > 0) {
@@ -33,9 +33,9 @@ void append_json_measures(std::string& s, const Measures& m, int line = 0)
             s += ", ";
         first = false;
         s += '"';
-        s += c.name;
+        s += measure_name(c, units);
         s += "\": ";
-        append_json_number(s, m.*c.field, c.decimals);
+        append_json_number(s, measure_in(c, units, m.*c.field), measure_decimals(c, units));
     }
     s += '}';
 }
@@ -46,7 +46,7 @@ void json_reading_list(std::ostream& out, const GuyView& v)
     bool first = true;
     v.site.each_reading_at(v.guy, [&](std::uint32_t at, const KeptReading& r) {
         text += first ? "\n        " : ",\n        ";
-        append_json_measures(text, measures_of(r), r.line);
+        append_json_measures(text, measures_of(r), v.site.units, r.line);
         const std::string& notes = v.site.notes_of(at);
         text.pop_back();
         text += ", \"notes\": ";
@@ -65,14 +65,14 @@ void json_reading_list(std::ostream& out, const GuyView& v)
 void json_mean(std::ostream& out, const GuyView& v)
 {
     std::string s;
-    append_json_measures(s, v.guy.mean);
+    append_json_measures(s, v.guy.mean, v.site.units);
     out << s;
 }
 
 void json_spread(std::ostream& out, const GuyView& v)
 {
     std::string s;
-    append_json_measures(s, v.guy.spread);
+    append_json_measures(s, v.guy.spread, v.site.units);
     out << s;
 }
 
@@ -168,6 +168,19 @@ Value since_field(const GuyView& v, Field Change::*field)
     return Value::of(c != nullptr ? c->*field : Field{});
 }
 
+Value balance_of(const GuyView& v, Balance Level::*method, Field Balance::*value)
+{
+    return Value::of(v.guy.level == KeptReading::none ? Field{}
+                                                      : v.site.levels[v.guy.level].*method.*value);
+}
+
+// The constants of the temperature correction, when the guy has any.
+Value constant_of(const GuyView& v, double GuyConstants::*value)
+{
+    const ChosenConstants& c = v.guy.design.constants;
+    return c.from == ConstantsFrom::none ? Value::of(Field{}) : Value::of(std::optional<double>(c.values.*value));
+}
+
 }  // namespace
 
 // clang-format off
@@ -180,10 +193,10 @@ constexpr OutputColumn output_columns[out_count] = {
      .shown = in_csv},
     {.id = Out::anchor_distance_ft, .name = "anchor_distance_ft", .unit = "ft", .decimals = decimals::feet,
      .value = [](const GuyView& v) { return Value::of(v.guy.anchor_distance); },
-     .shown = both, .title = "anchor ft", .width = 7},
+     .shown = both, .title = "anchor ft", .width = 7, .quantity = Quantity::length},
     {.id = Out::guy_height_ft, .name = "guy_height_ft", .unit = "ft", .decimals = decimals::feet,
      .value = [](const GuyView& v) { return Value::of(v.guy.guy_height); },
-     .shown = both, .title = "height ft", .width = 7},
+     .shown = both, .title = "height ft", .width = 7, .quantity = Quantity::length},
     {.id = Out::wire, .name = "wire", .unit = "", .decimals = 0,
      .value = [](const GuyView& v) {
          return v.guy.wire ? Value::whole(*v.guy.wire) : Value::of(Field{});
@@ -194,10 +207,13 @@ constexpr OutputColumn output_columns[out_count] = {
      .shown = both, .words = true},
     {.id = Out::breaking_strength_lb, .name = "breaking_strength_lb", .unit = "lb", .decimals = decimals::pounds,
      .value = [](const GuyView& v) { return Value::of(v.guy.breaking_strength); },
-     .shown = both, .title = "break lb", .width = 8},
+     .shown = both, .title = "break lb", .width = 8, .quantity = Quantity::force},
     {.id = Out::weight_lb_per_ft, .name = "weight_lb_per_ft", .unit = "lb/ft", .decimals = decimals::lb_per_ft,
      .value = [](const GuyView& v) { return Value::of(v.guy.weight_per_ft); },
-     .shown = both, .title = "lb/ft", .width = 5},
+     .shown = both, .title = "lb/ft", .width = 5, .quantity = Quantity::weight_per_length},
+    {.id = Out::azimuth_deg, .name = "azimuth_deg", .unit = "deg", .decimals = decimals::degrees,
+     .value = [](const GuyView& v) { return Value::of(v.guy.azimuth); },
+     .shown = both, .title = "azimuth"},
     {.id = Out::reading_list, .name = "readings", .unit = "", .decimals = 0,
      .value = nullptr, .shown = in_json, .json = json_reading_list},
     {.id = Out::mean, .name = "mean", .unit = "", .decimals = 0,
@@ -206,13 +222,13 @@ constexpr OutputColumn output_columns[out_count] = {
      .value = nullptr, .shown = in_json, .json = json_spread},
     {.id = Out::chord_ft, .name = "chord_ft", .unit = "ft", .decimals = decimals::feet,
      .value = [](const GuyView& v) { return Value::of(v.guy.chord); },
-     .shown = both, .title = "chord ft", .width = 7},
+     .shown = both, .title = "chord ft", .width = 7, .quantity = Quantity::length},
     {.id = Out::guy_angle_deg, .name = "guy_angle_deg", .unit = "deg", .decimals = decimals::degrees,
      .value = [](const GuyView& v) { return Value::of(v.guy.angle); },
      .shown = both, .title = "angle", .width = 5},
     {.id = Out::total_weight_lb, .name = "total_weight_lb", .unit = "lb", .decimals = decimals::pounds,
      .value = [](const GuyView& v) { return Value::of(v.guy.weight); },
-     .shown = both, .title = "weight lb", .width = 9},
+     .shown = both, .title = "weight lb", .width = 9, .quantity = Quantity::force},
     {.id = Out::intercept_entered, .name = "intercept_entered", .unit = "", .decimals = 0,
      .value = [](const GuyView& v) { return Value::words_of(intercept_entered(v.guy)); },
      .shown = both, .words = true},
@@ -221,22 +237,29 @@ constexpr OutputColumn output_columns[out_count] = {
      .shown = both, .title = "icpt deg", .width = 7, .mark = angle_mark},
     {.id = Out::intercept_distance_ft, .name = "intercept_distance_ft", .unit = "ft", .decimals = decimals::feet,
      .value = [](const GuyView& v) { return Value::of(v.guy.intercept_distance); },
-     .shown = both, .title = "icpt ft", .width = 8, .mark = distance_mark},
+     .shown = both, .title = "icpt ft", .width = 8, .mark = distance_mark, .quantity = Quantity::length},
     {.id = Out::intercept_angle_spread_deg, .name = "intercept_angle_spread_deg", .unit = "deg", .decimals = decimals::degrees,
      .value = [](const GuyView& v) { return Value::of(v.guy.spread.intercept_angle); },
      .shown = in_csv},
     {.id = Out::intercept_distance_spread_ft, .name = "intercept_distance_spread_ft", .unit = "ft", .decimals = decimals::feet,
      .value = [](const GuyView& v) { return Value::of(v.guy.spread.intercept_distance); },
-     .shown = in_csv},
+     .shown = in_csv, .quantity = Quantity::length},
     {.id = Out::intercept_tension_lb, .name = "intercept_tension_lb", .unit = "lb", .decimals = decimals::pounds,
      .value = [](const GuyView& v) { return Value::of(v.guy.intercept_tension.pounds); },
-     .shown = both, .group = "intercept_tension", .json_key = "pounds", .title = "icpt lb", .width = 8},
+     .shown = both, .group = "intercept_tension", .json_key = "pounds", .title = "icpt lb", .width = 8, .quantity = Quantity::force},
     {.id = Out::intercept_percent, .name = "intercept_percent", .unit = "%", .decimals = decimals::percent,
      .value = [](const GuyView& v) { return Value::of(v.guy.intercept_tension.percent); },
      .shown = both, .group = "intercept_tension", .json_key = "percent", .title = "% BS", .width = 5},
     {.id = Out::intercept_verdict, .name = "intercept_verdict", .unit = "", .decimals = 0,
      .value = [](const GuyView& v) { return Value::words_of(verdict_text(v.guy.intercept_tension.verdict)); },
      .shown = both, .group = "intercept_tension", .json_key = "verdict", .title = "verdict", .words = true, .width = 7},
+    {.id = Out::intercept_deviation_percent, .name = "intercept_deviation_percent", .unit = "%", .decimals = decimals::percent,
+     .value = [](const GuyView& v) { return Value::of(v.guy.intercept_tension.deviation); },
+     .shown = both, .group = "intercept_tension", .json_key = "deviation_percent", .title = "icpt dev %"},
+    {.id = Out::intercept_horizontal_lb, .name = "intercept_horizontal_lb", .unit = "lb", .decimals = decimals::pounds,
+     .value = [](const GuyView& v) { return Value::of(v.guy.intercept_tension.horizontal); },
+     .shown = both, .group = "intercept_tension", .json_key = "horizontal_lb", .title = "icpt H lb",
+     .quantity = Quantity::force},
     {.id = Out::pulse_period_s, .name = "pulse_period_s", .unit = "s", .decimals = decimals::seconds,
      .value = [](const GuyView& v) { return Value::of(v.guy.mean.pulse_period); },
      .shown = in_csv},
@@ -251,31 +274,111 @@ constexpr OutputColumn output_columns[out_count] = {
      .shown = in_csv},
     {.id = Out::pulse_tension_lb, .name = "pulse_tension_lb", .unit = "lb", .decimals = decimals::pounds,
      .value = [](const GuyView& v) { return Value::of(v.guy.pulse_tension.pounds); },
-     .shown = both, .group = "pulse_tension", .json_key = "pounds", .title = "pulse lb", .width = 8},
+     .shown = both, .group = "pulse_tension", .json_key = "pounds", .title = "pulse lb", .width = 8, .quantity = Quantity::force},
     {.id = Out::pulse_percent, .name = "pulse_percent", .unit = "%", .decimals = decimals::percent,
      .value = [](const GuyView& v) { return Value::of(v.guy.pulse_tension.percent); },
      .shown = both, .group = "pulse_tension", .json_key = "percent", .title = "% BS", .width = 5},
     {.id = Out::pulse_verdict, .name = "pulse_verdict", .unit = "", .decimals = 0,
      .value = [](const GuyView& v) { return Value::words_of(verdict_text(v.guy.pulse_tension.verdict)); },
      .shown = both, .group = "pulse_tension", .json_key = "verdict", .title = "verdict", .words = true, .width = 7},
+    {.id = Out::pulse_deviation_percent, .name = "pulse_deviation_percent", .unit = "%", .decimals = decimals::percent,
+     .value = [](const GuyView& v) { return Value::of(v.guy.pulse_tension.deviation); },
+     .shown = both, .group = "pulse_tension", .json_key = "deviation_percent", .title = "pulse dev %"},
+    {.id = Out::pulse_horizontal_lb, .name = "pulse_horizontal_lb", .unit = "lb", .decimals = decimals::pounds,
+     .value = [](const GuyView& v) { return Value::of(v.guy.pulse_tension.horizontal); },
+     .shown = both, .group = "pulse_tension", .json_key = "horizontal_lb", .title = "pulse H lb",
+     .quantity = Quantity::force},
+    {.id = Out::methods_differ_percent, .name = "methods_differ_percent", .unit = "%", .decimals = decimals::percent,
+     .value = [](const GuyView& v) { return Value::of(v.guy.methods_differ); },
+     .shown = both, .title = "differ %"},
+    {.id = Out::check, .name = "check", .unit = "", .decimals = 0,
+     .value = [](const GuyView& v) { return Value::words_of(check_text(v.guy)); },
+     .shown = both, .title = "check", .words = true},
     {.id = Out::level_intercept_spread_percent, .name = "level_intercept_spread_percent", .unit = "%", .decimals = decimals::percent,
      .value = [](const GuyView& v) { return level_spread_of(v, &Level::intercept_spread); },
      .shown = in_csv},
     {.id = Out::level_pulse_spread_percent, .name = "level_pulse_spread_percent", .unit = "%", .decimals = decimals::percent,
      .value = [](const GuyView& v) { return level_spread_of(v, &Level::pulse_spread); },
      .shown = in_csv},
+    {.id = Out::level_intercept_net_pull_lb, .name = "level_intercept_net_pull_lb", .unit = "lb", .decimals = decimals::pounds,
+     .value = [](const GuyView& v) { return balance_of(v, &Level::intercept_balance, &Balance::net); },
+     .shown = in_csv, .quantity = Quantity::force},
+    {.id = Out::level_intercept_net_pull_percent, .name = "level_intercept_net_pull_percent", .unit = "%", .decimals = decimals::percent,
+     .value = [](const GuyView& v) { return balance_of(v, &Level::intercept_balance, &Balance::net_percent); },
+     .shown = in_csv},
+    {.id = Out::level_intercept_net_pull_direction_deg, .name = "level_intercept_net_pull_direction_deg", .unit = "deg", .decimals = decimals::degrees,
+     .value = [](const GuyView& v) { return balance_of(v, &Level::intercept_balance, &Balance::direction); },
+     .shown = in_csv},
+    {.id = Out::level_pulse_net_pull_lb, .name = "level_pulse_net_pull_lb", .unit = "lb", .decimals = decimals::pounds,
+     .value = [](const GuyView& v) { return balance_of(v, &Level::pulse_balance, &Balance::net); },
+     .shown = in_csv, .quantity = Quantity::force},
+    {.id = Out::level_pulse_net_pull_percent, .name = "level_pulse_net_pull_percent", .unit = "%", .decimals = decimals::percent,
+     .value = [](const GuyView& v) { return balance_of(v, &Level::pulse_balance, &Balance::net_percent); },
+     .shown = in_csv},
+    {.id = Out::level_pulse_net_pull_direction_deg, .name = "level_pulse_net_pull_direction_deg", .unit = "deg", .decimals = decimals::degrees,
+     .value = [](const GuyView& v) { return balance_of(v, &Level::pulse_balance, &Balance::direction); },
+     .shown = in_csv},
+    {.id = Out::level_intercept_horizontal_spread_percent, .name = "level_intercept_horizontal_spread_percent", .unit = "%", .decimals = decimals::percent,
+     .value = [](const GuyView& v) { return balance_of(v, &Level::intercept_balance, &Balance::spread_percent); },
+     .shown = in_csv},
+    {.id = Out::level_pulse_horizontal_spread_percent, .name = "level_pulse_horizontal_spread_percent", .unit = "%", .decimals = decimals::percent,
+     .value = [](const GuyView& v) { return balance_of(v, &Level::pulse_balance, &Balance::spread_percent); },
+     .shown = in_csv},
+    {.id = Out::design_tension_lb, .name = "design_tension_lb", .unit = "lb", .decimals = decimals::pounds,
+     .value = [](const GuyView& v) { return Value::of(v.guy.design.pounds); },
+     .shown = both, .group = "design", .title = "design lb", .quantity = Quantity::force},
+    {.id = Out::design_percent, .name = "design_percent", .unit = "%", .decimals = decimals::percent,
+     .value = [](const GuyView& v) { return Value::of(v.guy.design.percent); },
+     .shown = both, .group = "design", .title = "% BS"},
+    {.id = Out::design_temperature_f, .name = "design_temperature_f", .unit = "F", .decimals = decimals::temperature,
+     .value = [](const GuyView& v) {
+         return v.guy.design.pounds.is_number() ? Value::of(Field::of(v.guy.design.temperature, decimals::temperature))
+                                                : Value::of(Field{});
+     },
+     .shown = both, .group = "design", .title = "at F", .quantity = Quantity::temperature},
+    {.id = Out::temperature_f, .name = "temperature_f", .unit = "F", .decimals = decimals::temperature,
+     .value = [](const GuyView& v) { return Value::of(v.guy.design.reading_temperature); },
+     .shown = both, .group = "design", .title = "read F", .quantity = Quantity::temperature},
+    {.id = Out::design_tension_at_temperature_lb, .name = "design_tension_at_temperature_lb", .unit = "lb", .decimals = decimals::pounds,
+     .value = [](const GuyView& v) { return Value::of(v.guy.design.at_temperature); },
+     .shown = both, .group = "design", .json_key = "at_temperature_lb", .title = "design then lb",
+     .quantity = Quantity::force},
+    {.id = Out::allowed_low_lb, .name = "allowed_low_lb", .unit = "lb", .decimals = decimals::pounds,
+     .value = [](const GuyView& v) { return Value::of(v.guy.design.low); },
+     .shown = both, .group = "design", .title = "allowed lb", .quantity = Quantity::force},
+    {.id = Out::allowed_high_lb, .name = "allowed_high_lb", .unit = "lb", .decimals = decimals::pounds,
+     .value = [](const GuyView& v) { return Value::of(v.guy.design.high); },
+     .shown = both, .group = "design", .title = "to lb", .quantity = Quantity::force},
+    {.id = Out::temperature_correction, .name = "temperature_correction", .unit = "", .decimals = 0,
+     .value = [](const GuyView& v) { return Value::words_of(correction_text(v.guy)); },
+     .shown = both, .group = "design", .json_key = "correction", .title = "correction", .words = true},
+    {.id = Out::modulus_ksi, .name = "modulus_ksi", .unit = "ksi", .decimals = 0,
+     .value = [](const GuyView& v) { return constant_of(v, &GuyConstants::modulus_ksi); },
+     .shown = both, .group = "design", .title = "E ksi", .quantity = Quantity::modulus},
+    {.id = Out::area_in2, .name = "area_in2", .unit = "in2", .decimals = 4,
+     .value = [](const GuyView& v) { return constant_of(v, &GuyConstants::area_in2); },
+     .shown = both, .group = "design", .title = "A in2", .quantity = Quantity::area},
+    {.id = Out::expansion_per_f, .name = "expansion_per_f", .unit = "1/F", .decimals = 9,
+     .value = [](const GuyView& v) { return constant_of(v, &GuyConstants::expansion_per_f); },
+     .shown = both, .group = "design", .title = "a 1/F", .quantity = Quantity::expansion},
+    {.id = Out::constants_source, .name = "constants_source", .unit = "", .decimals = 0,
+     .value = [](const GuyView& v) { return Value::words_of(v.guy.design.constants.source); },
+     .shown = both, .group = "design", .title = "source", .words = true},
     {.id = Out::target_lb, .name = "target_lb", .unit = "lb", .decimals = decimals::pounds,
      .value = [](const GuyView& v) { return Value::of(v.guy.expected.target); },
-     .shown = both, .group = "expected", .title = "target lb", .width = 9},
+     .shown = both, .group = "expected", .title = "target lb", .width = 9, .quantity = Quantity::force},
     {.id = Out::expected_pulse_period_s, .name = "expected_pulse_period_s", .unit = "s", .decimals = decimals::seconds,
      .value = [](const GuyView& v) { return Value::of(v.guy.expected.pulse_period); },
      .shown = both, .group = "expected", .json_key = "pulse_period_s", .title = "in s", .width = 5},
     {.id = Out::expected_pulses, .name = "expected_pulses", .unit = "", .decimals = decimals::pulses,
      .value = [](const GuyView& v) { return Value::of(v.guy.expected.pulses); },
      .shown = both, .group = "expected", .json_key = "pulses", .title = "pulses", .width = 6},
+    {.id = Out::expected_time_10_returns_s, .name = "expected_time_10_returns_s", .unit = "s", .decimals = decimals::stopwatch,
+     .value = [](const GuyView& v) { return Value::of(v.guy.expected.returns_time); },
+     .shown = both, .group = "expected", .json_key = "time_10_returns_s", .title = "10 returns s"},
     {.id = Out::expected_intercept_distance_ft, .name = "expected_intercept_distance_ft", .unit = "ft", .decimals = decimals::feet,
      .value = [](const GuyView& v) { return Value::of(v.guy.expected.intercept_distance); },
-     .shown = both, .group = "expected", .json_key = "intercept_distance_ft", .title = "icpt ft", .width = 8},
+     .shown = both, .group = "expected", .json_key = "intercept_distance_ft", .title = "icpt ft", .width = 8, .quantity = Quantity::length},
     {.id = Out::expected_intercept_angle_deg, .name = "expected_intercept_angle_deg", .unit = "deg", .decimals = decimals::degrees,
      .value = [](const GuyView& v) { return Value::of(v.guy.expected.intercept_angle); },
      .shown = both, .group = "expected", .json_key = "intercept_angle_deg", .title = "icpt deg", .width = 5},
@@ -306,21 +409,18 @@ constexpr OutputColumn output_columns[out_count] = {
     {.id = Out::refused_rows, .name = "refused_rows", .unit = "", .decimals = 0,
      .value = [](const GuyView& v) { return Value::label_of(refused_text(v)); },
      .shown = both, .words = true, .json = json_refused_rows},
-    {.id = Out::design_tension_lb, .name = "design_tension_lb", .unit = "lb", .decimals = decimals::pounds,
-     .value = [](const GuyView& v) { return Value::of(design_tension_of(v.guy)); },
-     .shown = both, .group = "design", .json_key = "tension_lb", .title = "design lb"},
     {.id = Out::intercept_percent_of_design, .name = "intercept_percent_of_design", .unit = "%", .decimals = decimals::percent,
      .value = [](const GuyView& v) { return Value::of(percent_of_design(v.guy, v.guy.intercept_tension)); },
-     .shown = both, .group = "design", .json_key = "intercept_percent", .title = "icpt %"},
+     .shown = both, .group = "chart", .json_key = "intercept_percent", .title = "icpt %"},
     {.id = Out::pulse_percent_of_design, .name = "pulse_percent_of_design", .unit = "%", .decimals = decimals::percent,
      .value = [](const GuyView& v) { return Value::of(percent_of_design(v.guy, v.guy.pulse_tension)); },
-     .shown = both, .group = "design", .json_key = "pulse_percent", .title = "pulse %"},
+     .shown = both, .group = "chart", .json_key = "pulse_percent", .title = "pulse %"},
     {.id = Out::band_low_percent_of_design, .name = "band_low_percent_of_design", .unit = "%", .decimals = decimals::percent,
      .value = [](const GuyView& v) { return design_band_end(v, &DesignBand::low); },
-     .shown = both, .group = "design", .json_key = "band_low_percent", .title = "band low %"},
+     .shown = both, .group = "chart", .json_key = "band_low_percent", .title = "band low %"},
     {.id = Out::band_high_percent_of_design, .name = "band_high_percent_of_design", .unit = "%", .decimals = decimals::percent,
      .value = [](const GuyView& v) { return design_band_end(v, &DesignBand::high); },
-     .shown = both, .group = "design", .json_key = "band_high_percent", .title = "band high %"},
+     .shown = both, .group = "chart", .json_key = "band_high_percent", .title = "band high %"},
     {.id = Out::since_previous, .name = "since_previous", .unit = "", .decimals = 0,
      .value = [](const GuyView& v) {
          const Change* c = v.since != nullptr ? v.since->of(v.guy, v.site) : nullptr;
@@ -410,4 +510,112 @@ std::string json_text(const OutputColumn& c, const Value& v)
 std::string csv_cell(const OutputColumn& c, const Value& v)
 {
     return v.kind == Value::label ? spreadsheet_text(v.words) : cell_text(c, v);
+}
+
+namespace {
+
+// A name, key or title with its US unit turned into the SI one.
+std::string in_si(std::string text, Quantity q)
+{
+    struct Swap {
+        Quantity q;
+        const char* us;
+        const char* si;
+    };
+    // Longest first, so that "_lb_per_ft" is not taken for "_lb".
+    static const Swap swaps[] = {
+        {Quantity::weight_per_length, "_lb_per_ft", "_kg_per_m"},
+        {Quantity::weight_per_length, "lb/ft", "kg/m"},
+        {Quantity::expansion, "_per_f", "_per_c"},
+        {Quantity::expansion, "1/F", "1/C"},
+        {Quantity::length, "_ft", "_m"},
+        {Quantity::length, " ft", " m"},
+        {Quantity::length, "ft", "m"},
+        {Quantity::force, "_lb", "_kn"},
+        {Quantity::force, " lb", " kN"},
+        {Quantity::force, "pounds", "kilonewtons"},
+        {Quantity::force, "lb", "kN"},
+        {Quantity::temperature, "_f", "_c"},
+        {Quantity::temperature, " F", " C"},
+        {Quantity::temperature, "F", "C"},
+        {Quantity::modulus, "_ksi", "_mpa"},
+        {Quantity::modulus, " ksi", " MPa"},
+        {Quantity::modulus, "ksi", "MPa"},
+        {Quantity::area, "_in2", "_mm2"},
+        {Quantity::area, " in2", " mm2"},
+        {Quantity::area, "in2", "mm2"},
+    };
+    for (const Swap& s : swaps) {
+        if (s.q != q)
+            continue;
+        const std::string us = s.us;
+        // The unit ends the text or, in a title, stands before nothing else.
+        const std::size_t at = text.rfind(us);
+        if (at != std::string::npos && (at + us.size() == text.size() || us.front() == '_')) {
+            text.replace(at, us.size(), s.si);
+            return text;
+        }
+    }
+    return text;
+}
+
+struct SiColumns {
+    OutputColumn columns[out_count];
+    std::string texts[out_count][4];  // name, unit, key, title
+
+    SiColumns()
+    {
+        for (int i = 0; i < out_count; ++i) {
+            OutputColumn c = output_columns[i];
+            if (c.quantity != Quantity::none) {
+                std::string* t = texts[i];
+                t[0] = in_si(c.name, c.quantity);
+                t[1] = in_si(c.unit, c.quantity);
+                c.name = t[0].c_str();
+                c.unit = t[1].c_str();
+                if (c.json_key != nullptr) {
+                    t[2] = in_si(c.json_key, c.quantity);
+                    c.json_key = t[2].c_str();
+                }
+                if (c.title != nullptr) {
+                    t[3] = in_si(c.title, c.quantity);
+                    c.title = t[3].c_str();
+                }
+                c.decimals = si_decimals(c.quantity, c.decimals);
+            }
+            columns[i] = c;
+        }
+    }
+};
+
+}  // namespace
+
+const OutputColumn* output_columns_in(Units units)
+{
+    if (units != Units::si)
+        return output_columns;
+    static const SiColumns si;
+    return si.columns;
+}
+
+Value value_of(const OutputColumn& c, const GuyView& v)
+{
+    Value value = c.value(v);
+    if (v.site.units == Units::si && c.quantity != Quantity::none && value.kind == Value::field &&
+        value.number.is_number())
+        value.number = Field::of(to_si(c.quantity, value.number.value), c.decimals);
+    return value;
+}
+
+int measure_decimals(const MeasureColumn& c, Units units)
+{
+    return units == Units::si && c.si_name != nullptr ? si_decimals(Quantity::length, c.decimals)
+                                                      : c.decimals;
+}
+
+Field measure_in(const MeasureColumn& c, Units units, const Field& f)
+{
+    if (units != Units::si || c.si_name == nullptr || !f.is_number())
+        return f;
+    return Field::of(to_si(Quantity::length, f.value), measure_decimals(c, units));
 }

@@ -31,6 +31,7 @@ enum class Out {
     guy_type,
     breaking_strength_lb,
     weight_lb_per_ft,
+    azimuth_deg,
     reading_list,
     mean,
     spread,
@@ -45,6 +46,8 @@ enum class Out {
     intercept_tension_lb,
     intercept_percent,
     intercept_verdict,
+    intercept_deviation_percent,
+    intercept_horizontal_lb,
     pulse_period_s,
     pulses,
     pulse_period_spread_s,
@@ -52,11 +55,36 @@ enum class Out {
     pulse_tension_lb,
     pulse_percent,
     pulse_verdict,
+    pulse_deviation_percent,
+    pulse_horizontal_lb,
+    methods_differ_percent,
+    check,
     level_intercept_spread_percent,
     level_pulse_spread_percent,
+    level_intercept_net_pull_lb,
+    level_intercept_net_pull_percent,
+    level_intercept_net_pull_direction_deg,
+    level_pulse_net_pull_lb,
+    level_pulse_net_pull_percent,
+    level_pulse_net_pull_direction_deg,
+    level_intercept_horizontal_spread_percent,
+    level_pulse_horizontal_spread_percent,
+    design_tension_lb,
+    design_percent,
+    design_temperature_f,
+    temperature_f,
+    design_tension_at_temperature_lb,
+    allowed_low_lb,
+    allowed_high_lb,
+    temperature_correction,
+    modulus_ksi,
+    area_in2,
+    expansion_per_f,
+    constants_source,
     target_lb,
     expected_pulse_period_s,
     expected_pulses,
+    expected_time_10_returns_s,
     expected_intercept_distance_ft,
     expected_intercept_angle_deg,
     level,
@@ -67,7 +95,6 @@ enum class Out {
     notes,
     why_not_judged,
     refused_rows,
-    design_tension_lb,
     intercept_percent_of_design,
     pulse_percent_of_design,
     band_low_percent_of_design,
@@ -79,7 +106,7 @@ enum class Out {
     pulse_change_percent_of_design,
     rows_left_out,
 };
-constexpr int out_count = 55;
+constexpr int out_count = 82;
 
 // What a column's value is worked out from: the guy, its site and the
 // report's heading.
@@ -130,10 +157,25 @@ struct OutputColumn {
     // JSON: writes a value that is more than one value (the readings).
     void (*json)(std::ostream&, const GuyView&) = nullptr;
 
+    // What its numbers measure, which a report in SI converts.
+    Quantity quantity = Quantity::none;
+
     const char* key() const { return json_key != nullptr ? json_key : name; }
 };
 
 extern const OutputColumn output_columns[out_count];
+
+// The output columns of a report in these units: output_columns for US,
+// for SI the same columns with their names, units, titles and decimals in
+// metres, kilonewtons, kg/m and degrees C.
+const OutputColumn* output_columns_in(Units units);
+inline const OutputColumn& output_column_in(Out id, Units units)
+{
+    return output_columns_in(units)[static_cast<int>(id)];
+}
+
+// A column's value for one guy in the units of the site's report.
+Value value_of(const OutputColumn& c, const GuyView& v);
 
 // The measured values of a reading, which its guy's mean and spread have too:
 // the members of each in the JSON report, the columns of the readings table.
@@ -143,14 +185,29 @@ struct MeasureColumn {
     int decimals;
     Field Measures::*field;
     double KeptReading::*reading;
+    const char* si_name = nullptr;  // a length: its key and title in SI
+    const char* si_title = nullptr;
 };
 
 inline constexpr MeasureColumn measure_columns[] = {
     {"intercept_angle_deg", "icpt deg", decimals::degrees, &Measures::intercept_angle, &KeptReading::intercept_angle},
-    {"intercept_distance_ft", "icpt ft", decimals::feet, &Measures::intercept_distance, &KeptReading::intercept_distance},
+    {"intercept_distance_ft", "icpt ft", decimals::feet, &Measures::intercept_distance, &KeptReading::intercept_distance,
+     "intercept_distance_m", "icpt m"},
     {"pulse_period_s", "period s", decimals::seconds, &Measures::pulse_period, &KeptReading::pulse_period},
     {"pulses", "pulses", decimals::pulses, &Measures::pulses, &KeptReading::pulses},
 };
+
+// A measured value in the units of the report, with its decimals.
+Field measure_in(const MeasureColumn& c, Units units, const Field& f);
+int measure_decimals(const MeasureColumn& c, Units units);
+inline const char* measure_name(const MeasureColumn& c, Units units)
+{
+    return units == Units::si && c.si_name != nullptr ? c.si_name : c.name;
+}
+inline const char* measure_title(const MeasureColumn& c, Units units)
+{
+    return units == Units::si && c.si_title != nullptr ? c.si_title : c.title;
+}
 
 inline const OutputColumn& output_column(Out id) { return output_columns[static_cast<int>(id)]; }
 

@@ -1,5 +1,7 @@
 #include "field.h"
 
+#include "units.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -54,4 +56,47 @@ std::string fixed(double value, int places)
 {
     char text[fixed_size];
     return std::string(text, fixed_to(text, value, places));
+}
+
+double to_si(Quantity q, double us)
+{
+    switch (q) {
+    case Quantity::length:
+        return ft_to_m(us);
+    case Quantity::force:
+        return lbf_to_kn(us);
+    case Quantity::weight_per_length:
+        return lb_per_ft_to_kg_per_m(us);
+    case Quantity::temperature:
+        return f_to_c(us);
+    case Quantity::modulus:
+        return ksi_to_mpa(us);
+    case Quantity::area:
+        return in2_to_mm2(us);
+    case Quantity::expansion:
+        return per_f_to_per_c(us);
+    case Quantity::none:
+        break;
+    }
+    return us;
+}
+
+int si_decimals(Quantity q, int us_decimals)
+{
+    switch (q) {
+    case Quantity::length:
+        return 3;  // a millimetre, as a tape shows it
+    case Quantity::force:
+        return decimals::kilonewtons;  // a newton
+    case Quantity::modulus:
+        return 0;
+    case Quantity::area:
+        return 2;
+    case Quantity::weight_per_length:
+    case Quantity::temperature:
+    case Quantity::expansion:
+    case Quantity::none:
+        break;
+    }
+    return us_decimals;
 }

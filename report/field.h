@@ -16,10 +16,22 @@ constexpr int lb_per_ft = 3;
 constexpr int seconds = 1;
 constexpr int pulses = 1;
 constexpr int percent = 1;
+constexpr int temperature = 1;
+constexpr int stopwatch = 2;  // the time for ten returns, to 0.01 s
+constexpr int kilonewtons = 3;
 }  // namespace decimals
 
 constexpr const char* chord_marker = "*TOBIG*";
 constexpr const char* pounds_marker = "*TOOBIG*";
+
+// What a number measures, for a report in SI: kept in feet, pounds, lb/ft,
+// degrees F, ksi, in^2 and per degree F, shown in metres, kilonewtons, kg/m,
+// degrees C, MPa, mm^2 and per degree C.
+enum class Quantity : std::uint8_t { none, length, force, weight_per_length, temperature, modulus, area, expansion };
+
+// The value in SI, and the decimals it is shown with there.
+double to_si(Quantity q, double us);
+int si_decimals(Quantity q, int us_decimals);
 
 // Sixteen bytes, since a site of a million guys keeps a dozen for each.
 struct Field {

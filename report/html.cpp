@@ -91,8 +91,8 @@ std::string percent_text(double p) { return fixed(p, decimals::percent) + " %"; 
 // A cell of an output column for the guy, as the text report prints it.
 std::string cell(Out id, const GuyView& v)
 {
-    const OutputColumn& c = output_column(id);
-    return cell_text(c, c.value(v));
+    const OutputColumn& c = output_column_in(id, v.site.units);
+    return cell_text(c, value_of(c, v));
 }
 
 // The chart's scale: percent of the design tension to the SVG's y.
@@ -306,33 +306,30 @@ constexpr const char* legend = R"(<ul class="legend">
 </ul>
 )";
 
-struct HtmlColumn {
-    Out id;
-    const char* title;
-};
 
 // A table of the guys, of these output columns: every cell the text of its
 // column, as in the other formats.
 void write_guy_table(std::ostream& out, const Site& site, const std::vector<std::uint32_t>& guys,
-                     const Since* since, const std::vector<HtmlColumn>& columns, const char* kind)
+                     const Since* since, const std::vector<Out>& columns, const char* kind)
 {
     out << "<div class=\"wrap\"><table class=\"" << kind << "\">\n<thead><tr>";
-    for (const HtmlColumn& c : columns)
-        out << "<th" << (output_column(c.id).words ? " class=\"words\"" : "") << " scope=\"col\">" << c.title
-            << "</th>";
+    for (const Out id : columns) {
+        const OutputColumn& c = output_column_in(id, site.units);
+        out << "<th" << (c.words ? " class=\"words\"" : "") << " scope=\"col\">" << html_text(c.title) << "</th>";
+    }
     out << "</tr></thead>\n<tbody>\n";
     for (const std::uint32_t i : guys) {
         const Guy& g = site.guys[i];
         const GuyView v{site, g, 0, nullptr, since};
         out << "<tr data-guy=\"" << html_text(g.label) << "\">";
-        for (const HtmlColumn& c : columns) {
-            const OutputColumn& oc = output_column(c.id);
-            const std::string text = cell(c.id, v);
+        for (const Out id : columns) {
+            const OutputColumn& oc = output_column_in(id, site.units);
+            const std::string text = cell(id, v);
             std::string cls = oc.words ? "words" : "";
-            if (c.id == Out::intercept_verdict || c.id == Out::pulse_verdict)
-                cls += std::string(" ") + verdict_class(c.id == Out::intercept_verdict ? g.intercept_tension.verdict
-                                                                                      : g.pulse_tension.verdict);
-            if (c.id == Out::since_previous && text == "moved")
+            if (id == Out::intercept_verdict || id == Out::pulse_verdict)
+                cls += std::string(" ") + verdict_class(id == Out::intercept_verdict ? g.intercept_tension.verdict
+                                                                                    : g.pulse_tension.verdict);
+            if (id == Out::since_previous && text == "moved")
                 cls += " moved";
             out << "<td data-column=\"" << oc.name << "\"" << (cls.empty() ? "" : " class=\"" + cls + "\"")
                 << ">" << html_text(text) << "</td>";
@@ -347,27 +344,16 @@ void write_level_tables(std::ostream& out, const Site& site, const std::vector<s
                         const Since* since)
 {
     write_guy_table(out, site, guys, since,
-                    {{Out::guy, "guy"},
-                     {Out::wire, "wire"},
-                     {Out::breaking_strength_lb, "break lb"},
-                     {Out::design_tension_lb, "design lb"},
-                     {Out::intercept_tension_lb, "icpt lb"},
-                     {Out::intercept_percent_of_design, "icpt %"},
-                     {Out::intercept_verdict, "verdict"},
-                     {Out::pulse_tension_lb, "pulse lb"},
-                     {Out::pulse_percent_of_design, "pulse %"},
-                     {Out::pulse_verdict, "verdict"}},
+                    {Out::guy, Out::wire, Out::breaking_strength_lb, Out::design_tension_at_temperature_lb,
+                     Out::intercept_tension_lb, Out::intercept_percent_of_design, Out::intercept_verdict,
+                     Out::pulse_tension_lb, Out::pulse_percent_of_design, Out::pulse_verdict},
                     "tensions");
     if (since != nullptr)
         write_guy_table(out, site, guys, since,
-                        {{Out::guy, "guy"},
-                         {Out::since_previous, "since"},
-                         {Out::previous_intercept_percent_of_design, "icpt then %"},
-                         {Out::intercept_percent_of_design, "icpt now %"},
-                         {Out::intercept_change_percent_of_design, "change"},
-                         {Out::previous_pulse_percent_of_design, "pulse then %"},
-                         {Out::pulse_percent_of_design, "pulse now %"},
-                         {Out::pulse_change_percent_of_design, "change"}},
+                        {Out::guy, Out::since_previous, Out::previous_intercept_percent_of_design,
+                         Out::intercept_percent_of_design, Out::intercept_change_percent_of_design,
+                         Out::previous_pulse_percent_of_design, Out::pulse_percent_of_design,
+                         Out::pulse_change_percent_of_design},
                         "changes");
 }
 

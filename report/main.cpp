@@ -13,6 +13,10 @@ namespace {
 // buffer flushed and the file closed without an error.
 bool output_written()
 {
+    // A report longer than the stream's buffer fails while it is written:
+    // errno still tells why.
+    if (!std::cout)
+        return false;
     errno = 0;
     std::cout.flush();
     if (!std::cout)

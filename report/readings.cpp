@@ -8,6 +8,7 @@
 #include <cctype>
 #include <charconv>
 #include <cstdio>
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -122,16 +123,19 @@ public:
             refuse(c, quoted(*field) + why);
             return;
         }
-        const InputRow& limit = input_row(*input_column(c).limit);
-        if (!within(limit, v)) {
-            std::string reason = quoted(*field) + " is outside " + plain_number(limit.low) +
-                                 " to " + plain_number(limit.high);
-            if (v == 0)
+        const InputColumn& column = input_column(c);
+        // A metric value is checked against the accepted values of its feet
+        // twin and kept as it, so that a metric file works out as its twin.
+        const double kept = column.to_us != nullptr ? column.to_us(v) : v;
+        const auto [low, high] = kept_limits(column);
+        if (!(kept >= low && kept <= high)) {
+            std::string reason = quoted(*field) + " is outside " + accepted_values(column);
+            if (v == 0 && low > 0)
                 reason += "; leave the field empty when it was not measured";
             refuse(c, reason);
             return;
         }
-        value = v;
+        value = kept;
     }
 
     void wire_number(std::optional<int>& wire)
@@ -268,12 +272,54 @@ bool parse_field_number(const std::string& text, char separator, double& value, 
 
 const char* column_name(Column c) { return input_column(c).name; }
 
+std::pair<double, double> kept_limits(const InputColumn& c)
+{
+    if (c.limit)
+        return {input_row(*c.limit).low, input_row(*c.limit).high};
+    return {c.low, c.high};
+}
+
+namespace {
+
+// A limit converted to metric, rounded inward to four decimals, so that
+// every value --help shows as accepted converts to one within the limits.
+std::string limit_text(const InputColumn& c, double kept, bool low)
+{
+    if (c.from_us == nullptr)
+        return plain_number(kept);
+    const double v = c.from_us(kept) * 1e4;
+    double inward = (low ? std::ceil(v) : std::floor(v)) / 1e4;
+    // Converted back, a value rounds the same way it came.
+    if (low ? c.to_us(inward) < kept : c.to_us(inward) > kept)
+        inward += (low ? 1 : -1) * 1e-4;
+    return plain_number(inward);
+}
+
+}  // namespace
+
+const InputColumn& column_in(const InputColumn& c, Units units)
+{
+    if (units_of(c) == Units::none || units_of(c) == units)
+        return c;
+    for (const InputColumn& other : input_columns)
+        if (units_of(other) == units && same_place(c, other))
+            return other;
+    return c;
+}
+
+std::string value_in(const InputColumn& c, Units units, double kept)
+{
+    // Kept values are in the unit of the feet column.
+    const InputColumn& shown = column_in(c, units);
+    return plain_number(shown.from_us != nullptr ? shown.from_us(kept) : kept);
+}
+
 std::string accepted_values(const InputColumn& c)
 {
     switch (c.parse) {
     case Parse::number: {
-        const InputRow& limit = input_row(*c.limit);
-        return plain_number(limit.low) + " to " + plain_number(limit.high);
+        const auto [low, high] = kept_limits(c);
+        return limit_text(c, low, true) + " to " + limit_text(c, high, false);
     }
     case Parse::wire:
         return "1 to " + std::to_string(wire_type_count);
@@ -317,6 +363,23 @@ bool read_header(const CsvRecord& record, Header& header, Problem& problem, char
         }
         header.position[static_cast<std::size_t>(c)] = static_cast<int>(i);
     }
+    // A file is in feet or in metres: a column of each is a mistake, not a
+    // mixture the report should guess at.
+    const InputColumn* of[3] = {};
+    for (int c = 0; c < column_count; ++c)
+        if (header.position[static_cast<std::size_t>(c)] >= 0) {
+            const InputColumn*& first = of[static_cast<int>(units_of(input_columns[c]))];
+            if (first == nullptr)
+                first = &input_columns[c];
+        }
+    const InputColumn* us = of[static_cast<int>(Units::us)];
+    const InputColumn* si = of[static_cast<int>(Units::si)];
+    if (us != nullptr && si != nullptr) {
+        problem.reason = std::string("the header mixes US and metric columns, ") + us->name + " and " +
+                         si->name + "; give every column of a file in one system of units";
+        return false;
+    }
+    header.units = si != nullptr ? Units::si : Units::us;
     if (unknown + header.unnamed.size() == record.fields.size()) {
         problem.reason =
             "the first line is not a header of column names; name the columns: " + known_columns();
@@ -376,6 +439,7 @@ std::optional<Reading> read_reading(const Header& header, const CsvRecord& recor
         }
     Reading r;
     r.line = record.line;
+    r.units = header.units;
     RowReader row(header, record, problems);
     for (const InputColumn& c : input_columns) {
         switch (c.parse) {
@@ -393,10 +457,12 @@ std::optional<Reading> read_reading(const Header& header, const CsvRecord& recor
             break;
         }
     }
+    const InputColumn& distance = input_column(Column::intercept_distance_ft);
+    const Column distance_column = column_in(distance, header.units).column;
     if (r.intercept_distance && r.guy_height && *r.intercept_distance > *r.guy_height)
-        row.refuse(Column::intercept_distance_ft, plain_number(*r.intercept_distance) +
-                                                      " is above the guy height " +
-                                                      plain_number(*r.guy_height));
+        row.refuse(distance_column, value_in(distance, header.units, *r.intercept_distance) +
+                                        " is above the guy height " +
+                                        value_in(distance, header.units, *r.guy_height));
     if (row.refused())
         return std::nullopt;
     return r;

@@ -4,6 +4,7 @@
 
 #include "csv.h"
 #include "input_rows.h"
+#include "units.h"
 
 #include <array>
 #include <optional>
@@ -24,8 +25,30 @@ enum class Column {
     pulses,
     level,
     notes,
+    design_tension_lb,
+    design_percent,
+    design_temperature_f,
+    temperature_f,
+    azimuth_deg,
+    modulus_ksi,
+    area_in2,
+    expansion_per_f,
+    anchor_distance_m,
+    guy_height_m,
+    weight_kg_per_m,
+    breaking_strength_kn,
+    intercept_distance_m,
+    design_tension_kn,
+    design_temperature_c,
+    temperature_c,
+    modulus_mpa,
+    area_mm2,
+    expansion_per_c,
 };
-constexpr int column_count = 12;
+constexpr int column_count = 31;
+
+// The system of units of a column, and of a whole file: a file mixes none.
+enum class Units { none, us, si };
 
 // The values that belong to the guy rather than to one of its readings: each
 // reading may give them or leave them empty, and those that give them agree.
@@ -35,6 +58,16 @@ struct GuyValues {
     std::optional<int> wire;
     std::optional<double> breaking_strength;
     std::optional<double> weight_per_ft;
+    // The design tension, lb, or instead its percent of the breaking
+    // strength, at the design temperature, F.
+    std::optional<double> design_tension;
+    std::optional<double> design_percent;
+    std::optional<double> design_temperature;
+    std::optional<double> azimuth;  // degrees, tower to anchor
+    // The guy's own constants for the temperature correction.
+    std::optional<double> modulus_ksi;
+    std::optional<double> area_in2;
+    std::optional<double> expansion_per_f;
 };
 
 // One row as given; an empty field is not given.
@@ -45,6 +78,8 @@ struct Reading : GuyValues {
     std::optional<double> intercept_distance;
     std::optional<double> pulse_period;
     std::optional<double> pulses;
+    std::optional<double> temperature;  // F
+    Units units = Units::us;  // of the file it came from, for its messages
     std::string level;  // the guy's level, when the file names it
     std::string notes;  // the inspector's words beside the reading
 };
@@ -80,7 +115,18 @@ struct InputColumn {
     const char* help;
     // Parse::text: where the reading keeps it.
     std::string Reading::*text = nullptr;
+    // Parse::number without a worksheet row: its accepted values, inclusive.
+    double low = 0, high = 0;
+    // si for a metric column; a column with a metric twin is us (units_of).
+    Units units = Units::none;
+    // A metric column: its value in the unit of its feet twin, which is where
+    // it is kept and what it is checked against, and back for its messages.
+    double (*to_us)(double) = nullptr;
+    double (*from_us)(double) = nullptr;
 };
+
+// Temperatures a guy is read or designed at, F.
+constexpr double lowest_temperature_f = -80, highest_temperature_f = 160;
 
 // clang-format off
 inline constexpr InputColumn input_columns[column_count] = {
@@ -108,6 +154,67 @@ inline constexpr InputColumn input_columns[column_count] = {
      "the guy's level, such as 2; without it guys of\nabout one height are one level", &Reading::level},
     {Column::notes, "notes", "", Parse::text, std::nullopt, nullptr, nullptr,
      "the inspector's words, shown beside the reading", &Reading::notes},
+    {.column = Column::design_tension_lb, .name = "design_tension_lb", .unit = "lb", .parse = Parse::number,
+     .limit = Item::guy_brk, .number = nullptr, .guy_number = &GuyValues::design_tension,
+     .help = "at the design temperature (default 10 %\nof the breaking strength, or --target)"},
+    {.column = Column::design_percent, .name = "design_percent", .unit = "%", .parse = Parse::number,
+     .limit = std::nullopt, .number = nullptr, .guy_number = &GuyValues::design_percent,
+     .help = "of the breaking strength, instead", .low = 0.1, .high = 100},
+    {.column = Column::design_temperature_f, .name = "design_temperature_f", .unit = "F", .parse = Parse::number,
+     .limit = std::nullopt, .number = nullptr, .guy_number = &GuyValues::design_temperature,
+     .help = "of the design tension (default 60)", .low = lowest_temperature_f, .high = highest_temperature_f},
+    {.column = Column::temperature_f, .name = "temperature_f", .unit = "F", .parse = Parse::number,
+     .limit = std::nullopt, .number = &Reading::temperature, .guy_number = nullptr,
+     .help = "of the air at the reading", .low = lowest_temperature_f, .high = highest_temperature_f},
+    {.column = Column::azimuth_deg, .name = "azimuth_deg", .unit = "deg", .parse = Parse::number,
+     .limit = std::nullopt, .number = nullptr, .guy_number = &GuyValues::azimuth,
+     .help = "direction from the tower to the anchor", .low = 0, .high = 360},
+    {.column = Column::modulus_ksi, .name = "modulus_ksi", .unit = "ksi", .parse = Parse::number,
+     .limit = std::nullopt, .number = nullptr, .guy_number = &GuyValues::modulus_ksi,
+     .help = "the guy's modulus, area and expansion, all\nthree instead of its wire type's", .low = 100, .high = 100000},
+    {.column = Column::area_in2, .name = "area_in2", .unit = "in2", .parse = Parse::number,
+     .limit = std::nullopt, .number = nullptr, .guy_number = &GuyValues::area_in2,
+     .help = "metallic area", .low = 0.001, .high = 100},
+    {.column = Column::expansion_per_f, .name = "expansion_per_f", .unit = "1/F", .parse = Parse::number,
+     .limit = std::nullopt, .number = nullptr, .guy_number = &GuyValues::expansion_per_f,
+     .help = "coefficient of linear expansion", .low = -0.001, .high = 0.001},
+    {.column = Column::anchor_distance_m, .name = "anchor_distance_m", .unit = "m", .parse = Parse::number,
+     .limit = Item::guy_dist, .number = nullptr, .guy_number = &GuyValues::anchor_distance,
+     .help = "the metric columns: a file gives\nthese or the feet ones, not both", .units = Units::si,
+     .to_us = m_to_ft, .from_us = ft_to_m},
+    {.column = Column::guy_height_m, .name = "guy_height_m", .unit = "m", .parse = Parse::number,
+     .limit = Item::guy_hght, .number = nullptr, .guy_number = &GuyValues::guy_height,
+     .help = "", .units = Units::si, .to_us = m_to_ft, .from_us = ft_to_m},
+    {.column = Column::weight_kg_per_m, .name = "weight_kg_per_m", .unit = "kg/m", .parse = Parse::number,
+     .limit = Item::guy_wght, .number = nullptr, .guy_number = &GuyValues::weight_per_ft,
+     .help = "", .units = Units::si, .to_us = kg_per_m_to_lb_per_ft, .from_us = lb_per_ft_to_kg_per_m},
+    {.column = Column::breaking_strength_kn, .name = "breaking_strength_kn", .unit = "kN", .parse = Parse::number,
+     .limit = Item::guy_brk, .number = nullptr, .guy_number = &GuyValues::breaking_strength,
+     .help = "", .units = Units::si, .to_us = kn_to_lbf, .from_us = lbf_to_kn},
+    {.column = Column::intercept_distance_m, .name = "intercept_distance_m", .unit = "m", .parse = Parse::number,
+     .limit = Item::intr_dist, .number = &Reading::intercept_distance, .guy_number = nullptr,
+     .help = "", .units = Units::si, .to_us = m_to_ft, .from_us = ft_to_m},
+    {.column = Column::design_tension_kn, .name = "design_tension_kn", .unit = "kN", .parse = Parse::number,
+     .limit = Item::guy_brk, .number = nullptr, .guy_number = &GuyValues::design_tension,
+     .help = "", .units = Units::si, .to_us = kn_to_lbf, .from_us = lbf_to_kn},
+    {.column = Column::design_temperature_c, .name = "design_temperature_c", .unit = "C", .parse = Parse::number,
+     .limit = std::nullopt, .number = nullptr, .guy_number = &GuyValues::design_temperature,
+     .help = "(default 15.6)", .low = lowest_temperature_f, .high = highest_temperature_f, .units = Units::si,
+     .to_us = c_to_f, .from_us = f_to_c},
+    {.column = Column::temperature_c, .name = "temperature_c", .unit = "C", .parse = Parse::number,
+     .limit = std::nullopt, .number = &Reading::temperature, .guy_number = nullptr,
+     .help = "", .low = lowest_temperature_f, .high = highest_temperature_f, .units = Units::si,
+     .to_us = c_to_f, .from_us = f_to_c},
+    {.column = Column::modulus_mpa, .name = "modulus_mpa", .unit = "MPa", .parse = Parse::number,
+     .limit = std::nullopt, .number = nullptr, .guy_number = &GuyValues::modulus_ksi,
+     .help = "", .low = 100, .high = 100000, .units = Units::si, .to_us = mpa_to_ksi, .from_us = ksi_to_mpa},
+    {.column = Column::area_mm2, .name = "area_mm2", .unit = "mm2", .parse = Parse::number,
+     .limit = std::nullopt, .number = nullptr, .guy_number = &GuyValues::area_in2,
+     .help = "", .low = 0.001, .high = 100, .units = Units::si, .to_us = mm2_to_in2, .from_us = in2_to_mm2},
+    {.column = Column::expansion_per_c, .name = "expansion_per_c", .unit = "1/C", .parse = Parse::number,
+     .limit = std::nullopt, .number = nullptr, .guy_number = &GuyValues::expansion_per_f,
+     .help = "", .low = -0.001, .high = 0.001, .units = Units::si, .to_us = per_c_to_per_f,
+     .from_us = per_f_to_per_c},
 };
 // clang-format on
 
@@ -117,8 +224,11 @@ constexpr bool input_columns_in_order()
         const InputColumn& c = input_columns[i];
         if (static_cast<int>(c.column) != i)
             return false;
-        // A number has its limits and one place to be kept.
-        if (c.parse == Parse::number && (!c.limit || (c.number == nullptr) == (c.guy_number == nullptr)))
+        // A number has its limits and one place to be kept; a metric column
+        // its conversions.
+        if (c.parse == Parse::number && ((!c.limit && c.low >= c.high) || (c.number == nullptr) == (c.guy_number == nullptr)))
+            return false;
+        if ((c.units == Units::si) != (c.to_us != nullptr && c.from_us != nullptr))
             return false;
         if ((c.parse == Parse::text) != (c.text != nullptr))
             return false;
@@ -130,6 +240,26 @@ static_assert(input_columns_in_order(),
 
 constexpr const InputColumn& input_column(Column c) { return input_columns[static_cast<int>(c)]; }
 
+// Whether the two columns keep their values in one place.
+constexpr bool same_place(const InputColumn& a, const InputColumn& b)
+{
+    return a.parse == Parse::number && b.parse == Parse::number &&
+           ((a.number != nullptr && a.number == b.number) ||
+            (a.guy_number != nullptr && a.guy_number == b.guy_number));
+}
+
+// The system of a column: si for a metric one, us for one with a metric
+// twin, none for words, angles, seconds, counts and percents.
+constexpr Units units_of(const InputColumn& c)
+{
+    if (c.units == Units::si)
+        return Units::si;
+    for (const InputColumn& other : input_columns)
+        if (other.units == Units::si && same_place(c, other))
+            return Units::us;
+    return Units::none;
+}
+
 // Where the reading keeps a number of this column.
 inline std::optional<double>& number_of(Reading& r, const InputColumn& c)
 {
@@ -137,6 +267,10 @@ inline std::optional<double>& number_of(Reading& r, const InputColumn& c)
 }
 
 const char* column_name(Column c);
+
+// The accepted values of a column in the unit it is kept in (its feet
+// twin's, for a metric column).
+std::pair<double, double> kept_limits(const InputColumn& c);
 
 // The accepted values of a column as --help shows them, such as "0.99 to
 // 89.99"; empty for the guy's label.
@@ -160,6 +294,7 @@ struct Problem {
 struct Header {
     int line = 0;
     int fields = 0;
+    Units units = Units::us;  // si when it names a metric column
     char separator = ',';
     std::array<int, column_count> position{};
     std::vector<int> unnamed;  // columns without a name, whose fields must be empty
@@ -192,3 +327,10 @@ bool parse_field_number(const std::string& text, char separator, double& value, 
 
 // Numbers in messages, as short as they can be written.
 std::string plain_number(double value);
+
+// The column that keeps its value where c does, in a file of these units:
+// c itself, or its metric twin.
+const InputColumn& column_in(const InputColumn& c, Units units);
+
+// A value kept in the unit of c, as the column of these units gives it.
+std::string value_in(const InputColumn& c, Units units, double kept);

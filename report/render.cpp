@@ -5,12 +5,15 @@
 #include "html.h"
 #include "table.h"
 #include "text.h"
+#include "units.h"
+#include "wire_constants.h"
 #include "wire_type.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <memory>
+#include <span>
 #include <sstream>
 #include <unordered_map>
 
@@ -18,7 +21,42 @@ namespace {
 
 std::string percent_text(double p) { return fixed(p, decimals::percent) + " %"; }
 
-const std::string design_rule = "10 % of the breaking strength";
+const std::string design_rule = "at the readings' temperature";
+// Words of the report filled into lines of 80 columns, the lines after the
+// first indented; a word longer than a line stands alone.
+std::string wrapped(const std::string& text, std::size_t indent, std::size_t first_indent = 0)
+{
+    constexpr std::size_t width = 80;
+    std::string out, word;
+    std::size_t column = first_indent;
+    bool line_empty = true;
+    const auto put = [&] {
+        if (word.empty())
+            return;
+        const std::size_t w = display_width(word);
+        if (!line_empty && column + 1 + w > width) {
+            out += "\n" + std::string(indent, ' ');
+            column = indent;
+            line_empty = true;
+        }
+        if (!line_empty) {
+            out += ' ';
+            ++column;
+        }
+        out += word;
+        column += w;
+        line_empty = false;
+        word.clear();
+    };
+    for (const char c : text) {
+        if (c == ' ')
+            put();
+        else
+            word += c;
+    }
+    put();
+    return out;
+}
 
 // The intercept pair as the worksheet shows it: a colon before the value that
 // was entered, an equals sign before the one derived from it. The numbers of
@@ -56,13 +94,13 @@ Table guy_table(const Site& site, std::string title, std::vector<Out> ids,
     t.title = std::move(title);
     std::vector<std::size_t> mark_widths(ids.size());
     for (std::size_t i = 0; i < ids.size(); ++i) {
-        const OutputColumn& c = output_column(ids[i]);
+        const OutputColumn& c = output_column_in(ids[i], site.units);
         t.columns.push_back({c.title, !c.words, c.width});
         if (c.mark != nullptr) {
             // The numbers after the marks are as wide in every report.
             mark_widths[i] = c.width > 2 ? c.width - 2 : 0;
             for (const Guy& g : site.guys)
-                mark_widths[i] = std::max(mark_widths[i], cell_text(c, c.value({site, g, 0, nullptr, since})).size());
+                mark_widths[i] = std::max(mark_widths[i], cell_text(c, value_of(c, {site, g, 0, nullptr, since})).size());
         }
     }
     t.rows = [&site, ids, mark_widths, only, since](const RowSink& row) {
@@ -73,8 +111,8 @@ Table guy_table(const Site& site, std::string title, std::vector<Out> ids,
                 continue;
             const GuyView view{site, g, 0, nullptr, since};
             for (std::size_t i = 0; i < ids.size(); ++i) {
-                const OutputColumn& c = output_column(ids[i]);
-                cells[i] = cell_text(c, c.value(view));
+                const OutputColumn& c = output_column_in(ids[i], site.units);
+                cells[i] = cell_text(c, value_of(c, view));
                 if (c.mark != nullptr)
                     cells[i] = marked_cell(c.mark(g), cells[i], mark_widths[i]);
             }
@@ -104,13 +142,13 @@ Table guys_table(const Site& site)
 }
 
 void measures_row(TableRow& row, const std::string& guy, const std::string& line,
-                  const Measures& m, const std::string& notes = {})
+                  const Measures& m, Units units, const std::string& notes = {})
 {
     row.resize(3 + std::size(measure_columns));
     row[0] = guy;
     row[1] = line;
     for (std::size_t i = 0; i < std::size(measure_columns); ++i)
-        row[2 + i] = (m.*measure_columns[i].field).text();
+        row[2 + i] = measure_in(measure_columns[i], units, m.*measure_columns[i].field).text();
     row.back() = notes;
 }
 
@@ -152,7 +190,8 @@ std::vector<std::size_t> readings_widths(const Site& site)
             notes = std::max(notes, display_width(site.notes_of(at)));
             line = std::max(line, std::to_string(r.line).size());
             for (std::size_t i = 0; i < measured; ++i)
-                extents[i].take(r.*measure_columns[i].reading);
+                extents[i].take(measure_in(measure_columns[i], site.units,
+                                           Field::of(r.*measure_columns[i].reading, 0)).value);
         });
         if (g.readings > 0)
             label = std::max(label, display_width(g.label));
@@ -160,12 +199,12 @@ std::vector<std::size_t> readings_widths(const Site& site)
             line = std::max(line, std::string("spread").size());
             for (const Measures* m : {&g.mean, &g.spread})
                 for (std::size_t i = 0; i < measured; ++i)
-                    extents[i].take(m->*measure_columns[i].field);
+                    extents[i].take(measure_in(measure_columns[i], site.units, m->*measure_columns[i].field));
         }
     }
     std::vector<std::size_t> widths = {label, line};
     for (std::size_t i = 0; i < measured; ++i)
-        widths.push_back(extents[i].widest(measure_columns[i].decimals));
+        widths.push_back(extents[i].widest(measure_decimals(measure_columns[i], site.units)));
     widths.push_back(notes);
     return widths;
 }
@@ -176,7 +215,7 @@ Table readings_table(const Site& site)
     t.title = "Readings";
     t.columns = {{"guy", false, readings_column_widths[0]}, {"line", true, readings_column_widths[1]}};
     for (std::size_t i = 0; i < std::size(measure_columns); ++i)
-        t.columns.push_back({measure_columns[i].title, true, readings_column_widths[2 + i]});
+        t.columns.push_back({measure_title(measure_columns[i], site.units), true, readings_column_widths[2 + i]});
     t.columns.push_back({"notes", false, 0});
     t.rows = [&site](const RowSink& row) {
         TableRow cells;
@@ -184,15 +223,15 @@ Table readings_table(const Site& site)
         for (const Guy& g : site.guys) {
             bool first = true;
             site.each_reading_at(g, [&](std::uint32_t at, const KeptReading& r) {
-                measures_row(cells, first ? g.label : none, std::to_string(r.line), measures_of(r),
+                measures_row(cells, first ? g.label : none, std::to_string(r.line), measures_of(r), site.units,
                              site.notes_of(at));
                 row(cells);
                 first = false;
             });
             if (g.readings > 1) {
-                measures_row(cells, none, "mean", g.mean);
+                measures_row(cells, none, "mean", g.mean, site.units);
                 row(cells);
-                measures_row(cells, none, "spread", g.spread);
+                measures_row(cells, none, "spread", g.spread, site.units);
                 row(cells);
             }
         }
@@ -232,13 +271,73 @@ Table both_intercepts_table(const Site& site)
     return t;
 }
 
+// Each guy against its design tension at the temperature of its readings.
+Table against_design_table(const Site& site)
+{
+    Table t = guy_table(site, "Against the design tension at the readings' temperature",
+                        {Out::guy, Out::design_tension_at_temperature_lb, Out::allowed_low_lb,
+                         Out::allowed_high_lb, Out::intercept_deviation_percent,
+                         Out::pulse_deviation_percent, Out::methods_differ_percent});
+    t.notes.push_back("allowed: the design tension then, plus or minus " +
+                      percent_text(site.settings.tolerance) + " of it");
+    t.notes.push_back("dev %: above (+) or below (-) the design tension then");
+    t.notes.push_back("differ %: the two methods apart, in percent of their mean");
+    return t;
+}
+
+Table design_table(const Site& site)
+{
+    Table t = guy_table(site, "Design tensions and the temperature of the readings",
+                        {Out::guy, Out::design_tension_lb, Out::design_percent,
+                         Out::design_temperature_f, Out::temperature_f,
+                         Out::design_tension_at_temperature_lb, Out::temperature_correction});
+    t.notes.push_back("design then: at the temperature of the readings (read)");
+    return t;
+}
+
+// The net horizontal pull of each level on the tower by each method, or the
+// spread of the horizontal components where a guy has no azimuth.
+Table balance_table(const Site& site)
+{
+    const bool si = site.units == Units::si;
+    Table t;
+    t.title = "Balance of the levels: the horizontal pulls of their guys";
+    t.columns = {{si ? "height m" : "height ft", true}, {"method", false}, {si ? "mean H kN" : "mean H lb", true},
+                 {si ? "net kN" : "net lb", true}, {"net %", true}, {"toward deg", true},
+                 {"H spread %", true}};
+    t.rows = [&site, si](const RowSink& row) {
+        const auto force = [si](const Field& f) {
+            return si && f.is_number() ? fixed(to_si(Quantity::force, f.value), decimals::kilonewtons) : f.text();
+        };
+        for (const Level& l : site.levels) {
+            const std::string height = si && l.height.is_number()
+                                           ? fixed(to_si(Quantity::length, l.height.value), 3)
+                                           : l.height.text();
+            for (const auto& [method, b] : {std::pair<const char*, const Balance*>{"intercept", &l.intercept_balance},
+                                            std::pair<const char*, const Balance*>{"pulse", &l.pulse_balance}}) {
+                if (!b->known)
+                    continue;
+                row({height, method, force(b->mean), force(b->net), b->net_percent.text(),
+                     b->has_resultant && !b->direction.is_number() ? std::string("none") : b->direction.text(),
+                     b->has_resultant ? std::string() : b->spread_percent.text()});
+            }
+        }
+    };
+    t.notes.push_back("H: the horizontal component of a guy's tension, the same all along it");
+    t.notes.push_back("net: the vector sum of the pulls, when every guy has an azimuth_deg;");
+    t.notes.push_back("  net %: of the mean H; toward: the azimuth it pulls the tower to");
+    t.notes.push_back("H spread %: without azimuths, the largest H less the smallest, % of mean");
+    return t;
+}
+
 Table levels_table(const Site& site)
 {
     Table t;
     t.title = "Levels: the spread of the tensions between the guys of one height";
-    t.columns = {{"level", false, 5}, {"height ft", true, 9}, {"guys", false, 12},
+    const bool si = site.units == Units::si;
+    t.columns = {{"level", false, 5}, {si ? "height m" : "height ft", true, 9}, {"guys", false, 12},
                  {"icpt spread %", true}, {"pulse spread %", true}};
-    t.rows = [&site](const RowSink& row) {
+    t.rows = [&site, si](const RowSink& row) {
         for (const Level& l : site.levels) {
             std::string guys;
             for (const std::uint32_t g : l.guys) {
@@ -246,7 +345,8 @@ Table levels_table(const Site& site)
                     guys += ' ';
                 guys += site.guys[g].label;
             }
-            row({l.name, l.height.text(), guys, l.intercept_spread.text(), l.pulse_spread.text()});
+            row({l.name, si && l.height.is_number() ? fixed(to_si(Quantity::length, l.height.value), 3) : l.height.text(),
+                 guys, l.intercept_spread.text(), l.pulse_spread.text()});
         }
     };
     t.notes.push_back("spread: the largest tension less the smallest, in percent of their mean");
@@ -255,11 +355,11 @@ Table levels_table(const Site& site)
 
 Table expected_table(const Site& site)
 {
-    Table t = guy_table(site,
-                        "Expected readings at the target of " + percent_text(site.settings.target) +
-                            " of the breaking strength",
+    Table t = guy_table(site, "Expected readings at the design tension at the readings' temperature",
                         {Out::guy, Out::target_lb, Out::expected_pulses, Out::expected_pulse_period_s,
-                         Out::expected_intercept_distance_ft, Out::expected_intercept_angle_deg});
+                         Out::expected_time_10_returns_s, Out::expected_intercept_distance_ft,
+                         Out::expected_intercept_angle_deg});
+    t.notes.push_back("10 returns s: the stopwatch time of ten returns of the pulse");
     for (const Guy& g : site.guys)
         if (g.expected.below_least_intercept)
             t.notes.push_back(g.label + ": no intercept gives the target; even a sight line at "
@@ -288,10 +388,17 @@ Table since_table(const Site& site, const Since& since)
     return t;
 }
 
-std::string band_line(const Settings& s)
+std::string band_line(const Settings& s, Units units)
 {
-    return "Band: " + percent_text(s.band_low) + " to " + percent_text(s.band_high) +
-           " of the breaking strength; target " + percent_text(s.target) + ".";
+    const std::string at = units == Units::si ? fixed(f_to_c(s.design_temperature), decimals::temperature) + " C"
+                                              : fixed(s.design_temperature, decimals::temperature) + " F";
+    if (s.band)
+        return "Band: " + percent_text(s.band_low) + " to " + percent_text(s.band_high) +
+               " of the breaking strength; design tension " + percent_text(s.target) +
+               " unless given.";
+    return "Verdict: within " + percent_text(s.tolerance) +
+           " of the design tension at the readings' temperature; design tension " +
+           percent_text(s.target) + " of the breaking strength at " + at + " unless given.";
 }
 
 std::string count_line(const Site& site, const ReportHeading& h)
@@ -316,8 +423,10 @@ struct Verdicts {
     std::size_t width = 0;   // of the widest label
 };
 
-// The methods that put the guy outside the band: "intercept 16.9 % HIGH, ...".
-std::string outside_methods(const Guy& g, Verdicts* v = nullptr)
+// The methods that put the guy outside the tolerance, "intercept +14.9 %
+// HIGH, ...", as percent of the design tension (of the breaking strength
+// with --band), and the CHECK of two methods apart.
+std::string outside_methods(const Guy& g, bool band, Verdicts* v = nullptr)
 {
     std::string methods;
     const auto judge = [&](const char* method, const Tension& t) {
@@ -325,14 +434,18 @@ std::string outside_methods(const Guy& g, Verdicts* v = nullptr)
             v->judged += t.verdict != Verdict::none;
         if (t.verdict != Verdict::low && t.verdict != Verdict::high && t.verdict != Verdict::check)
             return;
+        const Field& shown = band || !t.deviation.is_number() ? t.percent : t.deviation;
+        const std::string sign = !band && shown.is_number() && shown.value > 0 ? "+" : "";
         methods += methods.empty() ? "" : ", ";
-        methods += std::string(method) + " " + t.percent.text() +
-                   (t.percent.is_number() ? " % " : " ") + verdict_text(t.verdict);
+        methods += std::string(method) + " " + sign + shown.text() +
+                   (shown.is_number() ? " % " : " ") + verdict_text(t.verdict);
         if (v != nullptr)
             v->negative = v->negative || t.verdict == Verdict::check;
     };
     judge("intercept", g.intercept_tension);
     judge("pulse", g.pulse_tension);
+    if (g.check)
+        methods += (methods.empty() ? "" : "; ") + check_text(g);
     return methods;
 }
 
@@ -341,8 +454,8 @@ Verdicts verdicts_of(const Site& site)
     Verdicts v;
     for (const Guy& g : site.guys) {
         v.width = std::max(v.width, display_width(g.label));
-        v.outside = !outside_methods(g, &v).empty() || v.outside;
-        v.unjudged = v.unjudged || (!g.breaking_strength && g.readings > 0);
+        v.outside = !outside_methods(g, site.settings.band, &v).empty() || v.outside;
+        v.unjudged = v.unjudged || (!g.design.pounds.is_number() && g.readings > 0);
     }
     return v;
 }
@@ -352,7 +465,7 @@ template <class F>
 void each_outside(const Site& site, F f)
 {
     for (const Guy& g : site.guys) {
-        const std::string methods = outside_methods(g);
+        const std::string methods = outside_methods(g, site.settings.band);
         if (!methods.empty())
             f(g.label, methods);
     }
@@ -370,27 +483,32 @@ void each_unjudged(const Site& site, F f)
         }
 }
 
-constexpr const char* all_within = "Every tension with a verdict is within the band.";
-constexpr const char* outside_title = "Outside the band:";
+constexpr const char* all_within = "Every tension with a verdict is within the tolerance.";
+constexpr const char* outside_title = "Outside the tolerance, or to check:";
+constexpr const char* all_within_band = "Every tension with a verdict is within the band.";
+constexpr const char* outside_band_title = "Outside the band, or to check:";
 constexpr const char* unjudged_title = "No verdict without a breaking strength: ";
 constexpr const char* negative_note =
     "CHECK: an intercept angle steeper than the guy line gives a negative tension.";
 
 constexpr const char* none_judged = "No tension to judge.";
 
-const char* verdicts_title(const Verdicts& v)
+const char* verdicts_title(const Verdicts& v, bool band)
 {
     if (v.outside)
-        return outside_title;
-    return v.judged > 0 ? all_within : none_judged;
+        return band ? outside_band_title : outside_title;
+    if (v.judged == 0)
+        return none_judged;
+    return band ? all_within_band : all_within;
 }
 
 void write_text_verdicts(std::ostream& out, const Site& site, const Verdicts& v)
 {
-    out << verdicts_title(v) << '\n';
+    out << verdicts_title(v, site.settings.band) << '\n';
     each_outside(site, [&](const std::string& label, const std::string& methods) {
-        out << "  " << label << std::string(v.width - display_width(label) + 2, ' ') << methods
-            << '\n';
+        const std::size_t at = 2 + v.width + 2;
+        out << "  " << label << std::string(v.width - display_width(label) + 2, ' ')
+            << wrapped(methods, std::min<std::size_t>(at, 40), at) << '\n';
     });
     if (v.unjudged) {
         out << unjudged_title;
@@ -405,7 +523,7 @@ void write_text_verdicts(std::ostream& out, const Site& site, const Verdicts& v)
 
 void write_markdown_verdicts(std::ostream& out, const Site& site, const Verdicts& v)
 {
-    out << "## Verdicts\n\n" << verdicts_title(v) << "\n\n";
+    out << "## Verdicts\n\n" << verdicts_title(v, site.settings.band) << "\n\n";
     // The label and the methods, without the padding of the terminal.
     each_outside(site, [&](const std::string& label, const std::string& methods) {
         out << "- " << markdown_text(label) << ": " << markdown_text(methods) << '\n';
@@ -421,6 +539,89 @@ void write_markdown_verdicts(std::ostream& out, const Site& site, const Verdicts
     }
     if (v.negative)
         out << markdown_text(negative_note) << "\n\n";
+}
+
+// A constant of the temperature correction in the units of the report.
+std::string constants_text(const GuyConstants& c, Units units)
+{
+    char text[160];
+    if (units == Units::si)
+        std::snprintf(text, sizeof text, "E %.0f MPa, A %.2f mm2, a %.3g per C",
+                      ksi_to_mpa(c.modulus_ksi), in2_to_mm2(c.area_in2), per_f_to_per_c(c.expansion_per_f));
+    else
+        std::snprintf(text, sizeof text, "E %.0f ksi, A %.4f in2, a %.3g per F", c.modulus_ksi, c.area_in2,
+                      c.expansion_per_f);
+    return text;
+}
+
+// The assumptions the verdicts rest on, a line at a time: the model, the
+// constants of each wire type used and of each guy the file gives them for,
+// and the guys that are not corrected and why.
+template <class F>
+void each_assumption(const Site& site, F line)
+{
+    const bool si = site.units == Units::si;
+    const Settings& s = site.settings;
+    line("Design tension: " + percent_text(s.target) + " of the breaking strength at " +
+         (si ? fixed(f_to_c(s.design_temperature), 1) + " C" : fixed(s.design_temperature, 1) + " F") +
+         ", unless the file gives design_tension and design_temperature.");
+    line("Temperature: T(t) = T_design - E_eq A (a_guy - a_tower sin^2 theta) (t - t_design), theta the "
+         "guy angle, E_eq = E / (1 + (w D)^2 E A / (12 T^3)) for the guy's sag (Ernst), integrated from "
+         "the design temperature; the tower's steel a = " +
+         std::string(si ? "11.7e-6 per C." : "6.5e-6 per F."));
+    line("Horizontal components: from the anchor tension, the guy's weight taken at mid-span.");
+    bool used[wire_type_count + 1] = {};
+    for (const Guy& g : site.guys)
+        if (g.wire && g.design.correction == Correction::made && g.design.constants.from == ConstantsFrom::table)
+            used[*g.wire] = true;
+    for (int n = 1; n <= wire_type_count; ++n)
+        if (used[n]) {
+            const WireConstants w = wire_constants(n);
+            Guy g;
+            g.wire = n;
+            line("wire " + std::to_string(n) + " " + guy_type_of(g) + ": " + constants_text(w.values, site.units) +
+                 " (" + w.source + ").");
+        }
+    const std::string names = si ? "modulus_mpa, area_mm2 and expansion_per_c" : "modulus_ksi, area_in2 and expansion_per_f";
+    for (const Guy& g : site.guys) {
+        const Design& d = g.design;
+        if (!d.pounds.is_number())
+            continue;
+        if (d.correction == Correction::made && d.constants.from == ConstantsFrom::file)
+            line(g.label + ": " + constants_text(d.constants.values, site.units) + " (given in the site file).");
+        else if (d.correction == Correction::no_constants)
+            line(g.label + ": no correction for temperature (" + d.constants.source + "); give " + names + " for it.");
+        else if (d.correction == Correction::partial_constants)
+            line(g.label + ": no correction for temperature; give all three of " + names + ".");
+        else if (d.correction == Correction::outside)
+            line(g.label + ": no correction for temperature; the model has no answer for this guy.");
+    }
+    bool any = false;
+    std::string untimed;
+    for (const Guy& g : site.guys)
+        if (g.design.pounds.is_number() && g.design.correction == Correction::no_temperature) {
+            any = true;
+            if (untimed.size() < 400)
+                untimed += (untimed.empty() ? "" : ", ") + g.label;
+            else if (untimed.back() != '.')
+                untimed += ", ...";
+        }
+    if (any)
+        line("No temperature given for " + untimed + ": the design tension as specified.");
+}
+
+void write_text_assumptions(std::ostream& out, const Site& site)
+{
+    out << "Assumptions\n\n";
+    each_assumption(site, [&](const std::string& l) { out << "  " << wrapped(l, 4, 2) << '\n'; });
+    out << '\n';
+}
+
+void write_markdown_assumptions(std::ostream& out, const Site& site)
+{
+    out << "## Assumptions\n\n";
+    each_assumption(site, [&](const std::string& l) { out << "- " << markdown_text(l) << '\n'; });
+    out << '\n';
 }
 
 // Repeated under the verdicts, which a judgement of the site must not be
@@ -465,7 +666,10 @@ std::vector<Table> tables_of(const Site& site, const ReportHeading& h)
     std::vector<Table> tables = {guys_table(site), readings_table(site), tensions_table(site)};
     if (std::any_of(site.guys.begin(), site.guys.end(), has_both_intercepts))
         tables.push_back(both_intercepts_table(site));
+    tables.push_back(design_table(site));
+    tables.push_back(against_design_table(site));
     tables.push_back(levels_table(site));
+    tables.push_back(balance_table(site));
     tables.push_back(expected_table(site));
     if (std::any_of(site.guys.begin(), site.guys.end(), unusable))
         tables.push_back(unusable_table(site, h));
@@ -477,12 +681,13 @@ std::vector<Table> tables_of(const Site& site, const ReportHeading& h)
 void write_text(std::ostream& out, const Site& site, const ReportHeading& h)
 {
     out << "Site report: " << h.source << "\n"
-        << band_line(site.settings) << "\n"
+        << wrapped(band_line(site.settings, site.units), 0) << "\n"
         << count_line(site, h) << "\n\n";
     if (site.guys.empty())
         return;
     for (const Table& t : tables_of(site, h))
         write_text_table(out, t);
+    write_text_assumptions(out, site);
     write_text_verdicts(out, site, verdicts_of(site));
     if (h.refused > 0)
         out << left_out_line(h) << '\n';
@@ -491,12 +696,13 @@ void write_text(std::ostream& out, const Site& site, const ReportHeading& h)
 void write_markdown(std::ostream& out, const Site& site, const ReportHeading& h)
 {
     out << "# Site report: " << markdown_text(h.source) << "\n\n"
-        << markdown_text(band_line(site.settings)) << "\n"
+        << markdown_text(band_line(site.settings, site.units)) << "\n"
         << markdown_text(count_line(site, h)) << "\n\n";
     if (site.guys.empty())
         return;
     for (const Table& t : tables_of(site, h))
         write_markdown_table(out, t);
+    write_markdown_assumptions(out, site);
     write_markdown_verdicts(out, site, verdicts_of(site));
     if (h.refused > 0)
         out << markdown_text(left_out_line(h)) << "\n";
@@ -542,7 +748,8 @@ std::string gone_csv_row(const Guy& earlier, const ReportHeading& h)
 void write_csv(std::ostream& out, const Site& site, const ReportHeading& h)
 {
     std::string line;
-    for (const OutputColumn& c : output_columns)
+    const OutputColumn* columns = output_columns_in(site.units);
+    for (const OutputColumn& c : std::span(columns, out_count))
         if (c.shown & in_csv) {
             if (!line.empty())
                 line += ',';
@@ -554,12 +761,12 @@ void write_csv(std::ostream& out, const Site& site, const ReportHeading& h)
         const GuyView view{site, g, h.refused, refused_rows_of(of, g), h.since};
         line.clear();
         bool first = true;
-        for (const OutputColumn& c : output_columns)
+        for (const OutputColumn& c : std::span(columns, out_count))
             if (c.shown & in_csv) {
                 if (!first)
                     line += ',';
                 first = false;
-                line += csv_field(csv_cell(c, c.value(view)));
+                line += csv_field(csv_cell(c, value_of(c, view)));
             }
         out << line << '\n';
     }
@@ -601,7 +808,7 @@ void write_guy_json(std::ostream& out, const GuyView& view)
             o.raw(group_name, group + "}");
         group_name = nullptr;
     };
-    for (const OutputColumn& c : output_columns) {
+    for (const OutputColumn& c : std::span(output_columns_in(view.site.units), out_count)) {
         if (!(c.shown & in_json))
             continue;
         if (c.group == nullptr || group_name == nullptr ||
@@ -610,14 +817,14 @@ void write_guy_json(std::ostream& out, const GuyView& view)
         if (c.json != nullptr) {
             c.json(o.begin(c.key()), view);
         } else if (c.group == nullptr) {
-            o.raw(c.key(), json_text(c, c.value(view)));
+            o.raw(c.key(), json_text(c, value_of(c, view)));
         } else {
             if (group_name == nullptr)
                 group = "{";
             else
                 group += ", ";
             group_name = c.group;
-            group += json_string(c.key()) + ": " + json_text(c, c.value(view));
+            group += json_string(c.key()) + ": " + json_text(c, value_of(c, view));
         }
     }
     end_group();
@@ -656,6 +863,21 @@ void write_since_json(std::ostream& out, const Site& site, const Since& since)
     o.close();
 }
 
+// The balance of a level by one method, null when it has none.
+std::string json_balance(const Balance& b, bool si)
+{
+    if (!b.known)
+        return "null";
+    const auto force = [si](const Field& f) {
+        return si && f.is_number() ? fixed(to_si(Quantity::force, f.value), decimals::kilonewtons) : json_value(f);
+    };
+    const char* unit = si ? "_kn" : "_lb";
+    return std::string("{\"mean_horizontal") + unit + "\": " + force(b.mean) + ", \"net_pull" + unit +
+           "\": " + force(b.net) + ", \"net_pull_percent\": " + json_value(b.net_percent) +
+           ", \"direction_deg\": " + json_value(b.direction) + ", \"horizontal_spread_percent\": " +
+           json_value(b.spread_percent) + "}";
+}
+
 void write_json(std::ostream& out, const Site& site, const ReportHeading& h)
 {
     JsonObject top(out, 0);
@@ -663,6 +885,10 @@ void write_json(std::ostream& out, const Site& site, const ReportHeading& h)
     top.raw("band_percent", "[" + fixed(site.settings.band_low, decimals::percent) + ", " +
                                 fixed(site.settings.band_high, decimals::percent) + "]");
     top.raw("target_percent", fixed(site.settings.target, decimals::percent));
+    top.raw("verdict", json_string(site.settings.band ? "band" : "design tension"));
+    top.raw("tolerance_percent", fixed(site.settings.tolerance, decimals::percent));
+    top.raw("check_limit_percent", fixed(site.settings.check_limit, decimals::percent));
+    top.raw("units", json_string(site.units == Units::si ? "si" : "us"));
     top.raw("readings", std::to_string(site.readings));
     top.raw("rows_left_out", std::to_string(h.refused));
     // Every refused row's messages, as many as are kept, and how many more.
@@ -689,14 +915,18 @@ void write_json(std::ostream& out, const Site& site, const ReportHeading& h)
     levels << "[";
     for (std::size_t i = 0; i < site.levels.size(); ++i) {
         const Level& l = site.levels[i];
+        const bool si = site.units == Units::si;
         levels << (i == 0 ? "\n    " : ",\n    ") << "{\"level\": "
                << (l.name.empty() ? std::string("null") : json_string(l.name))
-               << ", \"height_ft\": " << json_value(l.height)
+               << (si ? ", \"height_m\": " + (l.height.is_number() ? fixed(to_si(Quantity::length, l.height.value), 3) : std::string("null"))
+                      : ", \"height_ft\": " + json_value(l.height))
                << ", \"guys\": [";
         for (std::size_t k = 0; k < l.guys.size(); ++k)
             levels << (k == 0 ? "" : ", ") << json_string(site.guys[l.guys[k]].label);
         levels << "], \"intercept_spread_percent\": " << json_value(l.intercept_spread)
-               << ", \"pulse_spread_percent\": " << json_value(l.pulse_spread) << "}";
+               << ", \"pulse_spread_percent\": " << json_value(l.pulse_spread)
+               << ", \"intercept_balance\": " << json_balance(l.intercept_balance, si)
+               << ", \"pulse_balance\": " << json_balance(l.pulse_balance, si) << "}";
     }
     levels << (site.levels.empty() ? "]" : "\n  ]");
     if (h.since != nullptr)

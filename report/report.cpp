@@ -68,6 +68,15 @@ void band_argument(const std::string& text, Settings& s)
         throw OptionError{"--band " + text + ": the low end is above the high end"};
 }
 
+Units units_argument(const std::string& text)
+{
+    if (text == "us")
+        return Units::us;
+    if (text == "si")
+        return Units::si;
+    throw OptionError{"--units takes us or si, not \"" + text + "\""};
+}
+
 double period_argument(const std::string& text)
 {
     const InputRow& limit = input_row(Item::pulse_tx);
@@ -105,9 +114,9 @@ Options parse_options(const std::vector<std::string>& args)
             value = arg.substr(equals + 1);
             arg = arg.substr(0, equals);
         }
-        const char* takes_value[] = {"--band",     "--target", "--tolerance", "--period",    "--format",
-                                     "--judge-by", "--level-tolerance", "--previous", "--site", "--date",
-                                     "--inspector"};
+        const char* takes_value[] = {"--band",     "--target",   "--tolerance",       "--check-limit",
+                                     "--period",   "--format",   "--units",           "--judge-by",
+                                     "--level-tolerance", "--previous", "--site", "--date", "--inspector"};
         if (std::find(std::begin(takes_value), std::end(takes_value), arg) == std::end(takes_value))
             throw OptionError{"unknown option " + args[i]};
         if (equals == std::string::npos) {
@@ -122,6 +131,10 @@ Options parse_options(const std::vector<std::string>& args)
             o.settings.target = percent_argument(arg, value);
         } else if (arg == "--tolerance") {
             tolerance = percent_argument(arg, value);
+        } else if (arg == "--check-limit") {
+            o.settings.check_limit = percent_argument(arg, value);
+        } else if (arg == "--units") {
+            o.settings.units = units_argument(value);
         } else if (arg == "--period") {
             o.settings.period = period_argument(value);
         } else if (arg == "--level-tolerance") {
@@ -146,10 +159,9 @@ Options parse_options(const std::vector<std::string>& args)
     }
     if (band && tolerance)
         throw OptionError{"give either --band or --tolerance, not both"};
-    if (tolerance) {
-        o.settings.band_low = std::max(0.0, o.settings.target - *tolerance);
-        o.settings.band_high = o.settings.target + *tolerance;
-    }
+    o.settings.band = band;
+    if (tolerance)
+        o.settings.tolerance = *tolerance;
     if (files.size() != 1)
         throw OptionError{files.empty()
                               ? "no site file given (use - for standard input)"
@@ -214,12 +226,27 @@ std::string usage_text()
       << "but must not differ. A row gives an intercept angle or an intercept\n"
       << "distance, and all readings of a guy the same one.\n"
       << "\n"
+      << "A file is in feet and pounds or in metres, kilograms and kilonewtons (the\n"
+      << "_m, _kg_per_m, _kn, _c, _mpa, _mm2 columns), never both.\n"
+      << "\n"
+      << "Each guy is judged against its design tension at the temperature of its\n"
+      << "readings: the design tension (default 10 % of the breaking strength at\n"
+      << "60 F) corrected by the guy's and the tower's expansion, within plus or\n"
+      << "minus the tolerance. The report prints the constants it used; a guy\n"
+      << "whose wire has none (the aramid types) is not corrected.\n"
+      << "\n"
       << "Options:\n"
-      << "  --band LOW,HIGH   accepted tensions in percent of the breaking strength\n"
-      << "                    (default 8,15)\n"
-      << "  --target P        the tension the expected readings are worked out for,\n"
-      << "                    in percent (default 10)\n"
-      << "  --tolerance Q     accept P-Q to P+Q percent instead of the band\n"
+      << "  --tolerance Q     accept the design tension at the reading's temperature\n"
+      << "                    plus or minus Q percent of it (default 10); this used\n"
+      << "                    to mean P-Q to P+Q percent of the breaking strength\n"
+      << "  --target P        the design tension, in percent of the breaking strength,\n"
+      << "                    of guys whose file gives none (default 10)\n"
+      << "  --band LOW,HIGH   judge by a plain band of percent of the breaking\n"
+      << "                    strength instead of the design tension (as 8,15)\n"
+      << "  --check-limit P   flag \"CHECK: intercept and pulse differ by N %\" when\n"
+      << "                    the two methods differ by more than P percent of their\n"
+      << "                    mean (default 10)\n"
+      << "  --units U         us or si: the units of the report (default: the file's)\n"
       << "  --period S        the pulse period of the expected pulses for guys whose\n"
       << "                    readings give none (default 10)\n"
       << "  --format F        text (default), md, csv (one row per guy), json, or html\n"
@@ -303,7 +330,7 @@ std::optional<ReadSite> read_site(const std::string& name, std::istream& input, 
         err << "\n";
     }
     Refusals refusals(shown_messages);
-    SiteBuilder builder(settings, refusals);
+    SiteBuilder builder(settings, refusals, header.units);
     std::vector<Problem> problems;
     while (reader.next(record)) {
         problems.clear();

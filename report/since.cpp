@@ -5,15 +5,18 @@
 
 std::optional<double> design_tension_of(const Guy& g)
 {
-    if (!g.breaking_strength)
+    // The verdict holds the guy to its design tension at the readings'
+    // temperature; as specified when it could not be corrected.
+    const Field& d = g.design.at_temperature.is_number() ? g.design.at_temperature : g.design.pounds;
+    if (!d.is_number() || d.value <= 0)
         return std::nullopt;
-    return *g.breaking_strength * 0.10;
+    return d.value;
 }
 
 Field percent_of_design(const Guy& g, const Tension& t)
 {
     const std::optional<double> design = design_tension_of(g);
-    if (!design || *design <= 0 || t.pounds.kind == Field::blank)
+    if (!design || t.pounds.kind == Field::blank)
         return {};
     if (t.pounds.kind == Field::marker)
         return Field::marked(pounds_marker);
@@ -23,14 +26,21 @@ Field percent_of_design(const Guy& g, const Tension& t)
 std::optional<DesignBand> design_band_of(const Settings& s, const Guy& g)
 {
     const std::optional<double> design = design_tension_of(g);
-    if (!design || *design <= 0)
+    if (!design)
         return std::nullopt;
-    const double per_percent = *g.breaking_strength / 100 / *design * 100;
-    return DesignBand{s.band_low * per_percent, s.band_high * per_percent};
+    if (s.band) {
+        if (!g.breaking_strength)
+            return std::nullopt;
+        const double per_percent = *g.breaking_strength / 100 / *design * 100;
+        return DesignBand{s.band_low * per_percent, s.band_high * per_percent};
+    }
+    if (!g.design.low.is_number() || !g.design.high.is_number())
+        return std::nullopt;
+    return DesignBand{g.design.low.value / *design * 100, g.design.high.value / *design * 100};
 }
 
 // The tolerance a measured guy is held to around its design tension.
-double change_tolerance(const Settings&) { return 10; }
+double change_tolerance(const Settings& s) { return s.tolerance; }
 
 const Change* Since::of(const Guy& g, const Site& site) const
 {
@@ -80,10 +90,10 @@ Since since_of(const Site& site, Site earlier, std::string source)
         c.earlier = found->second;
         seen[found->second] = true;
         const Guy& e = s.earlier.guys[found->second];
-        // Both in percent of today's design tension of the guy, so that a
-        // changed wire shows as the change of tension it is.
-        c.intercept_before = percent_of_design(g, {e.intercept_tension.pounds, {}, Verdict::none});
-        c.pulse_before = percent_of_design(g, {e.pulse_tension.pounds, {}, Verdict::none});
+        // Each in percent of the design tension at the temperature of its own
+        // readings, so that a colder or warmer day is not taken for a change.
+        c.intercept_before = percent_of_design(e, e.intercept_tension);
+        c.pulse_before = percent_of_design(e, e.pulse_tension);
         c.intercept_change = change_of(percent_of_design(g, g.intercept_tension), c.intercept_before);
         c.pulse_change = change_of(percent_of_design(g, g.pulse_tension), c.pulse_before);
         c.moved = beyond(c.intercept_change, s.tolerance) || beyond(c.pulse_change, s.tolerance);

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-// The tension the guy was designed for: 10 % of its breaking strength, at
-// which the information pages say a guy is set; none without a strength.
+// The tension the guy's verdict holds it to: its design tension at the
+// temperature of its readings; none when it has no design tension.
 std::optional<double> design_tension_of(const Guy& g);
 
 // A tension by one method in percent of the guy's design tension; blank

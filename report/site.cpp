@@ -1,6 +1,9 @@
 #include "site.h"
 
+#include "balance.h"
 #include "expected.h"
+#include "pulse.h"
+#include "thermal.h"
 #include "text.h"
 #include "wire_type.h"
 
@@ -20,10 +23,24 @@ double given_or_nan(const std::optional<double>& v) { return v ? *v : not_given;
 
 // The numbers that belong to the guy, which all its readings must agree on,
 // in the order of the columns; each has a bit of the values a row gives.
+// A metric column keeps its value where its feet twin does: one number.
+constexpr bool first_of_its_place(const InputColumn& c)
+{
+    if (c.guy_number == nullptr)
+        return false;
+    for (const InputColumn& other : input_columns) {
+        if (&other == &c)
+            return true;
+        if (same_place(c, other))
+            return false;
+    }
+    return true;
+}
+
 constexpr std::size_t guy_number_count = [] {
     std::size_t n = 0;
     for (const InputColumn& c : input_columns)
-        n += c.guy_number != nullptr;
+        n += first_of_its_place(c);
     return n;
 }();
 
@@ -31,7 +48,7 @@ constexpr std::array<const InputColumn*, guy_number_count> guy_numbers = [] {
     std::array<const InputColumn*, guy_number_count> numbers{};
     std::size_t n = 0;
     for (const InputColumn& c : input_columns)
-        if (c.guy_number != nullptr)
+        if (first_of_its_place(c))
             numbers[n++] = &c;
     return numbers;
 }();
@@ -95,15 +112,17 @@ struct Summary {
 // of the file.
 CalcInputs take_means(Guy& guy, const Site& site)
 {
-    Summary angle, distance, period, pulses;
+    Summary angle, distance, period, pulses, temperature;
     guy.readings = 0;
     site.each_reading(guy, [&](const KeptReading& r) {
         angle.take(r.intercept_angle);
         distance.take(r.intercept_distance);
         period.take(r.pulse_period);
         pulses.take(r.pulses);
+        temperature.take(r.temperature);
         ++guy.readings;
     });
+    guy.design.reading_temperature = temperature.mean_field(decimals::temperature);
     guy.mean = {angle.mean_field(decimals::degrees), distance.mean_field(decimals::feet),
                 period.mean_field(decimals::seconds), pulses.mean_field(decimals::pulses)};
     guy.spread = {angle.spread_field(decimals::degrees), distance.spread_field(decimals::feet),
@@ -130,10 +149,12 @@ void take_wire(Guy& guy)
         guy.weight_per_ft = w.guy_wght;
 }
 
-// The verdict follows the percentage as printed, so that 15.04 % reads 15.0
-// and passes a band up to 15.
-Tension judged(Field pounds, double tension, std::optional<double> breaking_strength,
-               const Settings& s)
+// A number as printed, so that a verdict follows what the report shows.
+double as_shown(const Field& f) { return std::strtod(f.text().c_str(), nullptr); }
+
+// The tension and its share of the breaking strength; the verdict comes
+// once the design tension is known.
+Tension measured(Field pounds, double tension, std::optional<double> breaking_strength)
 {
     Tension t;
     t.pounds = pounds;
@@ -141,20 +162,44 @@ Tension judged(Field pounds, double tension, std::optional<double> breaking_stre
         return t;
     if (pounds.kind == Field::marker) {
         t.percent = Field::marked(pounds_marker);
-        t.verdict = Verdict::high;
         return t;
     }
     t.percent = Field::of(tension / *breaking_strength * 100, decimals::percent);
-    const double shown = std::strtod(t.percent.text().c_str(), nullptr);
-    if (tension < 0)
-        t.verdict = Verdict::check;
-    else if (shown < s.band_low)
-        t.verdict = Verdict::low;
-    else if (shown > s.band_high)
-        t.verdict = Verdict::high;
-    else
-        t.verdict = Verdict::ok;
     return t;
+}
+
+// The verdict follows the percentages as printed, so that a deviation of
+// 10.04 % reads 10.0 and passes a tolerance of 10, and 15.04 % of the
+// breaking strength passes a band up to 15.
+void judge(Tension& t, const Design& d, const Settings& s)
+{
+    if (t.pounds.kind == Field::blank)
+        return;
+    // Too large to print is too high by any measure.
+    if (t.pounds.kind == Field::marker) {
+        t.verdict = Verdict::high;
+        return;
+    }
+    if (d.at_temperature.is_number() && d.at_temperature.value > 0) {
+        const double off = (t.pounds.value - d.at_temperature.value) / d.at_temperature.value * 100;
+        // Less than half a tenth either way prints as 0.0, never -0.0.
+        t.deviation = Field::of(std::fabs(off) < 0.05 ? 0.0 : off, decimals::percent);
+    }
+    if (t.pounds.value < 0) {
+        t.verdict = Verdict::check;
+        return;
+    }
+    if (s.band) {
+        if (!t.percent.is_number())
+            return;
+        const double shown = as_shown(t.percent);
+        t.verdict = shown < s.band_low ? Verdict::low : shown > s.band_high ? Verdict::high : Verdict::ok;
+        return;
+    }
+    if (!t.deviation.is_number())
+        return;
+    const double shown = as_shown(t.deviation);
+    t.verdict = shown < -s.tolerance ? Verdict::low : shown > s.tolerance ? Verdict::high : Verdict::ok;
 }
 
 void calculate(Guy& guy, const CalcInputs& in, const Settings& s)
@@ -165,8 +210,8 @@ void calculate(Guy& guy, const CalcInputs& in, const Settings& s)
     guy.angle = Field::shown(r.angle, r.guy_angl, decimals::degrees, nullptr);
     guy.weight = Field::shown(r.weight, r.tguy_wght, decimals::pounds, pounds_marker);
     const auto intercept_tension = [&](const CalcResults& c) {
-        return judged(Field::shown(c.intr_tension, c.intr_tens, decimals::pounds, pounds_marker),
-                      c.intr_tens, guy.breaking_strength, s);
+        return measured(Field::shown(c.intr_tension, c.intr_tens, decimals::pounds, pounds_marker),
+                        c.intr_tens, guy.breaking_strength);
     };
     if (in.intr_angl > 0 && in.intr_dist > 0) {
         // The worksheet takes one intercept value: each is worked out alone.
@@ -199,8 +244,84 @@ void calculate(Guy& guy, const CalcInputs& in, const Settings& s)
         guy.intercept_tension = intercept_tension(r);
     }
     guy.pulse_tension =
-        judged(Field::shown(r.pulse_tension, r.pulse_tens, decimals::pounds, nullptr), r.pulse_tens,
-               guy.breaking_strength, s);
+        measured(Field::shown(r.pulse_tension, r.pulse_tens, decimals::pounds, nullptr), r.pulse_tens,
+                 guy.breaking_strength);
+}
+
+// The constants the file gives for the guy, when it gives all three.
+std::optional<GuyConstants> given_constants(const Guy& g)
+{
+    if (!g.modulus_ksi || !g.area_in2 || !g.expansion_per_f)
+        return std::nullopt;
+    return GuyConstants{*g.modulus_ksi, *g.area_in2, *g.expansion_per_f};
+}
+
+// The design tension as specified, then at the temperature of the readings
+// by the thermal model, and the tolerance about it.
+void design(Guy& guy, const CalcInputs& in, const Settings& s)
+{
+    Design& d = guy.design;
+    d.temperature = guy.design_temperature.value_or(s.design_temperature);
+    std::optional<double> pounds = guy.design_tension;
+    if (!pounds && guy.breaking_strength)
+        pounds = guy.design_percent.value_or(s.target) / 100 * *guy.breaking_strength;
+    d.constants = constants_for_guy(guy.wire.value_or(0), given_constants(guy));
+    const bool some_given = guy.modulus_ksi || guy.area_in2 || guy.expansion_per_f;
+    if (!pounds)
+        return;
+    d.pounds = Field::of(*pounds, decimals::pounds);
+    if (guy.breaking_strength)
+        d.percent = Field::of(*pounds / *guy.breaking_strength * 100, decimals::percent);
+    double at = *pounds;
+    if (!d.reading_temperature.is_number()) {
+        d.correction = Correction::no_temperature;
+    } else if (some_given && !given_constants(guy)) {
+        // Some of the guy's own constants and the table's others would
+        // describe no guy at all.
+        d.correction = Correction::partial_constants;
+    } else if (d.constants.from == ConstantsFrom::none) {
+        d.correction = Correction::no_constants;
+    } else {
+        ThermalGuy t;
+        t.guy = d.constants.values;
+        t.tower_expansion_per_f = steel_tower_expansion_per_f;
+        t.weight_lb_per_ft = in.guy_wght;
+        t.anchor_distance_ft = in.guy_dist;
+        t.guy_angle_deg = in.guy_hght > 0 && in.guy_dist > 0
+                              ? std::atan2(in.guy_hght, in.guy_dist) * 180 / std::acos(-1.0)
+                              : -1;
+        const auto corrected =
+            design_tension_at_f(t, *pounds, d.temperature, d.reading_temperature.value);
+        if (corrected) {
+            d.correction = Correction::made;
+            at = *corrected;
+        } else {
+            d.correction = Correction::outside;
+        }
+    }
+    d.at_temperature = Field::of(at, decimals::pounds);
+    d.low = Field::of(at * (1 - s.tolerance / 100), decimals::pounds);
+    d.high = Field::of(at * (1 + s.tolerance / 100), decimals::pounds);
+}
+
+// The two methods apart by more than the limit: one reading is wrong.
+void compare_methods(Guy& g, const Settings& s)
+{
+    const Field& a = g.intercept_tension.pounds;
+    const Field& b = g.pulse_tension.pounds;
+    if (!a.is_number() || !b.is_number() || a.value + b.value <= 0)
+        return;
+    g.methods_differ = Field::of(std::fabs(a.value - b.value) / ((a.value + b.value) / 2) * 100,
+                                 decimals::percent);
+    g.check = as_shown(g.methods_differ) > s.check_limit;
+}
+
+void horizontals(Guy& g, const CalcInputs& in)
+{
+    for (Tension* t : {&g.intercept_tension, &g.pulse_tension})
+        if (t->pounds.is_number() && t->pounds.value > 0)
+            if (const auto h = horizontal_component(t->pounds.value, in.guy_dist, in.guy_hght, in.guy_wght))
+                t->horizontal = Field::of(*h, decimals::pounds);
 }
 
 // Why the guy's tension cannot be worked out or judged, in the words of the
@@ -232,9 +353,9 @@ std::string why_not_judged(const Guy& g)
 
 void expect(Guy& guy, const CalcInputs& in, const Settings& s)
 {
-    if (!guy.breaking_strength)
+    if (!guy.design.at_temperature.is_number())
         return;
-    const double target = s.target / 100 * *guy.breaking_strength;
+    const double target = guy.design.at_temperature.value;
     Expected& e = guy.expected;
     e.target = Field::of(target, decimals::pounds);
     const double tguy_wght = guy.tguy_wght;
@@ -244,6 +365,8 @@ void expect(Guy& guy, const CalcInputs& in, const Settings& s)
     e.pulse_period = Field::of(period, decimals::seconds);
     if (const auto n = pulses_for_tension(target, tguy_wght, in.guy_dist, in.guy_hght, period))
         e.pulses = Field::of(*n, decimals::pulses);
+    if (const auto t = time_for_returns(target, in.guy_wght, in.guy_dist, in.guy_hght, 10))
+        e.returns_time = Field::of(*t, decimals::stopwatch);
     if (const auto x =
             intercept_distance_for_tension(target, tguy_wght, in.guy_dist, in.guy_hght)) {
         e.intercept_distance = Field::of(*x, decimals::feet);
@@ -252,6 +375,38 @@ void expect(Guy& guy, const CalcInputs& in, const Settings& s)
     } else {
         e.below_least_intercept = true;
     }
+}
+
+// The balance of a level by one method: its guys' horizontal components, and
+// with an azimuth for each the net pull on the tower.
+Balance balance_of(const std::vector<Guy>& all, const std::vector<std::uint32_t>& guys,
+                   Tension Guy::*method)
+{
+    std::vector<LevelGuy> level;
+    for (const std::uint32_t i : guys) {
+        const Field& h = (all[i].*method).horizontal;
+        if (!h.is_number())
+            return {};
+        level.push_back({h.value, all[i].azimuth});
+    }
+    Balance b;
+    if (level.size() < 2)
+        return b;
+    const auto l = level_balance(level);
+    if (!l)
+        return b;
+    b.known = true;
+    b.mean = Field::of(l->mean_horizontal_lb, decimals::pounds);
+    b.spread = Field::of(l->spread_lb, decimals::pounds);
+    b.spread_percent = Field::of(l->spread_percent, decimals::percent);
+    b.has_resultant = l->has_resultant;
+    if (l->has_resultant) {
+        b.net = Field::of(l->resultant_lb, decimals::pounds);
+        b.net_percent = Field::of(l->resultant_percent, decimals::percent);
+        if (l->resultant_direction_deg)
+            b.direction = Field::of(*l->resultant_direction_deg, decimals::degrees);
+    }
+    return b;
 }
 
 // The spread of the guys' tensions by one method, in percent of their mean;
@@ -330,6 +485,8 @@ std::vector<Level> levels_of(std::vector<Guy>& guys, double tolerance)
         level.height = height.mean_field(decimals::feet);
         level.intercept_spread = level_spread(guys, level.guys, &Guy::intercept_tension);
         level.pulse_spread = level_spread(guys, level.guys, &Guy::pulse_tension);
+        level.intercept_balance = balance_of(guys, level.guys, &Guy::intercept_tension);
+        level.pulse_balance = balance_of(guys, level.guys, &Guy::pulse_tension);
         levels.push_back(std::move(level));
     };
     for (auto& g : groups)
@@ -476,10 +633,12 @@ struct SiteBuilder::State {
     std::vector<Of> of;
 };
 
-SiteBuilder::SiteBuilder(const Settings& settings, Refusals& refusals)
+SiteBuilder::SiteBuilder(const Settings& settings, Refusals& refusals, Units input_units)
     : refusals_(refusals), state_(std::make_unique<State>(site_.guys))
 {
     site_.settings = settings;
+    site_.input_units = input_units;
+    site_.units = settings.units.value_or(input_units);
 }
 
 SiteBuilder::~SiteBuilder() = default;
@@ -495,10 +654,11 @@ std::optional<Problem> contradiction(const Reading& r, const Of& g)
         if (!value || g.number_lines[i] == 0)
             continue;
         const double before = g.numbers[i];
+        const InputColumn& c = *guy_numbers[i];
         if (*value != before)
-            return Problem{r.line, guy_numbers[i]->name,
-                           plain_number(*value) + " differs from " +
-                               given_on(plain_number(before), r.guy, g.number_lines[i])};
+            return Problem{r.line, column_in(c, r.units).name,
+                           value_in(c, r.units, *value) + " differs from " +
+                               given_on(value_in(c, r.units, before), r.guy, g.number_lines[i])};
     }
     if (r.wire && g.wire_line != 0 && *r.wire != g.wire)
         return Problem{r.line, column_name(Column::wire),
@@ -527,6 +687,16 @@ void take(const Reading& r, Of& g)
         g.level = r.level;
         g.level_line = r.line;
     }
+}
+
+const char* distance_column(Units units)
+{
+    return column_in(input_column(Column::intercept_distance_ft), units).name;
+}
+
+std::string distance_text(Units units, double feet)
+{
+    return value_in(input_column(Column::intercept_distance_ft), units, feet);
 }
 
 constexpr std::size_t height_at = [] {
@@ -572,16 +742,17 @@ void SiteBuilder::add(const Reading& r)
     bool used = true;
     if (r.intercept_distance && !r.guy_height && had_height &&
         *r.intercept_distance > of.numbers[height_at]) {
-        refusals_.add({r.line, column_name(Column::intercept_distance_ft),
-                       plain_number(*r.intercept_distance) + " is above the guy height " +
-                           plain_number(of.numbers[height_at]) + " of " + guy.label, guy.label});
+        refusals_.add({r.line, distance_column(r.units),
+                       distance_text(r.units, *r.intercept_distance) + " is above the guy height " +
+                           distance_text(r.units, of.numbers[height_at]) + " of " + guy.label, guy.label});
         refusals_.row_left_out();
         used = false;
     }
     if (!used)
         return;
     KeptReading k{given_or_nan(r.intercept_angle), given_or_nan(r.intercept_distance),
-                  given_or_nan(r.pulse_period), given_or_nan(r.pulses), r.line};
+                  given_or_nan(r.pulse_period), given_or_nan(r.pulses),
+                  given_or_nan(r.temperature), r.line};
     k.used = !waits;
     const std::uint32_t at = site_.kept.add(k);
     if (!r.notes.empty())
@@ -601,9 +772,10 @@ void SiteBuilder::add(const Reading& r)
         for (const State::Pending& p : of.pending) {
             KeptReading& w = site_.kept[p.reading];
             if (w.intercept_distance > height) {
-                refusals_.add({w.line, column_name(Column::intercept_distance_ft),
-                               plain_number(w.intercept_distance) + " is above the guy height " +
-                                   plain_number(height) + " of " + guy.label, guy.label});
+                refusals_.add({w.line, distance_column(r.units),
+                               distance_text(r.units, w.intercept_distance) +
+                                   " is above the guy height " + distance_text(r.units, height) +
+                                   " of " + guy.label, guy.label});
                 refusals_.row_left_out();
             } else {
                 w.used = 1;
@@ -620,7 +792,7 @@ Site SiteBuilder::finish()
     for (std::size_t g = 0; g < guys.size(); ++g) {
         State::Of& of = state_->of[g];
         for (const State::Pending& p : of.pending) {
-            refusals_.add({site_.kept[p.reading].line, column_name(Column::intercept_distance_ft),
+            refusals_.add({site_.kept[p.reading].line, distance_column(site_.input_units),
                            "an intercept distance needs the guy height, and no reading of " +
                                guys[g].label + " gives one", guys[g].label});
             refusals_.row_left_out();
@@ -638,6 +810,11 @@ Site SiteBuilder::finish()
         const CalcInputs in = take_means(g, site_);
         if (g.readings > 0) {
             calculate(g, in, site_.settings);
+            design(g, in, site_.settings);
+            for (Tension* t : {&g.intercept_tension, &g.pulse_tension, &g.angle_tension, &g.distance_tension})
+                judge(*t, g.design, site_.settings);
+            compare_methods(g, site_.settings);
+            horizontals(g, in);
             expect(g, in, site_.settings);
             site_.readings += g.readings;
         }
@@ -661,6 +838,30 @@ Site build_site(const std::vector<Reading>& readings, const Settings& settings,
         problems.push_back(std::move(p));
     return site;
 }
+std::string correction_text(const Guy& g)
+{
+    if (!g.design.pounds.is_number())
+        return "";
+    switch (g.design.correction) {
+    case Correction::no_temperature:
+        return "no temperature";
+    case Correction::made:
+        return "corrected";
+    case Correction::no_constants:
+        return "none: no constants";
+    case Correction::partial_constants:
+        return "none: constants partly given";
+    case Correction::outside:
+        break;
+    }
+    return "none: outside the model";
+}
+
+std::string check_text(const Guy& g)
+{
+    return g.check ? "CHECK: intercept and pulse differ by " + g.methods_differ.text() + " %" : "";
+}
+
 const char* verdict_text(Verdict v)
 {
     switch (v) {

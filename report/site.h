@@ -6,6 +6,7 @@
 #include "calc_core.h"
 #include "field.h"
 #include "readings.h"
+#include "wire_constants.h"
 
 #include <cstdint>
 #include <memory>
@@ -14,10 +15,18 @@
 #include <vector>
 
 struct Settings {
+    // --band: a plain band check of the percent of the breaking strength,
+    // instead of the verdict against the design tension.
+    bool band = false;
     double band_low = 8;    // percent of the breaking strength, inclusive
     double band_high = 15;
-    double target = 10;     // percent the expected readings are worked out for
+    double tolerance = 10;  // percent of the design tension either way, inclusive
+    double target = 10;     // design tension, percent of the breaking strength,
+                            // of guys whose file gives none
+    double design_temperature = 60;  // F, of guys whose file gives none
+    double check_limit = 10;  // percent the two methods may differ by
     double period = 10;     // seconds, for guys whose readings give none
+    std::optional<Units> units;  // of the output; the file's when not given
     // Guys whose heights differ by less than this percent stand at one
     // level, as anchors on sloping ground give them.
     double level_tolerance = 2;
@@ -37,11 +46,35 @@ struct Measures {
     Field pulses;
 };
 
-// A tension by one method, its share of the breaking strength and the verdict.
+// A tension by one method, its share of the breaking strength, how far it
+// is from the design tension at the reading's temperature and the verdict.
 struct Tension {
     Field pounds;
     Field percent;
+    Field deviation;  // percent of the design tension at the temperature
+    Field horizontal;  // its horizontal component, lb
     Verdict verdict = Verdict::none;
+};
+
+// What became of the temperature correction of a guy's design tension.
+enum class Correction {
+    no_temperature,  // no reading gives one: the design tension as specified
+    made,
+    no_constants,    // no sourced constants for its wire and none in the file
+    partial_constants,  // the file gives some of the three, not all
+    outside,         // the model has no answer for this guy
+};
+
+// The guy's design tension and what the verdict holds it to.
+struct Design {
+    Field pounds;        // as specified, at its design temperature
+    Field percent;       // of the breaking strength
+    double temperature = 60;  // F, of the design tension
+    Field reading_temperature;  // F, the mean of its readings'
+    Field at_temperature;  // lb, the design tension at the reading's temperature
+    Field low, high;     // lb, the tolerance about it
+    Correction correction = Correction::no_temperature;
+    ChosenConstants constants;
 };
 
 // What the target tension would give, worked back through each method.
@@ -51,17 +84,18 @@ struct Expected {
     Field pulses;
     Field intercept_distance;
     Field intercept_angle;
+    Field returns_time;  // s, for ten returns of the pulse: the stopwatch figure
     // The target lies below the least tension a sight line can show, that
     // of a line at the anchor's level (W d / 2h): no intercept gives it.
     bool below_least_intercept = false;
 };
 
 // One reading as the site keeps it: its line and its measured values (NaN
-// where not given), linked to the next reading of its guy. Forty bytes, so
-// that a hundred megabytes of readings take less than twice that.
+// where not given), linked to the next reading of its guy. Forty-eight
+// bytes, so that a hundred megabytes of readings take about twice that.
 struct KeptReading {
     static constexpr std::uint32_t none = 0x7FFFFFFF;  // no next reading
-    double intercept_angle, intercept_distance, pulse_period, pulses;
+    double intercept_angle, intercept_distance, pulse_period, pulses, temperature;
     int line;
     std::uint32_t next : 31 = none;
     std::uint32_t used : 1 = 0;  // not while it waits, nor once it is left out
@@ -97,6 +131,11 @@ struct Guy : GuyValues {
     Intercept intercept = Intercept::none;
     Field intercept_angle, intercept_distance;  // entered (mean) and derived
     Tension intercept_tension, pulse_tension;
+    Design design;
+    // How far the two methods are apart, percent of their mean; over the
+    // limit one of the readings is wrong, whatever the verdicts.
+    Field methods_differ;
+    bool check = false;
     // Both intercept values measured: the tension of each and the distance's
     // less the angle's; intercept_tension is the one judged.
     bool both_intercepts = false;
@@ -109,9 +148,25 @@ struct Guy : GuyValues {
     bool tension_worked_out = false;  // by either method
 };
 
+// What became of the temperature correction, in the report's words.
+std::string correction_text(const Guy& g);
+
+// "CHECK: intercept and pulse differ by N %", or empty.
+std::string check_text(const Guy& g);
+
 // The wire type's description from the guy line table, trimmed; empty
 // without a wire.
 std::string guy_type_of(const Guy& g);
+
+// The balance of a level by one method, from its guys' horizontal components.
+struct Balance {
+    bool known = false;
+    bool has_resultant = false;  // every guy has an azimuth
+    Field mean;                // lb, mean horizontal component
+    Field spread, spread_percent;  // without azimuths
+    Field net, net_percent;    // the net horizontal pull on the tower
+    Field direction;           // deg, where it pulls the tower
+};
 
 struct Level {
     std::string name;  // from the level column; empty for a level found by height
@@ -119,10 +174,13 @@ struct Level {
     std::vector<std::uint32_t> guys;  // places in Site::guys
     Field intercept_spread;  // percent of the level's mean tension
     Field pulse_spread;
+    Balance intercept_balance, pulse_balance;
 };
 
 struct Site {
     Settings settings;
+    Units input_units = Units::us;
+    Units units = Units::us;  // of the output
     std::vector<Guy> guys;
     std::vector<Level> levels;
     ReadingStore kept;
@@ -183,7 +241,7 @@ private:
 // intercept distance above its guy's height, which a later row may give.
 class SiteBuilder {
 public:
-    SiteBuilder(const Settings& settings, Refusals& refusals);
+    SiteBuilder(const Settings& settings, Refusals& refusals, Units input_units = Units::us);
     ~SiteBuilder();
 
     void add(const Reading& r);

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <cctype>
 #include <map>
 #include <set>
@@ -174,7 +176,8 @@ TEST(ReportColumns, EveryJsonMemberOfAGuyComesFromTheTable)
 }
 
 // Each number column read from a row into the place its record names, at
-// both ends of its accepted values, and refused past them by its name.
+// both ends of the accepted values --help shows, in the unit it is kept in,
+// and refused past them by its name.
 TEST(ReportColumns, EachInputNumberIsKeptWhereItsRecordSays)
 {
     for (const InputColumn& c : input_columns) {
@@ -185,26 +188,47 @@ TEST(ReportColumns, EachInputNumberIsKeptWhereItsRecordSays)
         Problem problem;
         ASSERT_TRUE(read_header(split_csv_line(std::string("guy,") + c.name, 1), header, problem))
             << problem.reason;
-        const InputRow& limit = input_row(*c.limit);
-        for (const double v : {limit.low, limit.high}) {
+        const std::string values = accepted_values(c);
+        const std::size_t to = values.find(" to ");
+        ASSERT_NE(to, std::string::npos) << values;
+        const std::string ends[] = {values.substr(0, to), values.substr(to + 4)};
+        for (const std::string& end : ends) {
             std::vector<Problem> problems;
-            std::optional<Reading> r =
-                read_reading(header, split_csv_line("G," + plain_number(v), 2), problems);
+            std::optional<Reading> r = read_reading(header, split_csv_line("G," + end, 2), problems);
             ASSERT_TRUE(r) << (problems.empty() ? "" : problems.front().reason);
-            EXPECT_EQ(number_of(*r, c), v);
-            // No other column took it.
+            const double v = std::stod(end);
+            ASSERT_TRUE(number_of(*r, c));
+            EXPECT_NEAR(*number_of(*r, c), c.to_us != nullptr ? c.to_us(v) : v, 1e-9 * std::fabs(v) + 1e-12);
+            // No other column took it, but for its twin in the other units.
             for (const InputColumn& other : input_columns) {
-                if (other.parse == Parse::number && &other != &c) {
+                if (other.parse == Parse::number && &other != &c && !same_place(c, other)) {
                     EXPECT_FALSE(number_of(*r, other)) << other.name;
                 }
             }
         }
+        const auto [low, high] = kept_limits(c);
+        const double past = c.from_us != nullptr ? c.from_us(high) : high;
         std::vector<Problem> problems;
-        EXPECT_FALSE(read_reading(header, split_csv_line("G," + plain_number(limit.high * 1.5), 2),
+        EXPECT_FALSE(read_reading(header, split_csv_line("G," + plain_number(past + std::fabs(past) * 0.5 + 1), 2),
                                   problems));
         ASSERT_EQ(problems.size(), 1u);
         EXPECT_EQ(problems.front().column, c.name);
     }
+}
+
+// A file is in one system of units: a header naming a feet column and a
+// metric one is refused, naming both.
+TEST(ReportColumns, AHeaderMixingUnitsIsRefused)
+{
+    Header header;
+    Problem problem;
+    EXPECT_FALSE(read_header(split_csv_line("guy,anchor_distance_ft,guy_height_m,pulses", 1), header, problem));
+    EXPECT_EQ(problem.reason, "the header mixes US and metric columns, anchor_distance_ft and guy_height_m; "
+                              "give every column of a file in one system of units");
+    ASSERT_TRUE(read_header(split_csv_line("guy,anchor_distance_m,azimuth_deg,pulses", 1), header, problem));
+    EXPECT_EQ(header.units, Units::si);
+    ASSERT_TRUE(read_header(split_csv_line("guy,azimuth_deg,pulses", 1), header, problem));
+    EXPECT_EQ(header.units, Units::us);
 }
 
 TEST(ReportColumns, HelpGivesEachInputColumnALineWithItsAcceptedValues)

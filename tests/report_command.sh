@@ -31,7 +31,7 @@ site=examples/site.csv
 expect_status 0 "$report" "$site"
 [ -s "$work/err" ] && fail "standard error not empty for the example site"
 expect_in out "9 guys from 19 readings."
-expect_in out "L3-SE  intercept 16.5 % HIGH, pulse 16.3 % HIGH"
+expect_in out "L3-SE  intercept +64.8 % HIGH, pulse +62.9 % HIGH"
 cp "$work/out" "$work/from_file"
 
 expect_status 0 "$report" - <"$site"

@@ -3,6 +3,8 @@
 #include "../report/csv.h"
 #include "../report/report.h"
 
+#include "../report/readings.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -53,9 +55,12 @@ const std::string header =
     "guy,anchor_distance_ft,guy_height_ft,wire,intercept_distance_ft,pulse_period_s,pulses\n";
 const std::string good = "L1-N,200,100,3,1.40,10,9.5\n";
 const std::string left_out = "; row left out\n";
-const std::string columns =
-    "guy, anchor_distance_ft, guy_height_ft, wire, breaking_strength_lb, weight_lb_per_ft, "
-    "intercept_angle_deg, intercept_distance_ft, pulse_period_s, pulses, level, notes";
+const std::string columns = [] {
+    std::string all;
+    for (const InputColumn& c : input_columns)
+        all += std::string(all.empty() ? "" : ", ") + c.name;
+    return all;
+}();
 
 struct InputCase {
     const char* name;

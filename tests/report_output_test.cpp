@@ -98,8 +98,10 @@ TEST(ReportOutput, RepeatedReadingsGiveTheTensionsOfTheirMean)
                      pulse_tension(200, 100, 0.205, 10, (9.5 + 9.5 + 9.6) / 3));
 }
 
-TEST(ReportOutput, VerdictFollowsThePercentageAsPrinted)
+TEST(ReportOutput, BandVerdictFollowsThePercentageAsPrinted)
 {
+    Settings band;
+    band.band = true;
     // The breaking strength that puts the pulse tension at a given percentage.
     const double t = pulse_tension(200, 100, 0.205, 10, 9.5);
     struct Case {
@@ -116,22 +118,31 @@ TEST(ReportOutput, VerdictFollowsThePercentageAsPrinted)
         Reading r = reading("G", 200, 100, t / c.percent * 100, 0.205);
         r.pulse_period = 10;
         r.pulses = 9.5;
-        const Guy g = site_of({r}).guys.at(0);
+        const Guy g = site_of({r}, band).guys.at(0);
         EXPECT_EQ(g.pulse_tension.percent.text(), c.shown);
         EXPECT_EQ(g.pulse_tension.verdict, c.verdict);
     }
 }
 
-TEST(ReportOutput, TargetAndToleranceSetTheBand)
+// --target sets the design percent of guys without one, --tolerance the
+// percent of the design tension a guy may be off, --band a plain band.
+TEST(ReportOutput, TargetToleranceAndBand)
 {
     const std::string site = all_columns + "G,200,100,3,,,,,10,9.5\n";
-    const auto guys = csv_guys(site, {"--target", "12", "--tolerance", "1"});
+    const auto guys = csv_guys(site, {"--target", "12", "--tolerance", "20"});
     EXPECT_EQ(guys.at("G").at("pulse_percent"), "10.2");
-    EXPECT_EQ(guys.at("G").at("pulse_verdict"), "LOW");
+    EXPECT_EQ(guys.at("G").at("design_tension_lb"), "1344.0");
     EXPECT_EQ(guys.at("G").at("target_lb"), "1344.0");
+    EXPECT_EQ(guys.at("G").at("allowed_low_lb"), "1075.2");
+    EXPECT_EQ(guys.at("G").at("allowed_high_lb"), "1612.8");
+    EXPECT_EQ(guys.at("G").at("pulse_deviation_percent"), "-15.2");
+    EXPECT_EQ(guys.at("G").at("pulse_verdict"), "ok");
+    EXPECT_EQ(csv_guys(site, {"--target", "12"}).at("G").at("pulse_verdict"), "LOW");
     EXPECT_EQ(csv_guys(site, {"--band", "10,11"}).at("G").at("pulse_verdict"), "ok");
-    const std::string json = run(site, {"--format", "json", "--target", "12", "--tolerance", "1"});
+    EXPECT_EQ(csv_guys(site, {"--band", "11,12"}).at("G").at("pulse_verdict"), "LOW");
+    const std::string json = run(site, {"--format", "json", "--band", "11,13"});
     EXPECT_NE(json.find("\"band_percent\": [11.0, 13.0]"), std::string::npos) << json;
+    EXPECT_NE(json.find("\"verdict\": \"band\""), std::string::npos) << json;
 }
 
 TEST(ReportOutput, WireGivesTheTypeAndEitherValueCanBeOverridden)
@@ -270,7 +281,7 @@ TEST(ReportOutput, NoFormatPrintsInfinityOrNotANumber)
     const std::string json = run(marker_site(), {"--format", "json"});
     EXPECT_NE(
         json.find("\"intercept_tension\": {\"pounds\": \"*TOOBIG*\", \"percent\": \"*TOOBIG*\", "
-                  "\"verdict\": \"HIGH\"}"),
+                  "\"verdict\": \"HIGH\", "),
         std::string::npos);
 }
 
@@ -324,7 +335,7 @@ TEST(ReportOutput, MarkdownTablesHaveOneCellForEachColumn)
         }
         EXPECT_EQ(bars, cells) << line;
     }
-    EXPECT_EQ(tables, 5);
+    EXPECT_EQ(tables, 8);
 }
 
 }  // namespace

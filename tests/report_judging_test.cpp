@@ -1,0 +1,334 @@
+// How the report judges a guy as an inspection does: against its design
+// tension at the temperature of its readings, within a tolerance; the CHECK
+// of two methods apart; the balance of a level; metric files; the stopwatch
+// figure. The models are tested against published figures in their own
+// tests; these run them through the whole report.
+#include "../report/csv.h"
+#include "../report/report.h"
+#include "balance.h"
+#include "calc_core.h"
+#include "expected.h"
+#include "units.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Outcome {
+    int status;
+    std::string out, err;
+};
+
+Outcome run(const std::string& input, std::vector<std::string> args = {})
+{
+    args.push_back("-");
+    std::istringstream in(input);
+    std::ostringstream out, err;
+    const int status = run_report(args, in, out, err);
+    return {status, out.str(), err.str()};
+}
+
+using Row = std::map<std::string, std::string>;
+
+// The CSV report, a map of column to field for each guy.
+std::map<std::string, Row> csv_guys(const std::string& input, std::vector<std::string> args = {})
+{
+    args.insert(args.begin(), {"--format", "csv"});
+    const Outcome r = run(input, args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    CsvReader reader(r.out);
+    CsvRecord names, record;
+    reader.next(names);
+    std::map<std::string, Row> guys;
+    while (reader.next(record))
+        for (std::size_t i = 0; i < names.fields.size(); ++i)
+            guys[record.fields.at(0)][names.fields[i]] = record.fields.at(i);
+    return guys;
+}
+
+double number(const Row& row, const std::string& column)
+{
+    const std::string& text = row.at(column);
+    EXPECT_FALSE(text.empty()) << column;
+    return text.empty() ? NAN : std::stod(text);
+}
+
+double pulse_tension(double dist, double hght, double wght, double pulse_tx, double pulses)
+{
+    CalcInputs in;
+    in.guy_dist = dist;
+    in.guy_hght = hght;
+    in.guy_wght = wght;
+    in.pulse_tx = pulse_tx;
+    in.pulses = pulses;
+    return calc_core(in).pulse_tens;
+}
+
+std::string text_of(double v)
+{
+    std::ostringstream s;
+    s.precision(12);
+    s << v;
+    return s.str();
+}
+
+// The verdict follows the deviation from the design tension as printed: 10.04
+// % off reads 10.0 and passes a tolerance of 10 either way; 10.06 does not.
+TEST(ReportJudging, VerdictAgainstTheDesignTensionAtItsBoundaries)
+{
+    const double t = pulse_tension(200, 100, 0.205, 10, 9.5);
+    struct Case {
+        double deviation;
+        const char* tolerance;
+        const char* shown;
+        const char* verdict;
+    };
+    const Case cases[] = {
+        {-10.06, "10", "-10.1", "LOW"}, {-10.04, "10", "-10.0", "ok"}, {0, "10", "0.0", "ok"},
+        {10.04, "10", "10.0", "ok"},    {10.06, "10", "10.1", "HIGH"}, {4.96, "5", "5.0", "ok"},
+        {5.06, "5", "5.1", "HIGH"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        const std::string site = "guy,anchor_distance_ft,guy_height_ft,weight_lb_per_ft,design_tension_lb,"
+                                 "pulse_period_s,pulses\nG,200,100,0.205," +
+                                 text_of(t / (1 + c.deviation / 100)) + ",10,9.5\n";
+        const Row g = csv_guys(site, {"--tolerance", c.tolerance}).at("G");
+        EXPECT_EQ(g.at("pulse_deviation_percent"), c.shown);
+        EXPECT_EQ(g.at("pulse_verdict"), c.verdict);
+        // No breaking strength is needed when the design tension is given.
+        EXPECT_EQ(g.at("pulse_percent"), "");
+    }
+}
+
+// A guy measured at 14.9 % of its breaking strength and designed for 10 %
+// passed the old band of 8 to 15; it is 49 % over its design tension.
+TEST(ReportJudging, AGuyWithinTheOldBandIsHighAgainstItsDesign)
+{
+    const double t = pulse_tension(200, 100, 0.205, 10, 9.5);
+    const std::string site = "guy,anchor_distance_ft,guy_height_ft,weight_lb_per_ft,breaking_strength_lb,"
+                             "pulse_period_s,pulses\nG,200,100,0.205," +
+                             text_of(t / 0.149) + ",10,9.5\n";
+    EXPECT_EQ(csv_guys(site, {"--band", "8,15"}).at("G").at("pulse_verdict"), "ok");
+    const Row g = csv_guys(site).at("G");
+    EXPECT_EQ(g.at("pulse_percent"), "14.9");
+    EXPECT_EQ(g.at("pulse_deviation_percent"), "49.0");
+    EXPECT_EQ(g.at("pulse_verdict"), "HIGH");
+    const Outcome text = run(site);
+    EXPECT_NE(text.out.find("  G  pulse +49.0 % HIGH\n"), std::string::npos) << text.out;
+}
+
+// Two methods more than the limit apart are flagged, whatever their verdicts.
+TEST(ReportJudging, CheckWhenTheMethodsDifferByMoreThanTheLimit)
+{
+    // Intercept 4.41 ft gives 1152.1 lb; pulses chosen around it.
+    const std::string head = "guy,anchor_distance_ft,guy_height_ft,wire,intercept_distance_ft,pulse_period_s,pulses\n";
+    const double ti = 1152.1;
+    for (const double apart : {5.0, 12.0, 30.0}) {
+        SCOPED_TRACE(apart);
+        // A pulse tension `apart` percent of the two's mean below the intercept's.
+        const double wanted = ti * (200 - apart) / (200 + apart);
+        const auto pulses = pulses_for_tension(wanted, 0.205 * std::hypot(200, 100), 200, 100, 10);
+        ASSERT_TRUE(pulses);
+        const std::string site = head + "G," + "200,100,3,4.41,10," + text_of(*pulses) + "\n";
+        const Row g = csv_guys(site).at("G");
+        const double differ = number(g, "methods_differ_percent");
+        EXPECT_NEAR(differ, apart, 0.15);
+        const std::string check = "CHECK: intercept and pulse differ by " + g.at("methods_differ_percent") + " %";
+        EXPECT_EQ(g.at("check"), apart > 10 ? check : "");
+        const Outcome text = run(site);
+        EXPECT_EQ(text.out.find(check) != std::string::npos, apart > 10) << text.out;
+        // The limit is an option.
+        EXPECT_EQ(csv_guys(site, {"--check-limit", "40"}).at("G").at("check"), "");
+        EXPECT_EQ(csv_guys(site, {"--check-limit", "1"}).at("G").at("check"), check);
+    }
+}
+
+// The published table of 1/4 inch EHS at 45 degrees, 665 lb at 60 F: about
+// 829 lb at 0 F and 502 lb at 120 F, within 5 % through the report; the
+// aramid types have no constants and are not corrected unless the file
+// gives all three.
+TEST(ReportJudging, DesignTensionAtTheReadingsTemperature)
+{
+    const std::string head = "guy,anchor_distance_ft,guy_height_ft,wire,design_tension_lb,pulse_period_s,pulses,"
+                             "temperature_f,modulus_ksi,area_in2,expansion_per_f\n";
+    const auto guys = csv_guys(head + "cold,100,100,2,665,10,12,0,,,\n"
+                                      "warm,100,100,2,665,10,12,120,,,\n"
+                                      "design,100,100,2,665,10,12,60,,,\n"
+                                      "unread,100,100,2,665,10,12,,,,\n"
+                                      "aramid,100,100,16,665,10,12,0,,,\n"
+                                      "aramid given,100,100,16,665,10,12,0,26900,0.0352,3.55e-6\n"
+                                      "aramid partly,100,100,16,665,10,12,0,26900,,\n");
+    EXPECT_NEAR(number(guys.at("cold"), "design_tension_at_temperature_lb") / 829, 1, 0.05);
+    EXPECT_NEAR(number(guys.at("warm"), "design_tension_at_temperature_lb") / 502, 1, 0.05);
+    EXPECT_EQ(guys.at("cold").at("temperature_correction"), "corrected");
+    EXPECT_EQ(guys.at("design").at("design_tension_at_temperature_lb"), "665.0");
+    EXPECT_EQ(guys.at("unread").at("design_tension_at_temperature_lb"), "665.0");
+    EXPECT_EQ(guys.at("unread").at("temperature_correction"), "no temperature");
+    // The allowed range follows the corrected tension.
+    EXPECT_NEAR(number(guys.at("cold"), "allowed_low_lb"),
+                0.9 * number(guys.at("cold"), "design_tension_at_temperature_lb"), 0.06);
+    // The constants used are printed with the guy.
+    EXPECT_NE(guys.at("cold").at("constants_source").find("ASTM A475"), std::string::npos);
+    EXPECT_EQ(guys.at("cold").at("area_in2"), "0.0352");
+    EXPECT_EQ(guys.at("aramid").at("design_tension_at_temperature_lb"), "665.0");
+    EXPECT_EQ(guys.at("aramid").at("temperature_correction"), "none: no constants");
+    EXPECT_EQ(guys.at("aramid").at("modulus_ksi"), "");
+    EXPECT_EQ(guys.at("aramid given").at("temperature_correction"), "corrected");
+    EXPECT_EQ(guys.at("aramid given").at("constants_source"), "given in the site file");
+    EXPECT_GT(number(guys.at("aramid given"), "design_tension_at_temperature_lb"), 665);
+    EXPECT_EQ(guys.at("aramid partly").at("temperature_correction"), "none: constants partly given");
+    EXPECT_EQ(guys.at("aramid partly").at("design_tension_at_temperature_lb"), "665.0");
+
+    const Outcome text = run(head + "cold,100,100,2,665,10,12,0,,,\naramid,100,100,16,665,10,12,0,,,\n");
+    for (const char* said :
+         {"Assumptions", "(Ernst)", "wire 2 1/4 EHS", "aramid: no correction for temperature",
+          "give modulus_ksi, area_in2 and expansion_per_f for it."})
+        EXPECT_NE(text.out.find(said), std::string::npos) << said << "\n" << text.out;
+}
+
+// Pulses that give a guy the anchor tension whose horizontal component is h.
+double pulses_for_horizontal(double h, double dist, double hght, double wght)
+{
+    double low = h, high = 3 * h;
+    for (int i = 0; i < 200; ++i) {
+        const double mid = (low + high) / 2;
+        (*horizontal_component(mid, dist, hght, wght) < h ? low : high) = mid;
+    }
+    return *pulses_for_tension(low, wght * std::hypot(dist, hght), dist, hght, 10);
+}
+
+// Three equal guys 120 degrees apart pull the tower nowhere; one of them 10
+// % tighter in its horizontal pull leaves 10 % of one guy's pull, toward
+// that guy's anchor. Guys at different anchor distances carry different
+// tensions for the same pull, so the tensions are not what balances.
+TEST(ReportJudging, BalanceOfALevel)
+{
+    const double h = 1000, w = 0.205;
+    const std::string head = "guy,anchor_distance_ft,guy_height_ft,wire,pulse_period_s,pulses,azimuth_deg\n";
+    const auto line = [&](const char* guy, double dist, double pull, double azimuth) {
+        return std::string(guy) + "," + text_of(dist) + ",100,3,10," +
+               text_of(pulses_for_horizontal(pull, dist, 100, w)) + "," +
+               (azimuth < 0 ? std::string() : text_of(azimuth)) + "\n";
+    };
+    auto guys = csv_guys(head + line("A", 200, h, 10) + line("B", 150, h, 130) + line("C", 250, h, 250));
+    EXPECT_EQ(guys.at("A").at("level_pulse_net_pull_lb"), "0.0");
+    EXPECT_EQ(guys.at("A").at("level_pulse_net_pull_direction_deg"), "");
+    EXPECT_NEAR(number(guys.at("A"), "pulse_horizontal_lb"), h, 0.06);
+    EXPECT_NEAR(number(guys.at("B"), "pulse_horizontal_lb"), h, 0.06);
+    // The tensions differ by more than 10 % for the same pull.
+    EXPECT_GT(number(guys.at("A"), "level_pulse_spread_percent"), 10);
+
+    guys = csv_guys(head + line("A", 200, h, 10) + line("B", 150, 1.1 * h, 130) + line("C", 250, h, 250));
+    EXPECT_NEAR(number(guys.at("A"), "level_pulse_net_pull_lb"), 0.1 * h, 0.1);
+    EXPECT_NEAR(number(guys.at("A"), "level_pulse_net_pull_percent"), 0.1 * h / (3.1 * h / 3) * 100, 0.06);
+    EXPECT_NEAR(number(guys.at("A"), "level_pulse_net_pull_direction_deg"), 130, 0.06);
+
+    // Without an azimuth for every guy, the spread of the horizontal pulls.
+    guys = csv_guys(head + line("A", 200, h, 10) + line("B", 150, 1.1 * h, -1) + line("C", 250, h, 250));
+    EXPECT_EQ(guys.at("A").at("level_pulse_net_pull_lb"), "");
+    EXPECT_NEAR(number(guys.at("A"), "level_pulse_horizontal_spread_percent"), 0.1 * h / (3.1 * h / 3) * 100,
+                0.06);
+    const Outcome text = run(head + line("A", 200, h, 10) + line("B", 150, 1.1 * h, 130) + line("C", 250, h, 250));
+    EXPECT_NE(text.out.find("Balance of the levels"), std::string::npos) << text.out;
+}
+
+const std::string feet_site = "guy,anchor_distance_ft,guy_height_ft,weight_lb_per_ft,breaking_strength_lb,"
+                              "intercept_distance_ft,pulse_period_s,pulses,temperature_f\n"
+                              "A,200,100,0.205,11200,4.41,10,9.5,14\n"
+                              "B,100,100,0.121,6650,,20,24,104\n"
+                              "B,100,100,0.121,6650,,20,24.5,104\n";
+
+std::string metric_twin()
+{
+    std::ostringstream s;
+    s.precision(15);
+    s << "guy,anchor_distance_m,guy_height_m,weight_kg_per_m,breaking_strength_kn,intercept_distance_m,"
+         "pulse_period_s,pulses,temperature_c\n"
+      << "A," << ft_to_m(200) << "," << ft_to_m(100) << "," << lb_per_ft_to_kg_per_m(0.205) << ","
+      << lbf_to_kn(11200) << "," << ft_to_m(4.41) << ",10,9.5," << f_to_c(14) << "\n";
+    for (const char* pulses : {"24", "24.5"})
+        s << "B," << ft_to_m(100) << "," << ft_to_m(100) << "," << lb_per_ft_to_kg_per_m(0.121) << ","
+          << lbf_to_kn(6650) << ",,20," << pulses << "," << f_to_c(104) << "\n";
+    return s.str();
+}
+
+// A metric file gives the tensions of its feet twin, in kilonewtons, and in
+// pounds with --units us.
+TEST(ReportJudging, AMetricFileGivesTheTensionsOfItsFeetTwin)
+{
+    const std::string metric = metric_twin();
+    const Outcome feet_csv = run(feet_site, {"--format", "csv"});
+    EXPECT_EQ(run(metric, {"--format", "csv", "--units", "us"}).out, feet_csv.out);
+    EXPECT_EQ(run(metric, {"--units", "us"}).out.substr(run(metric, {"--units", "us"}).out.find('\n')),
+              run(feet_site).out.substr(run(feet_site).out.find('\n')));
+    const auto feet = csv_guys(feet_site);
+    const auto si = csv_guys(metric);
+    for (const char* guy : {"A", "B"}) {
+        SCOPED_TRACE(guy);
+        for (const char* method : {"pulse", "intercept"}) {
+            const std::string lb = std::string(method) + "_tension_lb";
+            if (feet.at(guy).at(lb).empty())
+                continue;
+            EXPECT_NEAR(number(si.at(guy), std::string(method) + "_tension_kn"),
+                        lbf_to_kn(number(feet.at(guy), lb)), 0.0006);
+            EXPECT_EQ(si.at(guy).at(std::string(method) + "_verdict"), feet.at(guy).at(std::string(method) + "_verdict"));
+        }
+        EXPECT_NEAR(number(si.at(guy), "design_tension_at_temperature_kn"),
+                    lbf_to_kn(number(feet.at(guy), "design_tension_at_temperature_lb")), 0.0006);
+        EXPECT_NEAR(number(si.at(guy), "temperature_c"), f_to_c(number(feet.at(guy), "temperature_f")), 0.06);
+        EXPECT_NEAR(number(si.at(guy), "anchor_distance_m"), ft_to_m(number(feet.at(guy), "anchor_distance_ft")),
+                    0.0006);
+        EXPECT_EQ(si.at(guy).count("anchor_distance_ft"), 0u);
+    }
+    // A feet file in SI, as --units asks.
+    EXPECT_EQ(csv_guys(feet_site, {"--units", "si"}).at("A").at("pulse_tension_kn"), si.at("A").at("pulse_tension_kn"));
+    const Outcome text = run(metric);
+    EXPECT_NE(text.out.find("anchor m"), std::string::npos);
+    EXPECT_NE(text.out.find("pulse kN"), std::string::npos);
+    const Outcome json = run(metric, {"--format", "json"});
+    EXPECT_NE(json.out.find("\"intercept_distance_m\": 1.344"), std::string::npos) << json.out;
+    EXPECT_NE(json.out.find("\"height_m\": 30.480"), std::string::npos) << json.out;
+}
+
+// A metric file's messages speak its units; a file of both is refused.
+TEST(ReportJudging, MetricMessagesAndMixedFiles)
+{
+    Outcome r = run("guy,guy_height_m,intercept_distance_m,pulses\nG,30,31,9\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1), "standard input:2: intercept_distance_m: 31 is above the guy height 30; row left out\n");
+    r = run("guy,guy_height_m,pulses\nG,30,9\nG,31,9\n");
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1), "standard input:3: guy_height_m: 31 differs from 30 given for G on line 2; row left out\n");
+    r = run("guy,anchor_distance_m,pulses\nG,4000,9\n");
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1), "standard input:2: anchor_distance_m: \"4000\" is outside 0.3018 to 3047.9969; row left out\n");
+    r = run("guy,anchor_distance_m,guy_height_ft,pulses\nG,60,100,9\n");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "kalvorin-report: standard input:1: the header mixes US and metric columns, "
+                     "guy_height_ft and anchor_distance_m; give every column of a file in one system of units\n");
+    EXPECT_EQ(r.out, "");
+    r = run("guy,pulses\nG,9\n", {"--units", "metric"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("--units takes us or si, not \"metric\""), std::string::npos);
+}
+
+// The stopwatch figure: ten returns of the pulse at the design tension, to
+// 0.01 s, which the pulses in a period, to 0.1, cannot resolve on a slow guy.
+TEST(ReportJudging, TimeForTenReturns)
+{
+    const auto guys = csv_guys("guy,anchor_distance_ft,guy_height_ft,wire,pulse_period_s,pulses\n"
+                               "slow,400,400,10,10,5\n");
+    const Row& g = guys.at("slow");
+    const double pulses = *pulses_for_tension(number(g, "target_lb"), number(g, "weight_lb_per_ft") * std::hypot(400, 400), 400, 400, 10);
+    char want[32];
+    std::snprintf(want, sizeof want, "%.2f", 10 * 10 / pulses);
+    EXPECT_EQ(g.at("expected_time_10_returns_s"), want);
+    EXPECT_EQ(g.at("expected_pulses").size(), 3u);  // such as 4.9: 2 % of tension in its rounding
+}
+
+}  // namespace
