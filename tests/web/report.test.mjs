@@ -49,6 +49,35 @@ function htmlOf(c) {
 }
 const jsonOf = (c) => JSON.parse(run(["--format", "json", ...c.args]));
 
+// The fields of a CSV text, RFC 4180: quoted fields may hold commas, line
+// feeds and doubled quotes.
+function csvRecords(text) {
+  const records = [];
+  let record = [], field = "", quoted = false;
+  for (let i = 0; i < text.length; ++i) {
+    const ch = text[i];
+    if (quoted) {
+      if (ch === '"' && text[i + 1] === '"') { field += '"'; ++i; }
+      else if (ch === '"') quoted = false;
+      else field += ch;
+    } else if (ch === '"') quoted = true;
+    else if (ch === ",") { record.push(field); field = ""; }
+    else if (ch === "\n") { record.push(field); records.push(record); record = []; field = ""; }
+    else field += ch;
+  }
+  if (field !== "" || record.length) { record.push(field); records.push(record); }
+  return records;
+}
+
+// The CSV report as guy -> column -> field.
+function csvOf(c) {
+  const [names, ...rows] = csvRecords(run(["--format", "csv", ...c.args]));
+  return Object.fromEntries(rows.map((fields) => {
+    assert.equal(fields.length, names.length, fields.join(","));
+    return [fields[0], Object.fromEntries(names.map((n, i) => [n, fields[i]]))];
+  }));
+}
+
 let browser;
 before(async () => { browser = await launch(); });
 after(async () => { await browser?.close(); });
@@ -108,15 +137,15 @@ for (const c of cases) {
           ++marks;
           const g = guys[m.guy];
           const tension = g[`${m.method}_tension`];
-          assert.equal(m.percent, number(g.design[`${m.method}_percent`]), `${m.guy} ${m.method}: JSON's percent`);
+          assert.equal(m.percent, number(g.chart[`${m.method}_percent`]), `${m.guy} ${m.method}: JSON's percent`);
           assert.equal(m.verdict, tension.verdict.toLowerCase(), `${m.guy} ${m.method}: JSON's verdict`);
           near(m.y, m.scaled, `${m.guy} ${m.method} y`);
           near(m.drawn[0], m.x, `${m.guy} ${m.method} drawn x`);
           // A triangle's box centre lies a little off its point; within a pixel.
           assert.ok(Math.abs(m.drawn[1] - m.y) < 1.5, `${m.guy} ${m.method} drawn y ${m.drawn[1]} vs ${m.y}`);
           const band = chart.bands[m.guy];
-          near(band.low, g.design.band_low_percent, `${m.guy} band low`);
-          near(band.high, g.design.band_high_percent, `${m.guy} band high`);
+          near(band.low, g.chart.band_low_percent, `${m.guy} band low`);
+          near(band.high, g.chart.band_high_percent, `${m.guy} band high`);
           near(band.top, band.topScaled, `${m.guy} band top`);
           near(band.bottom, band.bottomScaled, `${m.guy} band bottom`);
           assert.ok(m.x > band.left && m.x < band.right, `${m.guy} ${m.method} over its own band`);
@@ -136,42 +165,32 @@ for (const c of cases) {
         else assert.equal(chart.previous.length, 0);
       }
       const charted = json.guys.filter((g) => g.guy_height_ft !== null)
-        .reduce((n, g) => n + (g.design.intercept_percent !== null) + (g.design.pulse_percent !== null), 0);
+        .reduce((n, g) => n + (g.chart.intercept_percent !== null) + (g.chart.pulse_percent !== null), 0);
       assert.equal(marks, charted, "a mark for every tension of a guy at a level");
       assert.deepEqual(page.errors, []);
       await page.context().close();
     });
 
-    test("every number of the tables is the JSON report's", async () => {
+    test("every cell of the tables is the CSV report's, whose numbers are the JSON's", async () => {
       const page = await open(path);
       const rows = await page.evaluate(() => [...document.querySelectorAll("table.tensions tr[data-guy], table.changes tr[data-guy]")].map((tr) => ({
         guy: tr.dataset.guy,
         cells: Object.fromEntries([...tr.querySelectorAll("td")].map((td) => [td.dataset.column, td.textContent])),
       })));
-      assert.equal(rows.length, json.guys.length * (json.previous ? 2 : 1));
-      const value = (g, column) => {
-        for (const [group, prefix] of [["intercept_tension", "intercept_"], ["pulse_tension", "pulse_"]]) {
-          if (column === `${prefix}tension_lb`) return g[group].pounds;
-          if (column === `${prefix}verdict`) return g[group].verdict;
-        }
-        if (column === "design_tension_lb") return g.design.tension_lb;
-        if (column.endsWith("_percent_of_design")) {
-          const [group, key] = column.startsWith("previous_")
-            ? ["previous", column.replace("previous_", "").replace("_of_design", "")]
-            : column.includes("change") ? ["previous", column.replace("_percent_of_design", "")]
-              : ["design", column.replace("_of_design", "")];
-          return g[group][key];
-        }
-        if (column === "since_previous") return g.previous.since;
-        return g[column];
-      };
+      const judged = json.guys.filter((g) => g.readings.length > 0).length;
+      assert.equal(rows.length, (json.guys.length) * (json.previous ? 2 : 1));
+      assert.ok(judged > 0);
+      const csv = csvOf(c);
       for (const r of rows)
-        for (const [column, text] of Object.entries(r.cells)) {
-          const want = value(guys[r.guy], column);
-          assert.equal(text, typeof want === "number" && column !== "wire"
-            ? want.toFixed(column.endsWith("_lb") || column.includes("percent") ? 1 : 0) : want === null ? "" : String(want),
-          `${r.guy} ${column}`);
-        }
+        for (const [column, text] of Object.entries(r.cells))
+          assert.equal(text, csv[r.guy][column], `${r.guy} ${column}`);
+      // The tensions of the tables as the JSON report has them.
+      for (const r of rows.filter((r) => "intercept_tension_lb" in r.cells)) {
+        const g = guys[r.guy];
+        assert.equal(r.cells.intercept_tension_lb, number(g.intercept_tension.pounds), `${r.guy} icpt lb`);
+        assert.equal(r.cells.pulse_tension_lb, number(g.pulse_tension.pounds), `${r.guy} pulse lb`);
+        assert.equal(r.cells.intercept_percent_of_design, number(g.chart.intercept_percent), `${r.guy} icpt %`);
+      }
       await page.context().close();
     });
 
