@@ -422,7 +422,10 @@ void write_guy_notes(std::ostream& out, const Site& site, const std::vector<std:
     for (const std::uint32_t i : guys) {
         const Guy& g = site.guys[i];
         const GuyView v{site, g, 0};
-        const std::string notes = cell(Out::notes, v), why = cell(Out::why_not_judged, v);
+        const std::string notes = cell(Out::notes, v), why = cell(Out::why_not_judged, v), check = check_text(g);
+        if (!check.empty())
+            items += "<li data-guy=\"" + html_text(g.label) + "\" class=\"check\"><b>" + html_text(g.label) +
+                     "</b>: " + html_text(check) + "</li>\n";
         if (!notes.empty())
             items += "<li data-guy=\"" + html_text(g.label) + "\"><b>" + html_text(g.label) + "</b>: " +
                      html_text(notes) + "</li>\n";
@@ -432,6 +435,42 @@ void write_guy_notes(std::ostream& out, const Site& site, const std::vector<std:
     }
     if (!items.empty())
         out << "<ul class=\"notes\">\n" << items << "</ul>\n";
+}
+
+// The net horizontal pull of the level on the tower by each method, as the
+// CSV report gives it; without azimuths, the spread of the pulls.
+void write_balance(std::ostream& out, const Site& site, const Level& level)
+{
+    if (level.guys.empty())
+        return;
+    const GuyView v{site, site.guys[level.guys.front()], 0};
+    std::string net, spread;
+    const struct {
+        const char* method;
+        Out pull, percent, direction, spread;
+    } methods[] = {
+        {"intercept", Out::level_intercept_net_pull_lb, Out::level_intercept_net_pull_percent,
+         Out::level_intercept_net_pull_direction_deg, Out::level_intercept_horizontal_spread_percent},
+        {"pulse", Out::level_pulse_net_pull_lb, Out::level_pulse_net_pull_percent,
+         Out::level_pulse_net_pull_direction_deg, Out::level_pulse_horizontal_spread_percent},
+    };
+    for (const auto& m : methods) {
+        const std::string pull = cell(m.pull, v), s = cell(m.spread, v);
+        if (!pull.empty()) {
+            const std::string toward = cell(m.direction, v);
+            net += std::string(net.empty() ? "" : "; ") + m.method + " <span data-column=\"" +
+                   output_column_in(m.pull, site.units).name + "\">" + html_text(pull) + "</span> " +
+                   output_column_in(m.pull, site.units).unit + " (" + html_text(cell(m.percent, v)) +
+                   " % of the mean horizontal pull)" + (toward.empty() ? "" : ", toward " + html_text(toward) + " deg");
+        }
+        if (!s.empty())
+            spread += std::string(spread.empty() ? "" : ", ") + m.method + " " + html_text(s) + " %";
+    }
+    if (!net.empty())
+        out << "<p class=\"balance\">Net horizontal pull on the tower: " << net << ".</p>\n";
+    else if (!spread.empty())
+        out << "<p class=\"balance\">Without the azimuths of the anchors, the spread of the horizontal pulls: "
+            << spread << " of their mean.</p>\n";
 }
 
 std::string spread_text(const Field& f)
@@ -452,6 +491,7 @@ void write_levels(std::ostream& out, const Site& site, const Since* since)
         out << legend;
         write_level_tables(out, site, l.guys, since);
         write_guy_notes(out, site, l.guys);
+        write_balance(out, site, l);
         out << "<p class=\"note\">%: percent of the design tension.";
         if (!l.intercept_spread.text().empty() || !l.pulse_spread.text().empty())
             out << " Spread between the guys, in percent of their mean tension: intercept "
@@ -517,18 +557,22 @@ void write_refused(std::ostream& out, const ReportHeading& h)
 void write_assumptions(std::ostream& out, const Site& site)
 {
     const Settings& s = site.settings;
-    out << "<section class=\"assumptions keep\" id=\"assumptions\">\n<h2>Assumptions</h2>\n<ul>\n"
-        << "<li>Design tension: 10 % of the breaking strength of each guy.</li>\n"
-        << "<li>Band: " << percent_text(s.band_low) << " to " << percent_text(s.band_high)
-        << " of the breaking strength (shaded in the charts, in percent of the design tension); target "
-        << percent_text(s.target) << " for the expected readings, with a pulse period of "
-        << fixed(s.period, decimals::seconds) << " s where the readings give none.</li>\n"
-        << "<li>Tensions at the anchor from the mean of each guy's readings: by the tangent intercept, "
+    out << "<section class=\"assumptions keep\" id=\"assumptions\">\n<h2>Assumptions</h2>\n<ul>\n";
+    if (s.band)
+        out << "<li>Verdict: a plain band of " << percent_text(s.band_low) << " to " << percent_text(s.band_high)
+            << " of the breaking strength, shaded in the charts in percent of each guy's design tension.</li>\n";
+    else
+        out << "<li>Verdict: within " << percent_text(s.tolerance)
+            << " of the design tension at the readings' temperature, shaded in the charts.</li>\n";
+    out << "<li>Charts and changes: tensions in percent of each guy's design tension at the temperature of "
+        << "its readings (100 %, the dashed line).</li>\n";
+    for (const std::string& line : assumption_lines(site))
+        out << "<li>" << html_text(line) << "</li>\n";
+    out << "<li>Tensions at the anchor from the mean of each guy's readings: by the tangent intercept, "
         << "the guy's weight half way out and moments about the attachment; by the pulses, the mean "
         << "tension along the chord, W L n&#178; / (8.05 t&#178;) (8.05 = g / 4, g = 32.2 ft/s&#178;), "
-        << "less half the weight's component along it.</li>\n"
-        << "<li>Weights and breaking strengths from the guy line table unless the file gives them.</li>\n"
-        << "<li>Temperature: no correction; the readings are taken as at the design temperature.</li>\n"
+        << "less half the weight's component along it. Expected readings for the design tension, with a "
+        << "pulse period of " << fixed(s.period, decimals::seconds) << " s where the readings give none.</li>\n"
         << "</ul>\n</section>\n";
 }
 

@@ -937,6 +937,13 @@ void write_json(std::ostream& out, const Site& site, const ReportHeading& h)
 
 }  // namespace
 
+std::vector<std::string> assumption_lines(const Site& site)
+{
+    std::vector<std::string> lines;
+    each_assumption(site, [&](const std::string& l) { lines.push_back(l); });
+    return lines;
+}
+
 std::string message_of(const std::string& source, const Problem& p)
 {
     std::string m = source + ":" + std::to_string(p.line) + ": ";

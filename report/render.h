@@ -25,5 +25,9 @@ struct ReportHeading {
 
 void write_report(std::ostream& out, const Site& site, const ReportHeading& heading, Format format);
 
+// The assumptions the verdicts rest on, a line each, as the text report
+// lists them.
+std::vector<std::string> assumption_lines(const Site& site);
+
 // A refused row's message as standard error shows it: FILE:LINE: COLUMN: reason.
 std::string message_of(const std::string& source, const Problem& p);

@@ -31,14 +31,15 @@ function run(args) {
 
 const heading = ["--site", "Kalvorin Hill mast", "--date", "2026-05-14", "--inspector", "A. Inspector"];
 // The pages each example prints on: a level to a page, the heading with the
-// first and the rest of the report with the last, which on Letter, shorter
-// than A4, pushes the assumptions of the report with changes onto a page of
-// their own; the file with errors ends with the guys at no level and its
-// refused rows on the second page, its assumptions on the third.
+// first and the rest of the report with the last, whose assumptions, kept
+// whole, go on a page of their own when the changes since the previous
+// inspection come before them; the file with errors ends with its guys at
+// no level and its refused rows on the second page, its assumptions on the
+// third.
 const cases = [
   { name: "site", args: ["site.csv"], pages: { A4: 3, Letter: 3 } },
   { name: "site-since-2025", args: ["--previous", "site-2025.csv", "site.csv"],
-    pages: { A4: 3, Letter: 4 } },
+    pages: { A4: 4, Letter: 4 } },
   { name: "site-with-errors", args: ["site-with-errors.csv"], pages: { A4: 3, Letter: 3 } },
 ];
 
