@@ -404,6 +404,8 @@ void write_summary(std::ostream& out, const Site& site)
             if (t->verdict == Verdict::low || t->verdict == Verdict::high || t->verdict == Verdict::check)
                 methods += std::string(methods.empty() ? "" : ", ") + name + " " + html_text(cell(id, v)) +
                            " % " + verdict_text(t->verdict);
+        if (g.check)
+            methods += (methods.empty() ? "" : "; ") + html_text(check_text(g));
         if (!methods.empty())
             list << "<li><b>" << html_text(g.label) << "</b>: " << methods << "</li>\n";
     }
