@@ -99,7 +99,10 @@ enum class Parse {
 // To add a column: add its id to Column and its record to input_columns at
 // the same place (the static_assert below checks the order; --help lists the
 // columns in this order); keep its value in Reading, or in GuyValues when it
-// belongs to the guy (then every reading of a guy must agree on it).
+// belongs to the guy (then every reading of a guy must agree on it). A
+// number without a worksheet row gives its own low and high; a metric
+// column gives to_us and from_us and keeps its value where its feet twin
+// does, so that the rest of the report sees only feet and pounds.
 struct InputColumn {
     Column column;
     const char* name;            // in the header, in lower case
@@ -156,7 +159,7 @@ inline constexpr InputColumn input_columns[column_count] = {
      "the inspector's words, shown beside the reading", &Reading::notes},
     {.column = Column::design_tension_lb, .name = "design_tension_lb", .unit = "lb", .parse = Parse::number,
      .limit = Item::guy_brk, .number = nullptr, .guy_number = &GuyValues::design_tension,
-     .help = "at the design temperature (default 10 %\nof the breaking strength, or --target)"},
+     .help = "at the design temperature\n(default --target, 10 % of the breaking strength)"},
     {.column = Column::design_percent, .name = "design_percent", .unit = "%", .parse = Parse::number,
      .limit = std::nullopt, .number = nullptr, .guy_number = &GuyValues::design_percent,
      .help = "of the breaking strength, instead", .low = 0.1, .high = 100},
@@ -171,7 +174,7 @@ inline constexpr InputColumn input_columns[column_count] = {
      .help = "direction from the tower to the anchor", .low = 0, .high = 360},
     {.column = Column::modulus_ksi, .name = "modulus_ksi", .unit = "ksi", .parse = Parse::number,
      .limit = std::nullopt, .number = nullptr, .guy_number = &GuyValues::modulus_ksi,
-     .help = "the guy's modulus, area and expansion, all\nthree instead of its wire type's", .low = 100, .high = 100000},
+     .help = "the guy's modulus, area and\nexpansion, all three instead of its wire type's", .low = 100, .high = 100000},
     {.column = Column::area_in2, .name = "area_in2", .unit = "in2", .parse = Parse::number,
      .limit = std::nullopt, .number = nullptr, .guy_number = &GuyValues::area_in2,
      .help = "metallic area", .low = 0.001, .high = 100},
@@ -224,11 +227,10 @@ constexpr bool input_columns_in_order()
         const InputColumn& c = input_columns[i];
         if (static_cast<int>(c.column) != i)
             return false;
-        // A number has its limits and one place to be kept; a metric column
-        // its conversions.
+        // A number has its limits and one place to be kept (a metric
+        // column's conversions are checked by the tests: a function's
+        // address is no constant under the sanitizers).
         if (c.parse == Parse::number && ((!c.limit && c.low >= c.high) || (c.number == nullptr) == (c.guy_number == nullptr)))
-            return false;
-        if ((c.units == Units::si) != (c.to_us != nullptr && c.from_us != nullptr))
             return false;
         if ((c.parse == Parse::text) != (c.text != nullptr))
             return false;

@@ -302,7 +302,8 @@ Table balance_table(const Site& site)
     const bool si = site.units == Units::si;
     Table t;
     t.title = "Balance of the levels: the horizontal pulls of their guys";
-    t.columns = {{si ? "height m" : "height ft", true}, {"method", false}, {si ? "mean H kN" : "mean H lb", true},
+    t.columns = {{"level", false, 5}, {si ? "height m" : "height ft", true}, {"method", false},
+                 {si ? "mean H kN" : "mean H lb", true},
                  {si ? "net kN" : "net lb", true}, {"net %", true}, {"toward deg", true},
                  {"H spread %", true}};
     t.rows = [&site, si](const RowSink& row) {
@@ -317,7 +318,7 @@ Table balance_table(const Site& site)
                                             std::pair<const char*, const Balance*>{"pulse", &l.pulse_balance}}) {
                 if (!b->known)
                     continue;
-                row({height, method, force(b->mean), force(b->net), b->net_percent.text(),
+                row({l.name, height, method, force(b->mean), force(b->net), b->net_percent.text(),
                      b->has_resultant && !b->direction.is_number() ? std::string("none") : b->direction.text(),
                      b->has_resultant ? std::string() : b->spread_percent.text()});
             }
@@ -403,9 +404,14 @@ std::string band_line(const Settings& s, Units units)
 
 std::string count_line(const Site& site, const ReportHeading& h)
 {
-    std::string line =
-        std::to_string(site.guys.size()) + (site.guys.size() == 1 ? " guy" : " guys") + " from " +
-        std::to_string(site.readings) + (site.readings == 1 ? " reading" : " readings");
+    const auto unused = static_cast<std::size_t>(
+        std::count_if(site.guys.begin(), site.guys.end(), [](const Guy& g) { return g.readings == 0; }));
+    const std::size_t used = site.guys.size() - unused;
+    std::string line = std::to_string(used) + (used == 1 ? " guy" : " guys") + " from " +
+                       std::to_string(site.readings) + (site.readings == 1 ? " reading" : " readings");
+    if (unused > 0)
+        line += ", and " + std::to_string(unused) + (unused == 1 ? " guy" : " guys") +
+                " without a row that could be used";
     if (h.refused > 0)
         line += "; " + std::to_string(h.refused) + (h.refused == 1 ? " row" : " rows") +
                 " left out, see the messages";
@@ -487,7 +493,7 @@ constexpr const char* all_within = "Every tension with a verdict is within the t
 constexpr const char* outside_title = "Outside the tolerance, or to check:";
 constexpr const char* all_within_band = "Every tension with a verdict is within the band.";
 constexpr const char* outside_band_title = "Outside the band, or to check:";
-constexpr const char* unjudged_title = "No verdict without a breaking strength: ";
+constexpr const char* unjudged_title = "No verdict without a breaking strength or a design tension: ";
 constexpr const char* negative_note =
     "CHECK: an intercept angle steeper than the guy line gives a negative tension.";
 
@@ -564,7 +570,8 @@ void each_assumption(const Site& site, F line)
     const Settings& s = site.settings;
     line("Design tension: " + percent_text(s.target) + " of the breaking strength at " +
          (si ? fixed(f_to_c(s.design_temperature), 1) + " C" : fixed(s.design_temperature, 1) + " F") +
-         ", unless the file gives design_tension and design_temperature.");
+         ", unless the file gives " + (si ? "design_tension_kn" : "design_tension_lb") +
+         " or design_percent, and " + (si ? "design_temperature_c." : "design_temperature_f."));
     line("Temperature: T(t) = T_design - E_eq A (a_guy - a_tower sin^2 theta) (t - t_design), theta the "
          "guy angle, E_eq = E / (1 + (w D)^2 E A / (12 T^3)) for the guy's sag (Ernst), integrated from "
          "the design temperature; the tower's steel a = " +
@@ -572,7 +579,8 @@ void each_assumption(const Site& site, F line)
     line("Horizontal components: from the anchor tension, the guy's weight taken at mid-span.");
     bool used[wire_type_count + 1] = {};
     for (const Guy& g : site.guys)
-        if (g.wire && g.design.correction == Correction::made && g.design.constants.from == ConstantsFrom::table)
+        if (g.wire && (g.design.correction == Correction::made || g.design.correction == Correction::slack) &&
+            g.design.constants.from == ConstantsFrom::table)
             used[*g.wire] = true;
     for (int n = 1; n <= wire_type_count; ++n)
         if (used[n]) {
@@ -587,12 +595,15 @@ void each_assumption(const Site& site, F line)
         const Design& d = g.design;
         if (!d.pounds.is_number())
             continue;
-        if (d.correction == Correction::made && d.constants.from == ConstantsFrom::file)
+        if ((d.correction == Correction::made || d.correction == Correction::slack) && d.constants.from == ConstantsFrom::file)
             line(g.label + ": " + constants_text(d.constants.values, site.units) + " (given in the site file).");
         else if (d.correction == Correction::no_constants)
             line(g.label + ": no correction for temperature (" + d.constants.source + "); give " + names + " for it.");
         else if (d.correction == Correction::partial_constants)
             line(g.label + ": no correction for temperature; give all three of " + names + ".");
+        else if (d.correction == Correction::slack)
+            line(g.label + ": the design tension corrected to the readings' temperature is nothing, the guy "
+                           "slack; no verdict.");
         else if (d.correction == Correction::outside)
             line(g.label + ": no correction for temperature; the model has no answer for this guy.");
     }

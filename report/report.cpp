@@ -205,8 +205,11 @@ std::string usage_text()
       << "Reports the guy tensions of a whole tower site from a CSV file of field\n"
       << "readings (FILE, or - for standard input), with the worksheet's arithmetic.\n"
       << "\n"
-      << "The file begins with a header row that names its columns, in any order.\n"
-      << "An empty field is not given. The values are those the worksheet accepts:\n";
+      << "The file begins with a header row that names its columns, in any order,\n"
+      << "separated by commas, semicolons or tabs; in a file separated by semicolons\n"
+      << "or tabs a number may have a decimal comma. UTF-8 and UTF-16 are read. A\n"
+      << "column the report does not know is ignored with a warning. An empty field\n"
+      << "is not given. The values are those the worksheet accepts:\n";
     // Each column on a line of its own, its words after its accepted values.
     constexpr std::size_t words_at = 25;
     for (const InputColumn& c : input_columns) {
@@ -223,8 +226,9 @@ std::string usage_text()
     u << "Rows with the same guy are repeated readings of it: the report shows each,\n"
       << "their mean and spread, and the tensions of the mean. The distance, height,\n"
       << "wire, strength and weight belong to the guy: its rows may leave them empty\n"
-      << "but must not differ. A row gives an intercept angle or an intercept\n"
-      << "distance, and all readings of a guy the same one.\n"
+      << "but must not differ. A guy measured by both intercept values shows the\n"
+      << "tension of each and their difference. Guys whose heights differ by less\n"
+      << "than the level tolerance are one level, unless a level column says.\n"
       << "\n"
       << "A file is in feet and pounds or in metres, kilograms and kilonewtons (the\n"
       << "_m, _kg_per_m, _kn, _c, _mpa, _mm2 columns), never both.\n"
@@ -249,6 +253,10 @@ std::string usage_text()
       << "  --units U         us or si: the units of the report (default: the file's)\n"
       << "  --period S        the pulse period of the expected pulses for guys whose\n"
       << "                    readings give none (default 10)\n"
+      << "  --level-tolerance P  guys of heights within P percent are one level\n"
+      << "                    (default 2)\n"
+      << "  --judge-by M      distance (default) or angle: the intercept value judged\n"
+      << "                    when a guy has both\n"
       << "  --format F        text (default), md, csv (one row per guy), json, or html\n"
       << "                    (one page with a chart of each level, to print or keep)\n"
       << "  --previous FILE   an earlier inspection's readings, in the same form: the\n"
@@ -260,8 +268,10 @@ std::string usage_text()
       << "  -h, --help        this help\n"
       << "\n"
       << "Each refused row is named on standard error with its line, column and the\n"
-      << "reason, and left out of the report. Exit status: 0 every row was used; 1\n"
-      << "some rows were left out; 2 no report (bad options, a file that cannot be\n"
+      << "reason, and left out of the report; every guy of the file is in the report,\n"
+      << "with the reasons when it could not be judged. Exit status: 0 every row\n"
+      << "was used; 1 some rows were left out, or no guy's tension could be worked\n"
+      << "out; 2 no report (bad options, a file that cannot be\n"
       << "read or has no usable header, an output that cannot be written, or no\n"
       << "memory left). Control characters from the file are shown as \\xHH or\n"
       << "\\uHHHH.\n";

@@ -293,7 +293,9 @@ void design(Guy& guy, const CalcInputs& in, const Settings& s)
         const auto corrected =
             design_tension_at_f(t, *pounds, d.temperature, d.reading_temperature.value);
         if (corrected) {
-            d.correction = Correction::made;
+            // A design tension that warming takes to nothing gives no
+            // tension to be within a percent of: no verdict.
+            d.correction = *corrected > 0 ? Correction::made : Correction::slack;
             at = *corrected;
         } else {
             d.correction = Correction::outside;
@@ -851,6 +853,8 @@ std::string correction_text(const Guy& g)
         return "none: no constants";
     case Correction::partial_constants:
         return "none: constants partly given";
+    case Correction::slack:
+        return "slack at this temperature";
     case Correction::outside:
         break;
     }

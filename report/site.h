@@ -63,6 +63,7 @@ enum class Correction {
     no_constants,    // no sourced constants for its wire and none in the file
     partial_constants,  // the file gives some of the three, not all
     outside,         // the model has no answer for this guy
+    slack,           // the model leaves the guy slack at this temperature
 };
 
 // The guy's design tension and what the verdict holds it to.

@@ -216,6 +216,24 @@ TEST(ReportColumns, EachInputNumberIsKeptWhereItsRecordSays)
     }
 }
 
+// A metric column converts both ways, and keeps its value where a feet
+// column does; a value there and back is the value given.
+TEST(ReportColumns, EachMetricColumnHasAFeetTwin)
+{
+    for (const InputColumn& c : input_columns) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.units == Units::si, c.to_us != nullptr);
+        EXPECT_EQ(c.units == Units::si, c.from_us != nullptr);
+        if (c.units != Units::si)
+            continue;
+        const InputColumn& twin = column_in(c, Units::us);
+        EXPECT_NE(&twin, &c);
+        EXPECT_EQ(units_of(twin), Units::us);
+        EXPECT_EQ(&column_in(twin, Units::si), &c);
+        EXPECT_NEAR(c.from_us(c.to_us(12.345)), 12.345, 1e-12);
+    }
+}
+
 // A file is in one system of units: a header naming a feet column and a
 // metric one is refused, naming both.
 TEST(ReportColumns, AHeaderMixingUnitsIsRefused)

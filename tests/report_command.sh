@@ -41,7 +41,7 @@ expect_in out "Site report: standard input"
 
 expect_status 0 "$report" --format md "$site"
 expect_in out "## Tensions at the anchor, from the mean of the readings"
-expect_in out "| L3-SE | : 54.1 | =  7.22 | 3427.7 | 16.5 | HIGH | 3388.8 | 16.3 | HIGH |"
+expect_in out "| L3-SE | :  54.1 | =   7.22 | 3427.7 | 16.5 | HIGH | 3388.8 | 16.3 | HIGH |"
 
 if command -v jq >/dev/null; then
     expect_status 0 "$report" --format json "$site"
@@ -53,16 +53,17 @@ fi
 expect_status 1 "$report" examples/site-with-errors.csv
 errors=examples/site-with-errors.csv
 cat >"$work/want_err" <<WANT
-$errors:3: 9 fields where the header has 8; row left out
+$errors:3: 9 fields where the header has 8, separated by commas; a decimal comma (such as 4,3) cannot be told from a separator in a file separated by commas: write a decimal point (4.3); row left out
 $errors:5: intercept_distance_ft: 488 is above the guy height 100; row left out
 $errors:6: wire: "23" is not a wire type of the guy line table (1 to 19); row left out
 $errors:7: pulses: "seven" is not a number; row left out
 $errors:8: pulse_period_s: "0" is outside 0.99 to 99.9; leave the field empty when it was not measured; row left out
 $errors:10: guy_height_ft: 220 differs from 200 given for L2-SE on line 9; row left out
-$errors:12: intercept_angle_deg: an intercept angle where line 11 gives L2-SW an intercept distance; give the same in every reading; row left out
+$errors:12: pulses: "8,0" has a decimal comma, which a file separated by commas cannot tell from a separator; write a decimal point (such as 4.3); row left out
 WANT
 diff "$work/want_err" "$work/err" || fail "the refused rows are not named as they should be"
-expect_in out "4 guys from 4 readings; 7 rows left out, see the messages."
+expect_in out "4 guys from 4 readings, and 2 guys without a row that could be used; 7 rows left out, see the messages."
+expect_in out "Guys without a row that could be used"
 expect_in out "Not judged: 7 rows left out of the report, named on standard error."
 
 expect_status 2 "$report" examples/no-such-site.csv

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -186,6 +187,15 @@ TEST(ReportJudging, DesignTensionAtTheReadingsTemperature)
     EXPECT_EQ(guys.at("aramid partly").at("temperature_correction"), "none: constants partly given");
     EXPECT_EQ(guys.at("aramid partly").at("design_tension_at_temperature_lb"), "665.0");
 
+    // Warmed far enough, a stiff guy of a large expansion goes slack: no
+    // tension to be within a percent of, and no verdict.
+    const Row slack =
+        csv_guys(head + "slack,100,100,2,665,10,12,160,100000,1,0.001\n").at("slack");
+    EXPECT_EQ(slack.at("temperature_correction"), "slack at this temperature");
+    EXPECT_EQ(slack.at("design_tension_at_temperature_lb"), "0.0");
+    EXPECT_EQ(slack.at("pulse_verdict"), "");
+    EXPECT_EQ(slack.at("pulse_deviation_percent"), "");
+
     const Outcome text = run(head + "cold,100,100,2,665,10,12,0,,,\naramid,100,100,16,665,10,12,0,,,\n");
     for (const char* said :
          {"Assumptions", "(Ernst)", "wire 2 1/4 EHS", "aramid: no correction for temperature",
@@ -329,6 +339,38 @@ TEST(ReportJudging, TimeForTenReturns)
     std::snprintf(want, sizeof want, "%.2f", 10 * 10 / pulses);
     EXPECT_EQ(g.at("expected_time_10_returns_s"), want);
     EXPECT_EQ(g.at("expected_pulses").size(), 3u);  // such as 4.9: 2 % of tension in its rounding
+}
+
+}  // namespace
+
+namespace {
+
+std::string file_text(const std::string& path)
+{
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The shipped inspection example and its metric twin: the same tensions,
+// deviations, verdicts and net pulls for every guy. A mean that falls on a
+// half may print a last digit apart, so the readings' means are not compared.
+TEST(ReportJudging, TheMetricExampleIsItsFeetTwin)
+{
+    const auto feet = csv_guys(file_text(std::string(EXAMPLES_DIR) + "/site-inspection.csv"));
+    const auto metric = csv_guys(file_text(std::string(EXAMPLES_DIR) + "/site-inspection-metric.csv"),
+                                 {"--units", "us"});
+    ASSERT_EQ(feet.size(), 9u);
+    ASSERT_EQ(metric.size(), feet.size());
+    for (const auto& [guy, row] : feet) {
+        SCOPED_TRACE(guy);
+        for (const char* column :
+             {"intercept_tension_lb", "pulse_tension_lb", "intercept_verdict", "pulse_verdict",
+              "intercept_deviation_percent", "pulse_deviation_percent", "design_tension_at_temperature_lb",
+              "temperature_f", "level_pulse_net_pull_lb", "level_pulse_net_pull_direction_deg", "check"})
+            EXPECT_EQ(metric.at(guy).at(column), row.at(column)) << column;
+    }
 }
 
 }  // namespace
