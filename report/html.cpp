@@ -2,6 +2,7 @@
 
 #include "columns.h"
 #include "text.h"
+#include "units.h"
 
 #include <algorithm>
 #include <cmath>
@@ -486,8 +487,12 @@ void write_levels(std::ostream& out, const Site& site, const Since* since)
 {
     for (std::size_t n = 0; n < site.levels.size(); ++n) {
         const Level& l = site.levels[n];
-        out << "<section class=\"level\" id=\"level-" << n + 1 << "\" data-height=\"" << l.height.text()
-            << "\">\n<h2>Level " << n + 1 << ": guys at " << l.height.text() << " ft"
+        // The height in the report's units, as its tables give it.
+        const std::string height = site.units == Units::si && l.height.is_number()
+                                       ? fixed(to_si(Quantity::length, l.height.value), 3) + " m"
+                                       : l.height.text() + " ft";
+        out << "<section class=\"level\" id=\"level-" << n + 1 << "\" data-height=\"" << height
+            << "\">\n<h2>Level " << n + 1 << ": guys at " << height
             << (l.name.empty() ? "" : " (" + html_text(l.name) + ")") << "</h2>\n";
         write_chart(out, site, l, since);
         out << legend;

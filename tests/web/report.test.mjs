@@ -41,6 +41,8 @@ const cases = [
   { name: "site-since-2025", args: ["--previous", "site-2025.csv", "site.csv"],
     pages: { A4: 4, Letter: 4 } },
   { name: "site-with-errors", args: ["site-with-errors.csv"], pages: { A4: 3, Letter: 3 } },
+  { name: "site-inspection", args: ["site-inspection.csv"], pages: { A4: 3, Letter: 4 } },
+  { name: "site-inspection-metric", args: ["site-inspection-metric.csv"], pages: { A4: 3, Letter: 4 } },
 ];
 
 function htmlOf(c) {
@@ -165,7 +167,7 @@ for (const c of cases) {
           assert.equal(chart.previous.length, chart.marks.filter((m) => guys[m.guy].previous.since !== "new").length);
         else assert.equal(chart.previous.length, 0);
       }
-      const charted = json.guys.filter((g) => g.guy_height_ft !== null)
+      const charted = json.guys.filter((g) => (g.guy_height_ft ?? g.guy_height_m) != null)
         .reduce((n, g) => n + (g.chart.intercept_percent !== null) + (g.chart.pulse_percent !== null), 0);
       assert.equal(marks, charted, "a mark for every tension of a guy at a level");
       assert.deepEqual(page.errors, []);
@@ -186,10 +188,13 @@ for (const c of cases) {
         for (const [column, text] of Object.entries(r.cells))
           assert.equal(text, csv[r.guy][column], `${r.guy} ${column}`);
       // The tensions of the tables as the JSON report has them.
-      for (const r of rows.filter((r) => "intercept_tension_lb" in r.cells)) {
+      for (const r of rows.filter((r) => "intercept_percent_of_design" in r.cells && "wire" in r.cells)) {
         const g = guys[r.guy];
-        assert.equal(r.cells.intercept_tension_lb, number(g.intercept_tension.pounds), `${r.guy} icpt lb`);
-        assert.equal(r.cells.pulse_tension_lb, number(g.pulse_tension.pounds), `${r.guy} pulse lb`);
+        for (const method of ["intercept", "pulse"]) {
+          const [unit, key, places] = json.units === "si" ? ["kn", "kilonewtons", 3] : ["lb", "pounds", 1];
+          const want = g[`${method}_tension`][key];
+          assert.equal(r.cells[`${method}_tension_${unit}`], want === null ? "" : want.toFixed(places), `${r.guy} ${method}`);
+        }
         assert.equal(r.cells.intercept_percent_of_design, number(g.chart.intercept_percent), `${r.guy} icpt %`);
       }
       await page.context().close();
