@@ -404,7 +404,7 @@ constexpr OutputColumn output_columns[out_count] = {
      .value = [](const GuyView& v) { return Value::label_of(notes_of(v)); },
      .shown = in_csv, .words = true},
     {.id = Out::why_not_judged, .name = "why_not_judged", .unit = "", .decimals = 0,
-     .value = [](const GuyView& v) { return Value::words_of(v.guy.why_not_judged); },
+     .value = [](const GuyView& v) { return Value::words_of(why_not_judged(v.guy)); },
      .shown = both, .words = true},
     {.id = Out::refused_rows, .name = "refused_rows", .unit = "", .decimals = 0,
      .value = [](const GuyView& v) { return Value::label_of(refused_text(v)); },

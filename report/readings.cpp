@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cmath>
 #include <cstdlib>
+#include <tuple>
 
 namespace {
 
@@ -213,16 +214,27 @@ std::string nearest_column(const std::string& name)
     if (name.size() > 64)
         return "";
     std::string best;
-    std::size_t best_distance = 0;
+    // Of names alike near, a feet column before its metric twin.
+    std::tuple<std::size_t, bool, std::size_t> best_distance;
     for (const InputColumn& c : input_columns) {
         const std::string known = c.name;
-        // A name without its unit, such as breaking_strength, is near.
-        const std::size_t d = edit_distance(name, known);
-        const bool near = (d <= 3 && d * 3 <= std::max(name.size(), known.size())) ||
-                          (known.starts_with(name) && name.size() >= 3);
-        if (near && (best.empty() || d < best_distance)) {
+        // The name without its unit, such as breaking_strength, is near too,
+        // and so is a known name that holds it, such as height.
+        std::string stem = known;
+        for (const char* unit : {"_lb_per_ft", "_ft", "_lb", "_deg", "_s"})
+            if (stem.ends_with(unit)) {
+                stem.resize(stem.size() - std::string_view(unit).size());
+                break;
+            }
+        const std::size_t full = edit_distance(name, known);
+        const bool holds = name.size() >= 4 && known.find(name) != std::string::npos;
+        const std::size_t d = std::min({full, edit_distance(name, stem), holds ? std::size_t{1} : full});
+        const bool near = holds || (d <= 3 && d * 3 <= std::max(name.size(), stem.size()));
+        // The nearest by either measure; of those alike, the nearest in full.
+        const bool metric = units_of(c) == Units::si;
+        if (near && (best.empty() || std::tuple(d, metric, full) < best_distance)) {
             best = known;
-            best_distance = d;
+            best_distance = {d, metric, full};
         }
     }
     return best;

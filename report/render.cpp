@@ -251,8 +251,9 @@ Table tensions_table(const Site& site)
     t.notes.push_back(": the mean of the readings, = derived from it");
     t.notes.push_back("% BS: percent of the breaking strength");
     for (const Guy& g : site.guys)
-        if (!g.why_not_judged.empty() && g.readings > 0)
-            t.notes.push_back(g.label + ": not judged: " + g.why_not_judged);
+        if (g.readings > 0)
+            if (const std::string why = why_not_judged(g); !why.empty())
+                t.notes.push_back(g.label + ": not judged: " + why);
     return t;
 }
 

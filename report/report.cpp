@@ -270,11 +270,10 @@ std::string usage_text()
       << "Each refused row is named on standard error with its line, column and the\n"
       << "reason, and left out of the report; every guy of the file is in the report,\n"
       << "with the reasons when it could not be judged. Exit status: 0 every row\n"
-      << "was used; 1 some rows were left out, or no guy's tension could be worked\n"
-      << "out; 2 no report (bad options, a file that cannot be\n"
-      << "read or has no usable header, an output that cannot be written, or no\n"
-      << "memory left). Control characters from the file are shown as \\xHH or\n"
-      << "\\uHHHH.\n";
+      << "was used; 1 some rows were left out, or no guy could be judged; 2 no\n"
+      << "report (bad options, a file that cannot be read or has no usable header,\n"
+      << "an output that cannot be written, or no memory left). Control characters\n"
+      << "from the file are shown as \\xHH or \\uHHHH.\n";
     return u.str();
 }
 
@@ -367,10 +366,9 @@ std::optional<ReadSite> read_site(const std::string& name, std::istream& input, 
         err << program << ": " << source << ": " << read.messages_not_kept
             << " more messages of rows left out are not shown\n";
     read.judged = read.site.guys.empty() || std::any_of(read.site.guys.begin(), read.site.guys.end(),
-                                                        [](const Guy& g) { return g.tension_worked_out; });
+                                                        [](const Guy& g) { return g.judged(); });
     if (!read.judged)
-        err << program << ": " << source
-            << ": the tension of no guy could be worked out; each guy's row says why\n";
+        err << program << ": " << source << ": no guy could be judged; each guy's row says why\n";
     return read;
 }
 

@@ -14,6 +14,7 @@
 #include <functional>
 #include <limits>
 #include <new>
+#include <unordered_map>
 
 namespace {
 
@@ -326,8 +327,8 @@ void horizontals(Guy& g, const CalcInputs& in)
                 t->horizontal = Field::of(*h, decimals::pounds);
 }
 
-// Why the guy's tension cannot be worked out or judged, in the words of the
-// values it lacks; empty when it has a verdict.
+}  // namespace
+
 std::string why_not_judged(const Guy& g)
 {
     if (g.readings == 0)
@@ -352,6 +353,8 @@ std::string why_not_judged(const Guy& g)
     lacks(!g.breaking_strength, "no breaking strength");
     return why.empty() ? "the tension cannot be worked out from these values" : why;
 }
+
+namespace {
 
 void expect(Guy& guy, const CalcInputs& in, const Settings& s)
 {
@@ -464,16 +467,16 @@ std::vector<Level> levels_of(std::vector<Guy>& guys, double tolerance)
     // The named levels, in the order the file first names them.
     std::vector<std::string> names;
     std::vector<std::vector<std::uint32_t>> named;
+    std::unordered_map<std::string, std::size_t> name_at;
     for (std::uint32_t i = 0; i < guys.size(); ++i) {
         if (guys[i].level_name.empty() || guys[i].readings == 0)
             continue;
-        const auto at = std::find(names.begin(), names.end(), guys[i].level_name);
-        if (at == names.end()) {
+        const auto [at, added] = name_at.try_emplace(guys[i].level_name, names.size());
+        if (added) {
             names.push_back(guys[i].level_name);
-            named.push_back({i});
-        } else {
-            named[static_cast<std::size_t>(at - names.begin())].push_back(i);
+            named.emplace_back();
         }
+        named[at->second].push_back(i);
     }
     std::vector<Level> levels;
     const auto add = [&](std::vector<std::uint32_t> members, std::string name) {
@@ -820,9 +823,6 @@ Site SiteBuilder::finish()
             expect(g, in, site_.settings);
             site_.readings += g.readings;
         }
-        g.why_not_judged = why_not_judged(g);
-        g.tension_worked_out = g.intercept_tension.pounds.kind != Field::blank ||
-                               g.pulse_tension.pounds.kind != Field::blank;
     }
     site_.levels = levels_of(guys, site_.settings.level_tolerance);
     return std::move(site_);

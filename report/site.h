@@ -144,9 +144,11 @@ struct Guy : GuyValues {
     Field intercept_difference;
     Expected expected;
     std::string level_name;  // from the level column
-    // Why its tension cannot be worked out or judged; empty when it can.
-    std::string why_not_judged;
-    bool tension_worked_out = false;  // by either method
+    // A tension of it, by either method, has a verdict against the band.
+    bool judged() const
+    {
+        return intercept_tension.verdict != Verdict::none || pulse_tension.verdict != Verdict::none;
+    }
 };
 
 // What became of the temperature correction, in the report's words.
@@ -158,6 +160,11 @@ std::string check_text(const Guy& g);
 // The wire type's description from the guy line table, trimmed; empty
 // without a wire.
 std::string guy_type_of(const Guy& g);
+
+// Why the guy's tension cannot be worked out or judged, in the words of the
+// values it lacks; empty when it has a verdict. Worked out when it is shown,
+// since a site may have a million guys.
+std::string why_not_judged(const Guy& g);
 
 // The balance of a level by one method, from its guys' horizontal components.
 struct Balance {

@@ -2,6 +2,7 @@
 // plain comma file of the same readings, or refused with a message that says
 // what to change; every guy of the file is in every format.
 #include "../report/csv.h"
+#include "../report/readings.h"
 #include "../report/report.h"
 #include "../fuzz/report_check.h"
 
@@ -151,7 +152,7 @@ std::vector<FileCase> file_cases()
           "standard input:5: pulses: \"0\" is outside"},
          true, {"L1-N", "L1-SE", "L2-N"}},
         {"a guy whose tension cannot be worked out", "guy,pulses\nA,9.5\n", {}, 1,
-         {"the tension of no guy could be worked out"}, false, {"A"}},
+         {"no guy could be judged"}, false, {"A"}},
     };
 }
 
@@ -166,8 +167,9 @@ TEST(ReportFiles, SpreadsheetFilesAreReadOrRefusedWithTheFix)
         EXPECT_EQ(r.status, c.status) << r.err;
         for (const std::string& e : c.err_has)
             EXPECT_NE(r.err.find(e), std::string::npos) << r.err;
-        if (c.err_has.empty())
+        if (c.err_has.empty()) {
             EXPECT_EQ(r.err, "");
+        }
         const CsvGuys got = csv_guys(r.out);
         std::vector<std::string> guys;
         CsvReader reader(r.out);
@@ -176,10 +178,11 @@ TEST(ReportFiles, SpreadsheetFilesAreReadOrRefusedWithTheFix)
         while (reader.next(record))
             guys.push_back(record.fields.at(0));
         EXPECT_EQ(guys, c.guys);
-        if (c.same_as_plain)
+        if (c.same_as_plain) {
             for (const auto& [guy, row] : want)
                 for (const char* column : compared)
                     EXPECT_EQ(got.at(guy).at(column), row.at(column)) << guy << " " << column;
+        }
         // Every format: valid, safe, and naming every guy.
         EXPECT_EQ(check_report_input(c.input), "");
         for (const char* format : {"text", "md", "json"}) {
@@ -330,6 +333,16 @@ TEST(ReportFiles, AGuyWithEveryRowRefusedShowsItsReasons)
     EXPECT_EQ(lacking.status, 1);
     EXPECT_EQ(csv_value(lacking.out, "A", "why_not_judged"),
               "no weight per foot (give wire or weight_lb_per_ft), no breaking strength");
+    // A tension without a breaking strength has no verdict: nothing is judged.
+    const Outcome unjudged = run(
+        "guy,anchor_distance_ft,guy_height_ft,weight_lb_per_ft,pulse_period_s,pulses\nA,200,100,0.205,10,9.5\n",
+        {"--format", "json"});
+    EXPECT_EQ(unjudged.status, 1);
+    EXPECT_NE(unjudged.err.find("no guy could be judged"), std::string::npos) << unjudged.err;
+    EXPECT_NE(unjudged.out.find("\"why_not_judged\": \"no breaking strength (give wire or breaking_strength_lb)\""),
+              std::string::npos)
+        << unjudged.out;
+    EXPECT_NE(unjudged.out.find("\"pulse_tension\": {\"pounds\": 1139.1"), std::string::npos) << unjudged.out;
 }
 
 // The marks and numbers of the tensions table stand at the same columns
@@ -348,6 +361,24 @@ TEST(ReportFiles, ColumnsLineUpAlikeInEveryReport)
     EXPECT_EQ(a.find(':'), b.find(':')) << a << "\n" << b;
     EXPECT_EQ(a.find('='), b.find('=')) << a << "\n" << b;
     EXPECT_EQ(a.size(), b.size()) << a << "\n" << b;
+}
+
+// Misspelt, cut short or without their units, names point to their column.
+TEST(ReportFiles, AnUnknownColumnIsNamedWithTheNearestKnownOne)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"pulse", "pulses"},
+        {"breaking_strengh", "breaking_strength_lb"},
+        {"guy_hight", "guy_height_ft"},
+        {"height", "guy_height_ft"},
+        {"intercept_angle", "intercept_angle_deg"},
+        {"notez", "notes"},
+        {"temperature", "temperature_f"},
+        {"wind_speed_mph", ""},
+        {"x", ""},
+    };
+    for (const auto& [name, nearest] : cases)
+        EXPECT_EQ(nearest_column(name), nearest) << name;
 }
 
 }  // namespace

@@ -247,8 +247,8 @@ TEST(ReportHostile, MessagesAreKeptUpToALimitAndTheRestCounted)
     std::istringstream err(r.err);
     for (std::string line; std::getline(err, line);)
         lines.push_back(line);
-    // The kept messages, the count of the rest, and that no guy's tension
-    // could be worked out.
+    // The kept messages, the count of the rest, and that no guy could be
+    // judged.
     ASSERT_EQ(lines.size(), 1002u);
     EXPECT_EQ(lines[0], "standard input:2: intercept_distance_ft: an intercept distance needs the "
                         "guy height, and no reading of W gives one; row left out");

@@ -41,11 +41,11 @@ std::vector<std::string> guys_in(const std::string& csv)
     return guys;
 }
 
-// Standard error without the line that says no guy's tension could be worked out.
+// Standard error without the line that says no guy could be judged.
 std::string row_messages(std::string err)
 {
     const std::string none =
-        "kalvorin-report: standard input: the tension of no guy could be worked out; each guy's row says why\n";
+        "kalvorin-report: standard input: no guy could be judged; each guy's row says why\n";
     if (const auto at = err.find(none); at != std::string::npos)
         err.erase(at, none.size());
     return err;

@@ -190,7 +190,8 @@ TEST(ReportJudging, DesignTensionAtTheReadingsTemperature)
     // Warmed far enough, a stiff guy of a large expansion goes slack: no
     // tension to be within a percent of, and no verdict.
     const Row slack =
-        csv_guys(head + "slack,100,100,2,665,10,12,160,100000,1,0.001\n").at("slack");
+        csv_guys(head + "slack,100,100,2,665,10,12,160,100000,1,0.001\ndesign,100,100,2,665,10,12,60,,,\n")
+            .at("slack");
     EXPECT_EQ(slack.at("temperature_correction"), "slack at this temperature");
     EXPECT_EQ(slack.at("design_tension_at_temperature_lb"), "0.0");
     EXPECT_EQ(slack.at("pulse_verdict"), "");
