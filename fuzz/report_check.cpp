@@ -237,9 +237,16 @@ std::string run_failure(std::string_view input, const char* format)
         return where + "standard error is not safe for a terminal";
     if (status == exit_status::no_report && !o.empty())
         return where + "a report without a header";
-    // Only the warnings of unused columns may come with a full report.
-    if (status == exit_status::ok && e.find("row left out") != std::string::npos)
-        return where + "rows left out with the status of none";
+    // Only the warnings of unused columns, one a line, may come with a full
+    // report.
+    if (status == exit_status::ok) {
+        std::istringstream lines(e);
+        for (std::string line; std::getline(lines, line);)
+            if (!line.starts_with("kalvorin-report: standard input:") ||
+                line.find(": column ") == std::string::npos ||
+                line.find(" is not used") == std::string::npos)
+                return where + "a message other than an unused column's with the status of none";
+    }
     if (status != exit_status::no_report && std::string(format) == "json" && !valid_json(o))
         return where + "the JSON is not valid";
     if (status != exit_status::no_report && std::string(format) == "csv")

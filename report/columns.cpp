@@ -383,7 +383,10 @@ constexpr OutputColumn output_columns[out_count] = {
      .value = [](const GuyView& v) { return Value::of(v.guy.expected.intercept_angle); },
      .shown = both, .group = "expected", .json_key = "intercept_angle_deg", .title = "icpt deg", .width = 5},
     {.id = Out::level, .name = "level", .unit = "", .decimals = 0,
-     .value = [](const GuyView& v) { return Value::label_of(v.guy.level_name); },
+     .value = [](const GuyView& v) {
+         // null in JSON when the file names no level.
+         return v.guy.level_name.empty() ? Value::words_of("") : Value::label_of(v.guy.level_name);
+     },
      .shown = both, .title = "level", .words = true},
     {.id = Out::intercept_judged_by, .name = "intercept_judged_by", .unit = "", .decimals = 0,
      .value = [](const GuyView& v) {

@@ -422,9 +422,12 @@ std::string fields_problem(const Header& header, const CsvRecord& record)
             if (other != header.separator && record.fields[0].find(other) != std::string::npos)
                 return why + "; this row is separated by " + separator_name(other) +
                        ": separate every row as the header is";
-    if (header.separator == ',' && static_cast<int>(n) > header.fields)
+    if (header.separator == ',' && static_cast<int>(n) > header.fields) {
         why += "; a decimal comma (such as 4,3) cannot be told from a separator in a file "
                "separated by commas: write a decimal point (4.3)";
+        if (header.at(Column::notes) >= 0)
+            why += ", and put a note that holds a comma in double quotes";
+    }
     return why;
 }
 

@@ -5,11 +5,12 @@
 #include "../report/readings.h"
 #include "../report/report.h"
 #include "../fuzz/report_check.h"
+#include "catenary.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -79,7 +80,16 @@ std::string tabs(std::string s, bool decimal_commas = false)
     return s;
 }
 
-std::string crlf(const std::string& s) { return std::regex_replace(s, std::regex("\n"), "\r\n"); }
+// Each line end of the text written as `end`.
+std::string line_ends(const std::string& s, const std::string& end)
+{
+    std::string out;
+    for (const char c : s)
+        out += c == '\n' ? end : std::string(1, c);
+    return out;
+}
+
+std::string crlf(const std::string& s) { return line_ends(s, "\r\n"); }
 
 // The numbers of the plain file that every reading of it must give.
 const char* compared[] = {"intercept_tension_lb", "intercept_percent", "pulse_tension_lb",
@@ -107,10 +117,10 @@ std::vector<FileCase> file_cases()
         {"a byte order mark and CRLF", "\xEF\xBB\xBF" + crlf(semicolons(plain)), {}, 0, {}, true,
          {"L1-N", "L1-SE"}},
         {"trailing empty columns and rows",
-         std::regex_replace(semicolons(plain), std::regex("\n"), ";;\n") + ";;;;;;;;\n;;;;;;;;\n",
+         line_ends(semicolons(plain), ";;\n") + ";;;;;;;;\n;;;;;;;;\n",
          {}, 0, {}, true, {"L1-N", "L1-SE"}},
         {"a value in a column without a name",
-         std::regex_replace(plain, std::regex("\n"), ",\n") + "L1-SW,198,100,3,1.45,10,9.3,x\n",
+         line_ends(plain, ",\n") + "L1-SW,198,100,3,1.45,10,9.3,x\n",
          {}, 1, {"standard input:4: column 8: \"x\" is in a column the header gives no name"},
          true, {"L1-N", "L1-SE", "L1-SW"}},
         {"UTF-16 little-endian", utf16(crlf(tabs(plain)), false), {}, 0, {}, true,
@@ -239,10 +249,13 @@ TEST(ReportFiles, LevelsOfASlopingSiteWithinTheTolerance)
         const Outcome r = run(input, args);
         EXPECT_EQ(r.status, 0) << r.err;
         std::vector<std::string> found;
-        const std::regex level("\"guys\": \\[([^\\]]*)\\]");
         const std::string levels_part = r.out.substr(r.out.find("\"levels\""));
-        for (std::sregex_iterator i(levels_part.begin(), levels_part.end(), level), end; i != end; ++i)
-            found.push_back((*i)[1]);
+        const std::string mark = "\"guys\": [";
+        for (std::size_t at = levels_part.find(mark); at != std::string::npos;
+             at = levels_part.find(mark, at + 1)) {
+            const std::size_t from = at + mark.size();
+            found.push_back(levels_part.substr(from, levels_part.find(']', from) - from));
+        }
         return found;
     };
     EXPECT_EQ(levels({}), (std::vector<std::string>{"\"L1-N\"", "\"L3-N\", \"L3-SE\", \"L3-SW\""}));
@@ -300,6 +313,29 @@ TEST(ReportFiles, BothInterceptValuesGiveBothTensions)
         EXPECT_NE(text.out.find(angle_only), std::string::npos);
     }
     EXPECT_EQ(run(head + "A,200,100,3,25.3,1.5\n", {"--judge-by", "pulses"}).status, 2);
+}
+
+// An exact catenary sighted both ways: each tension is near the catenary's
+// anchor tension and so the two are near each other.
+TEST(ReportFiles, BothInterceptValuesOfAnExactCatenaryAgree)
+{
+    // The worked example's guy: wire 4 (0.273 lb/ft), 300 ft out, 400 ft up.
+    for (const double tension : {1540.0, 2300.0}) {
+        SCOPED_TRACE(tension);
+        const CatenaryReadings c = catenary_at(300, 400, 0.273, tension);
+        char row[128];
+        std::snprintf(row, sizeof row, "A,300,400,4,%.2f,%.2f\n", c.intercept_angle, c.intercept_distance);
+        const Outcome r = run("guy,anchor_distance_ft,guy_height_ft,wire,intercept_angle_deg,"
+                              "intercept_distance_ft\n" + std::string(row),
+                              {"--format", "csv"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        const auto g = csv_guys(r.out).at("A");
+        const double by_angle = std::stod(g.at("angle_tension_lb"));
+        const double by_distance = std::stod(g.at("distance_tension_lb"));
+        EXPECT_NEAR(by_angle, tension, 0.02 * tension);
+        EXPECT_NEAR(by_distance, tension, 0.02 * tension);
+        EXPECT_NEAR(std::stod(g.at("intercept_difference_lb")), by_distance - by_angle, 0.11);
+    }
 }
 
 // A guy none of whose rows could be used has its reasons in every format;
