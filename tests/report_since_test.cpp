@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <sstream>
 
 namespace {
@@ -74,6 +73,19 @@ Rows csv_rows(const std::string& text)
 
 double number(const std::string& s) { return std::stod(s); }
 
+// A line of a text table whose first two cells are these.
+bool has_row(const std::string& text, const std::string& first, const std::string& second)
+{
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream cells(line);
+        std::string a, b;
+        if (cells >> a >> b && a == first && b == second)
+            return true;
+    }
+    return false;
+}
+
 TEST(ReportSince, EachGuyOfBothHasItsChangeInPercentOfItsDesignTension)
 {
     const Files f;
@@ -119,8 +131,8 @@ TEST(ReportSince, ShownInEveryFormat)
     const std::string text = with("text"), md = with("md"), json = with("json"), html = with("html");
     EXPECT_NE(text.find("Since the previous inspection: " + f.path("earlier.csv")), std::string::npos);
     EXPECT_NE(text.find("gone since: C\n"), std::string::npos) << text;
-    EXPECT_TRUE(std::regex_search(text, std::regex("\nA +moved "))) << text;
-    EXPECT_TRUE(std::regex_search(text, std::regex("\nD +new "))) << text;
+    EXPECT_TRUE(has_row(text, "A", "moved")) << text;
+    EXPECT_TRUE(has_row(text, "D", "new")) << text;
     EXPECT_NE(md.find("| A | moved |"), std::string::npos) << md;
     EXPECT_NE(md.find("gone since: C"), std::string::npos);
     EXPECT_NE(json.find("\"new\": [\"D\"],\n    \"moved\": [\"A\"]"), std::string::npos) << json;
