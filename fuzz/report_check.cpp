@@ -4,7 +4,9 @@
 #include "report.h"
 #include "text.h"
 
+#include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <sstream>
 #include <vector>
 
@@ -194,6 +196,32 @@ std::string csv_failure(const std::string& out)
     return "";
 }
 
+// What is wrong with the HTML report: markup that the report does not write,
+// which can only have come from the input, or an unclosed character reference.
+std::string html_failure(const std::string& out)
+{
+    static const std::string_view tags[] = {
+        "!DOCTYPE", "html", "head", "meta", "title", "style", "body", "header", "h1", "h2", "dl", "dt",
+        "dd", "p", "ul", "li", "b", "section", "svg", "line", "text", "rect", "g", "path", "circle",
+        "div", "table", "thead", "tbody", "tr", "th", "td", "span"};
+    for (std::size_t at = out.find('<'); at != std::string::npos; at = out.find('<', at + 1)) {
+        std::size_t from = at + 1 + (at + 1 < out.size() && out[at + 1] == '/');
+        std::size_t to = from;
+        while (to < out.size() && out[to] != ' ' && out[to] != '>' && out[to] != '/' && out[to] != '\n')
+            ++to;
+        const std::string_view name(out.data() + from, to - from);
+        if (std::find(std::begin(tags), std::end(tags), name) == std::end(tags))
+            return "the HTML has markup it does not write: <" + std::string(name);
+    }
+    // A quote of the input inside an attribute would end it early.
+    for (std::size_t at = out.find("data-guy=\""); at != std::string::npos; at = out.find("data-guy=\"", at + 1)) {
+        const std::size_t end = out.find('"', at + 10);
+        if (end == std::string::npos || (end + 1 < out.size() && out[end + 1] != '>' && out[end + 1] != ' '))
+            return "a guy's label ends its attribute early";
+    }
+    return "";
+}
+
 std::string run_failure(std::string_view input, const char* format)
 {
     std::istringstream in{std::string(input)};
@@ -224,6 +252,9 @@ std::string run_failure(std::string_view input, const char* format)
     if (status != exit_status::no_report && std::string(format) == "csv")
         if (std::string f = csv_failure(o); !f.empty())
             return where + f;
+    if (status != exit_status::no_report && std::string(format) == "html")
+        if (std::string f = html_failure(o); !f.empty())
+            return where + f;
     return "";
 }
 
@@ -247,7 +278,7 @@ bool valid_json(std::string_view text) { return JsonReader(text).document(); }
 
 std::string check_report_input(std::string_view input)
 {
-    for (const char* format : {"text", "md", "csv", "json"})
+    for (const char* format : {"text", "md", "csv", "json", "html"})
         if (std::string f = run_failure(input, format); !f.empty())
             return f;
     return "";

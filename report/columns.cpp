@@ -155,6 +155,19 @@ char distance_mark(const Guy& g)
 
 constexpr unsigned both = in_csv | in_json;
 
+Value design_band_end(const GuyView& v, double DesignBand::*end)
+{
+    const std::optional<DesignBand> b = design_band_of(v.site.settings, v.guy);
+    return Value::of(b ? Field::of((*b).*end, decimals::percent) : Field{});
+}
+
+// The guy beside the earlier inspection: nothing without one, or for a new guy.
+Value since_field(const GuyView& v, Field Change::*field)
+{
+    const Change* c = v.since != nullptr ? v.since->of(v.guy, v.site) : nullptr;
+    return Value::of(c != nullptr ? c->*field : Field{});
+}
+
 Value balance_of(const GuyView& v, Balance Level::*method, Field Balance::*value)
 {
     return Value::of(v.guy.level == KeptReading::none ? Field{}
@@ -399,6 +412,36 @@ constexpr OutputColumn output_columns[out_count] = {
     {.id = Out::refused_rows, .name = "refused_rows", .unit = "", .decimals = 0,
      .value = [](const GuyView& v) { return Value::label_of(refused_text(v)); },
      .shown = both, .words = true, .json = json_refused_rows},
+    {.id = Out::intercept_percent_of_design, .name = "intercept_percent_of_design", .unit = "%", .decimals = decimals::percent,
+     .value = [](const GuyView& v) { return Value::of(percent_of_design(v.guy, v.guy.intercept_tension)); },
+     .shown = both, .group = "chart", .json_key = "intercept_percent", .title = "icpt %"},
+    {.id = Out::pulse_percent_of_design, .name = "pulse_percent_of_design", .unit = "%", .decimals = decimals::percent,
+     .value = [](const GuyView& v) { return Value::of(percent_of_design(v.guy, v.guy.pulse_tension)); },
+     .shown = both, .group = "chart", .json_key = "pulse_percent", .title = "pulse %"},
+    {.id = Out::band_low_percent_of_design, .name = "band_low_percent_of_design", .unit = "%", .decimals = decimals::percent,
+     .value = [](const GuyView& v) { return design_band_end(v, &DesignBand::low); },
+     .shown = both, .group = "chart", .json_key = "band_low_percent", .title = "band low %"},
+    {.id = Out::band_high_percent_of_design, .name = "band_high_percent_of_design", .unit = "%", .decimals = decimals::percent,
+     .value = [](const GuyView& v) { return design_band_end(v, &DesignBand::high); },
+     .shown = both, .group = "chart", .json_key = "band_high_percent", .title = "band high %"},
+    {.id = Out::since_previous, .name = "since_previous", .unit = "", .decimals = 0,
+     .value = [](const GuyView& v) {
+         const Change* c = v.since != nullptr ? v.since->of(v.guy, v.site) : nullptr;
+         return Value::words_of(c != nullptr ? since_text(*c) : "");
+     },
+     .shown = both, .group = "previous", .json_key = "since", .title = "since", .words = true},
+    {.id = Out::previous_intercept_percent_of_design, .name = "previous_intercept_percent_of_design", .unit = "%", .decimals = decimals::percent,
+     .value = [](const GuyView& v) { return since_field(v, &Change::intercept_before); },
+     .shown = both, .group = "previous", .json_key = "intercept_percent", .title = "icpt was"},
+    {.id = Out::previous_pulse_percent_of_design, .name = "previous_pulse_percent_of_design", .unit = "%", .decimals = decimals::percent,
+     .value = [](const GuyView& v) { return since_field(v, &Change::pulse_before); },
+     .shown = both, .group = "previous", .json_key = "pulse_percent", .title = "pulse was"},
+    {.id = Out::intercept_change_percent_of_design, .name = "intercept_change_percent_of_design", .unit = "%", .decimals = decimals::percent,
+     .value = [](const GuyView& v) { return since_field(v, &Change::intercept_change); },
+     .shown = both, .group = "previous", .json_key = "intercept_change", .title = "change"},
+    {.id = Out::pulse_change_percent_of_design, .name = "pulse_change_percent_of_design", .unit = "%", .decimals = decimals::percent,
+     .value = [](const GuyView& v) { return since_field(v, &Change::pulse_change); },
+     .shown = both, .group = "previous", .json_key = "pulse_change", .title = "change"},
     {.id = Out::rows_left_out, .name = "rows_left_out", .unit = "", .decimals = 0,
      .value = [](const GuyView& v) { return Value::whole(v.rows_left_out); },
      .shown = in_csv},

@@ -14,6 +14,7 @@
 #pragma once
 
 #include "field.h"
+#include "since.h"
 #include "site.h"
 
 #include <cstdint>
@@ -94,9 +95,18 @@ enum class Out {
     notes,
     why_not_judged,
     refused_rows,
+    intercept_percent_of_design,
+    pulse_percent_of_design,
+    band_low_percent_of_design,
+    band_high_percent_of_design,
+    since_previous,
+    previous_intercept_percent_of_design,
+    previous_pulse_percent_of_design,
+    intercept_change_percent_of_design,
+    pulse_change_percent_of_design,
     rows_left_out,
 };
-constexpr int out_count = 73;
+constexpr int out_count = 82;
 
 // What a column's value is worked out from: the guy, its site and the
 // report's heading.
@@ -106,6 +116,7 @@ struct GuyView {
     long long rows_left_out;
     // The kept messages of the guy's refused rows, by line.
     const std::vector<const Problem*>* refused = nullptr;
+    const Since* since = nullptr;  // the earlier inspection, when there is one
 };
 
 // One value of a column: a field (nothing, a number printed with the

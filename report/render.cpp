@@ -2,6 +2,7 @@
 
 #include "columns.h"
 #include "csv.h"
+#include "html.h"
 #include "table.h"
 #include "text.h"
 #include "units.h"
@@ -20,6 +21,7 @@ namespace {
 
 std::string percent_text(double p) { return fixed(p, decimals::percent) + " %"; }
 
+const std::string design_rule = "at the readings' temperature";
 // Words of the report filled into lines of 80 columns, the lines after the
 // first indented; a word longer than a line stands alone.
 std::string wrapped(const std::string& text, std::size_t indent, std::size_t first_indent = 0)
@@ -86,7 +88,7 @@ const std::vector<const Problem*>* refused_rows_of(const RefusedOf& of, const Gu
 // A table of one row for each guy, of these output columns; with `only`,
 // of the guys it picks.
 Table guy_table(const Site& site, std::string title, std::vector<Out> ids,
-                bool (*only)(const Guy&) = nullptr)
+                bool (*only)(const Guy&) = nullptr, const Since* since = nullptr)
 {
     Table t;
     t.title = std::move(title);
@@ -98,16 +100,16 @@ Table guy_table(const Site& site, std::string title, std::vector<Out> ids,
             // The numbers after the marks are as wide in every report.
             mark_widths[i] = c.width > 2 ? c.width - 2 : 0;
             for (const Guy& g : site.guys)
-                mark_widths[i] = std::max(mark_widths[i], cell_text(c, value_of(c, {site, g, 0})).size());
+                mark_widths[i] = std::max(mark_widths[i], cell_text(c, value_of(c, {site, g, 0, nullptr, since})).size());
         }
     }
-    t.rows = [&site, ids, mark_widths, only](const RowSink& row) {
+    t.rows = [&site, ids, mark_widths, only, since](const RowSink& row) {
         TableRow cells(ids.size());
         for (const Guy& g : site.guys) {
             // A guy without a used row has a section of its own.
             if (only != nullptr ? !only(g) : g.readings == 0)
                 continue;
-            const GuyView view{site, g, 0};
+            const GuyView view{site, g, 0, nullptr, since};
             for (std::size_t i = 0; i < ids.size(); ++i) {
                 const OutputColumn& c = output_column_in(ids[i], site.units);
                 cells[i] = cell_text(c, value_of(c, view));
@@ -364,6 +366,27 @@ Table expected_table(const Site& site)
         if (g.expected.below_least_intercept)
             t.notes.push_back(g.label + ": no intercept gives the target; even a sight line at "
                               "the anchor's level shows more");
+    return t;
+}
+
+// The guys beside the earlier inspection, in percent of their design
+// tension; the guys it had and the site lacks are named under the table.
+Table since_table(const Site& site, const Since& since)
+{
+    Table t = guy_table(site, "Since the previous inspection: " + since.source,
+                        {Out::guy, Out::since_previous, Out::previous_intercept_percent_of_design,
+                         Out::intercept_percent_of_design, Out::intercept_change_percent_of_design,
+                         Out::previous_pulse_percent_of_design, Out::pulse_percent_of_design,
+                         Out::pulse_change_percent_of_design},
+                        nullptr, &since);
+    t.notes.push_back("%: percent of the design tension, " + design_rule);
+    t.notes.push_back("was: in the previous file");
+    t.notes.push_back("moved: by more than " + percent_text(since.tolerance) +
+                      " of the design tension, by either method");
+    std::string gone;
+    for (const std::uint32_t i : since.gone)
+        gone += (gone.empty() ? "" : ", ") + since.earlier.guys[i].label;
+    t.notes.push_back("gone since: " + (gone.empty() ? std::string("none") : gone));
     return t;
 }
 
@@ -662,6 +685,8 @@ std::vector<Table> tables_of(const Site& site, const ReportHeading& h)
     tables.push_back(expected_table(site));
     if (std::any_of(site.guys.begin(), site.guys.end(), unusable))
         tables.push_back(unusable_table(site, h));
+    if (h.since != nullptr)
+        tables.push_back(since_table(site, *h.since));
     return tables;
 }
 
@@ -695,6 +720,43 @@ void write_markdown(std::ostream& out, const Site& site, const ReportHeading& h)
         out << markdown_text(left_out_line(h)) << "\n";
 }
 
+// A guy of the earlier inspection that the site lacks: its label, "gone" and
+// its tensions then, in percent of its design tension then.
+std::string gone_csv_row(const Guy& earlier, const ReportHeading& h)
+{
+    std::string line;
+    bool first = true;
+    for (const OutputColumn& c : output_columns) {
+        if (!(c.shown & in_csv))
+            continue;
+        if (!first)
+            line += ',';
+        first = false;
+        Value v;
+        switch (c.id) {
+        case Out::guy:
+            v = Value::label_of(earlier.label);
+            break;
+        case Out::since_previous:
+            v = Value::words_of("gone");
+            break;
+        case Out::previous_intercept_percent_of_design:
+            v = Value::of(percent_of_design(earlier, earlier.intercept_tension));
+            break;
+        case Out::previous_pulse_percent_of_design:
+            v = Value::of(percent_of_design(earlier, earlier.pulse_tension));
+            break;
+        case Out::rows_left_out:
+            v = Value::whole(h.refused);
+            break;
+        default:
+            break;
+        }
+        line += csv_field(csv_cell(c, v));
+    }
+    return line;
+}
+
 void write_csv(std::ostream& out, const Site& site, const ReportHeading& h)
 {
     std::string line;
@@ -708,7 +770,7 @@ void write_csv(std::ostream& out, const Site& site, const ReportHeading& h)
     out << line << '\n';
     const RefusedOf of = refused_of(h);
     for (const Guy& g : site.guys) {
-        const GuyView view{site, g, h.refused, refused_rows_of(of, g)};
+        const GuyView view{site, g, h.refused, refused_rows_of(of, g), h.since};
         line.clear();
         bool first = true;
         for (const OutputColumn& c : std::span(columns, out_count))
@@ -720,6 +782,9 @@ void write_csv(std::ostream& out, const Site& site, const ReportHeading& h)
             }
         out << line << '\n';
     }
+    if (h.since != nullptr)
+        for (const std::uint32_t i : h.since->gone)
+            out << gone_csv_row(h.since->earlier.guys[i], h) << '\n';
 }
 
 // A JSON object written member by member, at one indent.
@@ -778,6 +843,38 @@ void write_guy_json(std::ostream& out, const GuyView& view)
     o.close();
 }
 
+// The earlier inspection: its file, the tolerance, and the guys that are
+// new, moved or gone (with their tensions then, in percent of their design).
+void write_since_json(std::ostream& out, const Site& site, const Since& since)
+{
+    JsonObject o(out, 2);
+    o.raw("source", json_string(since.source));
+    o.raw("tolerance_percent_of_design", fixed(since.tolerance, decimals::percent));
+    const auto labels = [&](const char* what) {
+        std::ostream& list = o.begin(what);
+        list << "[";
+        bool first = true;
+        for (std::size_t i = 0; i < site.guys.size(); ++i)
+            if (since_text(since.changes[i]) == std::string_view(what)) {
+                list << (first ? "" : ", ") << json_string(site.guys[i].label);
+                first = false;
+            }
+        list << "]";
+    };
+    labels("new");
+    labels("moved");
+    std::ostream& gone = o.begin("gone");
+    gone << "[";
+    for (std::size_t k = 0; k < since.gone.size(); ++k) {
+        const Guy& e = since.earlier.guys[since.gone[k]];
+        gone << (k == 0 ? "\n    " : ",\n    ") << "{\"guy\": " << json_string(e.label)
+             << ", \"intercept_percent\": " << json_value(percent_of_design(e, e.intercept_tension))
+             << ", \"pulse_percent\": " << json_value(percent_of_design(e, e.pulse_tension)) << "}";
+    }
+    gone << (since.gone.empty() ? "]" : "\n  ]");
+    o.close();
+}
+
 // The balance of a level by one method, null when it has none.
 std::string json_balance(const Balance& b, bool si)
 {
@@ -823,7 +920,7 @@ void write_json(std::ostream& out, const Site& site, const ReportHeading& h)
     guys << "[";
     for (std::size_t i = 0; i < site.guys.size(); ++i) {
         guys << (i == 0 ? "\n    " : ",\n    ");
-        write_guy_json(guys, {site, site.guys[i], h.refused, refused_rows_of(of, site.guys[i])});
+        write_guy_json(guys, {site, site.guys[i], h.refused, refused_rows_of(of, site.guys[i]), h.since});
     }
     guys << (site.guys.empty() ? "]" : "\n  ]");
     std::ostream& levels = top.begin("levels");
@@ -844,11 +941,28 @@ void write_json(std::ostream& out, const Site& site, const ReportHeading& h)
                << ", \"pulse_balance\": " << json_balance(l.pulse_balance, si) << "}";
     }
     levels << (site.levels.empty() ? "]" : "\n  ]");
+    if (h.since != nullptr)
+        write_since_json(top.begin("previous"), site, *h.since);
     top.close();
     out << '\n';
 }
 
 }  // namespace
+
+std::vector<std::string> assumption_lines(const Site& site)
+{
+    std::vector<std::string> lines;
+    each_assumption(site, [&](const std::string& l) { lines.push_back(l); });
+    return lines;
+}
+
+std::string message_of(const std::string& source, const Problem& p)
+{
+    std::string m = source + ":" + std::to_string(p.line) + ": ";
+    if (!p.column.empty())
+        m += p.column + ": ";
+    return m + p.reason;
+}
 
 void write_report(std::ostream& out, const Site& site, const ReportHeading& heading, Format format)
 {
@@ -864,6 +978,9 @@ void write_report(std::ostream& out, const Site& site, const ReportHeading& head
         break;
     case Format::json:
         write_json(out, site, heading);
+        break;
+    case Format::html:
+        write_html(out, site, heading);
         break;
     }
 }

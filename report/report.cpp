@@ -4,6 +4,7 @@
 #include "input_rows.h"
 #include "readings.h"
 #include "render.h"
+#include "since.h"
 #include "site.h"
 #include "text.h"
 
@@ -24,6 +25,8 @@ struct Options {
     Settings settings;
     Format format = Format::text;
     std::string file;
+    std::string previous;  // the earlier inspection's file, when given
+    std::string site_name, date, inspector;
     bool help = false;
 };
 
@@ -49,7 +52,9 @@ Format format_argument(const std::string& text)
         return Format::json;
     if (text == "md")
         return Format::md;
-    throw OptionError{"--format takes text, md, csv or json, not \"" + text + "\""};
+    if (text == "html")
+        return Format::html;
+    throw OptionError{"--format takes text, md, csv, json or html, not \"" + text + "\""};
 }
 
 void band_argument(const std::string& text, Settings& s)
@@ -109,9 +114,9 @@ Options parse_options(const std::vector<std::string>& args)
             value = arg.substr(equals + 1);
             arg = arg.substr(0, equals);
         }
-        const char* takes_value[] = {"--band",   "--target",   "--tolerance",       "--check-limit",
-                                     "--period", "--format",   "--units",           "--judge-by",
-                                     "--level-tolerance"};
+        const char* takes_value[] = {"--band",     "--target",   "--tolerance",       "--check-limit",
+                                     "--period",   "--format",   "--units",           "--judge-by",
+                                     "--level-tolerance", "--previous", "--site", "--date", "--inspector"};
         if (std::find(std::begin(takes_value), std::end(takes_value), arg) == std::end(takes_value))
             throw OptionError{"unknown option " + args[i]};
         if (equals == std::string::npos) {
@@ -138,6 +143,16 @@ Options parse_options(const std::vector<std::string>& args)
             if (value != "angle" && value != "distance")
                 throw OptionError{"--judge-by takes angle or distance, not \"" + value + "\""};
             o.settings.judge_by_angle = value == "angle";
+        } else if (arg == "--previous") {
+            if (value.empty())
+                throw OptionError{"--previous needs the earlier inspection's file"};
+            o.previous = value;
+        } else if (arg == "--site") {
+            o.site_name = value;
+        } else if (arg == "--date") {
+            o.date = value;
+        } else if (arg == "--inspector") {
+            o.inspector = value;
         } else {
             o.format = format_argument(value);
         }
@@ -152,15 +167,9 @@ Options parse_options(const std::vector<std::string>& args)
                               ? "no site file given (use - for standard input)"
                               : "give one site file, not " + std::to_string(files.size())};
     o.file = files.front();
+    if (o.file == "-" && o.previous == "-")
+        throw OptionError{"the site file and the previous one cannot both be standard input"};
     return o;
-}
-
-std::string message_of(const std::string& source, const Problem& p)
-{
-    std::string m = source + ":" + std::to_string(p.line) + ": ";
-    if (!p.column.empty())
-        m += p.column + ": ";
-    return m + p.reason;
 }
 
 // The guy label of a refused row, when it is one the report can show.
@@ -248,7 +257,14 @@ std::string usage_text()
       << "                    (default 2)\n"
       << "  --judge-by M      distance (default) or angle: the intercept value judged\n"
       << "                    when a guy has both\n"
-      << "  --format F        text (default), md, csv (one row per guy) or json\n"
+      << "  --format F        text (default), md, csv (one row per guy), json, or html\n"
+      << "                    (one page with a chart of each level, to print or keep)\n"
+      << "  --previous FILE   an earlier inspection's readings, in the same form: the\n"
+      << "                    change of each guy's tension in percent of its design\n"
+      << "                    tension, flagged moved beyond the tolerance; new and\n"
+      << "                    gone guys are listed\n"
+      << "  --site NAME, --date DATE, --inspector NAME\n"
+      << "                    the heading of the HTML report\n"
       << "  -h, --help        this help\n"
       << "\n"
       << "Each refused row is named on standard error with its line, column and the\n"
@@ -261,56 +277,58 @@ std::string usage_text()
     return u.str();
 }
 
+namespace {
+
 // The messages of the refused rows kept are shown; so many a file can hold
 // that the rest are only counted.
 constexpr std::size_t shown_messages = 1000;
 
-int run_report(const std::vector<std::string>& args, std::istream& input, std::ostream& out,
-               std::ostream& err)
+struct ReadSite {
+    Site site;
+    std::string source;  // the file's name as shown
+    long long refused = 0;
+    std::vector<Problem> messages;
+    long long messages_not_kept = 0;
+    bool judged = true;  // some guy could be judged
+};
+
+// The site of one file (or standard input for "-"), each refused row named
+// on `err`; nothing, after its message, when the file cannot be used.
+std::optional<ReadSite> read_site(const std::string& name, std::istream& input, const Settings& settings,
+                                  std::ostream& err)
 {
-    Options options;
-    try {
-        options = parse_options(args);
-    } catch (const OptionError& e) {
-        err << program << ": " << escaped(e.message) << "\nTry '" << program << " --help'.\n";
-        return exit_status::no_report;
-    }
-    if (options.help) {
-        out << usage_text();
-        return exit_status::ok;
-    }
-    const bool from_input = options.file == "-";
-    const std::string source = from_input ? "standard input" : escaped(options.file);
+    const bool from_input = name == "-";
+    const std::string source = from_input ? "standard input" : escaped(name);
     std::ifstream file;
     if (!from_input) {
         std::error_code ec;
-        if (std::filesystem::is_directory(options.file, ec)) {
+        if (std::filesystem::is_directory(name, ec)) {
             err << program << ": cannot read " << source << ": it is a directory\n";
-            return exit_status::no_report;
+            return std::nullopt;
         }
-        file.open(options.file, std::ios::binary);
+        file.open(name, std::ios::binary);
         if (!file) {
             err << program << ": cannot read " << source << ": " << std::strerror(errno) << "\n";
-            return exit_status::no_report;
+            return std::nullopt;
         }
     }
     CsvStreamReader reader(from_input ? input : file);
     const auto read_failed = [&] {
         err << program << ": cannot read " << source << ": " << reader.read_error() << "\n";
-        return exit_status::no_report;
+        return std::nullopt;
     };
     CsvRecord record;
     if (!reader.next(record)) {
         if (!reader.read_error().empty())
             return read_failed();
         err << program << ": " << source << ": no header: the file is empty\n";
-        return exit_status::no_report;
+        return std::nullopt;
     }
     Header header;
     Problem header_problem;
     if (!read_header(record, header, header_problem, reader.separator())) {
         err << program << ": " << message_of(source, header_problem) << "\n";
-        return exit_status::no_report;
+        return std::nullopt;
     }
     // A column the report does not use changes no number: one warning each.
     for (const auto& [name, nearest] : header.unused) {
@@ -321,7 +339,7 @@ int run_report(const std::vector<std::string>& args, std::istream& input, std::o
         err << "\n";
     }
     Refusals refusals(shown_messages);
-    SiteBuilder builder(options.settings, refusals, header.units);
+    SiteBuilder builder(settings, refusals, header.units);
     std::vector<Problem> problems;
     while (reader.next(record)) {
         problems.clear();
@@ -341,17 +359,56 @@ int run_report(const std::vector<std::string>& args, std::istream& input, std::o
     }
     if (!reader.read_error().empty())
         return read_failed();
-    const Site site = builder.finish();
-    const std::vector<Problem> messages = refusals.messages();
-    for (const Problem& p : messages)
+    ReadSite read{builder.finish(), source, refusals.rows(), refusals.messages(), refusals.not_kept()};
+    for (const Problem& p : read.messages)
         err << message_of(source, p) << "; row left out\n";
-    if (refusals.not_kept() > 0)
-        err << program << ": " << source << ": " << refusals.not_kept()
+    if (read.messages_not_kept > 0)
+        err << program << ": " << source << ": " << read.messages_not_kept
             << " more messages of rows left out are not shown\n";
-    const bool judged = site.guys.empty() || std::any_of(site.guys.begin(), site.guys.end(),
-                                    [](const Guy& g) { return g.judged(); });
-    if (!judged)
+    read.judged = read.site.guys.empty() || std::any_of(read.site.guys.begin(), read.site.guys.end(),
+                                                        [](const Guy& g) { return g.judged(); });
+    if (!read.judged)
         err << program << ": " << source << ": no guy could be judged; each guy's row says why\n";
-    write_report(out, site, {source, refusals.rows(), messages, refusals.not_kept()}, options.format);
-    return refusals.rows() == 0 && judged ? exit_status::ok : exit_status::rows_left_out;
+    return read;
+}
+
+}  // namespace
+
+int run_report(const std::vector<std::string>& args, std::istream& input, std::ostream& out,
+               std::ostream& err)
+{
+    Options options;
+    try {
+        options = parse_options(args);
+    } catch (const OptionError& e) {
+        err << program << ": " << escaped(e.message) << "\nTry '" << program << " --help'.\n";
+        return exit_status::no_report;
+    }
+    if (options.help) {
+        out << usage_text();
+        return exit_status::ok;
+    }
+    std::optional<ReadSite> site = read_site(options.file, input, options.settings, err);
+    if (!site)
+        return exit_status::no_report;
+    ReportHeading heading;
+    heading.source = site->source;
+    heading.refused = site->refused;
+    heading.site_name = options.site_name;
+    heading.date = options.date;
+    heading.inspector = options.inspector;
+    heading.messages = std::move(site->messages);
+    heading.messages_not_kept = site->messages_not_kept;
+    std::optional<Since> since;
+    long long refused = site->refused;
+    if (!options.previous.empty()) {
+        std::optional<ReadSite> earlier = read_site(options.previous, input, options.settings, err);
+        if (!earlier)
+            return exit_status::no_report;
+        refused += earlier->refused;
+        since = since_of(site->site, std::move(earlier->site), earlier->source);
+        heading.since = &*since;
+    }
+    write_report(out, site->site, heading, options.format);
+    return refused == 0 && site->judged ? exit_status::ok : exit_status::rows_left_out;
 }

@@ -1,0 +1,598 @@
+#include "html.h"
+
+#include "columns.h"
+#include "text.h"
+#include "units.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+
+std::string html_text(std::string_view text)
+{
+    const std::string visible = escaped(text);
+    std::string out;
+    out.reserve(visible.size());
+    for (const char c : visible) {
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\'':
+            out += "&#39;";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+namespace {
+
+// Nothing here is loaded from anywhere: the policy forbids every fetch, and
+// only the page's own style applies.
+constexpr const char* policy = "default-src 'none'; style-src 'unsafe-inline'; img-src data:";
+
+// Colours for the screen and for paper; outside the band is also a shape.
+constexpr const char* style = R"(
+*{box-sizing:border-box}
+html{-webkit-text-size-adjust:100%}
+body{font:14px/1.4 system-ui,sans-serif;color:#111;background:#fff;margin:0 auto;padding:12px;max-width:1100px}
+h1{font-size:1.5em;margin:0 0 .3em}
+h2{font-size:1.15em;margin:1.2em 0 .4em;border-bottom:1px solid #888}
+dl.heading{display:grid;grid-template-columns:max-content 1fr;gap:.1em 1em;margin:.4em 0}
+dl.heading dt{font-weight:600}
+dl.heading dd{margin:0;overflow-wrap:anywhere}
+p,li{overflow-wrap:anywhere}
+.chart{display:block;width:100%;height:auto;max-height:340px}
+.chart text{font:11px sans-serif;fill:#222}
+.chart .axis{stroke:#444;stroke-width:1}
+.chart .grid{stroke:#ddd;stroke-width:1}
+.chart .band{fill:#d6ecd2}
+.chart .design{stroke:#1b7a1b;stroke-width:1.5;stroke-dasharray:6 3}
+.chart .ok{fill:#1f5fa8}
+.chart .outside{fill:#c0392b}
+.chart .previous{fill:none;stroke:#555;stroke-width:1.5}
+.chart .moved-line{stroke:#999;stroke-width:1}
+.legend{display:flex;flex-wrap:wrap;gap:.2em 1.2em;font-size:.9em;margin:.2em 0 .6em;padding:0;list-style:none}
+.legend svg{vertical-align:middle}
+.wrap{overflow-x:auto;max-width:100%}
+table{border-collapse:collapse;font-size:.92em;margin:.3em 0}
+th,td{padding:.15em .45em;border-bottom:1px solid #ccc;text-align:right;white-space:nowrap}
+th{background:#eee;font-weight:600}
+td.words,th.words{text-align:left}
+td.low,td.high,td.check,td.moved{color:#a01f12;font-weight:700}
+.note{font-size:.9em;color:#333}
+.refused li{font-family:monospace;font-size:.9em}
+@page{margin:14mm 12mm 16mm;@bottom-center{content:"Page " counter(page) " of " counter(pages);font:9pt sans-serif;color:#333}}
+@media print{
+ body{font-size:9.5pt;max-width:none;padding:0}
+ .level,.keep{break-inside:avoid}
+ h2{break-after:avoid}
+ .wrap{overflow:visible}
+ table{font-size:8.5pt}
+ th,td{padding:.1em .3em}
+ .chart{max-height:75mm}
+}
+)";
+
+std::string percent_text(double p) { return fixed(p, decimals::percent) + " %"; }
+
+// A cell of an output column for the guy, as the text report prints it.
+std::string cell(Out id, const GuyView& v)
+{
+    const OutputColumn& c = output_column_in(id, v.site.units);
+    return cell_text(c, value_of(c, v));
+}
+
+// The chart's scale: percent of the design tension to the SVG's y.
+struct Scale {
+    double low = 0, high = 200;  // percent at the bottom and the top of the plot
+    double top = 20, bottom = 230;
+    double step = 20;
+    double y(double percent) const { return top + (high - percent) / (high - low) * (bottom - top); }
+};
+
+double nice_step(double range)
+{
+    for (double decade = 1;; decade *= 10)
+        for (const double m : {1.0, 2.0, 2.5, 5.0})
+            if (range / (m * decade) <= 8)
+                return m * decade;
+}
+
+// A number as it is printed in the chart's coordinates.
+std::string coordinate(double v) { return fixed(v, 2); }
+
+struct Mark {
+    const Guy* guy;
+    const char* method;
+    std::string percent;  // as in the JSON report
+    Verdict verdict;
+    double x;
+};
+
+// The shape of a mark: a disc within the band, a triangle pointing up above
+// it or down below it, a square for a tension that cannot be.
+std::string shape(double x, double y, Verdict v)
+{
+    std::ostringstream s;
+    constexpr double r = 6;
+    switch (v) {
+    case Verdict::high:
+        s << "<path class=\"outside\" d=\"M" << coordinate(x) << ' ' << coordinate(y - r) << " L"
+          << coordinate(x + r) << ' ' << coordinate(y + r * 0.8) << " L" << coordinate(x - r) << ' '
+          << coordinate(y + r * 0.8) << " Z\"/>";
+        break;
+    case Verdict::low:
+        s << "<path class=\"outside\" d=\"M" << coordinate(x) << ' ' << coordinate(y + r) << " L"
+          << coordinate(x + r) << ' ' << coordinate(y - r * 0.8) << " L" << coordinate(x - r) << ' '
+          << coordinate(y - r * 0.8) << " Z\"/>";
+        break;
+    case Verdict::check:
+        s << "<rect class=\"outside\" x=\"" << coordinate(x - r * 0.8) << "\" y=\"" << coordinate(y - r * 0.8)
+          << "\" width=\"" << coordinate(r * 1.6) << "\" height=\"" << coordinate(r * 1.6) << "\"/>";
+        break;
+    case Verdict::ok:
+    case Verdict::none:
+        s << "<circle class=\"ok\" cx=\"" << coordinate(x) << "\" cy=\"" << coordinate(y) << "\" r=\""
+          << coordinate(r * 0.8) << "\"/>";
+        break;
+    }
+    return s.str();
+}
+
+const char* verdict_class(Verdict v)
+{
+    switch (v) {
+    case Verdict::ok:
+        return "ok";
+    case Verdict::low:
+        return "low";
+    case Verdict::high:
+        return "high";
+    case Verdict::check:
+        return "check";
+    case Verdict::none:
+        break;
+    }
+    return "none";
+}
+
+bool number_text(const std::string& text, double& v)
+{
+    if (text.empty())
+        return false;
+    char* end = nullptr;
+    v = std::strtod(text.c_str(), &end);
+    return end != nullptr && *end == '\0' && std::isfinite(v);
+}
+
+constexpr double slot = 84, left = 52, right_margin = 10;
+
+void write_chart(std::ostream& out, const Site& site, const Level& level, const Since* since)
+{
+    // The range: the band, the design line, every mark and every earlier one.
+    double low = 0, high = 100;
+    const auto take = [&](const std::string& text) {
+        double v = 0;
+        if (number_text(text, v)) {
+            low = std::min(low, v);
+            high = std::max(high, v);
+        }
+    };
+    std::vector<std::string> not_charted;
+    for (const std::uint32_t i : level.guys) {
+        const Guy& g = site.guys[i];
+        const GuyView v{site, g, 0, nullptr, since};
+        for (const Out id : {Out::intercept_percent_of_design, Out::pulse_percent_of_design,
+                             Out::band_low_percent_of_design, Out::band_high_percent_of_design,
+                             Out::previous_intercept_percent_of_design,
+                             Out::previous_pulse_percent_of_design})
+            take(cell(id, v));
+    }
+    Scale s;
+    s.step = nice_step((high - low) * 1.1);
+    s.low = std::floor(low / s.step) * s.step;
+    s.high = std::ceil(high * 1.04 / s.step) * s.step;
+    const double width = left + slot * static_cast<double>(level.guys.size()) + right_margin;
+    const double height = s.bottom + 40;
+    out << "<svg class=\"chart\" xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " << coordinate(width)
+        << ' ' << coordinate(height) << "\" role=\"img\" aria-label=\"Tensions of the level in percent of "
+        << "their design tension\" data-percent-top=\"" << coordinate(s.high) << "\" data-percent-bottom=\""
+        << coordinate(s.low) << "\" data-y-top=\"" << coordinate(s.top) << "\" data-y-bottom=\""
+        << coordinate(s.bottom) << "\">\n";
+    // The grid and its labels.
+    for (double p = s.low; p <= s.high + s.step / 2; p += s.step) {
+        const double y = s.y(p);
+        out << "<line class=\"grid\" x1=\"" << coordinate(left) << "\" x2=\"" << coordinate(width - right_margin)
+            << "\" y1=\"" << coordinate(y) << "\" y2=\"" << coordinate(y) << "\"/><text x=\""
+            << coordinate(left - 4) << "\" y=\"" << coordinate(y + 4) << "\" text-anchor=\"end\">"
+            << plain_number(p) << " %</text>\n";
+    }
+    // Each guy's band, with the design line over the bands and under the marks.
+    for (std::size_t k = 0; k < level.guys.size(); ++k) {
+        const Guy& g = site.guys[level.guys[k]];
+        const GuyView v{site, g, 0, nullptr, since};
+        const double x0 = left + slot * static_cast<double>(k);
+        double band_low = 0, band_high = 0;
+        if (number_text(cell(Out::band_low_percent_of_design, v), band_low) &&
+            number_text(cell(Out::band_high_percent_of_design, v), band_high))
+            out << "<rect class=\"band\" data-guy=\"" << html_text(g.label) << "\" data-low=\""
+                << fixed(band_low, 1) << "\" data-high=\"" << fixed(band_high, 1) << "\" x=\""
+                << coordinate(x0 + 4) << "\" width=\"" << coordinate(slot - 8) << "\" y=\""
+                << coordinate(s.y(band_high)) << "\" height=\"" << coordinate(s.y(band_low) - s.y(band_high))
+                << "\"/>\n";
+    }
+    const double y100 = s.y(100);
+    out << "<line class=\"design\" data-percent=\"100\" x1=\"" << coordinate(left) << "\" x2=\""
+        << coordinate(width - right_margin) << "\" y1=\"" << coordinate(y100) << "\" y2=\"" << coordinate(y100)
+        << "\"/>\n";
+    // Each guy's two tensions and what they were.
+    for (std::size_t k = 0; k < level.guys.size(); ++k) {
+        const Guy& g = site.guys[level.guys[k]];
+        const GuyView v{site, g, 0, nullptr, since};
+        const double x0 = left + slot * static_cast<double>(k);
+        const std::string label = html_text(g.label);
+        const Change* change = since != nullptr ? since->of(g, site) : nullptr;
+        const struct {
+            const char* method;
+            Out now, before;
+            const Tension& tension;
+            double x;
+        } methods[] = {
+            {"intercept", Out::intercept_percent_of_design, Out::previous_intercept_percent_of_design,
+             g.intercept_tension, x0 + slot * 0.32},
+            {"pulse", Out::pulse_percent_of_design, Out::previous_pulse_percent_of_design, g.pulse_tension,
+             x0 + slot * 0.68},
+        };
+        for (const auto& m : methods) {
+            const std::string now = cell(m.now, v), before = cell(m.before, v);
+            double p = 0, q = 0;
+            const bool has_now = number_text(now, p), has_before = change != nullptr && number_text(before, q);
+            if (has_now && has_before)
+                out << "<line class=\"moved-line\" x1=\"" << coordinate(m.x) << "\" x2=\"" << coordinate(m.x)
+                    << "\" y1=\"" << coordinate(s.y(q)) << "\" y2=\"" << coordinate(s.y(p)) << "\"/>\n";
+            if (has_before)
+                out << "<circle class=\"previous\" data-guy=\"" << label << "\" data-method=\"" << m.method
+                    << "\" data-percent=\"" << before << "\" data-x=\"" << coordinate(m.x) << "\" data-y=\""
+                    << coordinate(s.y(q)) << "\" cx=\"" << coordinate(m.x) << "\" cy=\"" << coordinate(s.y(q))
+                    << "\" r=\"6\"><title>" << label << ' ' << m.method << " then " << before
+                    << " % of design</title></circle>\n";
+            if (has_now) {
+                const char* verdict = verdict_class(m.tension.verdict);
+                out << "<g class=\"mark " << verdict << "\" data-guy=\"" << label << "\" data-method=\""
+                    << m.method << "\" data-percent=\"" << now << "\" data-verdict=\"" << verdict
+                    << "\" data-x=\"" << coordinate(m.x) << "\" data-y=\"" << coordinate(s.y(p)) << "\"><title>"
+                    << label << ' ' << m.method << ' ' << now << " % of design</title>"
+                    << shape(m.x, s.y(p), m.tension.verdict) << "</g>\n";
+            } else if (!now.empty()) {
+                not_charted.push_back(label + " " + m.method + " " + html_text(now));
+            }
+            out << "<text x=\"" << coordinate(m.x) << "\" y=\"" << coordinate(s.bottom + 14)
+                << "\" text-anchor=\"middle\" font-size=\"9\">" << (m.method[0] == 'i' ? "icpt" : "pulse")
+                << "</text>\n";
+        }
+        out << "<text x=\"" << coordinate(x0 + slot / 2) << "\" y=\"" << coordinate(s.bottom + 30)
+            << "\" text-anchor=\"middle\" font-weight=\"600\">" << label << "</text>\n";
+    }
+    out << "<line class=\"axis\" x1=\"" << coordinate(left) << "\" x2=\"" << coordinate(left) << "\" y1=\""
+        << coordinate(s.top) << "\" y2=\"" << coordinate(s.bottom) << "\"/>\n</svg>\n";
+    if (!not_charted.empty()) {
+        out << "<p class=\"note\">Not charted (too large to print):";
+        for (const std::string& n : not_charted)
+            out << ' ' << n << ';';
+        out << "</p>\n";
+    }
+}
+
+constexpr const char* legend = R"(<ul class="legend">
+<li><svg width="14" height="14" viewBox="0 0 14 14"><circle cx="7" cy="7" r="5" fill="#1f5fa8"/></svg> within the band</li>
+<li><svg width="14" height="14" viewBox="0 0 14 14"><path d="M7 1 L13 12 L1 12 Z" fill="#c0392b"/></svg> above the band</li>
+<li><svg width="14" height="14" viewBox="0 0 14 14"><path d="M7 13 L13 2 L1 2 Z" fill="#c0392b"/></svg> below the band</li>
+<li><svg width="14" height="14" viewBox="0 0 14 14"><rect x="2" y="2" width="10" height="10" fill="#c0392b"/></svg> CHECK: a negative tension</li>
+<li><svg width="14" height="14" viewBox="0 0 14 14"><circle cx="7" cy="7" r="5" fill="none" stroke="#555" stroke-width="1.5"/></svg> previous inspection</li>
+<li><svg width="22" height="14" viewBox="0 0 22 14"><rect x="0" y="2" width="22" height="10" fill="#d6ecd2"/><line x1="0" x2="22" y1="7" y2="7" stroke="#1b7a1b" stroke-width="1.5" stroke-dasharray="6 3"/></svg> band, and the design tension (100 %)</li>
+</ul>
+)";
+
+
+// A table of the guys, of these output columns: every cell the text of its
+// column, as in the other formats.
+void write_guy_table(std::ostream& out, const Site& site, const std::vector<std::uint32_t>& guys,
+                     const Since* since, const std::vector<Out>& columns, const char* kind)
+{
+    out << "<div class=\"wrap\"><table class=\"" << kind << "\">\n<thead><tr>";
+    for (const Out id : columns) {
+        const OutputColumn& c = output_column_in(id, site.units);
+        out << "<th" << (c.words ? " class=\"words\"" : "") << " scope=\"col\">" << html_text(c.title) << "</th>";
+    }
+    out << "</tr></thead>\n<tbody>\n";
+    for (const std::uint32_t i : guys) {
+        const Guy& g = site.guys[i];
+        const GuyView v{site, g, 0, nullptr, since};
+        out << "<tr data-guy=\"" << html_text(g.label) << "\">";
+        for (const Out id : columns) {
+            const OutputColumn& oc = output_column_in(id, site.units);
+            const std::string text = cell(id, v);
+            std::string cls = oc.words ? "words" : "";
+            if (id == Out::intercept_verdict || id == Out::pulse_verdict)
+                cls += std::string(" ") + verdict_class(id == Out::intercept_verdict ? g.intercept_tension.verdict
+                                                                                    : g.pulse_tension.verdict);
+            if (id == Out::since_previous && text == "moved")
+                cls += " moved";
+            out << "<td data-column=\"" << oc.name << "\"" << (cls.empty() ? "" : " class=\"" + cls + "\"")
+                << ">" << html_text(text) << "</td>";
+        }
+        out << "</tr>\n";
+    }
+    out << "</tbody></table></div>\n";
+}
+
+// The level's tables: what was judged and how, then what changed since.
+void write_level_tables(std::ostream& out, const Site& site, const std::vector<std::uint32_t>& guys,
+                        const Since* since)
+{
+    write_guy_table(out, site, guys, since,
+                    {Out::guy, Out::wire, Out::breaking_strength_lb, Out::design_tension_at_temperature_lb,
+                     Out::intercept_tension_lb, Out::intercept_percent_of_design, Out::intercept_verdict,
+                     Out::pulse_tension_lb, Out::pulse_percent_of_design, Out::pulse_verdict},
+                    "tensions");
+    if (since != nullptr)
+        write_guy_table(out, site, guys, since,
+                        {Out::guy, Out::since_previous, Out::previous_intercept_percent_of_design,
+                         Out::intercept_percent_of_design, Out::intercept_change_percent_of_design,
+                         Out::previous_pulse_percent_of_design, Out::pulse_percent_of_design,
+                         Out::pulse_change_percent_of_design},
+                        "changes");
+}
+
+std::string joined_labels(const Site& site, const std::vector<std::uint32_t>& guys)
+{
+    std::string s;
+    for (const std::uint32_t i : guys)
+        s += (s.empty() ? "" : ", ") + html_text(site.guys[i].label);
+    return s;
+}
+
+void write_heading(std::ostream& out, const Site& site, const ReportHeading& h)
+{
+    const std::string title = h.site_name.empty() ? h.source : h.site_name;
+    out << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+        << "<meta http-equiv=\"Content-Security-Policy\" content=\"" << policy << "\">\n"
+        << "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+        << "<title>Site report: " << html_text(title) << "</title>\n<style>" << style << "</style>\n</head>\n"
+        << "<body>\n<header class=\"keep\">\n<h1>Site report: " << html_text(title) << "</h1>\n"
+        << "<dl class=\"heading\">\n";
+    const auto item = [&](const char* name, const std::string& value, const char* id) {
+        if (!value.empty())
+            out << "<dt>" << name << "</dt><dd id=\"" << id << "\">" << html_text(value) << "</dd>\n";
+    };
+    item("Site", h.site_name, "site");
+    item("Date", h.date, "date");
+    item("Inspector", h.inspector, "inspector");
+    item("Readings", h.source, "source");
+    if (h.since != nullptr)
+        item("Previous inspection", h.since->source, "previous");
+    out << "</dl>\n<p>" << site.guys.size() << (site.guys.size() == 1 ? " guy" : " guys") << " from "
+        << site.readings << (site.readings == 1 ? " reading" : " readings");
+    if (h.refused > 0)
+        out << "; " << h.refused << (h.refused == 1 ? " row" : " rows") << " left out, see Refused rows";
+    out << ".</p>\n";
+}
+
+// Which guys are outside the band, by which method, before the details.
+void write_summary(std::ostream& out, const Site& site)
+{
+    std::ostringstream list;
+    for (const Guy& g : site.guys) {
+        std::string methods;
+        const GuyView v{site, g, 0};
+        for (const auto& [name, t, id] :
+             {std::tuple{"intercept", &g.intercept_tension, Out::intercept_percent_of_design},
+              std::tuple{"pulse", &g.pulse_tension, Out::pulse_percent_of_design}})
+            if (t->verdict == Verdict::low || t->verdict == Verdict::high || t->verdict == Verdict::check)
+                methods += std::string(methods.empty() ? "" : ", ") + name + " " + html_text(cell(id, v)) +
+                           " % " + verdict_text(t->verdict);
+        if (g.check)
+            methods += (methods.empty() ? "" : "; ") + html_text(check_text(g));
+        if (!methods.empty())
+            list << "<li><b>" << html_text(g.label) << "</b>: " << methods << "</li>\n";
+    }
+    const std::string items = list.str();
+    out << "<p id=\"verdict\">"
+        << (items.empty() ? "Every tension with a verdict is within the band." : "Outside the band:") << "</p>\n";
+    if (!items.empty())
+        out << "<ul class=\"outside-list\">\n" << items << "</ul>\n";
+    out << "</header>\n";
+}
+
+// The notes of the guys' readings, and why a guy could not be judged.
+void write_guy_notes(std::ostream& out, const Site& site, const std::vector<std::uint32_t>& guys)
+{
+    std::string items;
+    for (const std::uint32_t i : guys) {
+        const Guy& g = site.guys[i];
+        const GuyView v{site, g, 0};
+        const std::string notes = cell(Out::notes, v), why = cell(Out::why_not_judged, v), check = check_text(g);
+        if (!check.empty())
+            items += "<li data-guy=\"" + html_text(g.label) + "\" class=\"check\"><b>" + html_text(g.label) +
+                     "</b>: " + html_text(check) + "</li>\n";
+        if (!notes.empty())
+            items += "<li data-guy=\"" + html_text(g.label) + "\"><b>" + html_text(g.label) + "</b>: " +
+                     html_text(notes) + "</li>\n";
+        if (!why.empty())
+            items += "<li data-guy=\"" + html_text(g.label) + "\"><b>" + html_text(g.label) +
+                     "</b>: not judged: " + html_text(why) + "</li>\n";
+    }
+    if (!items.empty())
+        out << "<ul class=\"notes\">\n" << items << "</ul>\n";
+}
+
+// The net horizontal pull of the level on the tower by each method, as the
+// CSV report gives it; without azimuths, the spread of the pulls.
+void write_balance(std::ostream& out, const Site& site, const Level& level)
+{
+    if (level.guys.empty())
+        return;
+    const GuyView v{site, site.guys[level.guys.front()], 0};
+    std::string net, spread;
+    const struct {
+        const char* method;
+        Out pull, percent, direction, spread;
+    } methods[] = {
+        {"intercept", Out::level_intercept_net_pull_lb, Out::level_intercept_net_pull_percent,
+         Out::level_intercept_net_pull_direction_deg, Out::level_intercept_horizontal_spread_percent},
+        {"pulse", Out::level_pulse_net_pull_lb, Out::level_pulse_net_pull_percent,
+         Out::level_pulse_net_pull_direction_deg, Out::level_pulse_horizontal_spread_percent},
+    };
+    for (const auto& m : methods) {
+        const std::string pull = cell(m.pull, v), s = cell(m.spread, v);
+        if (!pull.empty()) {
+            const std::string toward = cell(m.direction, v);
+            net += std::string(net.empty() ? "" : "; ") + m.method + " <span data-column=\"" +
+                   output_column_in(m.pull, site.units).name + "\">" + html_text(pull) + "</span> " +
+                   output_column_in(m.pull, site.units).unit + " (" + html_text(cell(m.percent, v)) +
+                   " % of the mean horizontal pull)" + (toward.empty() ? "" : ", toward " + html_text(toward) + " deg");
+        }
+        if (!s.empty())
+            spread += std::string(spread.empty() ? "" : ", ") + m.method + " " + html_text(s) + " %";
+    }
+    if (!net.empty())
+        out << "<p class=\"balance\">Net horizontal pull on the tower: " << net << ".</p>\n";
+    else if (!spread.empty())
+        out << "<p class=\"balance\">Without the azimuths of the anchors, the spread of the horizontal pulls: "
+            << spread << " of their mean.</p>\n";
+}
+
+std::string spread_text(const Field& f)
+{
+    if (f.kind == Field::blank)
+        return "none";
+    return html_text(f.text()) + (f.is_number() ? " %" : "");
+}
+
+void write_levels(std::ostream& out, const Site& site, const Since* since)
+{
+    for (std::size_t n = 0; n < site.levels.size(); ++n) {
+        const Level& l = site.levels[n];
+        // The height in the report's units, as its tables give it.
+        const std::string height = site.units == Units::si && l.height.is_number()
+                                       ? fixed(to_si(Quantity::length, l.height.value), 3) + " m"
+                                       : l.height.text() + " ft";
+        out << "<section class=\"level\" id=\"level-" << n + 1 << "\" data-height=\"" << height
+            << "\">\n<h2>Level " << n + 1 << ": guys at " << height
+            << (l.name.empty() ? "" : " (" + html_text(l.name) + ")") << "</h2>\n";
+        write_chart(out, site, l, since);
+        out << legend;
+        write_level_tables(out, site, l.guys, since);
+        write_guy_notes(out, site, l.guys);
+        write_balance(out, site, l);
+        out << "<p class=\"note\">%: percent of the design tension.";
+        if (!l.intercept_spread.text().empty() || !l.pulse_spread.text().empty())
+            out << " Spread between the guys, in percent of their mean tension: intercept "
+                << spread_text(l.intercept_spread) << ", pulse " << spread_text(l.pulse_spread) << ".";
+        out << "</p>\n</section>\n";
+    }
+    std::vector<std::uint32_t> without;
+    for (std::uint32_t i = 0; i < site.guys.size(); ++i)
+        if (site.guys[i].level == KeptReading::none)
+            without.push_back(i);
+    if (!without.empty()) {
+        out << "<section class=\"level\" id=\"no-level\">\n<h2>Guys at no level</h2>\n";
+        write_level_tables(out, site, without, since);
+        write_guy_notes(out, site, without);
+        out << "</section>\n";
+    }
+}
+
+void write_since(std::ostream& out, const Site& site, const Since& since)
+{
+    std::vector<std::uint32_t> added, moved;
+    for (std::uint32_t i = 0; i < site.guys.size(); ++i) {
+        const std::string what = since_text(since.changes[i]);
+        if (what == "new")
+            added.push_back(i);
+        else if (what == "moved")
+            moved.push_back(i);
+    }
+    out << "<section class=\"since keep\" id=\"since\">\n<h2>Since the previous inspection</h2>\n"
+        << "<p>Compared with " << html_text(since.source) << ": a guy has moved when either tension changed by more than "
+        << percent_text(since.tolerance) << " of its design tension.</p>\n<ul>\n"
+        << "<li id=\"moved\">Moved: " << (moved.empty() ? "none" : joined_labels(site, moved)) << "</li>\n"
+        << "<li id=\"new\">New: " << (added.empty() ? "none" : joined_labels(site, added)) << "</li>\n"
+        << "<li id=\"gone\">Gone: ";
+    if (since.gone.empty())
+        out << "none";
+    for (std::size_t k = 0; k < since.gone.size(); ++k) {
+        const Guy& e = since.earlier.guys[since.gone[k]];
+        out << (k == 0 ? "" : ", ") << "<span data-guy=\"" << html_text(e.label) << "\">" << html_text(e.label)
+            << " (then intercept " << html_text(percent_of_design(e, e.intercept_tension).text()) << " %, pulse "
+            << html_text(percent_of_design(e, e.pulse_tension).text()) << " % of design)</span>";
+    }
+    out << "</li>\n</ul>\n</section>\n";
+}
+
+void write_refused(std::ostream& out, const ReportHeading& h)
+{
+    out << "<section class=\"refused\" id=\"refused\">\n<h2>Refused rows</h2>\n";
+    if (h.refused == 0) {
+        out << "<p>None: every row was used.</p>\n</section>\n";
+        return;
+    }
+    out << "<p>" << h.refused << (h.refused == 1 ? " row was" : " rows were")
+        << " left out of the report and are not judged:</p>\n<ul>\n";
+    for (const Problem& p : h.messages)
+        out << "<li>" << html_text(message_of(h.source, p)) << "</li>\n";
+    out << "</ul>\n";
+    if (h.messages_not_kept > 0)
+        out << "<p>" << h.messages_not_kept << " more messages are not shown.</p>\n";
+    out << "</section>\n";
+}
+
+void write_assumptions(std::ostream& out, const Site& site)
+{
+    const Settings& s = site.settings;
+    out << "<section class=\"assumptions keep\" id=\"assumptions\">\n<h2>Assumptions</h2>\n<ul>\n";
+    if (s.band)
+        out << "<li>Verdict: a plain band of " << percent_text(s.band_low) << " to " << percent_text(s.band_high)
+            << " of the breaking strength, shaded in the charts in percent of each guy's design tension.</li>\n";
+    else
+        out << "<li>Verdict: within " << percent_text(s.tolerance)
+            << " of the design tension at the readings' temperature, shaded in the charts.</li>\n";
+    out << "<li>Charts and changes: tensions in percent of each guy's design tension at the temperature of "
+        << "its readings (100 %, the dashed line).</li>\n";
+    for (const std::string& line : assumption_lines(site))
+        out << "<li>" << html_text(line) << "</li>\n";
+    out << "<li>Tensions at the anchor from the mean of each guy's readings: by the tangent intercept, "
+        << "the guy's weight half way out and moments about the attachment; by the pulses, the mean "
+        << "tension along the chord, W L n&#178; / (8.05 t&#178;) (8.05 = g / 4, g = 32.2 ft/s&#178;), "
+        << "less half the weight's component along it. Expected readings for the design tension, with a "
+        << "pulse period of " << fixed(s.period, decimals::seconds) << " s where the readings give none.</li>\n"
+        << "</ul>\n</section>\n";
+}
+
+}  // namespace
+
+void write_html(std::ostream& out, const Site& site, const ReportHeading& h)
+{
+    write_heading(out, site, h);
+    write_summary(out, site);
+    write_levels(out, site, h.since);
+    if (h.since != nullptr)
+        write_since(out, site, *h.since);
+    write_refused(out, h);
+    write_assumptions(out, site);
+    out << "</body>\n</html>\n";
+}

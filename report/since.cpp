@@ -1,0 +1,113 @@
+#include "since.h"
+
+#include <cmath>
+#include <unordered_map>
+
+std::optional<double> design_tension_of(const Guy& g)
+{
+    // The verdict holds the guy to its design tension at the readings'
+    // temperature; as specified when it could not be corrected.
+    const Field& d = g.design.at_temperature.is_number() ? g.design.at_temperature : g.design.pounds;
+    if (!d.is_number() || d.value <= 0)
+        return std::nullopt;
+    return d.value;
+}
+
+Field percent_of_design(const Guy& g, const Tension& t)
+{
+    const std::optional<double> design = design_tension_of(g);
+    if (!design || t.pounds.kind == Field::blank)
+        return {};
+    if (t.pounds.kind == Field::marker)
+        return Field::marked(pounds_marker);
+    return Field::of(t.pounds.value / *design * 100, decimals::percent);
+}
+
+std::optional<DesignBand> design_band_of(const Settings& s, const Guy& g)
+{
+    const std::optional<double> design = design_tension_of(g);
+    if (!design)
+        return std::nullopt;
+    if (s.band) {
+        if (!g.breaking_strength)
+            return std::nullopt;
+        const double per_percent = *g.breaking_strength / 100 / *design * 100;
+        return DesignBand{s.band_low * per_percent, s.band_high * per_percent};
+    }
+    if (!g.design.low.is_number() || !g.design.high.is_number())
+        return std::nullopt;
+    return DesignBand{g.design.low.value / *design * 100, g.design.high.value / *design * 100};
+}
+
+// The tolerance a measured guy is held to around its design tension.
+double change_tolerance(const Settings& s) { return s.tolerance; }
+
+const Change* Since::of(const Guy& g, const Site& site) const
+{
+    if (changes.size() != site.guys.size() || site.guys.empty() || &g < site.guys.data() ||
+        &g >= site.guys.data() + site.guys.size())
+        return nullptr;
+    return &changes[static_cast<std::size_t>(&g - site.guys.data())];
+}
+
+namespace {
+
+// Now less then, when both are numbers.
+Field change_of(const Field& now, const Field& before)
+{
+    if (!now.is_number() || !before.is_number())
+        return {};
+    return Field::of(now.value - before.value, decimals::percent);
+}
+
+bool beyond(const Field& change, double tolerance)
+{
+    return change.is_number() && std::fabs(change.value) > tolerance;
+}
+
+}  // namespace
+
+Since since_of(const Site& site, Site earlier, std::string source)
+{
+    Since s;
+    s.source = std::move(source);
+    s.tolerance = change_tolerance(site.settings);
+    s.earlier = std::move(earlier);
+    std::unordered_map<std::string_view, std::uint32_t> by_label;
+    by_label.reserve(s.earlier.guys.size());
+    for (std::uint32_t i = 0; i < s.earlier.guys.size(); ++i)
+        by_label.emplace(s.earlier.guys[i].label, i);
+    std::vector<bool> seen(s.earlier.guys.size());
+    s.changes.resize(site.guys.size());
+    for (std::size_t i = 0; i < site.guys.size(); ++i) {
+        const Guy& g = site.guys[i];
+        Change& c = s.changes[i];
+        const auto found = by_label.find(g.label);
+        if (found == by_label.end()) {
+            ++s.new_guys;
+            continue;
+        }
+        c.earlier = found->second;
+        seen[found->second] = true;
+        const Guy& e = s.earlier.guys[found->second];
+        // Each in percent of the design tension at the temperature of its own
+        // readings, so that a colder or warmer day is not taken for a change.
+        c.intercept_before = percent_of_design(e, e.intercept_tension);
+        c.pulse_before = percent_of_design(e, e.pulse_tension);
+        c.intercept_change = change_of(percent_of_design(g, g.intercept_tension), c.intercept_before);
+        c.pulse_change = change_of(percent_of_design(g, g.pulse_tension), c.pulse_before);
+        c.moved = beyond(c.intercept_change, s.tolerance) || beyond(c.pulse_change, s.tolerance);
+        s.moved += c.moved;
+    }
+    for (std::uint32_t i = 0; i < s.earlier.guys.size(); ++i)
+        if (!seen[i])
+            s.gone.push_back(i);
+    return s;
+}
+
+const char* since_text(const Change& c)
+{
+    if (c.earlier == Change::none)
+        return "new";
+    return c.moved ? "moved" : "steady";
+}
