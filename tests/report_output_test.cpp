@@ -9,11 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <sstream>
 
 namespace {
@@ -268,13 +268,30 @@ TEST(ReportOutput, ResultsTooLargeAreMarkedAsTheWorksheetMarksThem)
     EXPECT_EQ(guys.at("unbounded").at("level_intercept_spread_percent"), "");
 }
 
+// Whether `text` holds inf, infinity or nan as a word of its own, in any case.
+bool has_non_number(const std::string& text)
+{
+    std::string word;
+    for (const char ch : text + " ") {
+        if (std::isalnum(static_cast<unsigned char>(ch))) {
+            word += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+            continue;
+        }
+        if (word == "inf" || word == "infinity" || word == "nan")
+            return true;
+        word.clear();
+    }
+    return false;
+}
+
 TEST(ReportOutput, NoFormatPrintsInfinityOrNotANumber)
 {
-    const std::regex non_number("\\b(inf|infinity|nan)\\b", std::regex::icase);
+    EXPECT_TRUE(has_non_number("a tension of Inf lb"));
+    EXPECT_FALSE(has_non_number("infinite guy, nanny"));
     for (const char* format : {"text", "csv", "json", "md"}) {
         SCOPED_TRACE(format);
         const std::string out = run(marker_site(), {"--format", format});
-        EXPECT_FALSE(std::regex_search(out, non_number)) << out;
+        EXPECT_FALSE(has_non_number(out)) << out;
         EXPECT_NE(out.find(std::string(format) == "md" ? "\\*TOOBIG\\*" : "*TOOBIG*"),
                   std::string::npos);
     }
