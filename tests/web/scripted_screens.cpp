@@ -32,10 +32,10 @@ struct Step {
     std::vector<std::uint8_t> codes;   // empty: a check
 };
 
-std::vector<std::uint8_t> codes_of(const std::string& spec)
+std::vector<std::uint8_t> codes_of(const std::string& key)
 {
     unsigned modifiers = 0;
-    std::string name = spec;
+    std::string name = key;
     for (const auto& [prefix, bit] : {std::pair{"Shift+", pc_mod::shift}, std::pair{"Ctrl+", pc_mod::ctrl},
                                       std::pair{"Alt+", pc_mod::alt}}) {
         const std::string p = prefix;
