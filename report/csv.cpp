@@ -147,6 +147,24 @@ const char* separator_name(char separator)
 
 CsvStreamReader::CsvStreamReader(std::istream& in) : in_(in), block_(1 << 16) {}
 
+std::optional<std::size_t> CsvStreamReader::read_input(char* into, std::size_t room)
+{
+    std::size_t got = 0;
+    try {
+        errno = 0;
+        in_.read(into, static_cast<std::streamsize>(room));
+        got = static_cast<std::size_t>(in_.gcount());
+    } catch (const std::exception&) {
+        in_.setstate(std::ios::badbit);
+    }
+    if (in_.bad()) {
+        error_ = errno != 0 ? std::strerror(errno) : "the input cannot be read";
+        at_end_ = true;
+        return std::nullopt;
+    }
+    return got;
+}
+
 bool CsvStreamReader::fill()
 {
     if (at_end_)
@@ -154,18 +172,10 @@ bool CsvStreamReader::fill()
     if (utf16_)
         return fill_utf16();
     pos_ = end_ = 0;
-    try {
-        errno = 0;
-        in_.read(block_.data(), static_cast<std::streamsize>(block_.size()));
-        end_ = static_cast<std::size_t>(in_.gcount());
-    } catch (const std::exception&) {
-        in_.setstate(std::ios::badbit);
-    }
-    if (in_.bad()) {
-        error_ = errno != 0 ? std::strerror(errno) : "the input cannot be read";
-        at_end_ = true;
+    const auto got = read_input(block_.data(), block_.size());
+    if (!got)
         return false;
-    }
+    end_ = *got;
     if (end_ == 0) {
         at_end_ = true;
         return false;
@@ -243,19 +253,10 @@ bool CsvStreamReader::fill_utf16()
         raw_end_ -= i;
         if (end_ > 0)
             return true;
-        std::size_t got = 0;
-        try {
-            errno = 0;
-            in_.read(raw_.data() + raw_end_, static_cast<std::streamsize>(raw_.size() - raw_end_));
-            got = static_cast<std::size_t>(in_.gcount());
-        } catch (const std::exception&) {
-            in_.setstate(std::ios::badbit);
-        }
-        if (in_.bad()) {
-            error_ = errno != 0 ? std::strerror(errno) : "the input cannot be read";
-            at_end_ = true;
+        const auto read = read_input(raw_.data() + raw_end_, raw_.size() - raw_end_);
+        if (!read)
             return false;
-        }
+        const std::size_t got = *read;
         if (got == 0) {
             // An odd byte or a surrogate left at the end is not text.
             if (raw_end_ > 0 || high_surrogate_ != 0) {

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <istream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,9 @@ public:
 private:
     bool fill();
     bool fill_utf16();
+    // Reads up to `room` bytes of the input into `into`: how many came, or
+    // nothing on a read error, which it keeps and which ends the input.
+    std::optional<std::size_t> read_input(char* into, std::size_t room);
 
     std::istream& in_;
     std::vector<char> block_;

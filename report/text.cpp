@@ -45,6 +45,14 @@ bool is_control(unsigned int code)
 
 constexpr const char* hex = "0123456789abcdef";
 
+// A code of the Basic Multilingual Plane as \uHHHH, as both escapes write it.
+void append_u_escape(unsigned int code, std::string& out)
+{
+    out += "\\u";
+    for (int shift = 12; shift >= 0; shift -= 4)
+        out += hex[(code >> shift) & 0xF];
+}
+
 }  // namespace
 
 bool valid_utf8(std::string_view text)
@@ -87,9 +95,7 @@ std::string escaped(std::string_view text)
             continue;
         }
         if (is_control(code)) {
-            out += "\\u";
-            for (int shift = 12; shift >= 0; shift -= 4)
-                out += hex[(code >> shift) & 0xF];
+            append_u_escape(code, out);
         } else {
             out.append(text, i, n);
         }
@@ -114,9 +120,7 @@ std::string json_escaped(std::string_view text)
             out += '\\';
             out += static_cast<char>(code);
         } else if (is_control(code)) {
-            out += "\\u";
-            for (int shift = 12; shift >= 0; shift -= 4)
-                out += hex[(code >> shift) & 0xF];
+            append_u_escape(code, out);
         } else {
             out.append(text, i, n);
         }

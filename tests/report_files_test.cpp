@@ -2,6 +2,7 @@
 // plain comma file of the same readings, or refused with a message that says
 // what to change; every guy of the file is in every format.
 #include "../report/csv.h"
+#include "report_support.h"
 #include "../report/readings.h"
 #include "../report/report.h"
 #include "../fuzz/report_check.h"
@@ -17,33 +18,7 @@
 
 namespace {
 
-struct Outcome {
-    int status;
-    std::string out, err;
-};
-
-Outcome run(const std::string& input, std::vector<std::string> args)
-{
-    args.push_back("-");
-    std::istringstream in(input);
-    std::ostringstream out, err;
-    const int status = run_report(args, in, out, err);
-    return {status, out.str(), err.str()};
-}
-
-using CsvGuys = std::map<std::string, std::map<std::string, std::string>>;
-
-CsvGuys csv_guys(const std::string& csv)
-{
-    CsvReader reader(csv);
-    CsvRecord names, record;
-    reader.next(names);
-    CsvGuys guys;
-    while (reader.next(record))
-        for (std::size_t i = 0; i < names.fields.size() && i < record.fields.size(); ++i)
-            guys[record.fields.at(0)][names.fields[i]] = record.fields.at(i);
-    return guys;
-}
+using Outcome = ReportRun;
 
 // The text as a spreadsheet's "Unicode text" writes it: UTF-16 with its byte
 // order mark.
@@ -168,19 +143,19 @@ std::vector<FileCase> file_cases()
 
 TEST(ReportFiles, SpreadsheetFilesAreReadOrRefusedWithTheFix)
 {
-    const CsvGuys want = csv_guys(run(plain, {"--format", "csv"}).out);
+    const CsvGuys want = csv_by_guy(run_on(plain, {"--format", "csv"}).out);
     for (const FileCase& c : file_cases()) {
         SCOPED_TRACE(c.name);
         std::vector<std::string> args = c.args;
         args.insert(args.begin(), {"--format", "csv"});
-        const Outcome r = run(c.input, args);
+        const Outcome r = run_on(c.input, args);
         EXPECT_EQ(r.status, c.status) << r.err;
         for (const std::string& e : c.err_has)
             EXPECT_NE(r.err.find(e), std::string::npos) << r.err;
         if (c.err_has.empty()) {
             EXPECT_EQ(r.err, "");
         }
-        const CsvGuys got = csv_guys(r.out);
+        const CsvGuys got = csv_by_guy(r.out);
         std::vector<std::string> guys;
         CsvReader reader(r.out);
         CsvRecord record;
@@ -196,7 +171,7 @@ TEST(ReportFiles, SpreadsheetFilesAreReadOrRefusedWithTheFix)
         // Every format: valid, safe, and naming every guy.
         EXPECT_EQ(check_report_input(c.input), "");
         for (const char* format : {"text", "md", "json"}) {
-            const Outcome f = run(c.input, {"--format", format});
+            const Outcome f = run_on(c.input, {"--format", format});
             for (const std::string& g : c.guys)
                 EXPECT_NE(f.out.find(g), std::string::npos) << format << " lacks " << g;
         }
@@ -206,7 +181,7 @@ TEST(ReportFiles, SpreadsheetFilesAreReadOrRefusedWithTheFix)
 // The numbers of one guy as each format prints them.
 std::string csv_value(const std::string& csv, const std::string& guy, const std::string& column)
 {
-    return csv_guys(csv).at(guy).at(column);
+    return csv_by_guy(csv).at(guy).at(column);
 }
 
 TEST(ReportFiles, NotesAreCarriedBesideTheirReadingInEveryFormat)
@@ -214,23 +189,23 @@ TEST(ReportFiles, NotesAreCarriedBesideTheirReadingInEveryFormat)
     const std::string input = "guy;anchor_distance_ft;guy_height_ft;wire;pulse_period_s;pulses;notes\n"
                               "L1-N;200;100;3;10;9,5;rust at the clamp, \"loose\" <b>|x|</b>\n"
                               "L1-N;200;100;3;10;9,6;\n";
-    const Outcome csv = run(input, {"--format", "csv"});
+    const Outcome csv = run_on(input, {"--format", "csv"});
     ASSERT_EQ(csv.status, 0) << csv.err;
     EXPECT_EQ(csv_value(csv.out, "L1-N", "notes"), "line 2: rust at the clamp, \"loose\" <b>|x|</b>");
-    const Outcome json = run(input, {"--format", "json"});
+    const Outcome json = run_on(input, {"--format", "json"});
     EXPECT_TRUE(valid_json(json.out));
     EXPECT_NE(json.out.find("\"notes\": \"rust at the clamp, \\\"loose\\\" <b>|x|</b>\"}"),
               std::string::npos)
         << json.out;
     EXPECT_NE(json.out.find("\"notes\": null}"), std::string::npos);
-    const Outcome text = run(input, {"--format", "text"});
+    const Outcome text = run_on(input, {"--format", "text"});
     EXPECT_NE(text.out.find("9.5  rust at the clamp, \"loose\" <b>|x|</b>\n"), std::string::npos)
         << text.out;
-    const Outcome md = run(input, {"--format", "md"});
+    const Outcome md = run_on(input, {"--format", "md"});
     EXPECT_NE(md.out.find("rust at the clamp, \"loose\" \\<b\\>\\|x\\|\\</b\\>"), std::string::npos)
         << md.out;
     // A control character in a note refuses the row, as in a label.
-    const Outcome bad = run("guy,pulses,notes\nA,9.5,bad\033[2J\n", {"--format", "csv"});
+    const Outcome bad = run_on("guy,pulses,notes\nA,9.5,bad\033[2J\n", {"--format", "csv"});
     EXPECT_NE(bad.err.find("standard input:2: notes: the notes field holds a control character"),
               std::string::npos)
         << bad.err;
@@ -246,7 +221,7 @@ TEST(ReportFiles, LevelsOfASlopingSiteWithinTheTolerance)
         "L1-N,200,100,3,10,9.5\n";
     const auto levels = [&](std::vector<std::string> args) {
         args.insert(args.begin(), {"--format", "json"});
-        const Outcome r = run(input, args);
+        const Outcome r = run_on(input, args);
         EXPECT_EQ(r.status, 0) << r.err;
         std::vector<std::string> found;
         const std::string levels_part = r.out.substr(r.out.find("\"levels\""));
@@ -262,10 +237,10 @@ TEST(ReportFiles, LevelsOfASlopingSiteWithinTheTolerance)
     EXPECT_EQ(levels({"--level-tolerance", "1"}).size(), 4u);
     EXPECT_EQ(levels({"--level-tolerance", "0"}).size(), 4u);
     // The mean of the level's heights.
-    const Outcome text = run(input, {"--format", "text"});
+    const Outcome text = run_on(input, {"--format", "text"});
     EXPECT_NE(text.out.find("289.90  L3-N L3-SE L3-SW"), std::string::npos) << text.out;
     // A level column groups the guys as it says, whatever their heights.
-    const Outcome named = run(
+    const Outcome named = run_on(
         "guy,anchor_distance_ft,guy_height_ft,wire,pulse_period_s,pulses,level\n"
         "A,200,100,3,10,9.5,1\nB,200,150,3,10,9.5,1\nC,200,200,3,10,9.5,2\nC,200,200,3,10,9.5,3\n",
         {"--format", "json"});
@@ -284,16 +259,16 @@ TEST(ReportFiles, LevelsOfASlopingSiteWithinTheTolerance)
 TEST(ReportFiles, BothInterceptValuesGiveBothTensions)
 {
     const std::string head = "guy,anchor_distance_ft,guy_height_ft,wire,intercept_angle_deg,intercept_distance_ft\n";
-    const std::string angle_only = csv_value(run(head + "A,200,100,3,25.3,\n", {"--format", "csv"}).out,
+    const std::string angle_only = csv_value(run_on(head + "A,200,100,3,25.3,\n", {"--format", "csv"}).out,
                                              "A", "intercept_tension_lb");
     const std::string distance_only = csv_value(
-        run(head + "A,200,100,3,,1.5\n", {"--format", "csv"}).out, "A", "intercept_tension_lb");
+        run_on(head + "A,200,100,3,,1.5\n", {"--format", "csv"}).out, "A", "intercept_tension_lb");
     ASSERT_NE(angle_only, distance_only);
     for (const std::string rows : {"A,200,100,3,25.3,1.5\n", "A,200,100,3,25.3,\nA,200,100,3,,1.5\n"}) {
         SCOPED_TRACE(rows);
-        const Outcome r = run(head + rows, {"--format", "csv"});
+        const Outcome r = run_on(head + rows, {"--format", "csv"});
         EXPECT_EQ(r.status, 0) << r.err;
-        const auto g = csv_guys(r.out).at("A");
+        const auto g = csv_by_guy(r.out).at("A");
         EXPECT_EQ(g.at("intercept_entered"), "both");
         EXPECT_EQ(g.at("angle_tension_lb"), angle_only);
         EXPECT_EQ(g.at("distance_tension_lb"), distance_only);
@@ -301,18 +276,18 @@ TEST(ReportFiles, BothInterceptValuesGiveBothTensions)
                     std::stod(distance_only) - std::stod(angle_only), 0.11);
         EXPECT_EQ(g.at("intercept_judged_by"), "distance");
         EXPECT_EQ(g.at("intercept_tension_lb"), distance_only);
-        const auto by_angle = csv_guys(run(head + rows, {"--format", "csv", "--judge-by", "angle"}).out).at("A");
+        const auto by_angle = csv_by_guy(run_on(head + rows, {"--format", "csv", "--judge-by", "angle"}).out).at("A");
         EXPECT_EQ(by_angle.at("intercept_judged_by"), "angle");
         EXPECT_EQ(by_angle.at("intercept_tension_lb"), angle_only);
         // The same numbers in JSON and in the text report.
-        const Outcome json = run(head + rows, {"--format", "json"});
+        const Outcome json = run_on(head + rows, {"--format", "json"});
         EXPECT_NE(json.out.find("\"angle_tension_lb\": " + angle_only), std::string::npos) << json.out;
         EXPECT_NE(json.out.find("\"distance_tension_lb\": " + distance_only), std::string::npos);
-        const Outcome text = run(head + rows, {"--format", "text"});
+        const Outcome text = run_on(head + rows, {"--format", "text"});
         EXPECT_NE(text.out.find("Both intercept values"), std::string::npos);
         EXPECT_NE(text.out.find(angle_only), std::string::npos);
     }
-    EXPECT_EQ(run(head + "A,200,100,3,25.3,1.5\n", {"--judge-by", "pulses"}).status, 2);
+    EXPECT_EQ(run_on(head + "A,200,100,3,25.3,1.5\n", {"--judge-by", "pulses"}).status, 2);
 }
 
 // An exact catenary sighted both ways: each tension is near the catenary's
@@ -325,11 +300,11 @@ TEST(ReportFiles, BothInterceptValuesOfAnExactCatenaryAgree)
         const CatenaryReadings c = catenary_at(300, 400, 0.273, tension);
         char row[128];
         std::snprintf(row, sizeof row, "A,300,400,4,%.2f,%.2f\n", c.intercept_angle, c.intercept_distance);
-        const Outcome r = run("guy,anchor_distance_ft,guy_height_ft,wire,intercept_angle_deg,"
+        const Outcome r = run_on("guy,anchor_distance_ft,guy_height_ft,wire,intercept_angle_deg,"
                               "intercept_distance_ft\n" + std::string(row),
                               {"--format", "csv"});
         ASSERT_EQ(r.status, 0) << r.err;
-        const auto g = csv_guys(r.out).at("A");
+        const auto g = csv_by_guy(r.out).at("A");
         const double by_angle = std::stod(g.at("angle_tension_lb"));
         const double by_distance = std::stod(g.at("distance_tension_lb"));
         EXPECT_NEAR(by_angle, tension, 0.02 * tension);
@@ -343,14 +318,14 @@ TEST(ReportFiles, BothInterceptValuesOfAnExactCatenaryAgree)
 TEST(ReportFiles, AGuyWithEveryRowRefusedShowsItsReasons)
 {
     const std::string input = plain + "L2-N,200,x,3,1.40,10,9.5\nL2-N,200,100,3,1.40,10,0\n";
-    const Outcome csv = run(input, {"--format", "csv"});
-    const auto g = csv_guys(csv.out).at("L2-N");
+    const Outcome csv = run_on(input, {"--format", "csv"});
+    const auto g = csv_by_guy(csv.out).at("L2-N");
     EXPECT_EQ(g.at("readings"), "0");
     EXPECT_EQ(g.at("refused_rows"), "line 4: guy_height_ft: \"x\" is not a number; line 5: pulses: "
                                      "\"0\" is outside 0.99 to 999.9; leave the field empty when it "
                                      "was not measured");
     EXPECT_EQ(g.at("why_not_judged"), "no row of it could be used; see the messages of its rows");
-    const Outcome json = run(input, {"--format", "json"});
+    const Outcome json = run_on(input, {"--format", "json"});
     EXPECT_TRUE(valid_json(json.out));
     EXPECT_NE(json.out.find("\"refused_rows\": [\n    {\"line\": 4, \"column\": \"guy_height_ft\", "
                             "\"reason\": \"\\\"x\\\" is not a number\", \"guy\": \"L2-N\"}"),
@@ -359,18 +334,18 @@ TEST(ReportFiles, AGuyWithEveryRowRefusedShowsItsReasons)
     EXPECT_NE(json.out.find("\"refused_rows\": [{\"line\": 4, \"column\": \"guy_height_ft\""),
               std::string::npos);
     EXPECT_NE(json.out.find("\"refused_rows_not_listed\": 0"), std::string::npos);
-    const Outcome text = run(input, {"--format", "text"});
+    const Outcome text = run_on(input, {"--format", "text"});
     EXPECT_NE(text.out.find("Guys without a row that could be used"), std::string::npos);
     EXPECT_NE(text.out.find("L2-N           4  guy_height_ft  \"x\" is not a number"), std::string::npos)
         << text.out;
     // The reason a guy's tension cannot be worked out is on its row.
-    const Outcome lacking = run("guy,anchor_distance_ft,guy_height_ft,pulse_period_s,pulses\nA,200,100,10,9\n",
+    const Outcome lacking = run_on("guy,anchor_distance_ft,guy_height_ft,pulse_period_s,pulses\nA,200,100,10,9\n",
                                 {"--format", "csv"});
     EXPECT_EQ(lacking.status, 1);
     EXPECT_EQ(csv_value(lacking.out, "A", "why_not_judged"),
               "no weight per foot (give wire or weight_lb_per_ft), no breaking strength");
     // A tension without a breaking strength has no verdict: nothing is judged.
-    const Outcome unjudged = run(
+    const Outcome unjudged = run_on(
         "guy,anchor_distance_ft,guy_height_ft,weight_lb_per_ft,pulse_period_s,pulses\nA,200,100,0.205,10,9.5\n",
         {"--format", "json"});
     EXPECT_EQ(unjudged.status, 1);
@@ -386,7 +361,7 @@ TEST(ReportFiles, AGuyWithEveryRowRefusedShowsItsReasons)
 TEST(ReportFiles, ColumnsLineUpAlikeInEveryReport)
 {
     const auto line_of = [](const std::string& input, const std::string& guy) {
-        const Outcome r = run(input, {"--format", "text"});
+        const Outcome r = run_on(input, {"--format", "text"});
         const std::string tensions = r.out.substr(r.out.find("Tensions at the anchor"));
         const std::size_t at = tensions.find("\n" + guy + " ");
         return tensions.substr(at + 1, tensions.find('\n', at + 1) - at - 1);

@@ -4,6 +4,7 @@
 // figure. The models are tested against published figures in their own
 // tests; these run them through the whole report.
 #include "../report/csv.h"
+#include "report_support.h"
 #include "../report/report.h"
 #include "balance.h"
 #include "calc_core.h"
@@ -21,18 +22,11 @@
 
 namespace {
 
-struct Outcome {
-    int status;
-    std::string out, err;
-};
+using Outcome = ReportRun;
 
-Outcome run(const std::string& input, std::vector<std::string> args = {})
+ReportRun run(const std::string& input, std::vector<std::string> args = {})
 {
-    args.push_back("-");
-    std::istringstream in(input);
-    std::ostringstream out, err;
-    const int status = run_report(args, in, out, err);
-    return {status, out.str(), err.str()};
+    return run_on(input, std::move(args));
 }
 
 using Row = std::map<std::string, std::string>;
@@ -41,16 +35,9 @@ using Row = std::map<std::string, std::string>;
 std::map<std::string, Row> csv_guys(const std::string& input, std::vector<std::string> args = {})
 {
     args.insert(args.begin(), {"--format", "csv"});
-    const Outcome r = run(input, args);
+    const ReportRun r = run(input, args);
     EXPECT_EQ(r.status, 0) << r.err;
-    CsvReader reader(r.out);
-    CsvRecord names, record;
-    reader.next(names);
-    std::map<std::string, Row> guys;
-    while (reader.next(record))
-        for (std::size_t i = 0; i < names.fields.size(); ++i)
-            guys[record.fields.at(0)][names.fields[i]] = record.fields.at(i);
-    return guys;
+    return csv_by_guy(r.out);
 }
 
 double number(const Row& row, const std::string& column)
@@ -58,17 +45,6 @@ double number(const Row& row, const std::string& column)
     const std::string& text = row.at(column);
     EXPECT_FALSE(text.empty()) << column;
     return text.empty() ? NAN : std::stod(text);
-}
-
-double pulse_tension(double dist, double hght, double wght, double pulse_tx, double pulses)
-{
-    CalcInputs in;
-    in.guy_dist = dist;
-    in.guy_hght = hght;
-    in.guy_wght = wght;
-    in.pulse_tx = pulse_tx;
-    in.pulses = pulses;
-    return calc_core(in).pulse_tens;
 }
 
 std::string text_of(double v)

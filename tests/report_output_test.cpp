@@ -2,6 +2,7 @@
 // against the band, the levels, the expected readings and the overflow
 // markers, in each format.
 #include "../report/csv.h"
+#include "report_support.h"
 #include "expected.h"
 #include "../report/report.h"
 #include "../report/site.h"
@@ -20,11 +21,9 @@ namespace {
 
 std::string run(const std::string& input, std::vector<std::string> args)
 {
-    args.push_back("-");
-    std::istringstream in(input);
-    std::ostringstream out, err;
-    EXPECT_EQ(run_report(args, in, out, err), 0) << err.str();
-    return out.str();
+    const ReportRun r = run_on(input, std::move(args));
+    EXPECT_EQ(r.status, 0) << r.err;
+    return r.out;
 }
 
 // The report's CSV as one map of column to field for each guy, by label.
@@ -32,14 +31,7 @@ std::map<std::string, std::map<std::string, std::string>>
 csv_guys(const std::string& input, std::vector<std::string> args = {})
 {
     args.insert(args.begin(), {"--format", "csv"});
-    CsvReader reader(run(input, args));
-    CsvRecord names, record;
-    reader.next(names);
-    std::map<std::string, std::map<std::string, std::string>> guys;
-    while (reader.next(record))
-        for (std::size_t i = 0; i < names.fields.size(); ++i)
-            guys[record.fields.at(0)][names.fields[i]] = record.fields.at(i);
-    return guys;
+    return csv_by_guy(run(input, args));
 }
 
 Reading reading(const std::string& guy, double dist, double hght, double brk, double wght)
@@ -59,17 +51,6 @@ Site site_of(const std::vector<Reading>& readings, const Settings& settings = {}
     Site site = build_site(readings, settings, problems);
     EXPECT_TRUE(problems.empty());
     return site;
-}
-
-double pulse_tension(double dist, double hght, double wght, double pulse_tx, double pulses)
-{
-    CalcInputs in;
-    in.guy_dist = dist;
-    in.guy_hght = hght;
-    in.guy_wght = wght;
-    in.pulse_tx = pulse_tx;
-    in.pulses = pulses;
-    return calc_core(in).pulse_tens;
 }
 
 const std::string all_columns =

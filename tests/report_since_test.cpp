@@ -1,6 +1,7 @@
 // The report beside an earlier inspection (--previous) in every format, and
 // the HTML report's escaping of what it was given.
 #include "../report/csv.h"
+#include "report_support.h"
 #include "../report/html.h"
 #include "../report/report.h"
 
@@ -57,19 +58,7 @@ Output run(std::vector<std::string> args)
     return {status, out.str(), err.str()};
 }
 
-using Rows = std::map<std::string, std::map<std::string, std::string>>;
-
-Rows csv_rows(const std::string& text)
-{
-    CsvReader reader(text);
-    CsvRecord names, record;
-    reader.next(names);
-    Rows rows;
-    while (reader.next(record))
-        for (std::size_t i = 0; i < names.fields.size(); ++i)
-            rows[record.fields.at(0)][names.fields[i]] = record.fields.at(i);
-    return rows;
-}
+using Rows = CsvGuys;
 
 double number(const std::string& s) { return std::stod(s); }
 
@@ -93,7 +82,7 @@ TEST(ReportSince, EachGuyOfBothHasItsChangeInPercentOfItsDesignTension)
     const Output alone_then = run({"--format", "csv", f.path("earlier.csv")});
     const Output since = run({"--format", "csv", "--previous", f.path("earlier.csv"), f.path("now.csv")});
     ASSERT_EQ(since.status, 0) << since.err;
-    const Rows n = csv_rows(alone_now.out), t = csv_rows(alone_then.out), s = csv_rows(since.out);
+    const Rows n = csv_by_guy(alone_now.out), t = csv_by_guy(alone_then.out), s = csv_by_guy(since.out);
     // The change from the tensions of the two reports, worked here from the pounds.
     for (const char* guy : {"A", "B"})
         for (const char* method : {"intercept", "pulse"}) {

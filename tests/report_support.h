@@ -1,0 +1,55 @@
+// The site report run on a text of readings, and its CSV read back, for the
+// report's tests.
+#pragma once
+
+#include "../report/csv.h"
+#include "../report/report.h"
+#include "calc_core.h"
+
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+struct ReportRun {
+    int status;
+    std::string out, err;
+};
+
+// The report of `input`, given as standard input, with `args` before it.
+inline ReportRun run_on(const std::string& input, std::vector<std::string> args)
+{
+    args.push_back("-");
+    std::istringstream in(input);
+    std::ostringstream out, err;
+    const int status = run_report(args, in, out, err);
+    return {status, out.str(), err.str()};
+}
+
+// A CSV report as one map of column to field for each row, by its first field
+// (the guy's label); a field a row lacks is not in its map.
+using CsvGuys = std::map<std::string, std::map<std::string, std::string>>;
+
+inline CsvGuys csv_by_guy(const std::string& csv)
+{
+    CsvReader reader(csv);
+    CsvRecord names, record;
+    reader.next(names);
+    CsvGuys guys;
+    while (reader.next(record))
+        for (std::size_t i = 0; i < names.fields.size() && i < record.fields.size(); ++i)
+            guys[record.fields.at(0)][names.fields[i]] = record.fields.at(i);
+    return guys;
+}
+
+// The worksheet's pulse tension of a guy, from the calculation core.
+inline double pulse_tension(double dist, double hght, double wght, double pulse_tx, double pulses)
+{
+    CalcInputs in;
+    in.guy_dist = dist;
+    in.guy_hght = hght;
+    in.guy_wght = wght;
+    in.pulse_tx = pulse_tx;
+    in.pulses = pulses;
+    return calc_core(in).pulse_tens;
+}
