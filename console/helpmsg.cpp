@@ -19,7 +19,7 @@ std::int16_t read_key(Console& con)
 
 }  // namespace
 
-int help(Console& con, PageText msg, int n)
+int help(Console& con, PageText msg, int n, PageDrawer page)
 {
     std::int16_t pg = 0;
     page(con, msg, pg, n);

@@ -43,7 +43,10 @@ constexpr int help_page_rows = 24;
 constexpr int help_row_size = 81;
 using PageText = const char (*)[help_page_rows][help_row_size];
 
-// Shows the pages of `msg` (last page index `n`) until Esc; returns 27.
-int help(Console& con, PageText msg, int n);
-// Draws page `pg` of `msg`; the application defines it.
-void page(Console& con, PageText msg, int pg, int n);
+// Draws page `pg` of `msg`, whose last page index is `n`: the caller's,
+// since the pages and their frame are the application's.
+using PageDrawer = void (*)(Console& con, PageText msg, int pg, int n);
+
+// Shows the pages of `msg` (last page index `n`) until Esc, each drawn by
+// `page`; returns 27.
+int help(Console& con, PageText msg, int n, PageDrawer page);

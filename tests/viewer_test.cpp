@@ -151,7 +151,7 @@ TEST(Viewer, KeysTurnThePages)
         for (const Key& k : test.keys)
             rig.keys.key(k);
         rig.keys.type("\x1b");
-        EXPECT_EQ(help(rig.con, text_for(test.n), test.n), 27);
+        EXPECT_EQ(help(rig.con, text_for(test.n), test.n, page), 27);
 
         // The screen as it stood when Esc was awaited.
         const CellBuffer& last = rig.keys.waits.back();
@@ -186,7 +186,7 @@ TEST(Viewer, PageAndStatusLineFillTheScreen)
         for (const Key& k : opening.keys)
             rig.keys.key(k);
         rig.keys.type("\x1b");
-        help(rig.con, text_for(opening.n), opening.n);
+        help(rig.con, text_for(opening.n), opening.n, page);
 
         const CellBuffer& last = rig.keys.waits.back();
         for (int r = 1; r <= 24; ++r)
@@ -212,7 +212,7 @@ TEST(Viewer, StatusLineShowsShadeAndArrows)
 {
     ViewerRig rig;
     rig.keys.type("\x1b");
-    help(rig.con, thirteen.text, 12);
+    help(rig.con, thirteen.text, 12, page);
     const std::string row_25 = rig.con.row_text(25);
     EXPECT_EQ(row_25.substr(0, 16), "[SCRN# 1 of 13]\xB1");
     EXPECT_EQ(row_25.substr(16, 38),
@@ -237,7 +237,7 @@ TEST(Viewer, KeysTypedWhileAPageIsDrawnAreDiscarded)
         ViewerRig rig;
         rig.keys.burst(typed.burst);
         rig.keys.type("\x1b");
-        help(rig.con, thirteen.text, 12);
+        help(rig.con, thirteen.text, 12, page);
         EXPECT_EQ(rig.con.row_text(1), page_row(typed.shown, 1));
         EXPECT_EQ(rig.keys.bells(), 0);
     }
@@ -247,7 +247,7 @@ TEST(Viewer, AnEscTypedWithTheKeyBeforeItIsKept)
 {
     ViewerRig rig;
     rig.keys.burst("\r\x1b");   // Enter and Esc at once: turn, then close
-    EXPECT_EQ(help(rig.con, thirteen.text, 12), 27);
+    EXPECT_EQ(help(rig.con, thirteen.text, 12, page), 27);
     EXPECT_EQ(rig.con.row_text(1), page_row(2, 1));
     EXPECT_TRUE(rig.keys.used_up());
 }
@@ -258,7 +258,7 @@ TEST(Viewer, AScanCodeLikeEscIsDiscardedWithItsKey)
     // Page Down and Alt-], whose scan code 0x1B is the code of Esc.
     rig.keys.burst(std::string_view("\0\x51\0\x1b", 4));
     rig.keys.type("\x1b");
-    help(rig.con, thirteen.text, 12);
+    help(rig.con, thirteen.text, 12, page);
     EXPECT_EQ(rig.con.row_text(1), page_row(2, 1));
     EXPECT_TRUE(rig.keys.used_up());
 }
@@ -267,7 +267,7 @@ TEST(Viewer, APasteTurnsNoPageAndRingsOnce)
 {
     ViewerRig rig;
     rig.keys.paste("5\r\r=").type("\x1b");
-    help(rig.con, thirteen.text, 12);
+    help(rig.con, thirteen.text, 12, page);
     EXPECT_EQ(rig.con.row_text(1), page_row(1, 1));
     EXPECT_EQ(rig.keys.bells(), 1);
 }
@@ -278,7 +278,7 @@ TEST(Viewer, EscShowsTheCursorAndLeavesNormalAttribute)
     rig.con.set_cursor_shape(CursorShape{3, 9});
     rig.con.textattr(0x1E);
     rig.keys.type("\x1b");
-    EXPECT_EQ(help(rig.con, thirteen.text, 12), 27);
+    EXPECT_EQ(help(rig.con, thirteen.text, 12, page), 27);
     // The first page takes the attribute the caller left.
     EXPECT_EQ(rig.con.attr_at(1, 1), 0x1E);
     EXPECT_EQ(rig.con.row_text(1), page_row(1, 1));

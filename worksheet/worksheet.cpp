@@ -68,7 +68,7 @@ void navigate(Worksheet& ws)
 void show_information(Worksheet& ws)
 {
     push_scrn(ws.con, ws.scrn_buff);
-    help(ws.con, info_txt, info_page_count - 1);
+    help(ws.con, info_txt, info_page_count - 1, page);
     pop_scrn(ws.con, ws.scrn_buff);
     cmd_prompt(ws);
 }

@@ -133,3 +133,7 @@ CalcInputs calc_inputs(const Worksheet& ws);
 // The guy line table.
 void make_scrn(const char (*text)[screen_cols + 1], CellBuffer& buff);
 int guy_table(Worksheet& ws);
+
+// The information pages: page `pg` of `msg` and the viewer's status line,
+// drawn for the viewer each time it shows a page.
+void page(Console& con, PageText msg, int pg, int n);
