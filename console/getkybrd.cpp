@@ -40,47 +40,58 @@ int getch_no_paste(Console& con)
     return ch;
 }
 
-void get_kybrd(Console& con, char* field, std::int16_t limit)
+bool edit_line(Console& con, char* field, std::int16_t limit, const LineKeys& keys)
 {
-    std::int16_t count = 0;
+    std::int16_t fill = 0;
+    bool ended_by_enter = true;
     for (;;) {
         // getch blocks until a key comes, so the wait costs nothing.
-        const int ch = con.getch();
-        if (ch == key::enter)
+        const int code = con.getch();
+        if (code == key::enter)
             break;
-        if (ch == key::esc) {
-            count = 0;
-            break;
-        }
-        if (ch == key::paste) {
-            count = type_paste(con, con.last_paste(), field, count, limit);
+        if (code == key::paste) {
+            fill = type_paste(con, con.last_paste(), field, fill, limit);
             continue;
         }
-        if (count == limit) {
-            if (ch == key::backspace) {
-                --count;
+        const KeyUse use = keys(code);
+        if (use == KeyUse::taken)
+            continue;
+        if (use == KeyUse::cancel) {
+            fill = 0;
+            break;
+        }
+        if (use == KeyUse::leave) {
+            ended_by_enter = false;
+            break;
+        }
+        if (code == key::backspace) {
+            if (fill > 0) {
+                --fill;
                 rub_out(con);
-                continue;
             }
-            if (ch == 0)
-                con.getch();   // the whole extended key rings once
+        } else if (fill == limit) {
             con.putc_std(0x07);
-            continue;
-        }
-        if (ch == key::backspace) {
-            if (count > 0) {
-                --count;
-                rub_out(con);
-            }
-        } else if (ch == 0) {
-            con.getch();
-        } else if (ch >= 0x20 && ch <= 0x7F) {
+        } else if (code >= 0x20 && code <= 0x7F) {
             // Codes from 0x80 up count as signed and so fall below 0x20.
-            con.putc_std(static_cast<std::uint8_t>(ch));
-            field[count++] = static_cast<char>(ch);
+            con.putc_std(static_cast<std::uint8_t>(code));
+            field[fill++] = static_cast<char>(code);
         }
     }
-    for (std::int16_t i = count; i < limit; ++i)
+    for (std::int16_t i = fill; i < limit; ++i)
         field[i] = ' ';
     field[limit] = '\0';
+    return ended_by_enter;
+}
+
+void get_kybrd(Console& con, char* field, std::int16_t limit)
+{
+    edit_line(con, field, limit, [&con](int code) {
+        if (code == key::esc)
+            return KeyUse::cancel;
+        // The scan code of an extended key is dropped; the key itself is no
+        // character, so it rings only when the field is full, once.
+        if (code == 0)
+            con.getch();
+        return KeyUse::editor;
+    });
 }

@@ -5,6 +5,7 @@
 #include "console.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // The whole screen, saved and restored through one slot.
@@ -21,8 +22,26 @@ void curoff(Console& con);
 void curon(Console& con);
 void beep(Console& con);
 
+// What a caller's own keys do in a line being edited, asked of each key
+// before the editor's own: Backspace, a bell when the field is full, and the
+// characters 0x20-0x7F echoed and stored (Enter ends the line and a paste is
+// typed in, whatever the caller says).
+enum class KeyUse {
+    editor,   // the editor's own handling, as above
+    taken,    // the caller has done all the key does
+    cancel,   // the line ends empty
+    leave,    // the line ends as typed, not by Enter
+};
+using LineKeys = std::function<KeyUse(int code)>;
+
+// Edits a line of up to `limit` characters at the cursor in `field`, which
+// then holds exactly `limit` characters, blank-padded, and a NUL. Returns
+// false when the caller's keys left it, true on Enter or a cancel.
+bool edit_line(Console& con, char* field, std::int16_t limit, const LineKeys& keys);
+
 // Reads a line of up to `limit` characters at the cursor into `field`, which
-// then holds exactly `limit` characters, blank-padded, and a NUL.
+// then holds exactly `limit` characters, blank-padded, and a NUL; Esc gives
+// an empty line and the extended keys do nothing.
 void get_kybrd(Console& con, char* field, std::int16_t limit);
 // Types pasted text into a field as typed keys would go: each printable
 // character echoed at the cursor and stored, while the field has room, and one

@@ -160,43 +160,20 @@ void show_item(Worksheet& ws, Item item)
 std::int16_t get_data(Worksheet& ws, char* inputs, std::int16_t limit)
 {
     Console& con = ws.con;
-    std::int16_t fill = 0;
-    std::int16_t result = 1;
-    for (;;) {
-        const int code = con.getch();
-        if (code == key::enter)
-            break;
-        if (code == key::paste) {
-            fill = type_paste(con, con.last_paste(), inputs, fill, limit);
-            continue;
-        }
+    const bool entered = edit_line(con, inputs, limit, [&ws, &con](int code) {
         if (code == '?' || code == '/') {
             info_on_data(ws);
-            continue;
+            return KeyUse::taken;
         }
         if (code == 0) {
             // The scan code still waits; with the 0 back, the command loop
             // reads the key as if it had just been pressed.
             con.ungetch(0);
-            result = 0;
-            break;
+            return KeyUse::leave;
         }
-        if (code == key::backspace) {
-            if (fill > 0) {
-                --fill;
-                con.printf("\b \b");
-            }
-        } else if (fill == limit) {
-            con.putc_std(0x07);
-        } else if (code >= 0x20 && code <= 0x7F) {
-            con.putc_std(static_cast<std::uint8_t>(code));
-            inputs[fill++] = static_cast<char>(code);
-        }
-    }
-    for (int i = fill; i < limit; ++i)
-        inputs[i] = ' ';
-    inputs[limit] = '\0';
-    return result;
+        return KeyUse::editor;
+    });
+    return entered ? 1 : 0;
 }
 
 void data_error(Worksheet& ws)
