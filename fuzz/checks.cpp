@@ -1,7 +1,7 @@
 #include "checks.h"
 
 #include "calc_core.h"
-#include "input_rows.h"
+#include "input_layout.h"
 
 #include <cmath>
 #include <cstdio>
@@ -76,12 +76,12 @@ std::string check_state(const Worksheet& ws)
     for (int i = 0; i < 20 && ws.guy_type[i] != '\0'; ++i)
         if (const auto ch = static_cast<std::uint8_t>(ws.guy_type[i]); ch < 0x20 || ch > 0x7F)
             return "guy_type holds the code " + hex(ch);
-    for (const InputRow& row : input_rows) {
-        if (row.text)
+    for (const InputItem& item : input_items) {
+        if (item.text)
             continue;
-        const double value = ws.*number_item(row.item);
-        if (value != 0 && !within(row, value))
-            return std::string(row.name) + " is " + std::to_string(value) + ", outside its accepted values";
+        const double value = ws.*number_item(item.item);
+        if (value != 0 && !within(item, value))
+            return std::string(item.name) + " is " + std::to_string(value) + ", outside its accepted values";
     }
     if (ws.intr_angl != 0 && ws.intr_dist != 0)
         return "both intercept values are given, the angle and the distance";
@@ -127,11 +127,11 @@ ValueField value_field(int row)
 {
     // An input row's own value: the type fills its field, a zero blanks the
     // widest value or calls zero_data. The intercept pair is the calculation's.
-    if (const InputRow* input = input_row_at(row - 1); input && !input->counterpart) {
-        if (input->text)
+    if (const InputRow* input = input_row_at(row - 1); input && !input->facts().counterpart) {
+        if (input->facts().text)
             return {value_col, value_col + input->width - 1, 0};
         if (input->zero_by_blanks)
-            return {value_col, value_col + static_cast<int>(formatted(input->format, input->high).size()) - 1, 0};
+            return {value_col, value_col + static_cast<int>(formatted(input->format, input->facts().high).size()) - 1, 0};
         return {value_col, zeroed_last_col, 0};
     }
     switch (row) {
@@ -220,10 +220,10 @@ std::string check_values(const Worksheet& ws)
 {
     bool none_given = true;
     for (const InputRow& row : input_rows)
-        none_given = none_given && (row.text || ws.*number_item(row.item) == 0);
+        none_given = none_given && (row.facts().text || ws.*number_item(row.item) == 0);
     // The numbers as entry prints them; the intercept pair follows below.
     for (const InputRow& row : input_rows) {
-        if (row.text || row.counterpart)
+        if (row.facts().text || row.facts().counterpart)
             continue;
         const double value = ws.*number_item(row.item);
         const std::string want = value != 0 ? formatted(row.format, value)

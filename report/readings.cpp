@@ -287,7 +287,7 @@ const char* column_name(Column c) { return input_column(c).name; }
 std::pair<double, double> kept_limits(const InputColumn& c)
 {
     if (c.limit)
-        return {input_row(*c.limit).low, input_row(*c.limit).high};
+        return {input_item(*c.limit).low, input_item(*c.limit).high};
     return {c.low, c.high};
 }
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "csv.h"
-#include "input_rows.h"
+#include "input_items.h"
 #include "units.h"
 
 #include <array>
@@ -87,7 +87,7 @@ struct Reading : GuyValues {
 // How a column's fields are read.
 enum class Parse {
     label,   // the guy's label: not empty, valid UTF-8, no control character
-    number,  // a decimal number within the accepted values of its input row
+    number,  // a decimal number within the accepted values of its input item
     wire,    // a wire type of the guy line table
     text,    // free words, may be empty: valid UTF-8, no control character
 };

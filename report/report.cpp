@@ -1,7 +1,7 @@
 #include "report.h"
 
 #include "csv.h"
-#include "input_rows.h"
+#include "input_items.h"
 #include "readings.h"
 #include "render.h"
 #include "since.h"
@@ -79,7 +79,7 @@ Units units_argument(const std::string& text)
 
 double period_argument(const std::string& text)
 {
-    const InputRow& limit = input_row(Item::pulse_tx);
+    const InputItem& limit = input_item(Item::pulse_tx);
     double v = 0;
     if (!parse_decimal(text, v) || !within(limit, v))
         throw OptionError{"--period takes seconds from " + plain_number(limit.low) + " to " +

@@ -63,11 +63,11 @@ EntryNumber to_number(const char* text)
 }
 
 // Written so that a NaN, which compares false with everything, is refused.
-bool accepted(const Worksheet& ws, const InputRow& row, double value)
+bool accepted(const Worksheet& ws, const InputItem& item, double value)
 {
-    if (!within(row, value))
+    if (!within(item, value))
         return false;
-    return !row.up_to_height || value <= ws.guy_hght;
+    return !item.up_to_height || value <= ws.guy_hght;
 }
 
 void copy_label(Worksheet& ws, std::int16_t line)
@@ -105,13 +105,13 @@ bool numeric_entry(Worksheet& ws, const InputRow& row, char* inputs)
             zero_data(ws, static_cast<std::int16_t>(row.line));
         }
         ws.re_calc = 1;
-    } else if (!accepted(ws, row, value)) {
+    } else if (!accepted(ws, row.facts(), value)) {
         data_error(ws);
     } else {
         item = value;
         show_item(ws, row.item);
-        if (row.counterpart)
-            ws.*number_item(*row.counterpart) = 0;
+        if (const auto counterpart = row.facts().counterpart)
+            ws.*number_item(*counterpart) = 0;
         ws.re_calc = 1;
     }
     return true;
@@ -140,7 +140,7 @@ std::int16_t data_prompt(Worksheet& ws, std::int16_t line)
         clear_entry_area(con);
         if (row == nullptr)
             break;
-        if (!(row->text ? text_entry(ws, *row) : numeric_entry(ws, *row, inputs)))
+        if (!(row->facts().text ? text_entry(ws, *row) : numeric_entry(ws, *row, inputs)))
             break;
     }
     clear_entry_area(con);
@@ -151,7 +151,7 @@ void show_item(Worksheet& ws, Item item)
 {
     const InputRow& row = input_row(item);
     ws.con.gotoxy(value_col, row.line + 1);
-    if (row.text)
+    if (row.facts().text)
         ws.con.printf(row.format, ws.guy_type);
     else
         ws.con.printf(row.format, ws.*number_item(item));

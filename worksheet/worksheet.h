@@ -5,7 +5,7 @@
 
 #include "../console/toolkit.h"
 #include "calc_core.h"
-#include "input_rows.h"
+#include "input_layout.h"
 #include "texts.h"
 #include "wire_type.h"
 
@@ -83,7 +83,7 @@ constexpr double Worksheet::*number_item(Item item)
 constexpr bool rows_fill_items()
 {
     for (const InputRow& row : input_rows)
-        if ((number_item(row.item) == nullptr) != (row.text && row.item == Item::guy_type))
+        if ((number_item(row.item) == nullptr) != (row.facts().text && row.item == Item::guy_type))
             return false;
     return input_row(Item::guy_type).width + 1 == sizeof(Worksheet::guy_type);
 }
