@@ -6,7 +6,6 @@
 //
 //   ptybench [-v] KALVORIN [DIALOG]      (-v: every measured key on stderr)
 #include "../console/cp437.h"
-#include "../core/wire_type.h"
 #include "../worksheet/texts.h"
 #include "screen.h"
 

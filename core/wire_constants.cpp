@@ -1,5 +1,7 @@
 #include "wire_constants.h"
 
+#include "wire_type.h"
+
 #include <cmath>
 
 // Structural steel, 6.5e-6 per degree F (11.7e-6 per degree C): the value
@@ -25,65 +27,34 @@ constexpr double steel_wire_expansion_per_f = 11.5e-6 / 1.8;
 constexpr double stretch_factor_1x7 = 6.61e-6;
 constexpr double stretch_factor_1x19 = 6.98e-6;
 
-// ASTM A475, Table 1: nominal strand diameter, number of wires and nominal
-// diameter of the coated wires of the Extra High-Strength grade. Its metallic
-// area is that of the wires, n pi d^2 / 4.
-struct Ehs {
-    double nominal_in;
-    int wires;
-    double wire_in;
-};
-
-constexpr Ehs ehs[10] = {
-    {3.0 / 16, 7, 0.062},  // 1  3/16 EHS 7-strand, 3990 lb
-    {1.0 / 4, 7, 0.080},   // 2  1/4
-    {5.0 / 16, 7, 0.104},  // 3  5/16
-    {3.0 / 8, 7, 0.120},   // 4  3/8
-    {7.0 / 16, 7, 0.145},  // 5  7/16
-    {1.0 / 2, 7, 0.165},   // 6  1/2
-    {9.0 / 16, 7, 0.188},  // 7  9/16
-    {5.0 / 8, 7, 0.207},   // 8  5/8
-    {3.0 / 4, 19, 0.150},  // 9  3/4 EHS 19-strand
-    {7.0 / 8, 19, 0.177},  // 10 7/8 EHS 19-strand, 79700 lb
-};
-
-// ASTM A586 structural (bridge) strand, 1 inch, Class A coating: 61 tons
-// minimum breaking strength and 2.10 lb/ft as the table gives, approximate
-// gross metallic area 0.618 in^2, and the standard's minimum modulus of
-// elasticity for prestretched strand of 1/2 to 2-9/16 inch, 24,000 ksi.
-constexpr double bridge_area_in2 = 0.618;
-constexpr double bridge_modulus_ksi = 24000;
-
-WireConstants ehs_constants(const Ehs& s)
+// An EHS strand's metallic area is that of its wires; its stiffness comes
+// from the stretch factor of its construction.
+GuyConstants stranded(const Strand& s)
 {
     const double area = s.wires * pi * s.wire_in * s.wire_in / 4;
     const double factor = s.wires == 7 ? stretch_factor_1x7 : stretch_factor_1x19;
     const double stiffness_lb = 100 * s.nominal_in * s.nominal_in / factor;
-    WireConstants c;
-    c.sourced = true;
-    c.values = {stiffness_lb / area / 1000, area, steel_wire_expansion_per_f};
-    c.source = s.wires == 7
-                   ? "area: ASTM A475 wires; modulus: 1x7 stretch factor; expansion: steel wire"
-                   : "area: ASTM A475 wires; modulus: 1x19 stretch factor; expansion: steel wire";
-    return c;
+    return {stiffness_lb / area / 1000, area, steel_wire_expansion_per_f};
 }
 
 }  // namespace
 
 WireConstants wire_constants(int n)
 {
-    if (n >= 1 && n <= 10)
-        return ehs_constants(ehs[n - 1]);
     WireConstants c;
-    if (n == 11) {
-        c.sourced = true;
-        c.values = {bridge_modulus_ksi, bridge_area_in2, steel_wire_expansion_per_f};
-        c.source = "ASTM A586 structural strand; expansion: steel wire";
+    if (n < 1 || n > wire_type_count) {
+        c.source = "no such wire type";
         return c;
     }
-    // Aramid strand: its fibres shorten when warm (a negative coefficient)
-    // and no modulus, area or coefficient for these types could be sourced.
-    c.source = n >= 12 && n <= 19 ? "aramid: no sourced value, no correction" : "no such wire type";
+    const WireType& w = wire_type(n);
+    c.source = w.source;
+    if (w.strand.wires > 0) {
+        c.sourced = true;
+        c.values = stranded(w.strand);
+    } else if (w.strand.area_in2 > 0) {
+        c.sourced = true;
+        c.values = {w.strand.modulus_ksi, w.strand.area_in2, steel_wire_expansion_per_f};
+    }
     return c;
 }
 

@@ -18,9 +18,9 @@ struct WireConstants {
     const char* source;     // where the values come from, or why there are none
 };
 
-// The constants of type n (1 to 19) of the guy line table, in its order:
-// 3/16 to 5/8 EHS 7-strand, 3/4 and 7/8 EHS 19-strand, 1.0 Bridge-strand, and
-// the eight Philly-strand aramid types, which have none. Any other n has none.
+// The constants of type n (1 to 19) of the guy line table, worked out from
+// its strand (wire_type.h): the EHS and bridge strands have them, the eight
+// Philly-strand aramid types none. Any other n has none.
 WireConstants wire_constants(int n);
 
 // The tower's steel, against which a guy's expansion is measured.

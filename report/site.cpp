@@ -143,11 +143,11 @@ void take_wire(Guy& guy)
 {
     if (!guy.wire)
         return;
-    const WireValues w = read_wire_type(wire, *guy.wire);
+    const WireType& w = wire_type(*guy.wire);
     if (!guy.breaking_strength)
-        guy.breaking_strength = w.guy_brk;
+        guy.breaking_strength = w.breaking_strength_lb;
     if (!guy.weight_per_ft)
-        guy.weight_per_ft = w.guy_wght;
+        guy.weight_per_ft = w.weight_lb_per_ft;
 }
 
 // A number as printed, so that a verdict follows what the report shows.
@@ -581,7 +581,7 @@ const std::string& Site::notes_of(std::uint32_t reading) const
 
 std::string guy_type_of(const Guy& g)
 {
-    return g.wire ? trimmed(read_wire_type(wire, *g.wire).guy_type) : std::string();
+    return g.wire ? trimmed(wire_type(*g.wire).description) : std::string();
 }
 
 void Refusals::add(Problem p)

@@ -43,12 +43,12 @@ TEST(HorizontalComponent, FromTheChordAgainstAnExactCatenary)
     for (const Band& b : bands)
         for (int type = 1; type <= 11; ++type)
             for (double dist : {25.0, 100.0, 400.0}) {
-                const WireValues wv = read_wire_type(wire, type);
+                const WireType& wv = wire_type(type);
                 const double hght = dist * std::tan(b.angle * pi / 180);
-                const double ta = b.percent / 100 * wv.guy_brk;
-                const CatenaryReadings c = catenary_at(dist, hght, wv.guy_wght, ta);
+                const double ta = b.percent / 100 * wv.breaking_strength_lb;
+                const CatenaryReadings c = catenary_at(dist, hght, wv.weight_lb_per_ft, ta);
                 const double exact = exact_horizontal(c);
-                const auto h = horizontal_component(ta, dist, hght, wv.guy_wght);
+                const auto h = horizontal_component(ta, dist, hght, wv.weight_lb_per_ft);
                 ASSERT_TRUE(h);
                 EXPECT_NEAR(*h / exact, 1, b.within)
                     << "type " << type << " at " << b.angle << " deg, " << dist << " ft";

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -279,36 +280,30 @@ TEST(DataInfoText, WordsAreSetWithSingleBlanks)
         }
 }
 
-// One wire type: its number, the 20-character description and the two
-// numbers the worksheet reads back out of the line.
-struct WireType {
-    int n;
-    const char *description;
-    double strength;
-    double weight;
+// The 19 type lines of the guy line table, as the screen shows them, line
+// n - 1 for type n.
+const char *const type_lines[] = {
+    "   #   <1> 3/16 EHS  7-strand   3990 lbs. Breaking strength   0.073 lb/ft  #",
+    "   #   <2> 1/4  EHS  7-strand   6650 lbs. Breaking strength   0.120 lb/ft  #",
+    "   #   <3> 5/16 EHS  7-strand  11200 lbs. Breaking strength   0.205 lb/ft  #",
+    "   #   <4> 3/8  EHS  7-strand  15400 lbs. Breaking strength   0.273 lb/ft  #",
+    "   #   <5> 7/16 EHS  7-strand  20800 lbs. Breaking strength   0.399 lb/ft  #",
+    "   #   <6> 1/2  EHS  7-strand  26900 lbs. Breaking strength   0.517 lb/ft  #",
+    "   #   <7> 9/16 EHS  7-strand  35000 lbs. Breaking strength   0.671 lb/ft  #",
+    "   #   <8> 5/8  EHS  7-strand  42400 lbs. Breaking strength   0.813 lb/ft  #",
+    "   #   <9> 3/4  EHS 19-strand  58300 lbs. Breaking strength   1.155 lb/ft  #",
+    "   #  <10> 7/8  EHS 19-strand  79700 lbs. Breaking strength   1.581 lb/ft  #",
+    "   #  <11> 1.0  Bridge-strand 122000 lbs. Breaking strength   2.100 lb/ft  #",
+    "   #  <12> 0.20 Philly-strand   4000 lbs. Breaking strength   0.018 lb/ft  #",
+    "   #  <13> 0.29 Philly-strand   6700 lbs. Breaking strength   0.031 lb/ft  #",
+    "   #  <14> 0.42 Philly-strand  11200 lbs. Breaking strength   0.055 lb/ft  #",
+    "   #  <15> 0.46 Philly-strand  15400 lbs. Breaking strength   0.069 lb/ft  #",
+    "   #  <16> 0.53 Philly-strand  20800 lbs. Breaking strength   0.093 lb/ft  #",
+    "   #  <17> 0.58 Philly-strand  27000 lbs. Breaking strength   0.115 lb/ft  #",
+    "   #  <18> 0.63 Philly-strand  35000 lbs. Breaking strength   0.142 lb/ft  #",
+    "   #  <19> 0.68 Philly-strand  42400 lbs. Breaking strength   0.167 lb/ft  #",
 };
-
-const WireType wire_types[] = {
-    {1, " 3/16 EHS  7-strand ", 3990, 0.073},
-    {2, " 1/4  EHS  7-strand ", 6650, 0.120},
-    {3, " 5/16 EHS  7-strand ", 11200, 0.205},
-    {4, " 3/8  EHS  7-strand ", 15400, 0.273},
-    {5, " 7/16 EHS  7-strand ", 20800, 0.399},
-    {6, " 1/2  EHS  7-strand ", 26900, 0.517},
-    {7, " 9/16 EHS  7-strand ", 35000, 0.671},
-    {8, " 5/8  EHS  7-strand ", 42400, 0.813},
-    {9, " 3/4  EHS 19-strand ", 58300, 1.155},
-    {10, " 7/8  EHS 19-strand ", 79700, 1.581},
-    {11, " 1.0  Bridge-strand ", 122000, 2.100},
-    {12, " 0.20 Philly-strand ", 4000, 0.018},
-    {13, " 0.29 Philly-strand ", 6700, 0.031},
-    {14, " 0.42 Philly-strand ", 11200, 0.055},
-    {15, " 0.46 Philly-strand ", 15400, 0.069},
-    {16, " 0.53 Philly-strand ", 20800, 0.093},
-    {17, " 0.58 Philly-strand ", 27000, 0.115},
-    {18, " 0.63 Philly-strand ", 35000, 0.142},
-    {19, " 0.68 Philly-strand ", 42400, 0.167},
-};
+static_assert(std::size(type_lines) == wire_type_count);
 
 std::string right_aligned(const std::string &text, std::size_t width)
 {
@@ -341,19 +336,26 @@ TEST(Wire, TitleFrameAndQuestion)
               "   SELECT TYPE of GUY WIRE <1 ... 19>:" + std::string(38, ' '));
 }
 
+TEST(Wire, TypeLinesAreDrawnFromTheWireTypes)
+{
+    for (int n = 1; n <= wire_type_count; ++n)
+        EXPECT_EQ(std::string(wire[n + 2]), type_lines[n - 1]) << "type " << n;
+}
+
 TEST(Wire, TypeLinesHoldTheirValuesAtTheirColumns)
 {
-    for (const WireType &t : wire_types) {
-        SCOPED_TRACE("type " + std::to_string(t.n));
-        const char *line = wire[t.n + 2];
+    for (int n = 1; n <= wire_type_count; ++n) {
+        SCOPED_TRACE("type " + std::to_string(n));
+        const WireType &t = wire_type(n);
+        const char *line = wire[n + 2];
         char strength[16];
         char weight[16];
-        std::snprintf(strength, sizeof strength, "%.0f", t.strength);
-        std::snprintf(weight, sizeof weight, "%.3f", t.weight);
+        std::snprintf(strength, sizeof strength, "%.0f", t.breaking_strength_lb);
+        std::snprintf(weight, sizeof weight, "%.3f", t.weight_lb_per_ft);
         EXPECT_EQ(cols(line, 1, 3), "   ");
         EXPECT_EQ(line[3], '#');
         char number[8];
-        std::snprintf(number, sizeof number, "<%d>", t.n);
+        std::snprintf(number, sizeof number, "<%d>", n);
         EXPECT_EQ(cols(line, 5, 10), right_aligned(number, 6));
         EXPECT_EQ(cols(line, 11, 30), t.description);
         EXPECT_EQ(cols(line, 31, 36), right_aligned(strength, 6));
@@ -366,31 +368,21 @@ TEST(Wire, TypeLinesHoldTheirValuesAtTheirColumns)
     }
 }
 
-// The worksheet takes the numbers of a chosen type by strtod from column 31
-// and column 62; each must read exactly its value and stop at the blank after.
-TEST(Wire, StrtodReadsStrengthAndWeight)
+// What a choice fills in is exactly what its line shows: the description of
+// columns 11-30 and the numbers read from columns 31 and 62 of the expected
+// screen, each ending at the blank after it.
+TEST(Wire, EachTypesValuesAreThoseItsLineShows)
 {
-    for (const WireType &t : wire_types) {
-        SCOPED_TRACE("type " + std::to_string(t.n));
-        const char *line = wire[t.n + 2];
+    for (int n = 1; n <= wire_type_count; ++n) {
+        SCOPED_TRACE("type " + std::to_string(n));
+        const char *line = type_lines[n - 1];
+        const WireType &t = wire_type(n);
+        EXPECT_EQ(std::string(t.description), cols(line, 11, 30));
         char *end = nullptr;
-        EXPECT_EQ(std::strtod(line + 30, &end), t.strength);
+        EXPECT_EQ(t.breaking_strength_lb, std::strtod(line + 30, &end));
         EXPECT_EQ(end, line + 36);
-        EXPECT_DOUBLE_EQ(std::strtod(line + 61, &end), t.weight);
+        EXPECT_EQ(t.weight_lb_per_ft, std::strtod(line + 61, &end));
         EXPECT_EQ(end, line + 67);
-    }
-}
-
-// read_wire_type, through which the G command and the site report both take
-// a type, gives each type's three values.
-TEST(Wire, ReadWireTypeGivesEachTypesThreeValues)
-{
-    for (const WireType &t : wire_types) {
-        SCOPED_TRACE("type " + std::to_string(t.n));
-        const WireValues w = read_wire_type(wire, t.n);
-        EXPECT_EQ(std::string(w.guy_type), t.description);
-        EXPECT_EQ(w.guy_brk, t.strength);
-        EXPECT_DOUBLE_EQ(w.guy_wght, t.weight);
     }
 }
 

@@ -23,7 +23,7 @@ ThermalGuy table_guy(int type, double guy_angle_deg, double anchor_distance_ft)
     ThermalGuy g;
     g.guy = c.values;
     g.tower_expansion_per_f = steel_tower_expansion_per_f;
-    g.weight_lb_per_ft = read_wire_type(wire, type).guy_wght;
+    g.weight_lb_per_ft = wire_type(type).weight_lb_per_ft;
     g.anchor_distance_ft = anchor_distance_ft;
     g.guy_angle_deg = guy_angle_deg;
     return g;
@@ -68,7 +68,7 @@ TEST(DesignTensionAtTemperature, IsTheDesignTensionAtTheDesignTemperature)
     for (int type : {1, 2, 6, 10, 11})
         for (double t_design : {-20.0, 60.0, 95.5}) {
             const ThermalGuy g = table_guy(type, 50, 300);
-            const double design = 0.1 * read_wire_type(wire, type).guy_brk;
+            const double design = 0.1 * wire_type(type).breaking_strength_lb;
             EXPECT_EQ(design_tension_at_f(g, design, t_design, t_design), design) << type;
         }
 }
@@ -107,7 +107,7 @@ TEST(DesignTensionAtTemperature, SatisfiesTheClosedFormOfTheSaggingGuy)
     const Case cases[] = {{2, 45, 200, 10}, {6, 60, 400, 8}, {11, 30, 600, 10}, {1, 70, 150, 4}};
     for (const Case& k : cases) {
         const ThermalGuy g = table_guy(k.type, k.angle, k.span);
-        const double t0 = k.percent / 100 * read_wire_type(wire, k.type).guy_brk;
+        const double t0 = k.percent / 100 * wire_type(k.type).breaking_strength_lb;
         const double ea = g.guy.modulus_ksi * 1000 * g.guy.area_in2;
         const double wd = g.weight_lb_per_ft * g.anchor_distance_ft;
         const double c = wd * wd * ea / 12;
@@ -209,7 +209,7 @@ TEST(WireConstants, SteelTypesAgreeWithTheirWeightsPerFoot)
     for (int n = 1; n <= 11; ++n) {
         const WireConstants c = wire_constants(n);
         ASSERT_TRUE(c.sourced) << n;
-        const double weight = read_wire_type(wire, n).guy_wght;
+        const double weight = wire_type(n).weight_lb_per_ft;
         const double per_area = weight / c.values.area_in2;
         EXPECT_GE(per_area, 3.37) << n;
         EXPECT_LE(per_area, 3.47) << n;

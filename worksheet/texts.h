@@ -27,6 +27,12 @@ constexpr bool full_width(const Rows (&rows)[count])
     return true;
 }
 
+// The guy line table shown by the G command, one line a screen row, drawn
+// from the wire types (wire_type.h): a title, a frame of "#" and the 19
+// types, then the question on row 25. Rows 2-25 are 76 characters; the rest
+// of each 81-byte slot is NUL.
+extern const char (&wire)[screen_rows][screen_cols + 1];
+
 // The worksheet screen: 25 rows of 80 characters.
 extern const char page_1_text[screen_rows][screen_cols + 1];
 

@@ -12,9 +12,6 @@
 #include <array>
 #include <cstdint>
 
-static_assert(wire_rows == screen_rows && wire_cols == screen_cols,
-              "the guy line table is shown as a whole screen");
-
 // The nine pop-ups as cell images: 54 lines of 40 cells, 6 lines a pop-up.
 constexpr int data_info_cells = data_info_count * data_info_rows * console_cols;
 using DataInfoImages = std::array<Cell, data_info_cells>;
@@ -59,7 +56,7 @@ struct Worksheet {
     std::array<std::uint8_t, console_rows> spilled_to{};
 };
 
-static_assert(sizeof(WireValues::guy_type) == sizeof(Worksheet::guy_type),
+static_assert(guy_type_length + 1 == sizeof(Worksheet::guy_type),
               "a type of the guy line table fills guy_type exactly");
 
 // The number an input row fills; null for the text of the type.
