@@ -1,6 +1,7 @@
 #include "checks.h"
 
 #include "calc_core.h"
+#include "computed_rows.h"
 #include "input_layout.h"
 
 #include <cmath>
@@ -134,15 +135,9 @@ ValueField value_field(int row)
             return {value_col, value_col + static_cast<int>(formatted(input->format, input->facts().high).size()) - 1, 0};
         return {value_col, zeroed_last_col, 0};
     }
-    switch (row) {
-    case 11: return {18, 25, 0};
-    case 6: return {18, 24, 0};
-    case 7: return {18, 23, 0};
-    case 13: return {16, 24, 0};
-    case 14: return {16, 24, 25};
-    case 15: case 19: return {18, 25, 26};
-    default: return {0, -1, 0};
-    }
+    if (const ComputedRow* computed = computed_row_at(row))
+        return {computed->col, computed->last, computed->spill_from};
+    return {0, -1, 0};
 }
 
 bool number_char(std::uint8_t ch) { return (ch >= '0' && ch <= '9') || ch == '.' || ch == '-'; }
@@ -207,10 +202,14 @@ std::string check_field(const Worksheet& ws, int col, int row, const std::string
            + " where [" + want + "] belongs";
 }
 
-std::string pounds(Shown shown, double value)
+// What a computed row shows of a result: its number, its mark when it has
+// one and the value is too large, or its blank field.
+std::string shown_result(Computed result, Shown shown, double value)
 {
-    return shown == Shown::too_big ? "*TOOBIG*" : shown == Shown::number ? formatted("%8.1f", value)
-                                                                         : std::string(8, ' ');
+    const ComputedRow& row = computed_row(result);
+    if (shown == Shown::too_big && row.too_big != nullptr)
+        return row.too_big;
+    return shown == Shown::number ? formatted(row.format, value) : row.blank;
 }
 
 // Every value field shows its data item as entry and the calculation print
@@ -233,35 +232,38 @@ std::string check_values(const Worksheet& ws)
     }
 
     const CalcResults r = fresh_calculation(ws);
-    std::string row_13 = ":       ", row_14 = ":        ";
+    std::string row_13 = shown_result(Computed::intr_angl, Shown::blank, 0);
+    std::string row_14 = shown_result(Computed::intr_dist, Shown::blank, 0);
     if (r.intercept == Intercept::angle_entered) {
-        row_13 = formatted(":  %5.1f", ws.intr_angl);
-        row_14 = formatted("= %7.2f", r.dist);
+        row_13 = formatted(computed_row(Computed::intr_angl).entered, ws.intr_angl);
+        row_14 = shown_result(Computed::intr_dist, Shown::number, r.dist);
     } else if (r.intercept == Intercept::distance_entered) {
-        row_13 = formatted("=  %5.1f", r.angl);
-        row_14 = formatted(": %7.2f", ws.intr_dist);
+        row_13 = shown_result(Computed::intr_angl, Shown::number, r.angl);
+        row_14 = formatted(computed_row(Computed::intr_dist).entered, ws.intr_dist);
     }
     if (r.reset_dist_row)
-        row_14 = ":        ";
+        row_14 = computed_row(Computed::intr_dist).reset;
     if (r.reset_angle_row)
-        row_13 = ":        ";
-    // Rows 13 and 14 begin at the label's last cell, which tells ":" from "=".
+        row_13 = computed_row(Computed::intr_angl).reset;
     const struct {
-        int row, col;
+        Computed result;
         std::string want;
     } computed[] = {
-        {6, 18, r.chord == Shown::too_big ? "*TOBIG*" : r.chord == Shown::number ? formatted("%7.2f", r.guy_chord)
-                                                                                   : std::string(7, ' ')},
-        {7, 18, r.angle == Shown::number ? formatted(" %5.1f", r.guy_angl) : std::string(6, ' ')},
-        {11, 18, pounds(r.weight, r.tguy_wght)},
-        {13, 16, row_13},
-        {14, 16, row_14},
-        {15, 18, pounds(r.reset_intr_tension ? Shown::blank : r.intr_tension, r.intr_tens)},
-        {19, 18, pounds(r.reset_pulse_tension ? Shown::blank : r.pulse_tension, r.pulse_tens)},
+        {Computed::guy_chord, shown_result(Computed::guy_chord, r.chord, r.guy_chord)},
+        {Computed::guy_angl, shown_result(Computed::guy_angl, r.angle, r.guy_angl)},
+        {Computed::tguy_wght, shown_result(Computed::tguy_wght, r.weight, r.tguy_wght)},
+        {Computed::intr_angl, row_13},
+        {Computed::intr_dist, row_14},
+        {Computed::intr_tens,
+         shown_result(Computed::intr_tens, r.reset_intr_tension ? Shown::blank : r.intr_tension, r.intr_tens)},
+        {Computed::pulse_tens,
+         shown_result(Computed::pulse_tens, r.reset_pulse_tension ? Shown::blank : r.pulse_tension, r.pulse_tens)},
     };
-    for (const auto& c : computed)
-        if (std::string failure = check_field(ws, c.col, c.row, c.want, none_given); !failure.empty())
+    for (const auto& c : computed) {
+        const ComputedRow& row = computed_row(c.result);
+        if (std::string failure = check_field(ws, row.col, row.row, c.want, none_given); !failure.empty())
             return failure;
+    }
     return "";
 }
 

@@ -1,4 +1,5 @@
 #include "calc_core.h"
+#include "computed_rows.h"
 #include "worksheet.h"
 
 #include <algorithm>
@@ -56,68 +57,58 @@ void show_value(Worksheet& ws, int col, int row, int field_last, const char* for
     show_text(ws, col, row, field_last, text);
 }
 
-void show_chord_and_angle(Worksheet& ws, const CalcResults& r)
+// A result in its field: the number, its mark when it is too large to show
+// (a row without a mark shows none), or the blank field.
+void show_result(Worksheet& ws, Computed result, Shown shown, double value)
 {
-    if (r.angle == Shown::number)
-        show_value(ws, 18, 7, 23, " %5.1f", r.guy_angl);
-    else
-        show_text(ws, 18, 7, 23, "      ");
-    if (r.chord == Shown::too_big)
-        show_text(ws, 18, 6, 24, "*TOBIG*");
-    else if (r.chord == Shown::number)
-        show_value(ws, 18, 6, 24, "%7.2f", r.guy_chord);
-    else
-        show_text(ws, 18, 6, 24, "       ");
-}
-
-// The eight-cell fields of rows 11, 15 and 19.
-void show_pounds(Worksheet& ws, int row, Shown shown, double value)
-{
-    if (shown == Shown::too_big)
-        show_text(ws, 18, row, 25, "*TOOBIG*");
+    const ComputedRow& row = computed_row(result);
+    if (shown == Shown::too_big && row.too_big != nullptr)
+        show_text(ws, row.col, row.row, row.last, row.too_big);
     else if (shown == Shown::number)
-        show_value(ws, 18, row, 25, "%8.1f", value);
+        show_value(ws, row.col, row.row, row.last, row.format, value);
     else
-        show_text(ws, 18, row, 25, "        ");
+        show_text(ws, row.col, row.row, row.last, row.blank);
 }
 
-// Rows 13 and 14 from the colon or equals sign in column 16 to column 24.
-constexpr int intercept_col = 16;
-constexpr int intercept_last = 24;
-
-void blank_intercept_rows(Worksheet& ws)
+void show_entered(Worksheet& ws, Computed result, double value)
 {
-    show_text(ws, intercept_col, 13, intercept_last, ":       ");
-    show_text(ws, intercept_col, 14, intercept_last, ":        ");
+    const ComputedRow& row = computed_row(result);
+    show_value(ws, row.col, row.row, row.last, row.entered, value);
 }
 
-// Column 16 tells which of the pair was entered (":") and which derived ("=").
+void show_reset(Worksheet& ws, Computed result)
+{
+    const ComputedRow& row = computed_row(result);
+    show_text(ws, row.col, row.row, row.last, row.reset);
+}
+
+// The entered value of the intercept pair after its colon, the derived one
+// after its equals sign.
 void show_intercept_pair(Worksheet& ws, const CalcResults& r)
 {
     if (r.intercept == Intercept::angle_entered) {
-        show_value(ws, intercept_col, 13, intercept_last, ":  %5.1f", ws.intr_angl);
-        show_value(ws, intercept_col, 14, intercept_last, "= %7.2f", r.dist);
+        show_entered(ws, Computed::intr_angl, ws.intr_angl);
+        show_result(ws, Computed::intr_dist, Shown::number, r.dist);
         return;
     }
-    blank_intercept_rows(ws);
+    show_result(ws, Computed::intr_angl, Shown::blank, 0);
+    show_result(ws, Computed::intr_dist, Shown::blank, 0);
     if (r.intercept == Intercept::distance_entered) {
-        show_value(ws, intercept_col, 14, intercept_last, ": %7.2f", ws.intr_dist);
-        show_value(ws, intercept_col, 13, intercept_last, "=  %5.1f", r.angl);
-    } else {
-        blank_intercept_rows(ws);
+        show_entered(ws, Computed::intr_dist, ws.intr_dist);
+        show_result(ws, Computed::intr_angl, Shown::number, r.angl);
     }
 }
 
 void closing_resets(Worksheet& ws, const CalcResults& r)
 {
     if (r.reset_dist_row)
-        show_text(ws, intercept_col, 14, intercept_last, ":        ");
+        show_reset(ws, Computed::intr_dist);
     if (r.reset_angle_row)
-        show_text(ws, intercept_col, 13, intercept_last, ":        ");
+        show_reset(ws, Computed::intr_angl);
     if (r.reset_intr_tension)
-        show_pounds(ws, 15, Shown::blank, 0);
+        show_reset(ws, Computed::intr_tens);
     if (r.reset_pulse_tension)
-        show_pounds(ws, 19, Shown::blank, 0);
+        show_reset(ws, Computed::pulse_tens);
 }
 
 }  // namespace
@@ -128,13 +119,14 @@ void calc_data(Worksheet& ws)
         return;
     const CalcResults r = calc_core(calc_inputs(ws));
     store(ws, r);
-    show_chord_and_angle(ws, r);
-    show_pounds(ws, 11, r.weight, r.tguy_wght);
-    show_pounds(ws, 19, r.pulse_tension, r.pulse_tens);
+    show_result(ws, Computed::guy_angl, r.angle, r.guy_angl);
+    show_result(ws, Computed::guy_chord, r.chord, r.guy_chord);
+    show_result(ws, Computed::tguy_wght, r.weight, r.tguy_wght);
+    show_result(ws, Computed::pulse_tens, r.pulse_tension, r.pulse_tens);
     show_intercept_pair(ws, r);
     // Nothing is printed on row 15 without a tension; the reset blanks it.
     if (r.intr_tension != Shown::blank)
-        show_pounds(ws, 15, r.intr_tension, r.intr_tens);
+        show_result(ws, Computed::intr_tens, r.intr_tension, r.intr_tens);
     closing_resets(ws, r);
     ws.re_calc = 0;
 }
