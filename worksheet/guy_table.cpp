@@ -55,7 +55,7 @@ constexpr void put_whole(char* line, int& at, long value, int width)
         line[at++] = digits[--count];
 }
 
-// A type line: "<n>" right-aligned in columns 5-10, the description in
+// A type line, 76 characters: "<n>" right-aligned in columns 5-10, the description in
 // 11-30, the breaking strength right-aligned in 31-36 and the weight per
 // foot with three decimals in 63-67.
 constexpr void put_type(char* line, int n)
@@ -87,21 +87,19 @@ constexpr TableText wire_table_text()
     const char* const inside = "   #                                                                       #";
     static_assert(wire_type_count == 19, "the question names the last type");
     const char* const question = "   SELECT TYPE of GUY WIRE <1 ... 19>:                                      ";
-    TableText t{};
-    int at = 0;
-    put(t.lines[0], at, title);
-    for (const int r : {1, screen_rows - 2}) {
-        at = 0;
-        put(t.lines[r], at, border);
-    }
-    for (const int r : {2, screen_rows - 3}) {
-        at = 0;
-        put(t.lines[r], at, inside);
-    }
+    const auto put_line = [](char* line, const char* text) {
+        int at = 0;
+        put(line, at, text);
+    };
+    TableText t{};   // each line NUL-padded to its slot
+    put_line(t.lines[0], title);
+    put_line(t.lines[1], border);
+    put_line(t.lines[2], inside);
     for (int n = 1; n <= wire_type_count; ++n)
         put_type(t.lines[first_type_line + n - 1], n);
-    at = 0;
-    put(t.lines[screen_rows - 1], at, question);
+    put_line(t.lines[screen_rows - 3], inside);
+    put_line(t.lines[screen_rows - 2], border);
+    put_line(t.lines[screen_rows - 1], question);
     return t;
 }
 
