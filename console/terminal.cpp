@@ -21,6 +21,7 @@
 #include <sys/time.h>
 #include <termios.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -141,29 +142,58 @@ void on_signal(int sig)
     errno = saved;
 }
 
-// The grace is over: end as the signal asked, now.
-void on_grace_over(int)
+// SIGALRM is the grace timer's once an ending signal has come; before that
+// it was sent to end the program, as any other.
+void on_alarm(int sig)
 {
-    end_by(tty.first_signal != 0 ? tty.first_signal : SIGTERM);
+    if (tty.first_signal == 0)
+        on_signal(sig);
+    else
+        end_by(tty.first_signal);
+}
+
+// The program's own write to a pipe without a reader or past the file size
+// limit raises these: the write fails and the save says so. Sent by another
+// process, they end the program.
+void on_write_signal(int sig, siginfo_t* info, void*)
+{
+    if (info->si_code == SI_USER && info->si_pid == getpid())
+        return;
+    on_signal(sig);
 }
 
 // A crash gives the terminal back before the default action ends the program.
 void on_fatal_signal(int sig) { end_by(sig); }
 
+// Every signal whose default action ends the process, but for those the
+// crash handler takes and SIGKILL.
+std::vector<int> ending_signals()
+{
+    std::vector<int> sigs = {SIGINT,   SIGTERM,   SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2, SIGVTALRM,
+                             SIGPROF,  SIGXCPU,   SIGIO,   SIGPWR,  SIGSTKFLT};
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig)
+        sigs.push_back(sig);
+    return sigs;
+}
+
 void install_handlers()
 {
     struct sigaction action {};
-    action.sa_handler = on_signal;
     sigemptyset(&action.sa_mask);
-    for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGWINCH})
+    action.sa_handler = on_signal;
+    for (const int sig : ending_signals())
         sigaction(sig, &action, nullptr);
-    action.sa_handler = on_grace_over;
+    sigaction(SIGWINCH, &action, nullptr);
+    action.sa_handler = on_alarm;
     sigaction(SIGALRM, &action, nullptr);
+    action.sa_sigaction = on_write_signal;
+    action.sa_flags = SA_SIGINFO;
+    sigaction(SIGPIPE, &action, nullptr);
+    sigaction(SIGXFSZ, &action, nullptr);
     action.sa_handler = on_fatal_signal;
     action.sa_flags = SA_RESETHAND;
-    for (const int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
+    for (const int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS})
         sigaction(sig, &action, nullptr);
-    std::signal(SIGPIPE, SIG_IGN);
 }
 
 // The sequences of the terminal type that end the program's screen.

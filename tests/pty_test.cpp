@@ -187,8 +187,53 @@ TEST_P(BlockedOutput, ASignalEndsTheProgramAndGivesTheModesBack)
     EXPECT_EQ(after.c_iflag & ICRNL, before.c_iflag & ICRNL);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, BlockedOutput, ::testing::Values(SIGTERM, SIGHUP, SIGINT),
+INSTANTIATE_TEST_SUITE_P(Signals, BlockedOutput, ::testing::Values(SIGTERM, SIGHUP, SIGINT, SIGUSR1, SIGPWR, SIGALRM),
                          [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+
+// The last switch of the alternate screen the program sent turned it off.
+bool alternate_screen_left(const std::string& out)
+{
+    const std::size_t on = out.rfind("\x1b[?1049h");
+    const std::size_t off = out.rfind("\x1b[?1049l");
+    return on != std::string::npos && off != std::string::npos && off > on;
+}
+
+// Every signal whose default action ends a process, whether it is sent by
+// hand, by a timer or by a limit: each ends the program as it asks, with the
+// terminal given back first.
+class EndingSignal : public ::testing::TestWithParam<int> {};
+
+TEST_P(EndingSignal, EndsAsItAsksWithTheTerminalGivenBack)
+{
+    const int sig = GetParam();
+    Pty pty;
+    ASSERT_TRUE(pty.read_until("*Function Menu*"));
+    ASSERT_EQ(pty.modes().c_lflag & (ICANON | ECHO), 0u) << "the program never took the terminal";
+    kill(pty.pid(), sig);
+    const std::optional<int> status = pty.wait_end();
+    ASSERT_TRUE(status) << "the program did not end";
+    EXPECT_TRUE(ended_by(status, sig)) << "status " << *status;
+    pty.drain();
+    const termios after = pty.modes();
+    EXPECT_EQ(after.c_lflag & (ICANON | ECHO | ISIG), tcflag_t{ICANON | ECHO | ISIG});
+    EXPECT_EQ(after.c_iflag & ICRNL, tcflag_t{ICRNL});
+    EXPECT_TRUE(paste_left_off(pty.output()));
+    EXPECT_TRUE(alternate_screen_left(pty.output()));
+}
+
+std::string signal_name(int sig)
+{
+    if (sig >= SIGRTMIN && sig <= SIGRTMAX)
+        return "RT" + std::to_string(sig);
+    return sigabbrev_np(sig);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal,
+                         ::testing::Values(SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGPIPE,
+                                           SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGSTKFLT,
+                                           SIGIO, SIGPWR, SIGSYS, SIGTRAP, SIGABRT, SIGSEGV,
+                                           SIGRTMIN, SIGRTMIN + 1, SIGRTMAX),
+                         [](const auto& info) { return signal_name(info.param); });
 
 TEST(PtyWaysOut, BracketedPasteIsOnAndTurnedOffOnEveryWayOut)
 {
