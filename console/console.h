@@ -101,7 +101,7 @@ public:
 
     // A file for a screen capture, from the device (see Device::open_capture).
     int open_capture(const char* name) { return device_.open_capture(name); }
-    void capture_closed(bool complete) { device_.capture_closed(complete); }
+    bool capture_closed(bool complete) { return device_.capture_closed(complete); }
 
     // For tests and reports: the characters of a screen row (1-based), and the
     // attribute of a cell (1-based column and row, whole screen).

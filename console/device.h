@@ -52,11 +52,25 @@ public:
     // descriptor for ordinary blocking writes, or -1 with errno set. Unless
     // a device says otherwise, the name is a file of this machine, relative
     // to the current directory; device paths such as /dev/null work too.
+    // A file (not a device) is written as a new file beside it, which takes
+    // its place when the capture is closed whole.
     virtual int open_capture(const char* name);
     // The capture last opened has been closed; `complete` when every byte of
-    // it was written. A device that keeps captures elsewhere takes it now.
-    virtual void capture_closed(bool complete) { (void)complete; }
+    // it was written. True when it now stands under its name; false leaves
+    // any file of that name as it was. A device that keeps captures
+    // elsewhere takes it now.
+    virtual bool capture_closed(bool complete);
     // The text of the oldest paste whose mark (0, key::paste_mark) has been
     // taken with the keys; empty when there is none.
     virtual std::string take_paste() { return {}; }
+
+private:
+    // The new file of a capture of a file, until it takes the old one's place.
+    struct Replacement {
+        std::string written;    // the new file beside the old one
+        std::string replaced;   // the name it takes
+        unsigned mode = 0;      // the old file's permissions, or a new file's
+        int fd = -1;            // kept open to the end, for its flush to disk
+    };
+    Replacement replacement_;
 };

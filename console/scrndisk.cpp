@@ -89,12 +89,13 @@ void save_scrn_to_disk(Console& con)
         return;
     }
     bool written = capture(con, file);
-    // A buffered write fails only when the data reaches the file, here; a
-    // failure already shown is not shown twice.
+    // A buffered write fails only when the data reaches the file, here, and
+    // a file takes the old one's place only when closed; a failure already
+    // shown is not shown twice.
     const bool flushed = std::fflush(file) == 0;
     const bool closed = std::fclose(file) == 0;
-    con.capture_closed(written && flushed && closed);
-    if (written && !(flushed && closed)) {
+    const bool placed = con.capture_closed(written && flushed && closed);
+    if (written && !(flushed && closed && placed)) {
         con.gotoxy(1, prompt_row);
         show_write_error(con);
         written = false;

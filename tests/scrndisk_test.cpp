@@ -2,13 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include <csignal>
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -166,6 +172,133 @@ TEST_F(Capture, FailureStaysInSightAndLosesNothing)
         EXPECT_TRUE(one.con.kbhit());
         EXPECT_EQ(one.con.getch(), 'v');
     }
+    EXPECT_EQ(entries(), std::vector<std::string>{"pipe"});
+}
+
+// The screen a save writes: rows 1-24, each ended by CR LF.
+std::string screen_text(const Rig& rig)
+{
+    std::string text;
+    for (int r = 1; r <= 24; ++r)
+        text += rig.row(r) + "\r\n";
+    return text;
+}
+
+// Saves under `name` in a child, after `setup` has limited it; the child
+// tells what row 25 showed.
+std::string save_in_child(Rig& rig, const std::string& name, const std::function<void()>& setup)
+{
+    int out[2];
+    if (pipe(out) != 0)
+        return "no pipe";
+    const pid_t child = fork();
+    if (child == 0) {
+        close(out[0]);
+        setup();
+        rig.keys.type(name + "\r");
+        save_scrn_to_disk(rig.con);
+        const std::string row = rig.row(25);
+        const bool told = write(out[1], row.data(), row.size()) == static_cast<ssize_t>(row.size());
+        _exit(told ? 0 : 1);
+    }
+    close(out[1]);
+    std::string row(80, '\0');
+    const ssize_t n = read(out[0], row.data(), row.size());
+    close(out[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return "the child ended with status " + std::to_string(status);
+    row.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    return row;
+}
+
+// Files may hold no more than `limit` bytes, as under `ulimit -f`: the write
+// past it fails, its signal taken as the terminal takes it.
+std::function<void()> file_size_limit(rlim_t limit)
+{
+    return [limit] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit small{limit, limit};
+        setrlimit(RLIMIT_FSIZE, &small);
+    };
+}
+
+TEST_F(Capture, AFailedSaveLeavesTheOldFileAsItWasAndNoOtherFile)
+{
+    const std::string old = "guy,tension\r\n1,4500\r\n";
+    std::ofstream(dir / "keep.csv") << old;
+    chmod("keep.csv", 0640);
+    for (const char* name : {"keep.csv", "new.csv"}) {
+        SCOPED_TRACE(name);
+        const std::string row = save_in_child(rig, name, file_size_limit(1024));
+        EXPECT_EQ(row.substr(0, 24), "!! FILE/DEVICE ERROR !! ");
+        EXPECT_EQ(contents(dir / "keep.csv"), old);
+        EXPECT_EQ(fs::status(dir / "keep.csv").permissions(), fs::perms(0640));
+        EXPECT_EQ(entries(), std::vector<std::string>{"keep.csv"});
+    }
+}
+
+TEST_F(Capture, ASaveReplacesAFileKeepingItsPermissionsAndANewFileTakesTheUmasks)
+{
+    std::ofstream(dir / "keep.csv") << std::string(3000, 'z');
+    chmod("keep.csv", 0604);
+    const mode_t old_mask = umask(027);
+    for (const char* name : {"keep.csv", "new.csv"}) {
+        rig.con.gotoxy(1, 25);
+        const std::string want = screen_text(rig);
+        rig.keys.type(std::string(name) + "\r");
+        save_scrn_to_disk(rig.con);
+        EXPECT_EQ(contents(dir / name), want) << name;
+    }
+    umask(old_mask);
+    EXPECT_EQ(fs::status(dir / "keep.csv").permissions(), fs::perms(0604));
+    EXPECT_EQ(fs::status(dir / "new.csv").permissions(), fs::perms(0640));
+    std::vector<std::string> names = entries();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"keep.csv", "new.csv"}));
+}
+
+TEST_F(Capture, ThroughALinkTheFileIsReplacedAndTheLinkStays)
+{
+    fs::create_directory(dir / "site");
+    std::ofstream(dir / "site" / "real.csv") << "old";
+    fs::create_symlink("site/real.csv", dir / "link.csv");
+    rig.keys.type("link.csv\r");
+    save_scrn_to_disk(rig.con);
+    EXPECT_TRUE(fs::is_symlink(dir / "link.csv"));
+    EXPECT_EQ(contents(dir / "site" / "real.csv"), screen_text(rig));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "site"), fs::directory_iterator()), 1);
+}
+
+// Its directory is open to all: the file's own permission is what refuses.
+TEST_F(Capture, AFileTheUserMayNotWriteIsNotSavedOver)
+{
+    std::ofstream(dir / "locked.csv") << "old";
+    chmod("locked.csv", 0444);
+    chmod(dir.c_str(), 0777);
+    // Root writes every file: the save is made as another user.
+    const std::string row = save_in_child(rig, "locked.csv", [] {
+        if (geteuid() == 0 && setuid(65534) != 0)
+            _exit(2);
+    });
+    EXPECT_EQ(row.substr(0, 19), "!! CANNOT SAVE TO: ");
+    EXPECT_EQ(contents(dir / "locked.csv"), "old");
+    EXPECT_EQ(entries(), std::vector<std::string>{"locked.csv"});
+}
+
+TEST_F(Capture, AFifoWithAReaderIsWrittenDirectly)
+{
+    ASSERT_EQ(mkfifo("pipe", 0600), 0);
+    const int reader = open("pipe", O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    rig.keys.type("pipe\r");
+    save_scrn_to_disk(rig.con);
+    std::string got(4096, '\0');
+    const ssize_t n = read(reader, got.data(), got.size());
+    close(reader);
+    got.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    EXPECT_EQ(got, screen_text(rig));
     EXPECT_EQ(entries(), std::vector<std::string>{"pipe"});
 }
 

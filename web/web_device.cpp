@@ -87,7 +87,7 @@ int WebDevice::open_capture(const char* name)
     return open(capture_path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
 }
 
-void WebDevice::capture_closed(bool complete)
+bool WebDevice::capture_closed(bool complete)
 {
     std::vector<std::uint8_t> bytes;
     if (std::FILE* file = std::fopen(capture_path, "rb")) {
@@ -99,6 +99,7 @@ void WebDevice::capture_closed(bool complete)
     // What could not all be written is not offered as the screen.
     if (complete)
         page_download(download_name_.c_str(), bytes.data(), static_cast<int>(bytes.size()));
+    return complete;
 }
 
 void WebDevice::arrived(const std::vector<std::uint8_t>& codes)

@@ -22,7 +22,7 @@ public:
     // A capture is written to the page's memory and handed to the browser as
     // a download when it is closed, under the name typed.
     int open_capture(const char* name) override;
-    void capture_closed(bool complete) override;
+    bool capture_closed(bool complete) override;
 
     // The page's key events arrive here, already PC codes.
     void arrived(const std::vector<std::uint8_t>& codes);

@@ -34,6 +34,31 @@ for overlay in table pages popup save banner; do
     done
 done
 
+# Every other signal that ends a process, in the command loop.
+for sig in USR1 USR2 PWR ALRM XCPU XFSZ PIPE QUIT; do
+    keys clear Enter
+    start_kalvorin
+    kill -"$sig" "$(kalvorin_pid)" || fail "$sig: no kalvorin to signal"
+    expect_ended_by "$sig"
+done
+
+# A save past the file size limit: its message shows, the program carries
+# on, and the file it would have replaced is as it was, with nothing beside.
+keys clear Enter
+printf 'guy,tension\r\n1,4500\r\n' > "$E2E_DIR/keep.csv"
+cp "$E2E_DIR/keep.csv" "$E2E_DIR/keep.before"
+keys "cd $E2E_DIR && (ulimit -f 1; $KALVORIN); echo \"LIMITED\"\"=\$?\"" Enter
+wait_for "*Function Menu*"
+keys s
+wait_for "SAVE TO <DR:FILENAME.EXT>:"
+keys keep.csv Enter
+wait_for "!! FILE/DEVICE ERROR !!"
+cmp -s "$E2E_DIR/keep.csv" "$E2E_DIR/keep.before" || fail "a failed save changed keep.csv"
+ls -A "$E2E_DIR" | grep -q kalvorin- && fail "a failed save left a file behind: $(ls -A "$E2E_DIR")"
+wait_for "$menu"
+keys q y
+wait_for "LIMITED=0"
+
 # Closing the pane, in the command loop or on the pages, leaves no process.
 for overlay in none pages; do
     tm kill-server 2>/dev/null
