@@ -13,13 +13,16 @@ void rub_out(Console& con)
 }  // namespace
 
 std::int16_t type_paste(Console& con, const std::string& text, char* field, std::int16_t fill,
-                        std::int16_t limit)
+                        std::int16_t limit, std::string_view left_out)
 {
-    bool cut = false;
-    for (const char ch : text) {
+    // Lines run together would make one wrong value: the first line is taken.
+    const std::size_t line_end = text.find_first_of("\r\n");
+    const std::string_view line = std::string_view(text).substr(0, line_end);
+    bool cut = line_end != std::string::npos && text.find_first_not_of("\r\n\t ", line_end) != std::string::npos;
+    for (const char ch : line) {
         const auto code = static_cast<std::uint8_t>(ch);
-        if (code < 0x20 || code > 0x7F)
-            continue;   // line ends, tabs and the like are no part of a field
+        if (code < 0x20 || code > 0x7F || left_out.find(ch) != std::string_view::npos)
+            continue;   // tabs and the like are no part of a field
         if (fill == limit) {
             cut = true;
             break;
@@ -40,7 +43,8 @@ int getch_no_paste(Console& con)
     return ch;
 }
 
-bool edit_line(Console& con, char* field, std::int16_t limit, const LineKeys& keys)
+bool edit_line(Console& con, char* field, std::int16_t limit, const LineKeys& keys,
+               std::string_view paste_left_out)
 {
     std::int16_t fill = 0;
     bool ended_by_enter = true;
@@ -50,7 +54,7 @@ bool edit_line(Console& con, char* field, std::int16_t limit, const LineKeys& ke
         if (code == key::enter)
             break;
         if (code == key::paste) {
-            fill = type_paste(con, con.last_paste(), field, fill, limit);
+            fill = type_paste(con, con.last_paste(), field, fill, limit, paste_left_out);
             continue;
         }
         const KeyUse use = keys(code);

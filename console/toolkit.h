@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 // The whole screen, saved and restored through one slot.
 void push_scrn(Console& con, CellBuffer& scrn_buff);
@@ -36,19 +37,21 @@ using LineKeys = std::function<KeyUse(int code)>;
 
 // Edits a line of up to `limit` characters at the cursor in `field`, which
 // then holds exactly `limit` characters, blank-padded, and a NUL. Returns
-// false when the caller's keys left it, true on Enter or a cancel.
-bool edit_line(Console& con, char* field, std::int16_t limit, const LineKeys& keys);
+// false when the caller's keys left it, true on Enter or a cancel. A paste
+// is typed in without the characters `paste_left_out`.
+bool edit_line(Console& con, char* field, std::int16_t limit, const LineKeys& keys,
+               std::string_view paste_left_out = {});
 
 // Reads a line of up to `limit` characters at the cursor into `field`, which
 // then holds exactly `limit` characters, blank-padded, and a NUL; Esc gives
 // an empty line and the extended keys do nothing.
 void get_kybrd(Console& con, char* field, std::int16_t limit);
 // Types pasted text into a field as typed keys would go: each printable
-// character echoed at the cursor and stored, while the field has room, and one
-// bell when some did not fit. Nothing in it acts as a key. Returns the new
-// fill count.
+// character of its first line, but those `left_out`, echoed at the cursor and
+// stored while the field has room. One bell when some did not fit or more
+// lines followed. Nothing in it acts as a key. Returns the new fill count.
 std::int16_t type_paste(Console& con, const std::string& text, char* field, std::int16_t fill,
-                        std::int16_t limit);
+                        std::int16_t limit, std::string_view left_out = {});
 // Reads one key where a paste has no place: it is dropped with the bell.
 int getch_no_paste(Console& con);
 // Throws away every key that is waiting, up to an Esc, which stays to be read.

@@ -1,11 +1,12 @@
-// Pasted text on the worksheet: typed into an open entry, the guy line
-// table's answer or the save prompt up to the field's length, never read as
-// keys; anywhere else dropped with one bell.
+// Pasted text on the worksheet: its first line typed into an open entry, the
+// guy line table's answer or the save prompt up to the field's length, never
+// read as keys; anywhere else dropped with one bell.
 #include "support.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <unistd.h>
 
@@ -43,6 +44,9 @@ struct EntryPaste {
     int bells;
 };
 
+// ctest shows the case by its name, not as bytes.
+void PrintTo(const EntryPaste& c, std::ostream* out) { *out << c.name; }
+
 class PasteIntoAnEntry : public ::testing::TestWithParam<EntryPaste> {};
 
 TEST_P(PasteIntoAnEntry, TypesItsCharactersOnly)
@@ -62,9 +66,16 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, PasteIntoAnEntry,
     ::testing::Values(EntryPaste{"a number", "312.5", "", 312.5, 0},
                       EntryPaste{"then typed on", "31", "2", 312, 0},
-                      // A line end in the paste is no Enter, a ? no pop-up.
-                      EntryPaste{"line ends and controls dropped", "3\r\n1\t2", "", 312, 0},
-                      EntryPaste{"question mark is text", "12?", "", 12, 0},
+                      // A line end in the paste is no Enter, and lines are
+                      // never run together into one number.
+                      EntryPaste{"only the first of three lines", "300\n400\n0.273", "", 300, 1},
+                      EntryPaste{"only the first of lines ended by CR LF", "3\r\n1\t2", "", 3, 1},
+                      EntryPaste{"a line and its end", "312\r\n", "", 312, 0},
+                      EntryPaste{"a line end first takes nothing", "\n312", "5", 5, 1},
+                      EntryPaste{"tabs dropped", "3\t1\t2", "", 312, 0},
+                      // ? and / open the pop-up when typed and are never
+                      // part of a value: neither is taken from a paste.
+                      EntryPaste{"question marks and slashes dropped", "12?5/7", "", 1257, 0},
                       // The eleventh character does not fit: one bell for it.
                       EntryPaste{"cut at the field's length", "1.23456789012345", "", 1.23456789,
                                  1},
@@ -75,6 +86,18 @@ INSTANTIATE_TEST_SUITE_P(
             name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
         return name;
     });
+
+TEST(Paste, IntoThePulsePeriodTakesTheFirstLine)
+{
+    Rig rig;
+    rig.started();
+    rig.keys.press(key::up).press(key::up).paste("1\n5").type("\r");
+    const int bells = rig.keys.bells();
+    rig.run();
+    EXPECT_EQ(rig.row(25).substr(0, 16), "PULSE TX PERIOD:");
+    EXPECT_EQ(rig.ws->pulse_tx, 1);
+    EXPECT_EQ(rig.keys.bells(), bells + 1);
+}
 
 TEST(Paste, IntoTheGuyLineTableAnswer)
 {
@@ -94,6 +117,18 @@ TEST(Paste, IntoTheSavePromptUpToItsLength)
     rig.run();
     EXPECT_EQ(rig.row(25).substr(0, 27 + 24), "SAVE TO <DR:FILENAME.EXT>: " + std::string(24, 'x'));
     EXPECT_EQ(rig.row(25)[27 + 24], ' ');
+    EXPECT_EQ(rig.keys.bells(), bells + 1);
+}
+
+// A file name keeps its slashes; its first line is the name.
+TEST(Paste, IntoTheSavePromptTakesTheFirstLineWithItsSlashes)
+{
+    Rig rig;
+    rig.started();
+    rig.keys.type("S").paste("site/7?.txt\nrm -r site");
+    const int bells = rig.keys.bells();
+    rig.run();
+    EXPECT_EQ(rig.row(25).substr(0, 27 + 12), "SAVE TO <DR:FILENAME.EXT>: site/7?.txt ");
     EXPECT_EQ(rig.keys.bells(), bells + 1);
 }
 

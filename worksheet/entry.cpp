@@ -160,7 +160,7 @@ void show_item(Worksheet& ws, Item item)
 std::int16_t get_data(Worksheet& ws, char* inputs, std::int16_t limit)
 {
     Console& con = ws.con;
-    const bool entered = edit_line(con, inputs, limit, [&ws, &con](int code) {
+    const auto keys = [&ws, &con](int code) {
         if (code == '?' || code == '/') {
             info_on_data(ws);
             return KeyUse::taken;
@@ -172,7 +172,9 @@ std::int16_t get_data(Worksheet& ws, char* inputs, std::int16_t limit)
             return KeyUse::leave;
         }
         return KeyUse::editor;
-    });
+    };
+    // ? and / ask for the pop-up when typed; they are never part of a value.
+    const bool entered = edit_line(con, inputs, limit, keys, "?/");
     return entered ? 1 : 0;
 }
 

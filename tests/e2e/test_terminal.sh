@@ -184,7 +184,7 @@ expect_terminal_restored
 keys "unset ESCDELAY" Enter
 
 # Pasted text never acts as a command: on the worksheet it is dropped, in a
-# field it is typed, up to the field's length.
+# field its first line is typed, up to the field's length.
 keys clear Enter
 start_kalvorin
 paste() { tm set-buffer -- "$1" && tm paste-buffer -p -t e2e; }
@@ -205,6 +205,17 @@ paste "312.5"
 wait_for "ANCHOR DISTANCE: 312.5"
 keys Enter
 wait_for "ANCHOR DISTANCE:  312.50 FT"
+# Of lines pasted the first is taken, and a ? or / is no part of a value.
+paste $'300\n400\n0.273'
+wait_for "ANCHOR DISTANCE: 300"
+settle
+[ "$(screen_row 25)" = "ANCHOR DISTANCE: 300" ] || fail "pasted lines ran together: $(screen_row 25)"
+keys Enter
+wait_for "ANCHOR DISTANCE:  300.00 FT"
+paste "12?5/7"
+wait_for "ANCHOR DISTANCE: 1257"
+keys Enter
+wait_for "ANCHOR DISTANCE: 1257.00 FT"
 keys Left g
 wait_for "SELECT TYPE of GUY WIRE <1 ... 19>:"
 paste "12345678901234"
