@@ -3,6 +3,7 @@
 #include "console.h"
 #include "cp437.h"
 #include "key_decoder.h"
+#include "small_window.h"
 
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
@@ -374,17 +375,34 @@ void draw_frame()
     refresh();
 }
 
+// Curses leaves the bottom right cell unpainted in a window one column wide
+// on a terminal that wraps at the margin and cannot stop it. One that holds
+// the cursor at the margin (xenl) takes the character written to it.
+void paint_lone_corner(char ch)
+{
+    const char* cup = tigetstr(const_cast<char*>("cup"));
+    if (COLS != 1 || tigetflag(const_cast<char*>("xenl")) <= 0 || cup == nullptr
+        || cup == reinterpret_cast<const char*>(-1))
+        return;
+    putp(tiparm(cup, LINES - 1, 0));
+    const char text[2] = {ch, '\0'};
+    putp(text);
+    std::fflush(stdout);
+}
+
 // On a cleared screen, so that nothing of the worksheet stays beside it.
 void show_too_small()
 {
     clearok(curscr, TRUE);
     erase();
-    mvprintw(0, 0, "KALVORIN needs a window of %d x %d.", console_cols, least_rows);
-    mvprintw(1, 0, "This one is %d x %d: please make it larger,", COLS, LINES);
-    mvaddstr(2, 0, "or press Q to quit.");
+    const std::vector<std::string> message = too_small_message(COLS, LINES, console_cols, least_rows);
+    for (std::size_t row = 0; row < message.size(); ++row)
+        mvaddstr(static_cast<int>(row), 0, message[row].c_str());
     curs_set(0);
     tty.cursor_visibility = 0;
     refresh();
+    if (message.size() == static_cast<std::size_t>(LINES))
+        paint_lone_corner(message.back().back());
 }
 
 // The terminal changed size: take the new size and draw everything anew.

@@ -112,6 +112,44 @@ wait_for "$menu"
 keys q y
 expect_terminal_restored
 
+# At every size the message reads whole: shorter where it must be, its words
+# wrapped, nothing left of a longer one.
+start_kalvorin
+keys Down 300 Enter
+wait_for " 300.00 FT"
+settle
+before=$(tm capture-pane -p -e -t e2e)
+expect_small() {
+    local size=$1 want=$2
+    tm resize-window -t e2e -x "${size%x*}" -y "${size#*x}"
+    for i in $(seq 100); do
+        [ "$(screen)" = "$want" ] && return 0
+        sleep 0.05
+    done
+    fail "at $size the message reads [$(screen)], not [$want]"
+}
+expect_small 79x24 "KALVORIN needs a window of 80 x 24.
+This one is 79 x 24: please make it larger,
+or press Q to quit."
+expect_small 30x10 "KALVORIN needs a window of
+80 x 24.
+This one is 30 x 10: please
+make it larger,
+or press Q to quit."
+expect_small 20x5 "KALVORIN needs
+80 x 24; this is
+20 x 5.
+Enlarge it, or press
+Q to quit."
+expect_small 8x1 "Q quits."
+expect_small 1x1 "Q"
+tm resize-window -t e2e -x 80 -y 25
+wait_for "GUY LINE HEIGHT:"
+settle
+[ "$(tm capture-pane -p -e -t e2e)" = "$before" ] || fail "the worksheet differs after the small sizes"
+keys Left q y
+expect_terminal_restored
+
 # Stopped from outside and continued: the shell has its terminal back while
 # the program is stopped, and then the program its screen.
 keys clear Enter
