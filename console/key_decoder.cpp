@@ -116,7 +116,8 @@ std::optional<PcCode> alt_code(std::uint8_t byte)
     return code != 0 ? std::optional<PcCode>(code) : std::nullopt;
 }
 
-// Pasted bytes as code page 437, at most `limit` characters.
+}  // namespace
+
 std::string paste_text(const std::string& bytes, bool utf8, std::size_t limit)
 {
     std::string text;
@@ -140,8 +141,6 @@ std::string paste_text(const std::string& bytes, bool utf8, std::size_t limit)
     }
     return text;
 }
-
-}  // namespace
 
 void KeyDecoder::key(PcKey named, unsigned modifiers, std::deque<std::uint8_t>& out)
 {

@@ -52,3 +52,7 @@ private:
     std::size_t paste_bytes_ = 0;
     std::deque<std::string> pastes_;
 };
+
+// Pasted bytes (UTF-8, or else of the terminal's 8-bit set) as code page
+// 437, at most `limit` characters; the control characters stay as they are.
+std::string paste_text(const std::string& bytes, bool utf8, std::size_t limit);

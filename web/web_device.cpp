@@ -1,8 +1,10 @@
 #include "web_device.h"
 
+#include "console.h"
 #include "cp437.h"
 #include "dom_keys.h"
 #include "download_name.h"
+#include "key_decoder.h"
 
 #include <emscripten.h>
 
@@ -107,6 +109,21 @@ void WebDevice::arrived(const std::vector<std::uint8_t>& codes)
     arrived_codes.insert(arrived_codes.end(), codes.begin(), codes.end());
 }
 
+std::string WebDevice::take_paste()
+{
+    if (pastes_.empty())
+        return {};
+    std::string text = std::move(pastes_.front());
+    pastes_.pop_front();
+    return text;
+}
+
+void WebDevice::pasted(std::string text)
+{
+    pastes_.push_back(std::move(text));
+    arrived({0, key::paste_mark});
+}
+
 void WebDevice::ended() { page_ended(); }
 
 // A key event of the page: the DOM's name of the key (KeyboardEvent.key) and
@@ -118,5 +135,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE int kalvorin_key(const char* dom_key, int modifi
     if (codes.empty() || !page_device)
         return 0;
     page_device->arrived(codes);
+    return 1;
+}
+
+// Text the page's field took in at once, in UTF-8: a phone keyboard's paste
+// or autocorrection. It is text, never keys, as a paste in the terminal is.
+extern "C" EMSCRIPTEN_KEEPALIVE int kalvorin_text(const char* text)
+{
+    if (!page_device)
+        return 0;
+    page_device->pasted(paste_text(text, true, KeyDecoder::paste_limit));
     return 1;
 }

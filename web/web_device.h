@@ -24,11 +24,16 @@ public:
     int open_capture(const char* name) override;
     bool capture_closed(bool complete) override;
 
+    std::string take_paste() override;
+
     // The page's key events arrive here, already PC codes.
     void arrived(const std::vector<std::uint8_t>& codes);
+    // Text the page's field took in at once, in code page 437: a paste.
+    void pasted(std::string text);
     // The worksheet has ended: the page says so.
     void ended();
 
 private:
     std::string download_name_;   // of the capture being written, in UTF-8
+    std::deque<std::string> pastes_;   // texts of the marks arrived
 };

@@ -174,6 +174,50 @@ describe("the page", { concurrency: 4 }, () => {
     await page.context().close();
   });
 
+  // A phone keyboard's paste or autocorrection puts text into the field:
+  // its control characters are dropped, its first line is taken where text
+  // has a place, as a paste in the terminal, and elsewhere it rings and is
+  // dropped. One character typed is a key, as ever.
+  test("text put into the typing field is text, never commands", async () => {
+    const cases = [
+      { name: "an Esc and a backspace at the save prompt", keys: ["s"], text: "abc\u001bd\bef",
+        row: "SAVE TO <DR:FILENAME.EXT>: abcdef", bells: 0 },
+      { name: "lines into an entry", keys: ["ArrowDown"], text: "300\n400\n0.273",
+        row: "ANCHOR DISTANCE: 300", bells: 1 },
+      { name: "CR LF into an entry", keys: ["ArrowDown"], text: "3\r\n1",
+        row: "ANCHOR DISTANCE: 3", bells: 1 },
+      { name: "? and / into an entry", keys: ["ArrowDown"], text: "12?5/7",
+        row: "ANCHOR DISTANCE: 1257", bells: 0 },
+      { name: "an Esc alone at the save prompt", keys: ["s"], text: "\u001b",
+        row: "SAVE TO <DR:FILENAME.EXT>:", bells: 0 },
+      { name: "one letter typed is a key", keys: [], text: "q",
+        row: "DO YOU REALLY WANT TO QUIT <Y>es or <N>o? < >", bells: 1 },
+      { name: "words at the command line", keys: [], text: "Summary\r",
+        row: "PRESS ! ! <G>uy Line Table, <S>ave_Scrn, <C>lear DATA, <?/I>nfo, <Esc/Q>uit < >", bells: 1 },
+    ];
+    for (const c of cases) {
+      const page = await openWorksheet(browser, html, { hasTouch: true });
+      for (const key of c.keys) await page.keyboard.press(key);
+      await idle(page);
+      await page.tap("#keyboard");
+      const bells = (await shown(page)).bells;
+      await page.keyboard.insertText(c.text);
+      await idle(page);
+      const got = await shown(page);
+      assert.equal(got.rows[24].trimEnd(), c.row, c.name);
+      assert.equal(got.bells - bells, c.bells, `${c.name}: bells`);
+      assert.equal(await page.evaluate(() => document.getElementById("typing").value), "", c.name);
+      if (c.name.startsWith("lines")) {
+        await page.keyboard.press("Enter");
+        await idle(page);
+        assert.match((await shown(page)).rows[3], /^ANCHOR DISTANCE:  300\.00 FT/);
+        await page.screenshot({ path: join(shots, "typing-field-lines.png") });
+      }
+      assert.deepEqual(page.errors, [], c.name);
+      await page.context().close();
+    }
+  });
+
   test("keys typed during a delay wait for the program, none lost", async () => {
     const page = await openWorksheet(browser, html);
     // The version banner holds the worksheet for three seconds; G then 5
