@@ -31,6 +31,14 @@ cases=(
     "edge-cases-si|--units si --judge-by angle --check-limit 50 tests/golden/edge-cases.csv"
     "edge-cases-band|--band 5,12 --period 12 --level-tolerance 60 tests/golden/edge-cases.csv"
     "edge-cases-since|--previous examples/site.csv tests/golden/edge-cases.csv"
+    "help|--help"
+    "format-unknown|--format pdf examples/site.csv"
+    "option-unknown|--frmat text examples/site.csv"
+    "option-no-value|examples/site.csv --target"
+    "band-reversed|--band 15,8 examples/site.csv"
+    "units-unknown|--units=metric examples/site.csv"
+    "period-outside|--period 0.5 examples/site.csv"
+    "two-files|examples/site.csv examples/site-2025.csv"
 )
 
 cd "$top" || exit 1
