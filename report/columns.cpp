@@ -187,7 +187,8 @@ Value constant_of(const GuyView& v, double GuyConstants::*value)
 constexpr OutputColumn output_columns[out_count] = {
     {.id = Out::guy, .name = "guy", .unit = "", .decimals = 0,
      .value = [](const GuyView& v) { return Value::label_of(v.guy.label); },
-     .shown = both, .title = "guy", .words = true, .width = 7},
+     .shown = both, .title = "guy", .words = true, .width = 7,
+     .gone = [](const GoneView& g) { return Value::label_of(g.earlier.label); }},
     {.id = Out::readings, .name = "readings", .unit = "", .decimals = 0,
      .value = [](const GuyView& v) { return Value::whole(v.guy.readings); },
      .shown = in_csv},
@@ -252,7 +253,8 @@ constexpr OutputColumn output_columns[out_count] = {
      .shown = both, .group = "intercept_tension", .json_key = "percent", .title = "% BS", .width = 5},
     {.id = Out::intercept_verdict, .name = "intercept_verdict", .unit = "", .decimals = 0,
      .value = [](const GuyView& v) { return Value::words_of(verdict_text(v.guy.intercept_tension.verdict)); },
-     .shown = both, .group = "intercept_tension", .json_key = "verdict", .title = "verdict", .words = true, .width = 7},
+     .shown = both, .group = "intercept_tension", .json_key = "verdict", .title = "verdict", .words = true, .width = 7,
+     .verdict = [](const Guy& g) { return g.intercept_tension.verdict; }},
     {.id = Out::intercept_deviation_percent, .name = "intercept_deviation_percent", .unit = "%", .decimals = decimals::percent,
      .value = [](const GuyView& v) { return Value::of(v.guy.intercept_tension.deviation); },
      .shown = both, .group = "intercept_tension", .json_key = "deviation_percent", .title = "icpt dev %", .width = 6},
@@ -280,7 +282,8 @@ constexpr OutputColumn output_columns[out_count] = {
      .shown = both, .group = "pulse_tension", .json_key = "percent", .title = "% BS", .width = 5},
     {.id = Out::pulse_verdict, .name = "pulse_verdict", .unit = "", .decimals = 0,
      .value = [](const GuyView& v) { return Value::words_of(verdict_text(v.guy.pulse_tension.verdict)); },
-     .shown = both, .group = "pulse_tension", .json_key = "verdict", .title = "verdict", .words = true, .width = 7},
+     .shown = both, .group = "pulse_tension", .json_key = "verdict", .title = "verdict", .words = true, .width = 7,
+     .verdict = [](const Guy& g) { return g.pulse_tension.verdict; }},
     {.id = Out::pulse_deviation_percent, .name = "pulse_deviation_percent", .unit = "%", .decimals = decimals::percent,
      .value = [](const GuyView& v) { return Value::of(v.guy.pulse_tension.deviation); },
      .shown = both, .group = "pulse_tension", .json_key = "deviation_percent", .title = "pulse dev %", .width = 6},
@@ -429,13 +432,16 @@ constexpr OutputColumn output_columns[out_count] = {
          const Change* c = v.since != nullptr ? v.since->of(v.guy, v.site) : nullptr;
          return Value::words_of(c != nullptr ? since_text(*c) : "");
      },
-     .shown = both, .group = "previous", .json_key = "since", .title = "since", .words = true},
+     .shown = both, .group = "previous", .json_key = "since", .title = "since", .words = true,
+     .gone = [](const GoneView&) { return Value::words_of("gone"); }},
     {.id = Out::previous_intercept_percent_of_design, .name = "previous_intercept_percent_of_design", .unit = "%", .decimals = decimals::percent,
      .value = [](const GuyView& v) { return since_field(v, &Change::intercept_before); },
-     .shown = both, .group = "previous", .json_key = "intercept_percent", .title = "icpt was"},
+     .shown = both, .group = "previous", .json_key = "intercept_percent", .title = "icpt was",
+     .gone = [](const GoneView& g) { return Value::of(percent_of_design(g.earlier, g.earlier.intercept_tension)); }},
     {.id = Out::previous_pulse_percent_of_design, .name = "previous_pulse_percent_of_design", .unit = "%", .decimals = decimals::percent,
      .value = [](const GuyView& v) { return since_field(v, &Change::pulse_before); },
-     .shown = both, .group = "previous", .json_key = "pulse_percent", .title = "pulse was"},
+     .shown = both, .group = "previous", .json_key = "pulse_percent", .title = "pulse was",
+     .gone = [](const GoneView& g) { return Value::of(percent_of_design(g.earlier, g.earlier.pulse_tension)); }},
     {.id = Out::intercept_change_percent_of_design, .name = "intercept_change_percent_of_design", .unit = "%", .decimals = decimals::percent,
      .value = [](const GuyView& v) { return since_field(v, &Change::intercept_change); },
      .shown = both, .group = "previous", .json_key = "intercept_change", .title = "change"},
@@ -444,7 +450,7 @@ constexpr OutputColumn output_columns[out_count] = {
      .shown = both, .group = "previous", .json_key = "pulse_change", .title = "change"},
     {.id = Out::rows_left_out, .name = "rows_left_out", .unit = "", .decimals = 0,
      .value = [](const GuyView& v) { return Value::whole(v.rows_left_out); },
-     .shown = in_csv},
+     .shown = in_csv, .gone = [](const GoneView& g) { return Value::whole(g.rows_left_out); }},
 };
 // clang-format on
 
@@ -458,6 +464,25 @@ constexpr bool columns_in_id_order()
     return true;
 }
 static_assert(columns_in_id_order(), "output_columns holds each column at the place of its id");
+
+// A column of a quantity is named, keyed, titled and united in US units, at
+// the places quantity.h turns into SI.
+constexpr bool columns_in_us_units()
+{
+    for (const OutputColumn& c : output_columns) {
+        if (c.quantity == Quantity::none)
+            continue;
+        if (!has_us_name(c.name, c.quantity) || !has_us_name(c.key(), c.quantity) ||
+            std::string_view(c.unit) != names_of(c.quantity).us_unit ||
+            (c.title != nullptr && !has_us_title(c.title, c.quantity)))
+            return false;
+    }
+    for (const MeasureColumn& c : measure_columns)
+        if (!has_us_name(c.name, c.quantity) || !has_us_title(c.title, c.quantity))
+            return false;
+    return true;
+}
+static_assert(columns_in_us_units(), "each column of a quantity is written in its US units");
 
 }  // namespace
 
@@ -494,12 +519,14 @@ std::string json_value(const Field& f)
     return "null";
 }
 
-std::string json_text(const OutputColumn& c, const Value& v)
+std::string json_text(const OutputColumn& c, const Value& v) { return json_text(c.decimals, v); }
+
+std::string json_text(int decimals, const Value& v)
 {
     switch (v.kind) {
     case Value::field: {
         std::string s;
-        append_json_number(s, v.number, c.decimals);
+        append_json_number(s, v.number, decimals);
         return s;
     }
     case Value::text:
@@ -517,51 +544,6 @@ std::string csv_cell(const OutputColumn& c, const Value& v)
 
 namespace {
 
-// A name, key or title with its US unit turned into the SI one.
-std::string in_si(std::string text, Quantity q)
-{
-    struct Swap {
-        Quantity q;
-        const char* us;
-        const char* si;
-    };
-    // Longest first, so that "_lb_per_ft" is not taken for "_lb".
-    static const Swap swaps[] = {
-        {Quantity::weight_per_length, "_lb_per_ft", "_kg_per_m"},
-        {Quantity::weight_per_length, "lb/ft", "kg/m"},
-        {Quantity::expansion, "_per_f", "_per_c"},
-        {Quantity::expansion, "1/F", "1/C"},
-        {Quantity::length, "_ft", "_m"},
-        {Quantity::length, " ft", " m"},
-        {Quantity::length, "ft", "m"},
-        {Quantity::force, "_lb", "_kn"},
-        {Quantity::force, " lb", " kN"},
-        {Quantity::force, "pounds", "kilonewtons"},
-        {Quantity::force, "lb", "kN"},
-        {Quantity::temperature, "_f", "_c"},
-        {Quantity::temperature, " F", " C"},
-        {Quantity::temperature, "F", "C"},
-        {Quantity::modulus, "_ksi", "_mpa"},
-        {Quantity::modulus, " ksi", " MPa"},
-        {Quantity::modulus, "ksi", "MPa"},
-        {Quantity::area, "_in2", "_mm2"},
-        {Quantity::area, " in2", " mm2"},
-        {Quantity::area, "in2", "mm2"},
-    };
-    for (const Swap& s : swaps) {
-        if (s.q != q)
-            continue;
-        const std::string us = s.us;
-        // The unit ends the text or, in a title, stands before nothing else.
-        const std::size_t at = text.rfind(us);
-        if (at != std::string::npos && (at + us.size() == text.size() || us.front() == '_')) {
-            text.replace(at, us.size(), s.si);
-            return text;
-        }
-    }
-    return text;
-}
-
 struct SiColumns {
     OutputColumn columns[out_count];
     std::string texts[out_count][4];  // name, unit, key, title
@@ -572,16 +554,16 @@ struct SiColumns {
             OutputColumn c = output_columns[i];
             if (c.quantity != Quantity::none) {
                 std::string* t = texts[i];
-                t[0] = in_si(c.name, c.quantity);
-                t[1] = in_si(c.unit, c.quantity);
+                t[0] = name_in(c.name, c.quantity, Units::si);
+                t[1] = names_of(c.quantity).si_unit;
                 c.name = t[0].c_str();
                 c.unit = t[1].c_str();
                 if (c.json_key != nullptr) {
-                    t[2] = in_si(c.json_key, c.quantity);
+                    t[2] = name_in(c.json_key, c.quantity, Units::si);
                     c.json_key = t[2].c_str();
                 }
                 if (c.title != nullptr) {
-                    t[3] = in_si(c.title, c.quantity);
+                    t[3] = title_in(c.title, c.quantity, Units::si);
                     c.title = t[3].c_str();
                 }
                 c.decimals = si_decimals(c.quantity, c.decimals);
@@ -601,24 +583,86 @@ const OutputColumn* output_columns_in(Units units)
     return si.columns;
 }
 
+Value value_in(Value v, Quantity q, Units units, int decimals)
+{
+    if (units == Units::si && q != Quantity::none && v.kind == Value::field && v.number.is_number())
+        v.number = Field::of(to_si(q, v.number.value), decimals);
+    return v;
+}
+
 Value value_of(const OutputColumn& c, const GuyView& v)
 {
-    Value value = c.value(v);
-    if (v.site.units == Units::si && c.quantity != Quantity::none && value.kind == Value::field &&
-        value.number.is_number())
-        value.number = Field::of(to_si(c.quantity, value.number.value), c.decimals);
-    return value;
+    return value_in(c.value(v), c.quantity, v.site.units, c.decimals);
 }
 
 int measure_decimals(const MeasureColumn& c, Units units)
 {
-    return units == Units::si && c.si_name != nullptr ? si_decimals(Quantity::length, c.decimals)
-                                                      : c.decimals;
+    return units == Units::si ? si_decimals(c.quantity, c.decimals) : c.decimals;
 }
 
 Field measure_in(const MeasureColumn& c, Units units, const Field& f)
 {
-    if (units != Units::si || c.si_name == nullptr || !f.is_number())
-        return f;
-    return Field::of(to_si(Quantity::length, f.value), measure_decimals(c, units));
+    return value_in(Value::of(f), c.quantity, units, measure_decimals(c, units)).number;
 }
+
+namespace {
+
+Value level_spread(const LevelView& v, Field Level::*spread) { return Value::of(v.level.*spread); }
+
+void json_level_guys(std::ostream& out, const LevelView& v)
+{
+    out << "[";
+    for (std::size_t k = 0; k < v.level.guys.size(); ++k)
+        out << (k == 0 ? "" : ", ") << json_string(v.site.guys[v.level.guys[k]].label);
+    out << "]";
+}
+
+}  // namespace
+
+// clang-format off
+const LevelColumn level_columns[] = {
+    {.name = "level", .unit = "", .decimals = 0,
+     .value = [](const LevelView& v) { return v.level.name.empty() ? Value::words_of("") : Value::label_of(v.level.name); },
+     .title = "level", .words = true, .names_the_level = true},
+    {.name = "height_ft", .unit = "ft", .decimals = decimals::feet,
+     .value = [](const LevelView& v) { return Value::of(v.level.height); },
+     .title = "height ft", .quantity = Quantity::length, .names_the_level = true},
+    {.name = "guys", .unit = "", .decimals = 0,
+     .value = [](const LevelView& v) {
+         std::string guys;
+         for (const std::uint32_t g : v.level.guys)
+             guys += (guys.empty() ? "" : " ") + v.site.guys[g].label;
+         return Value::label_of(guys);
+     },
+     .title = "guys", .words = true, .json = json_level_guys},
+    {.name = "intercept_spread_percent", .unit = "%", .decimals = decimals::percent,
+     .value = [](const LevelView& v) { return level_spread(v, &Level::intercept_spread); },
+     .title = "icpt spread %"},
+    {.name = "pulse_spread_percent", .unit = "%", .decimals = decimals::percent,
+     .value = [](const LevelView& v) { return level_spread(v, &Level::pulse_spread); },
+     .title = "pulse spread %"},
+};
+const std::size_t level_column_count = std::size(level_columns);
+
+const BalanceColumn balance_columns[] = {
+    {.name = nullptr, .unit = "", .decimals = 0,
+     .value = [](const BalanceView& v) { return Value::words_of(v.method); },
+     .title = "method", .words = true},
+    {.name = "mean_horizontal_lb", .unit = "lb", .decimals = decimals::pounds,
+     .value = [](const BalanceView& v) { return Value::of(v.balance.mean); },
+     .title = "mean H lb", .quantity = Quantity::force},
+    {.name = "net_pull_lb", .unit = "lb", .decimals = decimals::pounds,
+     .value = [](const BalanceView& v) { return Value::of(v.balance.net); },
+     .title = "net lb", .quantity = Quantity::force},
+    {.name = "net_pull_percent", .unit = "%", .decimals = decimals::percent,
+     .value = [](const BalanceView& v) { return Value::of(v.balance.net_percent); },
+     .title = "net %"},
+    {.name = "direction_deg", .unit = "deg", .decimals = decimals::degrees,
+     .value = [](const BalanceView& v) { return Value::of(v.balance.direction); },
+     .title = "toward deg"},
+    {.name = "horizontal_spread_percent", .unit = "%", .decimals = decimals::percent,
+     .value = [](const BalanceView& v) { return Value::of(v.balance.spread_percent); },
+     .title = "H spread %"},
+};
+const std::size_t balance_column_count = std::size(balance_columns);
+// clang-format on

@@ -8,9 +8,13 @@
 // member); add its record to output_columns in columns.cpp at the same place
 // (a static_assert checks the order): its name, unit, decimals, the function
 // that gives its value for one guy, the formats that show it, its JSON group
-// and key when it is not a member of the guy by its own name, and its title
-// in the text tables. To show it in a text table too, add its id to that
-// table's columns in render.cpp.
+// and key when it is not a member of the guy by its own name, its title in
+// the text tables, and what it measures: a column of a quantity is named,
+// titled and keyed in US units, which quantity.h turns into SI (a
+// static_assert checks that each ends in its quantity's US spelling). To
+// show it in a section of the document too, add its id to that section's
+// columns in document.cpp; a value the CSV row of a guy gone since the
+// previous inspection has gives `gone`.
 #pragma once
 
 #include "field.h"
@@ -119,6 +123,12 @@ struct GuyView {
     const Since* since = nullptr;  // the earlier inspection, when there is one
 };
 
+// A guy of the previous inspection that the site lacks.
+struct GoneView {
+    const Guy& earlier;
+    long long rows_left_out;
+};
+
 // One value of a column: a field (nothing, a number printed with the
 // column's decimals, or an overflow marker), words of the report's own
 // (none when empty), or a label taken from the input.
@@ -154,20 +164,25 @@ struct OutputColumn {
     std::size_t width = 0;
     // The text tables write ": " or "= " before its numbers, aligned.
     char (*mark)(const Guy&) = nullptr;
+    // A verdict column: the verdict, for its colour.
+    Verdict (*verdict)(const Guy&) = nullptr;
     // JSON: writes a value that is more than one value (the readings).
     void (*json)(std::ostream&, const GuyView&) = nullptr;
 
     // What its numbers measure, which a report in SI converts.
     Quantity quantity = Quantity::none;
+    // Its value in the CSV row of a guy gone since the previous inspection;
+    // empty without.
+    Value (*gone)(const GoneView&) = nullptr;
 
-    const char* key() const { return json_key != nullptr ? json_key : name; }
+    constexpr const char* key() const { return json_key != nullptr ? json_key : name; }
 };
 
 extern const OutputColumn output_columns[out_count];
 
 // The output columns of a report in these units: output_columns for US,
 // for SI the same columns with their names, units, titles and decimals in
-// metres, kilonewtons, kg/m and degrees C.
+// metres, kilonewtons, kg/m and degrees C (quantity.h).
 const OutputColumn* output_columns_in(Units units);
 inline const OutputColumn& output_column_in(Out id, Units units)
 {
@@ -177,22 +192,25 @@ inline const OutputColumn& output_column_in(Out id, Units units)
 // A column's value for one guy in the units of the site's report.
 Value value_of(const OutputColumn& c, const GuyView& v);
 
+// A value of a quantity, kept in US units, in the report's: converted once
+// here for every column of every table.
+Value value_in(Value v, Quantity q, Units units, int decimals);
+
 // The measured values of a reading, which its guy's mean and spread have too:
 // the members of each in the JSON report, the columns of the readings table.
 struct MeasureColumn {
-    const char* name;  // its JSON key
+    const char* name;  // its JSON key, in US units
     const char* title;  // in the readings table
     int decimals;
     Field Measures::*field;
     double KeptReading::*reading;
-    const char* si_name = nullptr;  // a length: its key and title in SI
-    const char* si_title = nullptr;
+    Quantity quantity = Quantity::none;
 };
 
 inline constexpr MeasureColumn measure_columns[] = {
     {"intercept_angle_deg", "icpt deg", decimals::degrees, &Measures::intercept_angle, &KeptReading::intercept_angle},
     {"intercept_distance_ft", "icpt ft", decimals::feet, &Measures::intercept_distance, &KeptReading::intercept_distance,
-     "intercept_distance_m", "icpt m"},
+     Quantity::length},
     {"pulse_period_s", "period s", decimals::seconds, &Measures::pulse_period, &KeptReading::pulse_period},
     {"pulses", "pulses", decimals::pulses, &Measures::pulses, &KeptReading::pulses},
 };
@@ -200,14 +218,56 @@ inline constexpr MeasureColumn measure_columns[] = {
 // A measured value in the units of the report, with its decimals.
 Field measure_in(const MeasureColumn& c, Units units, const Field& f);
 int measure_decimals(const MeasureColumn& c, Units units);
-inline const char* measure_name(const MeasureColumn& c, Units units)
-{
-    return units == Units::si && c.si_name != nullptr ? c.si_name : c.name;
-}
-inline const char* measure_title(const MeasureColumn& c, Units units)
-{
-    return units == Units::si && c.si_title != nullptr ? c.si_title : c.title;
-}
+inline std::string measure_name(const MeasureColumn& c, Units units) { return name_in(c.name, c.quantity, units); }
+inline std::string measure_title(const MeasureColumn& c, Units units) { return title_in(c.title, c.quantity, units); }
+
+// What a level's columns are worked out from.
+struct LevelView {
+    const Site& site;
+    const Level& level;
+};
+
+// The columns of a level, one record each: the levels table of the text
+// reports, the levels of the JSON report and each level of the HTML report.
+// To add one: add its record to level_columns (the JSON members follow its
+// order, a record with `json` writes more than one value) and, to show it in
+// the levels table, nothing more: that table shows every level column.
+struct LevelColumn {
+    const char* name;   // its JSON key, in US units
+    const char* unit;
+    int decimals;
+    Value (*value)(const LevelView&);
+    const char* title;  // in the text tables, in US units
+    bool words = false;
+    Quantity quantity = Quantity::none;
+    void (*json)(std::ostream&, const LevelView&) = nullptr;
+    // It begins each row of the balance table too.
+    bool names_the_level = false;
+};
+extern const LevelColumn level_columns[];
+extern const std::size_t level_column_count;
+
+// The horizontal pulls of a level by one method.
+struct BalanceView {
+    const Site& site;
+    const Level& level;
+    const Balance& balance;
+    const char* method;
+};
+
+// The columns of a level's balance by one method: its rows of the balance
+// table and its object in the JSON report. To add one, as a level column.
+struct BalanceColumn {
+    const char* name;  // its JSON key, in US units; nullptr: not in JSON
+    const char* unit;
+    int decimals;
+    Value (*value)(const BalanceView&);
+    const char* title;
+    bool words = false;
+    Quantity quantity = Quantity::none;
+};
+extern const BalanceColumn balance_columns[];
+extern const std::size_t balance_column_count;
 
 inline const OutputColumn& output_column(Out id) { return output_columns[static_cast<int>(id)]; }
 
@@ -218,6 +278,7 @@ std::string cell_text(const OutputColumn& c, const Value& v);
 // The same as a value of the JSON report: numbers bare, markers and words as
 // strings, null for none.
 std::string json_text(const OutputColumn& c, const Value& v);
+std::string json_text(int decimals, const Value& v);
 
 // The same as a CSV field before quoting: a label that a spreadsheet would
 // take for a formula begins with a single quote.

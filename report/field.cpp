@@ -1,9 +1,8 @@
 #include "field.h"
 
-#include "units.h"
-
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <string_view>
 
@@ -58,45 +57,22 @@ std::string fixed(double value, int places)
     return std::string(text, fixed_to(text, value, places));
 }
 
-double to_si(Quantity q, double us)
+double rounded(double value, int places)
 {
-    switch (q) {
-    case Quantity::length:
-        return ft_to_m(us);
-    case Quantity::force:
-        return lbf_to_kn(us);
-    case Quantity::weight_per_length:
-        return lb_per_ft_to_kg_per_m(us);
-    case Quantity::temperature:
-        return f_to_c(us);
-    case Quantity::modulus:
-        return ksi_to_mpa(us);
-    case Quantity::area:
-        return in2_to_mm2(us);
-    case Quantity::expansion:
-        return per_f_to_per_c(us);
-    case Quantity::none:
-        break;
-    }
-    return us;
+    if (!std::isfinite(value) || places < 0 || places > 15 || std::fabs(value) >= 1e15)
+        return value;
+    double scale = 1;
+    for (int i = 0; i < places; ++i)
+        scale *= 10;
+    // value * scale = x + error exactly; the fraction of x is exact, and
+    // apart from one half by more than the error unless it is one half.
+    const double x = value * scale;
+    const double error = std::fma(value, scale, -x);
+    double n = std::floor(x);
+    const double fraction = x - n;
+    if (fraction > 0.5 || (fraction == 0.5 && (error > 0 || (error == 0 && std::fmod(n, 2) != 0))))
+        n += 1;
+    return n / scale;
 }
 
-int si_decimals(Quantity q, int us_decimals)
-{
-    switch (q) {
-    case Quantity::length:
-        return 3;  // a millimetre, as a tape shows it
-    case Quantity::force:
-        return decimals::kilonewtons;  // a newton
-    case Quantity::modulus:
-        return 0;
-    case Quantity::area:
-        return 2;
-    case Quantity::weight_per_length:
-    case Quantity::temperature:
-    case Quantity::expansion:
-    case Quantity::none:
-        break;
-    }
-    return us_decimals;
-}
+std::string percent_text(double p) { return fixed(p, decimals::percent) + " %"; }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "calc_core.h"
+#include "quantity.h"
 
 #include <cstdint>
 #include <string>
@@ -24,14 +25,9 @@ constexpr int kilonewtons = 3;
 constexpr const char* chord_marker = "*TOBIG*";
 constexpr const char* pounds_marker = "*TOOBIG*";
 
-// What a number measures, for a report in SI: kept in feet, pounds, lb/ft,
-// degrees F, ksi, in^2 and per degree F, shown in metres, kilonewtons, kg/m,
-// degrees C, MPa, mm^2 and per degree C.
-enum class Quantity : std::uint8_t { none, length, force, weight_per_length, temperature, modulus, area, expansion };
-
-// The value in SI, and the decimals it is shown with there.
-double to_si(Quantity q, double us);
-int si_decimals(Quantity q, int us_decimals);
+// The number printed with this many decimals (printf's rounding of the exact
+// value, ties to even), as a number again.
+double rounded(double value, int places);
 
 // Sixteen bytes, since a site of a million guys keeps a dozen for each.
 struct Field {
@@ -50,9 +46,15 @@ struct Field {
     static Field shown(Shown s, double value, int places, const char* mark);
 
     bool is_number() const { return kind == number; }
+    // The number as it is printed, with its decimals: what a verdict and a
+    // chart follow, so that 10.04 % reads and is judged as 10.0.
+    double shown() const { return rounded(value, places); }
     const char* mark() const { return pounds_mark ? pounds_marker : chord_marker; }
     std::string text() const;
 };
+
+// A percentage as the report prints it: "10.0 %".
+std::string percent_text(double p);
 
 // The number as printf prints it with this many decimals.
 std::string fixed(double value, int places);

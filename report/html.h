@@ -1,11 +1,6 @@
-// The site report as one HTML page to hand to a tower's owner: a chart of
-// every level, its table, and what changed since the previous inspection;
-// self-contained (inline style and SVG, nothing loaded) and printable.
+// Text for the HTML report.
 #pragma once
 
-#include "render.h"
-
-#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -13,5 +8,3 @@
 // characters written visibly as everywhere else, then & < > " ' as
 // character references.
 std::string html_text(std::string_view text);
-
-void write_html(std::ostream& out, const Site& site, const ReportHeading& heading);

@@ -127,7 +127,7 @@ public:
         const InputColumn& column = input_column(c);
         // A metric value is checked against the accepted values of its feet
         // twin and kept as it, so that a metric file works out as its twin.
-        const double kept = column.to_us != nullptr ? column.to_us(v) : v;
+        const double kept = kept_value(column, v);
         const auto [low, high] = kept_limits(column);
         if (!(kept >= low && kept <= high)) {
             std::string reason = quoted(*field) + " is outside " + accepted_values(column);
@@ -297,12 +297,12 @@ namespace {
 // every value --help shows as accepted converts to one within the limits.
 std::string limit_text(const InputColumn& c, double kept, bool low)
 {
-    if (c.from_us == nullptr)
+    if (c.units != Units::si)
         return plain_number(kept);
-    const double v = c.from_us(kept) * 1e4;
+    const double v = given_value(c, kept) * 1e4;
     double inward = (low ? std::ceil(v) : std::floor(v)) / 1e4;
     // Converted back, a value rounds the same way it came.
-    if (low ? c.to_us(inward) < kept : c.to_us(inward) > kept)
+    if (low ? kept_value(c, inward) < kept : kept_value(c, inward) > kept)
         inward += (low ? 1 : -1) * 1e-4;
     return plain_number(inward);
 }
@@ -323,7 +323,7 @@ std::string value_in(const InputColumn& c, Units units, double kept)
 {
     // Kept values are in the unit of the feet column.
     const InputColumn& shown = column_in(c, units);
-    return plain_number(shown.from_us != nullptr ? shown.from_us(kept) : kept);
+    return plain_number(given_value(shown, kept));
 }
 
 std::string accepted_values(const InputColumn& c)

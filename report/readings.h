@@ -4,6 +4,7 @@
 
 #include "csv.h"
 #include "input_items.h"
+#include "quantity.h"
 #include "units.h"
 
 #include <array>
@@ -46,9 +47,6 @@ enum class Column {
     expansion_per_c,
 };
 constexpr int column_count = 31;
-
-// The system of units of a column, and of a whole file: a file mixes none.
-enum class Units { none, us, si };
 
 // The values that belong to the guy rather than to one of its readings: each
 // reading may give them or leave them empty, and those that give them agree.
@@ -101,8 +99,10 @@ enum class Parse {
 // columns in this order); keep its value in Reading, or in GuyValues when it
 // belongs to the guy (then every reading of a guy must agree on it). A
 // number without a worksheet row gives its own low and high; a metric
-// column gives to_us and from_us and keeps its value where its feet twin
-// does, so that the rest of the report sees only feet and pounds.
+// column gives its quantity, is named as its feet twin with the quantity's
+// metric suffix (quantity.h; the static_assert below checks it) and keeps
+// its value where its feet twin does, so that the rest of the report sees
+// only feet and pounds.
 struct InputColumn {
     Column column;
     const char* name;            // in the header, in lower case
@@ -122,10 +122,10 @@ struct InputColumn {
     double low = 0, high = 0;
     // si for a metric column; a column with a metric twin is us (units_of).
     Units units = Units::none;
-    // A metric column: its value in the unit of its feet twin, which is where
-    // it is kept and what it is checked against, and back for its messages.
-    double (*to_us)(double) = nullptr;
-    double (*from_us)(double) = nullptr;
+    // A metric column: what it measures, which turns its value into the unit
+    // of its feet twin, where it is kept and what it is checked against, and
+    // back for its messages.
+    Quantity quantity = Quantity::none;
 };
 
 // Temperatures a guy is read or designed at, F.
@@ -184,40 +184,39 @@ inline constexpr InputColumn input_columns[column_count] = {
     {.column = Column::anchor_distance_m, .name = "anchor_distance_m", .unit = "m", .parse = Parse::number,
      .limit = Item::guy_dist, .number = nullptr, .guy_number = &GuyValues::anchor_distance,
      .help = "the metric columns: a file gives\nthese or the feet ones, not both", .units = Units::si,
-     .to_us = m_to_ft, .from_us = ft_to_m},
+     .quantity = Quantity::length},
     {.column = Column::guy_height_m, .name = "guy_height_m", .unit = "m", .parse = Parse::number,
      .limit = Item::guy_hght, .number = nullptr, .guy_number = &GuyValues::guy_height,
-     .help = "", .units = Units::si, .to_us = m_to_ft, .from_us = ft_to_m},
+     .help = "", .units = Units::si, .quantity = Quantity::length},
     {.column = Column::weight_kg_per_m, .name = "weight_kg_per_m", .unit = "kg/m", .parse = Parse::number,
      .limit = Item::guy_wght, .number = nullptr, .guy_number = &GuyValues::weight_per_ft,
-     .help = "", .units = Units::si, .to_us = kg_per_m_to_lb_per_ft, .from_us = lb_per_ft_to_kg_per_m},
+     .help = "", .units = Units::si, .quantity = Quantity::weight_per_length},
     {.column = Column::breaking_strength_kn, .name = "breaking_strength_kn", .unit = "kN", .parse = Parse::number,
      .limit = Item::guy_brk, .number = nullptr, .guy_number = &GuyValues::breaking_strength,
-     .help = "", .units = Units::si, .to_us = kn_to_lbf, .from_us = lbf_to_kn},
+     .help = "", .units = Units::si, .quantity = Quantity::force},
     {.column = Column::intercept_distance_m, .name = "intercept_distance_m", .unit = "m", .parse = Parse::number,
      .limit = Item::intr_dist, .number = &Reading::intercept_distance, .guy_number = nullptr,
-     .help = "", .units = Units::si, .to_us = m_to_ft, .from_us = ft_to_m},
+     .help = "", .units = Units::si, .quantity = Quantity::length},
     {.column = Column::design_tension_kn, .name = "design_tension_kn", .unit = "kN", .parse = Parse::number,
      .limit = Item::guy_brk, .number = nullptr, .guy_number = &GuyValues::design_tension,
-     .help = "", .units = Units::si, .to_us = kn_to_lbf, .from_us = lbf_to_kn},
+     .help = "", .units = Units::si, .quantity = Quantity::force},
     {.column = Column::design_temperature_c, .name = "design_temperature_c", .unit = "C", .parse = Parse::number,
      .limit = std::nullopt, .number = nullptr, .guy_number = &GuyValues::design_temperature,
      .help = "(default 15.6)", .low = lowest_temperature_f, .high = highest_temperature_f, .units = Units::si,
-     .to_us = c_to_f, .from_us = f_to_c},
+     .quantity = Quantity::temperature},
     {.column = Column::temperature_c, .name = "temperature_c", .unit = "C", .parse = Parse::number,
      .limit = std::nullopt, .number = &Reading::temperature, .guy_number = nullptr,
      .help = "", .low = lowest_temperature_f, .high = highest_temperature_f, .units = Units::si,
-     .to_us = c_to_f, .from_us = f_to_c},
+     .quantity = Quantity::temperature},
     {.column = Column::modulus_mpa, .name = "modulus_mpa", .unit = "MPa", .parse = Parse::number,
      .limit = std::nullopt, .number = nullptr, .guy_number = &GuyValues::modulus_ksi,
-     .help = "", .low = 100, .high = 100000, .units = Units::si, .to_us = mpa_to_ksi, .from_us = ksi_to_mpa},
+     .help = "", .low = 100, .high = 100000, .units = Units::si, .quantity = Quantity::modulus},
     {.column = Column::area_mm2, .name = "area_mm2", .unit = "mm2", .parse = Parse::number,
      .limit = std::nullopt, .number = nullptr, .guy_number = &GuyValues::area_in2,
-     .help = "", .low = 0.001, .high = 100, .units = Units::si, .to_us = mm2_to_in2, .from_us = in2_to_mm2},
+     .help = "", .low = 0.001, .high = 100, .units = Units::si, .quantity = Quantity::area},
     {.column = Column::expansion_per_c, .name = "expansion_per_c", .unit = "1/C", .parse = Parse::number,
      .limit = std::nullopt, .number = nullptr, .guy_number = &GuyValues::expansion_per_f,
-     .help = "", .low = -0.001, .high = 0.001, .units = Units::si, .to_us = per_c_to_per_f,
-     .from_us = per_f_to_per_c},
+     .help = "", .low = -0.001, .high = 0.001, .units = Units::si, .quantity = Quantity::expansion},
 };
 // clang-format on
 
@@ -248,6 +247,35 @@ constexpr bool same_place(const InputColumn& a, const InputColumn& b)
     return a.parse == Parse::number && b.parse == Parse::number &&
            ((a.number != nullptr && a.number == b.number) ||
             (a.guy_number != nullptr && a.guy_number == b.guy_number));
+}
+
+// Each metric column is its feet twin's name and unit in the metric units
+// of its quantity.
+constexpr bool metric_columns_named_by_quantity()
+{
+    for (const InputColumn& c : input_columns) {
+        if (c.units != Units::si)
+            continue;
+        bool twin = false;
+        for (const InputColumn& us : input_columns)
+            if (&us != &c && same_place(c, us))
+                twin = twin || (is_metric_name(c.name, us.name, c.quantity) &&
+                                std::string_view(c.unit) == names_of(c.quantity).si_unit &&
+                                std::string_view(us.unit) == names_of(c.quantity).us_unit);
+        if (!twin)
+            return false;
+    }
+    return true;
+}
+static_assert(metric_columns_named_by_quantity(),
+              "a metric column is named as its feet twin, with the metric suffix and unit of its quantity");
+
+// A value of the column in the unit it is kept in (its feet twin's), and
+// back.
+inline double kept_value(const InputColumn& c, double v) { return c.units == Units::si ? from_si(c.quantity, v) : v; }
+inline double given_value(const InputColumn& c, double kept)
+{
+    return c.units == Units::si ? to_si(c.quantity, kept) : kept;
 }
 
 // The system of a column: si for a metric one, us for one with a metric

@@ -1,9 +1,11 @@
 #include "report.h"
 
 #include "csv.h"
-#include "input_items.h"
+#include "document.h"
+#include "formats.h"
+#include "options.h"
 #include "readings.h"
-#include "render.h"
+#include "refusal.h"
 #include "since.h"
 #include "site.h"
 #include "text.h"
@@ -20,157 +22,6 @@
 namespace {
 
 constexpr const char* program = "kalvorin-report";
-
-struct Options {
-    Settings settings;
-    Format format = Format::text;
-    std::string file;
-    std::string previous;  // the earlier inspection's file, when given
-    std::string site_name, date, inspector;
-    bool help = false;
-};
-
-struct OptionError {
-    std::string message;
-};
-
-double percent_argument(const std::string& option, const std::string& text)
-{
-    double v = 0;
-    if (!parse_decimal(text, v) || v < 0 || v > 100)
-        throw OptionError{option + " takes a percentage from 0 to 100, not \"" + text + "\""};
-    return v;
-}
-
-Format format_argument(const std::string& text)
-{
-    if (text == "text")
-        return Format::text;
-    if (text == "csv")
-        return Format::csv;
-    if (text == "json")
-        return Format::json;
-    if (text == "md")
-        return Format::md;
-    if (text == "html")
-        return Format::html;
-    throw OptionError{"--format takes text, md, csv, json or html, not \"" + text + "\""};
-}
-
-void band_argument(const std::string& text, Settings& s)
-{
-    const std::size_t comma = text.find(',');
-    if (comma == std::string::npos)
-        throw OptionError{"--band takes LOW,HIGH in percent, such as 8,15, not \"" + text + "\""};
-    s.band_low = percent_argument("--band", text.substr(0, comma));
-    s.band_high = percent_argument("--band", text.substr(comma + 1));
-    if (s.band_low > s.band_high)
-        throw OptionError{"--band " + text + ": the low end is above the high end"};
-}
-
-Units units_argument(const std::string& text)
-{
-    if (text == "us")
-        return Units::us;
-    if (text == "si")
-        return Units::si;
-    throw OptionError{"--units takes us or si, not \"" + text + "\""};
-}
-
-double period_argument(const std::string& text)
-{
-    const InputItem& limit = input_item(Item::pulse_tx);
-    double v = 0;
-    if (!parse_decimal(text, v) || !within(limit, v))
-        throw OptionError{"--period takes seconds from " + plain_number(limit.low) + " to " +
-                          plain_number(limit.high) + ", not \"" + text + "\""};
-    return v;
-}
-
-Options parse_options(const std::vector<std::string>& args)
-{
-    Options o;
-    bool band = false;
-    std::optional<double> tolerance;
-    std::vector<std::string> files;
-    bool options_end = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string arg = args[i];
-        if (options_end || arg == "-" || !arg.starts_with("-")) {
-            files.push_back(arg);
-            continue;
-        }
-        if (arg == "--") {
-            options_end = true;
-            continue;
-        }
-        if (arg == "-h" || arg == "--help") {
-            o.help = true;
-            return o;
-        }
-        std::string value;
-        const std::size_t equals = arg.find('=');
-        if (equals != std::string::npos) {
-            value = arg.substr(equals + 1);
-            arg = arg.substr(0, equals);
-        }
-        const char* takes_value[] = {"--band",     "--target",   "--tolerance",       "--check-limit",
-                                     "--period",   "--format",   "--units",           "--judge-by",
-                                     "--level-tolerance", "--previous", "--site", "--date", "--inspector"};
-        if (std::find(std::begin(takes_value), std::end(takes_value), arg) == std::end(takes_value))
-            throw OptionError{"unknown option " + args[i]};
-        if (equals == std::string::npos) {
-            if (i + 1 >= args.size())
-                throw OptionError{arg + " needs a value"};
-            value = args[++i];
-        }
-        if (arg == "--band") {
-            band_argument(value, o.settings);
-            band = true;
-        } else if (arg == "--target") {
-            o.settings.target = percent_argument(arg, value);
-        } else if (arg == "--tolerance") {
-            tolerance = percent_argument(arg, value);
-        } else if (arg == "--check-limit") {
-            o.settings.check_limit = percent_argument(arg, value);
-        } else if (arg == "--units") {
-            o.settings.units = units_argument(value);
-        } else if (arg == "--period") {
-            o.settings.period = period_argument(value);
-        } else if (arg == "--level-tolerance") {
-            o.settings.level_tolerance = percent_argument(arg, value);
-        } else if (arg == "--judge-by") {
-            if (value != "angle" && value != "distance")
-                throw OptionError{"--judge-by takes angle or distance, not \"" + value + "\""};
-            o.settings.judge_by_angle = value == "angle";
-        } else if (arg == "--previous") {
-            if (value.empty())
-                throw OptionError{"--previous needs the earlier inspection's file"};
-            o.previous = value;
-        } else if (arg == "--site") {
-            o.site_name = value;
-        } else if (arg == "--date") {
-            o.date = value;
-        } else if (arg == "--inspector") {
-            o.inspector = value;
-        } else {
-            o.format = format_argument(value);
-        }
-    }
-    if (band && tolerance)
-        throw OptionError{"give either --band or --tolerance, not both"};
-    o.settings.band = band;
-    if (tolerance)
-        o.settings.tolerance = *tolerance;
-    if (files.size() != 1)
-        throw OptionError{files.empty()
-                              ? "no site file given (use - for standard input)"
-                              : "give one site file, not " + std::to_string(files.size())};
-    o.file = files.front();
-    if (o.file == "-" && o.previous == "-")
-        throw OptionError{"the site file and the previous one cannot both be standard input"};
-    return o;
-}
 
 // The guy label of a refused row, when it is one the report can show.
 std::string readable_label(const Header& header, const CsvRecord& record)
@@ -240,32 +91,7 @@ std::string usage_text()
       << "whose wire has none (the aramid types) is not corrected.\n"
       << "\n"
       << "Options:\n"
-      << "  --tolerance Q     accept the design tension at the reading's temperature\n"
-      << "                    plus or minus Q percent of it (default 10); this used\n"
-      << "                    to mean P-Q to P+Q percent of the breaking strength\n"
-      << "  --target P        the design tension, in percent of the breaking strength,\n"
-      << "                    of guys whose file gives none (default 10)\n"
-      << "  --band LOW,HIGH   judge by a plain band of percent of the breaking\n"
-      << "                    strength instead of the design tension (as 8,15)\n"
-      << "  --check-limit P   flag \"CHECK: intercept and pulse differ by N %\" when\n"
-      << "                    the two methods differ by more than P percent of their\n"
-      << "                    mean (default 10)\n"
-      << "  --units U         us or si: the units of the report (default: the file's)\n"
-      << "  --period S        the pulse period of the expected pulses for guys whose\n"
-      << "                    readings give none (default 10)\n"
-      << "  --level-tolerance P  guys of heights within P percent are one level\n"
-      << "                    (default 2)\n"
-      << "  --judge-by M      distance (default) or angle: the intercept value judged\n"
-      << "                    when a guy has both\n"
-      << "  --format F        text (default), md, csv (one row per guy), json, or html\n"
-      << "                    (one page with a chart of each level, to print or keep)\n"
-      << "  --previous FILE   an earlier inspection's readings, in the same form: the\n"
-      << "                    change of each guy's tension in percent of its design\n"
-      << "                    tension, flagged moved beyond the tolerance; new and\n"
-      << "                    gone guys are listed\n"
-      << "  --site NAME, --date DATE, --inspector NAME\n"
-      << "                    the heading of the HTML report\n"
-      << "  -h, --help        this help\n"
+      << options_help()
       << "\n"
       << "Each refused row is named on standard error with its line, column and the\n"
       << "reason, and left out of the report; every guy of the file is in the report,\n"
@@ -293,8 +119,8 @@ struct ReadSite {
 };
 
 // The site of one file (or standard input for "-"), each refused row named
-// on `err`; nothing, after its message, when the file cannot be used.
-std::optional<ReadSite> read_site(const std::string& name, std::istream& input, const Settings& settings,
+// on `err`; refused, with the message, when the file cannot be used.
+Result<ReadSite> read_site(const std::string& name, std::istream& input, const Settings& settings,
                                   std::ostream& err)
 {
     const bool from_input = name == "-";
@@ -303,33 +129,25 @@ std::optional<ReadSite> read_site(const std::string& name, std::istream& input, 
     if (!from_input) {
         std::error_code ec;
         if (std::filesystem::is_directory(name, ec)) {
-            err << program << ": cannot read " << source << ": it is a directory\n";
-            return std::nullopt;
+            return Refusal{"cannot read " + source + ": it is a directory"};
         }
         file.open(name, std::ios::binary);
         if (!file) {
-            err << program << ": cannot read " << source << ": " << std::strerror(errno) << "\n";
-            return std::nullopt;
+            return Refusal{"cannot read " + source + ": " + std::strerror(errno)};
         }
     }
     CsvStreamReader reader(from_input ? input : file);
-    const auto read_failed = [&] {
-        err << program << ": cannot read " << source << ": " << reader.read_error() << "\n";
-        return std::nullopt;
-    };
+    const auto read_failed = [&] { return Refusal{"cannot read " + source + ": " + reader.read_error()}; };
     CsvRecord record;
     if (!reader.next(record)) {
         if (!reader.read_error().empty())
             return read_failed();
-        err << program << ": " << source << ": no header: the file is empty\n";
-        return std::nullopt;
+        return Refusal{source + ": no header: the file is empty"};
     }
     Header header;
     Problem header_problem;
-    if (!read_header(record, header, header_problem, reader.separator())) {
-        err << program << ": " << message_of(source, header_problem) << "\n";
-        return std::nullopt;
-    }
+    if (!read_header(record, header, header_problem, reader.separator()))
+        return Refusal{message_of(source, header_problem)};
     // A column the report does not use changes no number: one warning each.
     for (const auto& [name, nearest] : header.unused) {
         err << program << ": " << source << ":" << header.line << ": column " << escaped(name)
@@ -377,38 +195,40 @@ std::optional<ReadSite> read_site(const std::string& name, std::istream& input, 
 int run_report(const std::vector<std::string>& args, std::istream& input, std::ostream& out,
                std::ostream& err)
 {
-    Options options;
-    try {
-        options = parse_options(args);
-    } catch (const OptionError& e) {
-        err << program << ": " << escaped(e.message) << "\nTry '" << program << " --help'.\n";
+    const Result<Options> options = parse_options(args);
+    if (!options) {
+        err << program << ": " << escaped(options.reason()) << "\nTry '" << program << " --help'.\n";
         return exit_status::no_report;
     }
-    if (options.help) {
+    if (options->help) {
         out << usage_text();
         return exit_status::ok;
     }
-    std::optional<ReadSite> site = read_site(options.file, input, options.settings, err);
-    if (!site)
+    Result<ReadSite> site = read_site(options->file, input, options->settings, err);
+    if (!site) {
+        err << program << ": " << site.reason() << "\n";
         return exit_status::no_report;
+    }
     ReportHeading heading;
     heading.source = site->source;
     heading.refused = site->refused;
-    heading.site_name = options.site_name;
-    heading.date = options.date;
-    heading.inspector = options.inspector;
+    heading.site_name = options->site_name;
+    heading.date = options->date;
+    heading.inspector = options->inspector;
     heading.messages = std::move(site->messages);
     heading.messages_not_kept = site->messages_not_kept;
     std::optional<Since> since;
     long long refused = site->refused;
-    if (!options.previous.empty()) {
-        std::optional<ReadSite> earlier = read_site(options.previous, input, options.settings, err);
-        if (!earlier)
+    if (!options->previous.empty()) {
+        Result<ReadSite> earlier = read_site(options->previous, input, options->settings, err);
+        if (!earlier) {
+            err << program << ": " << earlier.reason() << "\n";
             return exit_status::no_report;
+        }
         refused += earlier->refused;
         since = since_of(site->site, std::move(earlier->site), earlier->source);
         heading.since = &*since;
     }
-    write_report(out, site->site, heading, options.format);
+    options->format->write(out, Document(site->site, heading));
     return refused == 0 && site->judged ? exit_status::ok : exit_status::rows_left_out;
 }

@@ -150,9 +150,6 @@ void take_wire(Guy& guy)
         guy.weight_per_ft = w.weight_lb_per_ft;
 }
 
-// A number as printed, so that a verdict follows what the report shows.
-double as_shown(const Field& f) { return std::strtod(f.text().c_str(), nullptr); }
-
 // The tension and its share of the breaking strength; the verdict comes
 // once the design tension is known.
 Tension measured(Field pounds, double tension, std::optional<double> breaking_strength)
@@ -193,13 +190,13 @@ void judge(Tension& t, const Design& d, const Settings& s)
     if (s.band) {
         if (!t.percent.is_number())
             return;
-        const double shown = as_shown(t.percent);
+        const double shown = t.percent.shown();
         t.verdict = shown < s.band_low ? Verdict::low : shown > s.band_high ? Verdict::high : Verdict::ok;
         return;
     }
     if (!t.deviation.is_number())
         return;
-    const double shown = as_shown(t.deviation);
+    const double shown = t.deviation.shown();
     t.verdict = shown < -s.tolerance ? Verdict::low : shown > s.tolerance ? Verdict::high : Verdict::ok;
 }
 
@@ -316,7 +313,7 @@ void compare_methods(Guy& g, const Settings& s)
         return;
     g.methods_differ = Field::of(std::fabs(a.value - b.value) / ((a.value + b.value) / 2) * 100,
                                  decimals::percent);
-    g.check = as_shown(g.methods_differ) > s.check_limit;
+    g.check = g.methods_differ.shown() > s.check_limit;
 }
 
 void horizontals(Guy& g, const CalcInputs& in)
@@ -828,18 +825,6 @@ Site SiteBuilder::finish()
     return std::move(site_);
 }
 
-Site build_site(const std::vector<Reading>& readings, const Settings& settings,
-                std::vector<Problem>& problems)
-{
-    Refusals refusals(std::numeric_limits<std::size_t>::max());
-    SiteBuilder builder(settings, refusals);
-    for (const Reading& r : readings)
-        builder.add(r);
-    Site site = builder.finish();
-    for (Problem& p : refusals.messages())
-        problems.push_back(std::move(p));
-    return site;
-}
 std::string correction_text(const Guy& g)
 {
     if (!g.design.pounds.is_number())

@@ -265,7 +265,3 @@ private:
     Refusals& refusals_;
     std::unique_ptr<State> state_;
 };
-
-// All readings at once, every problem kept.
-Site build_site(const std::vector<Reading>& readings, const Settings& settings,
-                std::vector<Problem>& problems);

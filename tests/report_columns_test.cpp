@@ -198,7 +198,7 @@ TEST(ReportColumns, EachInputNumberIsKeptWhereItsRecordSays)
             ASSERT_TRUE(r) << (problems.empty() ? "" : problems.front().reason);
             const double v = std::stod(end);
             ASSERT_TRUE(number_of(*r, c));
-            EXPECT_NEAR(*number_of(*r, c), c.to_us != nullptr ? c.to_us(v) : v, 1e-9 * std::fabs(v) + 1e-12);
+            EXPECT_NEAR(*number_of(*r, c), kept_value(c, v), 1e-9 * std::fabs(v) + 1e-12);
             // No other column took it, but for its twin in the other units.
             for (const InputColumn& other : input_columns) {
                 if (other.parse == Parse::number && &other != &c && !same_place(c, other)) {
@@ -207,7 +207,7 @@ TEST(ReportColumns, EachInputNumberIsKeptWhereItsRecordSays)
             }
         }
         const auto [low, high] = kept_limits(c);
-        const double past = c.from_us != nullptr ? c.from_us(high) : high;
+        const double past = given_value(c, high);
         std::vector<Problem> problems;
         EXPECT_FALSE(read_reading(header, split_csv_line("G," + plain_number(past + std::fabs(past) * 0.5 + 1), 2),
                                   problems));
@@ -222,15 +222,14 @@ TEST(ReportColumns, EachMetricColumnHasAFeetTwin)
 {
     for (const InputColumn& c : input_columns) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(c.units == Units::si, c.to_us != nullptr);
-        EXPECT_EQ(c.units == Units::si, c.from_us != nullptr);
+        EXPECT_EQ(c.units == Units::si, c.quantity != Quantity::none);
         if (c.units != Units::si)
             continue;
         const InputColumn& twin = column_in(c, Units::us);
         EXPECT_NE(&twin, &c);
         EXPECT_EQ(units_of(twin), Units::us);
         EXPECT_EQ(&column_in(twin, Units::si), &c);
-        EXPECT_NEAR(c.from_us(c.to_us(12.345)), 12.345, 1e-12);
+        EXPECT_NEAR(given_value(c, kept_value(c, 12.345)), 12.345, 1e-12);
     }
 }
 

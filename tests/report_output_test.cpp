@@ -48,7 +48,7 @@ Reading reading(const std::string& guy, double dist, double hght, double brk, do
 Site site_of(const std::vector<Reading>& readings, const Settings& settings = {})
 {
     std::vector<Problem> problems;
-    Site site = build_site(readings, settings, problems);
+    Site site = site_from_readings(readings, settings, problems);
     EXPECT_TRUE(problems.empty());
     return site;
 }

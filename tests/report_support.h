@@ -4,8 +4,10 @@
 
 #include "../report/csv.h"
 #include "../report/report.h"
+#include "../report/site.h"
 #include "calc_core.h"
 
+#include <limits>
 #include <map>
 #include <sstream>
 #include <string>
@@ -52,4 +54,19 @@ inline double pulse_tension(double dist, double hght, double wght, double pulse_
     in.pulse_tx = pulse_tx;
     in.pulses = pulses;
     return calc_core(in).pulse_tens;
+}
+
+// A site of readings given at once, as the command builds one row by row,
+// every problem kept.
+inline Site site_from_readings(const std::vector<Reading>& readings, const Settings& settings,
+                               std::vector<Problem>& problems)
+{
+    Refusals refusals(std::numeric_limits<std::size_t>::max());
+    SiteBuilder builder(settings, refusals);
+    for (const Reading& r : readings)
+        builder.add(r);
+    Site site = builder.finish();
+    for (Problem& p : refusals.messages())
+        problems.push_back(std::move(p));
+    return site;
 }

@@ -1,5 +1,6 @@
 // The example site's guys, worked out by the site report, against what the
 // worksheet itself shows for the same inputs.
+#include "report_support.h"
 #include "support.h"
 
 #include "../report/csv.h"
@@ -169,7 +170,7 @@ TEST(ReportAgainstWorksheet, EveryGuyOfTheExampleThroughTheCore)
     while (reader.next(record))
         if (auto r = read_reading(header, record, problems))
             readings.push_back(*r);
-    const Site site = build_site(readings, Settings{}, problems);
+    const Site site = site_from_readings(readings, Settings{}, problems);
     EXPECT_TRUE(problems.empty());
 
     const std::vector<ExampleGuy> guys = example_guys();

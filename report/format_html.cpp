@@ -1,12 +1,15 @@
+// The report as one HTML page to hand to a tower's owner: a chart of every
+// level, its table, and what changed since the previous inspection;
+// self-contained (inline style and SVG, nothing loaded) and printable.
+#include "formats.h"
 #include "html.h"
-
-#include "columns.h"
 #include "text.h"
-#include "units.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
-#include <cstdlib>
+#include <optional>
+#include <span>
 #include <sstream>
 
 std::string html_text(std::string_view text)
@@ -87,13 +90,22 @@ td.low,td.high,td.check,td.moved{color:#a01f12;font-weight:700}
 }
 )";
 
-std::string percent_text(double p) { return fixed(p, decimals::percent) + " %"; }
-
 // A cell of an output column for the guy, as the text report prints it.
 std::string cell(Out id, const GuyView& v)
 {
     const OutputColumn& c = output_column_in(id, v.site.units);
     return cell_text(c, value_of(c, v));
+}
+
+// A value of an output column for the guy as a chart places it: the number
+// as it is printed; nothing for none or a marker.
+std::optional<double> chart_value(Out id, const GuyView& v)
+{
+    const OutputColumn& c = output_column_in(id, v.site.units);
+    const Value value = value_of(c, v);
+    if (value.kind != Value::field || !value.number.is_number())
+        return std::nullopt;
+    return rounded(value.number.value, c.decimals);
 }
 
 // The chart's scale: percent of the design tension to the SVG's y.
@@ -114,14 +126,6 @@ double nice_step(double range)
 
 // A number as it is printed in the chart's coordinates.
 std::string coordinate(double v) { return fixed(v, 2); }
-
-struct Mark {
-    const Guy* guy;
-    const char* method;
-    std::string percent;  // as in the JSON report
-    Verdict verdict;
-    double x;
-};
 
 // The shape of a mark: a disc within the band, a triangle pointing up above
 // it or down below it, a square for a tension that cannot be.
@@ -153,30 +157,14 @@ std::string shape(double x, double y, Verdict v)
     return s.str();
 }
 
-const char* verdict_class(Verdict v)
-{
-    switch (v) {
-    case Verdict::ok:
-        return "ok";
-    case Verdict::low:
-        return "low";
-    case Verdict::high:
-        return "high";
-    case Verdict::check:
-        return "check";
-    case Verdict::none:
-        break;
-    }
-    return "none";
-}
 
-bool number_text(const std::string& text, double& v)
+// A verdict as a class of the page's style: its word in lower case.
+std::string verdict_class(Verdict v)
 {
-    if (text.empty())
-        return false;
-    char* end = nullptr;
-    v = std::strtod(text.c_str(), &end);
-    return end != nullptr && *end == '\0' && std::isfinite(v);
+    std::string name = verdict_text(v);
+    for (char& c : name)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return name.empty() ? "none" : name;
 }
 
 constexpr double slot = 84, left = 52, right_margin = 10;
@@ -185,11 +173,10 @@ void write_chart(std::ostream& out, const Site& site, const Level& level, const 
 {
     // The range: the band, the design line, every mark and every earlier one.
     double low = 0, high = 100;
-    const auto take = [&](const std::string& text) {
-        double v = 0;
-        if (number_text(text, v)) {
-            low = std::min(low, v);
-            high = std::max(high, v);
+    const auto take = [&](std::optional<double> v) {
+        if (v) {
+            low = std::min(low, *v);
+            high = std::max(high, *v);
         }
     };
     std::vector<std::string> not_charted;
@@ -200,7 +187,7 @@ void write_chart(std::ostream& out, const Site& site, const Level& level, const 
                              Out::band_low_percent_of_design, Out::band_high_percent_of_design,
                              Out::previous_intercept_percent_of_design,
                              Out::previous_pulse_percent_of_design})
-            take(cell(id, v));
+            take(chart_value(id, v));
     }
     Scale s;
     s.step = nice_step((high - low) * 1.1);
@@ -226,14 +213,16 @@ void write_chart(std::ostream& out, const Site& site, const Level& level, const 
         const Guy& g = site.guys[level.guys[k]];
         const GuyView v{site, g, 0, nullptr, since};
         const double x0 = left + slot * static_cast<double>(k);
-        double band_low = 0, band_high = 0;
-        if (number_text(cell(Out::band_low_percent_of_design, v), band_low) &&
-            number_text(cell(Out::band_high_percent_of_design, v), band_high))
+        const std::optional<double> low_end = chart_value(Out::band_low_percent_of_design, v),
+                                    high_end = chart_value(Out::band_high_percent_of_design, v);
+        if (low_end && high_end) {
+            const double band_low = *low_end, band_high = *high_end;
             out << "<rect class=\"band\" data-guy=\"" << html_text(g.label) << "\" data-low=\""
                 << fixed(band_low, 1) << "\" data-high=\"" << fixed(band_high, 1) << "\" x=\""
                 << coordinate(x0 + 4) << "\" width=\"" << coordinate(slot - 8) << "\" y=\""
                 << coordinate(s.y(band_high)) << "\" height=\"" << coordinate(s.y(band_low) - s.y(band_high))
                 << "\"/>\n";
+        }
     }
     const double y100 = s.y(100);
     out << "<line class=\"design\" data-percent=\"100\" x1=\"" << coordinate(left) << "\" x2=\""
@@ -259,8 +248,9 @@ void write_chart(std::ostream& out, const Site& site, const Level& level, const 
         };
         for (const auto& m : methods) {
             const std::string now = cell(m.now, v), before = cell(m.before, v);
-            double p = 0, q = 0;
-            const bool has_now = number_text(now, p), has_before = change != nullptr && number_text(before, q);
+            const std::optional<double> now_value = chart_value(m.now, v), before_value = chart_value(m.before, v);
+            const bool has_now = now_value.has_value(), has_before = change != nullptr && before_value.has_value();
+            const double p = now_value.value_or(0), q = before_value.value_or(0);
             if (has_now && has_before)
                 out << "<line class=\"moved-line\" x1=\"" << coordinate(m.x) << "\" x2=\"" << coordinate(m.x)
                     << "\" y1=\"" << coordinate(s.y(q)) << "\" y2=\"" << coordinate(s.y(p)) << "\"/>\n";
@@ -271,7 +261,7 @@ void write_chart(std::ostream& out, const Site& site, const Level& level, const 
                     << "\" r=\"6\"><title>" << label << ' ' << m.method << " then " << before
                     << " % of design</title></circle>\n";
             if (has_now) {
-                const char* verdict = verdict_class(m.tension.verdict);
+                const std::string verdict = verdict_class(m.tension.verdict);
                 out << "<g class=\"mark " << verdict << "\" data-guy=\"" << label << "\" data-method=\""
                     << m.method << "\" data-percent=\"" << now << "\" data-verdict=\"" << verdict
                     << "\" data-x=\"" << coordinate(m.x) << "\" data-y=\"" << coordinate(s.y(p)) << "\"><title>"
@@ -308,53 +298,52 @@ constexpr const char* legend = R"(<ul class="legend">
 )";
 
 
-// A table of the guys, of these output columns: every cell the text of its
-// column, as in the other formats.
-void write_guy_table(std::ostream& out, const Site& site, const std::vector<std::uint32_t>& guys,
-                     const Since* since, const std::vector<Out>& columns, const char* kind)
+// A table of the guys of a section: every cell the text of its column, as
+// in the other formats, a verdict in its colour.
+void write_guy_table(std::ostream& out, const Section& t, const char* kind)
 {
     out << "<div class=\"wrap\"><table class=\"" << kind << "\">\n<thead><tr>";
-    for (const Out id : columns) {
-        const OutputColumn& c = output_column_in(id, site.units);
+    for (const DocColumn& c : t.columns)
         out << "<th" << (c.words ? " class=\"words\"" : "") << " scope=\"col\">" << html_text(c.title) << "</th>";
-    }
     out << "</tr></thead>\n<tbody>\n";
-    for (const std::uint32_t i : guys) {
-        const Guy& g = site.guys[i];
-        const GuyView v{site, g, 0, nullptr, since};
-        out << "<tr data-guy=\"" << html_text(g.label) << "\">";
-        for (const Out id : columns) {
-            const OutputColumn& oc = output_column_in(id, site.units);
-            const std::string text = cell(id, v);
-            std::string cls = oc.words ? "words" : "";
-            if (id == Out::intercept_verdict || id == Out::pulse_verdict)
-                cls += std::string(" ") + verdict_class(id == Out::intercept_verdict ? g.intercept_tension.verdict
-                                                                                    : g.pulse_tension.verdict);
-            if (id == Out::since_previous && text == "moved")
+    t.rows([&](const CellRow& row) {
+        // The first column is the guy's label.
+        out << "<tr data-guy=\"" << html_text(row.front().value.words) << "\">";
+        for (std::size_t i = 0; i < t.columns.size(); ++i) {
+            const DocColumn& c = t.columns[i];
+            const Cell& cell = row[i];
+            std::string cls = c.words ? "words" : "";
+            if (cell.verdict) {
+                cls += ' ';
+                cls += verdict_class(*cell.verdict);
+            }
+            if (cell.moved)
                 cls += " moved";
-            out << "<td data-column=\"" << oc.name << "\"" << (cls.empty() ? "" : " class=\"" + cls + "\"")
-                << ">" << html_text(text) << "</td>";
+            out << "<td data-column=\"" << c.name << "\"" << (cls.empty() ? "" : " class=\"" + cls + "\"") << ">"
+                << html_text(cell_text(c, cell.value)) << "</td>";
         }
         out << "</tr>\n";
-    }
+    });
     out << "</tbody></table></div>\n";
 }
 
 // The level's tables: what was judged and how, then what changed since.
-void write_level_tables(std::ostream& out, const Site& site, const std::vector<std::uint32_t>& guys,
-                        const Since* since)
+void write_level_tables(std::ostream& out, const Document& d, const std::vector<std::uint32_t>& guys)
 {
-    write_guy_table(out, site, guys, since,
-                    {Out::guy, Out::wire, Out::breaking_strength_lb, Out::design_tension_at_temperature_lb,
-                     Out::intercept_tension_lb, Out::intercept_percent_of_design, Out::intercept_verdict,
-                     Out::pulse_tension_lb, Out::pulse_percent_of_design, Out::pulse_verdict},
+    write_guy_table(out,
+                    d.guy_section("Tensions", "", guys,
+                                  {Out::guy, Out::wire, Out::breaking_strength_lb,
+                                   Out::design_tension_at_temperature_lb, Out::intercept_tension_lb,
+                                   Out::intercept_percent_of_design, Out::intercept_verdict, Out::pulse_tension_lb,
+                                   Out::pulse_percent_of_design, Out::pulse_verdict}),
                     "tensions");
-    if (since != nullptr)
-        write_guy_table(out, site, guys, since,
-                        {Out::guy, Out::since_previous, Out::previous_intercept_percent_of_design,
-                         Out::intercept_percent_of_design, Out::intercept_change_percent_of_design,
-                         Out::previous_pulse_percent_of_design, Out::pulse_percent_of_design,
-                         Out::pulse_change_percent_of_design},
+    if (d.heading.since != nullptr)
+        write_guy_table(out,
+                        d.guy_section("Changes", "", guys,
+                                      {Out::guy, Out::since_previous, Out::previous_intercept_percent_of_design,
+                                       Out::intercept_percent_of_design, Out::intercept_change_percent_of_design,
+                                       Out::previous_pulse_percent_of_design, Out::pulse_percent_of_design,
+                                       Out::pulse_change_percent_of_design}),
                         "changes");
 }
 
@@ -393,8 +382,9 @@ void write_heading(std::ostream& out, const Site& site, const ReportHeading& h)
 }
 
 // Which guys are outside the band, by which method, before the details.
-void write_summary(std::ostream& out, const Site& site)
+void write_summary(std::ostream& out, const Document& d)
 {
+    const Site& site = d.site;
     std::ostringstream list;
     for (const Guy& g : site.guys) {
         std::string methods;
@@ -483,20 +473,30 @@ std::string spread_text(const Field& f)
     return html_text(f.text()) + (f.is_number() ? " %" : "");
 }
 
-void write_levels(std::ostream& out, const Site& site, const Since* since)
+// The level's height with its unit, as the levels table gives it.
+std::string height_text(const Document& d, const Level& l)
 {
+    for (const LevelColumn& c : std::span(level_columns, level_column_count))
+        if (c.quantity == Quantity::length) {
+            const DocColumn column = d.level_column(c);
+            return cell_text(column, d.level_value(c, {d.site, l})) + " " + column.unit;
+        }
+    return "";
+}
+
+void write_levels(std::ostream& out, const Document& d)
+{
+    const Site& site = d.site;
+    const Since* since = d.heading.since;
     for (std::size_t n = 0; n < site.levels.size(); ++n) {
         const Level& l = site.levels[n];
-        // The height in the report's units, as its tables give it.
-        const std::string height = site.units == Units::si && l.height.is_number()
-                                       ? fixed(to_si(Quantity::length, l.height.value), 3) + " m"
-                                       : l.height.text() + " ft";
+        const std::string height = height_text(d, l);
         out << "<section class=\"level\" id=\"level-" << n + 1 << "\" data-height=\"" << height
             << "\">\n<h2>Level " << n + 1 << ": guys at " << height
             << (l.name.empty() ? "" : " (" + html_text(l.name) + ")") << "</h2>\n";
         write_chart(out, site, l, since);
         out << legend;
-        write_level_tables(out, site, l.guys, since);
+        write_level_tables(out, d, l.guys);
         write_guy_notes(out, site, l.guys);
         write_balance(out, site, l);
         out << "<p class=\"note\">%: percent of the design tension.";
@@ -511,7 +511,7 @@ void write_levels(std::ostream& out, const Site& site, const Since* since)
             without.push_back(i);
     if (!without.empty()) {
         out << "<section class=\"level\" id=\"no-level\">\n<h2>Guys at no level</h2>\n";
-        write_level_tables(out, site, without, since);
+        write_level_tables(out, d, without);
         write_guy_notes(out, site, without);
         out << "</section>\n";
     }
@@ -561,38 +561,41 @@ void write_refused(std::ostream& out, const ReportHeading& h)
     out << "</section>\n";
 }
 
-void write_assumptions(std::ostream& out, const Site& site)
+// Words of the page's own, which hold no text from the input: only what
+// HTML would take for markup is written as a character reference, and a
+// square as the one every editor of the page shows.
+std::string page_words(const std::string& words)
 {
-    const Settings& s = site.settings;
+    std::string text;
+    for (const char c : words)
+        text += c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '>' ? "&gt;" : std::string(1, c);
+    return text;
+}
+
+// The assumptions, those of the charts among them.
+void write_assumptions(std::ostream& out, const Document& d)
+{
     out << "<section class=\"assumptions keep\" id=\"assumptions\">\n<h2>Assumptions</h2>\n<ul>\n";
-    if (s.band)
-        out << "<li>Verdict: a plain band of " << percent_text(s.band_low) << " to " << percent_text(s.band_high)
-            << " of the breaking strength, shaded in the charts in percent of each guy's design tension.</li>\n";
-    else
-        out << "<li>Verdict: within " << percent_text(s.tolerance)
-            << " of the design tension at the readings' temperature, shaded in the charts.</li>\n";
-    out << "<li>Charts and changes: tensions in percent of each guy's design tension at the temperature of "
-        << "its readings (100 %, the dashed line).</li>\n";
-    for (const std::string& line : assumption_lines(site))
-        out << "<li>" << html_text(line) << "</li>\n";
-    out << "<li>Tensions at the anchor from the mean of each guy's readings: by the tangent intercept, "
-        << "the guy's weight half way out and moments about the attachment; by the pulses, the mean "
-        << "tension along the chord, W L n&#178; / (8.05 t&#178;) (8.05 = g / 4, g = 32.2 ft/s&#178;), "
-        << "less half the weight's component along it. Expected readings for the design tension, with a "
-        << "pulse period of " << fixed(s.period, decimals::seconds) << " s where the readings give none.</li>\n"
-        << "</ul>\n</section>\n";
+    for (const Assumption& a : d.assumptions) {
+        std::string text = a.charts_only ? page_words(a.text) : html_text(a.text);
+        for (std::size_t at = text.find("\u00b2"); at != std::string::npos; at = text.find("\u00b2", at))
+            text.replace(at, std::string_view("\u00b2").size(), "&#178;");
+        out << "<li>" << text << "</li>\n";
+    }
+    out << "</ul>\n</section>\n";
 }
 
 }  // namespace
 
-void write_html(std::ostream& out, const Site& site, const ReportHeading& h)
+void write_html(std::ostream& out, const Document& d)
 {
-    write_heading(out, site, h);
-    write_summary(out, site);
-    write_levels(out, site, h.since);
+    const ReportHeading& h = d.heading;
+    write_heading(out, d.site, h);
+    write_summary(out, d);
+    write_levels(out, d);
     if (h.since != nullptr)
-        write_since(out, site, *h.since);
+        write_since(out, d.site, *h.since);
     write_refused(out, h);
-    write_assumptions(out, site);
+    write_assumptions(out, d);
     out << "</body>\n</html>\n";
 }

@@ -1,0 +1,715 @@
+#include "document.h"
+
+#include "calc_core.h"
+#include "pulse.h"
+#include "text.h"
+#include "units.h"
+#include "wire_constants.h"
+#include "wire_type.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <span>
+
+namespace {
+
+const std::vector<const Problem*>* refused_rows_of(const RefusedOf& of, const Guy& g)
+{
+    const auto at = of.find(g.label);
+    return at == of.end() ? nullptr : &at->second;
+}
+
+// A value of a quantity in the report's units with its unit: "60.0 F".
+std::string quantity_text(double us, Quantity q, int decimals, Units units)
+{
+    const bool si = units == Units::si;
+    return fixed(si ? to_si(q, us) : us, si ? si_decimals(q, decimals) : decimals) + " " +
+           (si ? names_of(q).si_unit : names_of(q).us_unit);
+}
+
+// The name of an input column in a file of these units.
+std::string column_name_in(Column c, Units units) { return column_in(input_column(c), units).name; }
+
+// A coefficient in millionths, as a table of expansions writes it: "6.5e-6".
+std::string millionths(double v)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3g", v * 1e6);
+    return std::string(text) + "e-6";
+}
+
+// "per F" or "per C": of a coefficient per degree.
+std::string per_degree(Units units)
+{
+    return std::string("per ") + (units == Units::si ? names_of(Quantity::temperature).si_unit
+                                                     : names_of(Quantity::temperature).us_unit);
+}
+
+std::string column_title(const char* title, Quantity q, Units units) { return title_in(title, q, units); }
+
+// A section of one row for each guy with a used row, of these output
+// columns; with `only`, of the guys it picks.
+Section guy_section(const Document& d, std::string name, std::string title, std::vector<Out> ids,
+                    bool (*only)(const Guy&) = nullptr)
+{
+    const Site& site = d.site;
+    Section t;
+    t.name = std::move(name);
+    t.title = std::move(title);
+    for (const Out id : ids) {
+        const OutputColumn& c = output_column_in(id, site.units);
+        DocColumn column = doc_column(c);
+        if (c.mark != nullptr) {
+            // The numbers after the marks are as wide in every report, and
+            // in every table of it.
+            column.marked = true;
+            column.number_width = c.width > 2 ? c.width - 2 : 0;
+            for (const Guy& g : site.guys)
+                column.number_width =
+                    std::max(column.number_width, cell_text(column, value_of(c, d.view_of(g))).size());
+        }
+        t.columns.push_back(std::move(column));
+    }
+    t.rows = [&d, ids, only](const CellSink& row) {
+        const Site& site = d.site;
+        CellRow cells(ids.size());
+        for (const Guy& g : site.guys) {
+            // A guy without a used row has a section of its own.
+            if (only != nullptr ? !only(g) : g.readings == 0)
+                continue;
+            const GuyView view = d.view_of(g);
+            for (std::size_t i = 0; i < ids.size(); ++i) {
+                const OutputColumn& c = output_column_in(ids[i], site.units);
+                Cell& cell = cells[i];
+                cell.value = value_of(c, view);
+                cell.mark = c.mark != nullptr ? c.mark(g) : 0;
+                cell.verdict = c.verdict != nullptr ? std::optional<Verdict>(c.verdict(g)) : std::nullopt;
+                const Change* change = view.since != nullptr ? view.since->of(g, site) : nullptr;
+                cell.moved = ids[i] == Out::since_previous && change != nullptr &&
+                             change->earlier != Change::none && change->moved;
+            }
+            row(cells);
+        }
+    };
+    return t;
+}
+
+Section guys_section(const Document& d)
+{
+    Section t = guy_section(d, "Guys", "Guys",
+                            {Out::guy, Out::anchor_distance_ft, Out::guy_height_ft, Out::wire,
+                             Out::breaking_strength_lb, Out::weight_lb_per_ft, Out::chord_ft, Out::guy_angle_deg,
+                             Out::total_weight_lb});
+    bool used[wire_type_count + 1] = {};
+    for (const Guy& g : d.site.guys)
+        if (g.wire)
+            used[*g.wire] = true;
+    for (int n = 1; n <= wire_type_count; ++n)
+        if (used[n]) {
+            Guy g;
+            g.wire = n;
+            t.notes.push_back("wire " + std::to_string(n) + ": " + guy_type_of(g));
+        }
+    return t;
+}
+
+void measures_row(CellRow& row, Value guy, Value line, const Measures& m, Units units, const std::string& notes = {})
+{
+    row.resize(3 + std::size(measure_columns));
+    row[0].value = std::move(guy);
+    row[1].value = std::move(line);
+    for (std::size_t i = 0; i < std::size(measure_columns); ++i)
+        row[2 + i].value = Value::of(measure_in(measure_columns[i], units, m.*measure_columns[i].field));
+    row.back().value = Value::label_of(notes);
+}
+
+// The widest value of a column of numbers: printed with a fixed number of
+// decimals, a number is no narrower than one nearer zero of its sign, so
+// only the largest and the smallest need printing.
+struct ColumnExtent {
+    double low = 0, high = 0;
+    bool any = false;
+    std::size_t width = 0;  // of the cells given as text
+
+    void take(double v)
+    {
+        if (std::isnan(v))
+            return;
+        low = any ? std::min(low, v) : v;
+        high = any ? std::max(high, v) : v;
+        any = true;
+    }
+    void take(const Field& f) { width = std::max(width, f.text().size()); }
+    std::size_t widest(int places) const
+    {
+        return any ? std::max({width, fixed(low, places).size(), fixed(high, places).size()}) : width;
+    }
+};
+
+// The widths of the readings table without making its rows.
+std::vector<std::size_t> readings_widths(const Site& site)
+{
+    constexpr std::size_t measured = std::size(measure_columns);
+    std::size_t label = 0, line = 0, notes = 0;
+    ColumnExtent extents[measured];
+    for (const Guy& g : site.guys) {
+        site.each_reading_at(g, [&](std::uint32_t at, const KeptReading& r) {
+            notes = std::max(notes, display_width(site.notes_of(at)));
+            line = std::max(line, std::to_string(r.line).size());
+            for (std::size_t i = 0; i < measured; ++i)
+                extents[i].take(
+                    measure_in(measure_columns[i], site.units, Field::of(r.*measure_columns[i].reading, 0)).value);
+        });
+        if (g.readings > 0)
+            label = std::max(label, display_width(g.label));
+        if (g.readings > 1) {
+            line = std::max(line, std::string("spread").size());
+            for (const Measures* m : {&g.mean, &g.spread})
+                for (std::size_t i = 0; i < measured; ++i)
+                    extents[i].take(measure_in(measure_columns[i], site.units, m->*measure_columns[i].field));
+        }
+    }
+    std::vector<std::size_t> widths = {label, line};
+    for (std::size_t i = 0; i < measured; ++i)
+        widths.push_back(extents[i].widest(measure_decimals(measure_columns[i], site.units)));
+    widths.push_back(notes);
+    return widths;
+}
+
+Section readings_section(const Site& site)
+{
+    Section t;
+    t.name = "Readings";
+    t.title = "Readings";
+    t.columns.push_back({.name = "guy", .title = "guy", .words = true, .width = 8});
+    t.columns.push_back({.name = "line", .title = "line", .width = 6});
+    constexpr std::size_t widths[] = {8, 7, 8, 6};
+    for (std::size_t i = 0; i < std::size(measure_columns); ++i) {
+        const MeasureColumn& m = measure_columns[i];
+        t.columns.push_back({.name = measure_name(m, site.units),
+                             .title = measure_title(m, site.units),
+                             .unit = site.units == Units::si ? names_of(m.quantity).si_unit : names_of(m.quantity).us_unit,
+                             .decimals = measure_decimals(m, site.units),
+                             .width = widths[i]});
+    }
+    t.columns.push_back({.name = "notes", .title = "notes", .words = true});
+    t.rows = [&site](const CellSink& row) {
+        CellRow cells;
+        for (const Guy& g : site.guys) {
+            bool first = true;
+            site.each_reading_at(g, [&](std::uint32_t at, const KeptReading& r) {
+                measures_row(cells, first ? Value::label_of(g.label) : Value::label_of(""),
+                             Value::whole(r.line), measures_of(r), site.units, site.notes_of(at));
+                row(cells);
+                first = false;
+            });
+            if (g.readings > 1) {
+                measures_row(cells, Value::label_of(""), Value::words_of("mean"), g.mean, site.units);
+                row(cells);
+                measures_row(cells, Value::label_of(""), Value::words_of("spread"), g.spread, site.units);
+                row(cells);
+            }
+        }
+    };
+    t.widths = [&site] { return readings_widths(site); };
+    if (std::any_of(site.guys.begin(), site.guys.end(), [](const Guy& g) { return g.readings > 1; }))
+        t.notes.push_back("spread: the largest reading less the smallest");
+    return t;
+}
+
+Section tensions_section(const Document& d)
+{
+    Section t = guy_section(d, "Tensions", "Tensions at the anchor, from the mean of the readings",
+                            {Out::guy, Out::intercept_angle_deg, Out::intercept_distance_ft,
+                             Out::intercept_tension_lb, Out::intercept_percent, Out::intercept_verdict,
+                             Out::pulse_tension_lb, Out::pulse_percent, Out::pulse_verdict});
+    t.notes.push_back(": the mean of the readings, = derived from it");
+    t.notes.push_back("% BS: percent of the breaking strength");
+    for (const Guy& g : d.site.guys)
+        if (g.readings > 0)
+            if (const std::string why = why_not_judged(g); !why.empty())
+                t.notes.push_back(g.label + ": not judged: " + why);
+    return t;
+}
+
+bool has_both_intercepts(const Guy& g) { return g.both_intercepts; }
+
+// The guys measured by both intercept values: the tension of each, which
+// checks the other, and the one judged.
+Section both_intercepts_section(const Document& d)
+{
+    Section t = guy_section(d, "Both intercepts", "Both intercept values: the tension of each",
+                            {Out::guy, Out::intercept_angle_deg, Out::angle_tension_lb, Out::intercept_distance_ft,
+                             Out::distance_tension_lb, Out::intercept_difference_lb, Out::intercept_judged_by},
+                            has_both_intercepts);
+    t.notes.push_back("difference: the distance's tension less the angle's");
+    return t;
+}
+
+Section design_section(const Document& d)
+{
+    Section t = guy_section(d, "Design", "Design tensions and the temperature of the readings",
+                            {Out::guy, Out::design_tension_lb, Out::design_percent, Out::design_temperature_f,
+                             Out::temperature_f, Out::design_tension_at_temperature_lb,
+                             Out::temperature_correction});
+    t.notes.push_back("design then: at the temperature of the readings (read)");
+    return t;
+}
+
+// Each guy against its design tension at the temperature of its readings.
+Section against_design_section(const Document& d)
+{
+    Section t = guy_section(d, "Against design", "Against the design tension at the readings' temperature",
+                            {Out::guy, Out::design_tension_at_temperature_lb, Out::allowed_low_lb,
+                             Out::allowed_high_lb, Out::intercept_deviation_percent, Out::pulse_deviation_percent,
+                             Out::methods_differ_percent});
+    t.notes.push_back("allowed: the design tension then, plus or minus " +
+                      percent_text(d.site.settings.tolerance) + " of it");
+    t.notes.push_back("dev %: above (+) or below (-) the design tension then");
+    t.notes.push_back("differ %: the two methods apart, in percent of their mean");
+    return t;
+}
+
+Section levels_section(const Document& d)
+{
+    Section t;
+    t.name = "Levels";
+    t.title = "Levels: the spread of the tensions between the guys of one height";
+    // The least widths of level, height and guys, as in every report.
+    constexpr std::size_t widths[] = {5, 9, 12};
+    for (std::size_t i = 0; i < level_column_count; ++i) {
+        t.columns.push_back(d.level_column(level_columns[i]));
+        t.columns.back().width = i < std::size(widths) ? widths[i] : 0;
+    }
+    t.rows = [&d](const CellSink& row) {
+        CellRow cells(level_column_count);
+        for (const Level& l : d.site.levels) {
+            const LevelView v{d.site, l};
+            for (std::size_t i = 0; i < level_column_count; ++i)
+                cells[i].value = d.level_value(level_columns[i], v);
+            row(cells);
+        }
+    };
+    t.notes.push_back("spread: the largest tension less the smallest, in percent of their mean");
+    return t;
+}
+
+// The net horizontal pull of each level on the tower by each method, or the
+// spread of the horizontal components where a guy has no azimuth.
+Section balance_section(const Document& d)
+{
+    Section t;
+    t.name = "Balance";
+    t.title = "Balance of the levels: the horizontal pulls of their guys";
+    std::vector<const LevelColumn*> named;
+    for (const LevelColumn& c : std::span(level_columns, level_column_count))
+        if (c.names_the_level) {
+            named.push_back(&c);
+            t.columns.push_back(d.level_column(c));
+        }
+    t.columns.front().width = 5;
+    for (const BalanceColumn& c : std::span(balance_columns, balance_column_count))
+        t.columns.push_back(d.balance_column(c));
+    t.rows = [&d, named](const CellSink& row) {
+        CellRow cells(named.size() + balance_column_count);
+        for (const Level& l : d.site.levels) {
+            const LevelView lv{d.site, l};
+            for (std::size_t i = 0; i < named.size(); ++i)
+                cells[i].value = d.level_value(*named[i], lv);
+            for (const auto& [method, b] : {std::pair<const char*, const Balance*>{"intercept", &l.intercept_balance},
+                                            std::pair<const char*, const Balance*>{"pulse", &l.pulse_balance}}) {
+                if (!b->known)
+                    continue;
+                const BalanceView bv{d.site, l, *b, method};
+                for (std::size_t i = 0; i < balance_column_count; ++i) {
+                    const BalanceColumn& c = balance_columns[i];
+                    Value v = d.balance_value(c, bv);
+                    // With every azimuth the net pull stands for the
+                    // spread, and a pull of nothing points nowhere.
+                    if (std::string_view(c.name != nullptr ? c.name : "") == "direction_deg" && b->has_resultant &&
+                        !b->direction.is_number())
+                        v = Value::words_of("none");
+                    if (std::string_view(c.name != nullptr ? c.name : "") == "horizontal_spread_percent" &&
+                        b->has_resultant)
+                        v = Value::of(Field{});
+                    cells[named.size() + i].value = std::move(v);
+                }
+                row(cells);
+            }
+        }
+    };
+    t.notes.push_back("H: the horizontal component of a guy's tension, the same all along it");
+    t.notes.push_back("net: the vector sum of the pulls, when every guy has an " +
+                      column_name_in(Column::azimuth_deg, d.site.units) + ";");
+    t.notes.push_back("  net %: of the mean H; toward: the azimuth it pulls the tower to");
+    t.notes.push_back("H spread %: without azimuths, the largest H less the smallest, % of mean");
+    return t;
+}
+
+Section expected_section(const Document& d)
+{
+    Section t = guy_section(d, "Expected", "Expected readings at the design tension at the readings' temperature",
+                            {Out::guy, Out::target_lb, Out::expected_pulses, Out::expected_pulse_period_s,
+                             Out::expected_time_10_returns_s, Out::expected_intercept_distance_ft,
+                             Out::expected_intercept_angle_deg});
+    t.notes.push_back("10 returns s: the stopwatch time of ten returns of the pulse");
+    for (const Guy& g : d.site.guys)
+        if (g.expected.below_least_intercept)
+            t.notes.push_back(g.label + ": no intercept gives the target; even a sight line at "
+                                        "the anchor's level shows more");
+    return t;
+}
+
+bool unusable(const Guy& g) { return g.readings == 0; }
+
+// The guys none of whose rows could be used, each with the messages of its
+// refused rows.
+Section unusable_section(const Document& d, const RefusedOf& of)
+{
+    Section t;
+    t.name = "Unusable guys";
+    t.title = "Guys without a row that could be used";
+    t.columns = {{.name = "guy", .title = "guy", .words = true, .width = 8},
+                 {.name = "line", .title = "line", .width = 6},
+                 {.name = "column", .title = "column", .words = true},
+                 {.name = "reason", .title = "reason", .words = true}};
+    t.rows = [&d, &of](const CellSink& row) {
+        CellRow cells(4);
+        const auto put = [&](Value guy, Value line, Value column, Value reason) {
+            cells[0].value = std::move(guy);
+            cells[1].value = std::move(line);
+            cells[2].value = std::move(column);
+            cells[3].value = std::move(reason);
+            row(cells);
+        };
+        for (const Guy& g : d.site.guys) {
+            if (!unusable(g))
+                continue;
+            const auto* rows = refused_rows_of(of, g);
+            if (rows == nullptr) {
+                put(Value::label_of(g.label), Value::of(Field{}), Value::words_of(""),
+                    Value::words_of("its messages are past the limit of those kept"));
+                continue;
+            }
+            bool first = true;
+            for (const Problem* p : *rows) {
+                put(Value::label_of(first ? g.label : std::string()), Value::whole(p->line),
+                    Value::label_of(p->column), Value::label_of(p->reason));
+                first = false;
+            }
+        }
+    };
+    return t;
+}
+
+// The guys beside the earlier inspection, in percent of their design
+// tension; the guys it had and the site lacks are named under the table.
+Section since_section(const Document& d, const Since& since)
+{
+    Section t = guy_section(d, "Since", "Since the previous inspection: " + since.source,
+                            {Out::guy, Out::since_previous, Out::previous_intercept_percent_of_design,
+                             Out::intercept_percent_of_design, Out::intercept_change_percent_of_design,
+                             Out::previous_pulse_percent_of_design, Out::pulse_percent_of_design,
+                             Out::pulse_change_percent_of_design});
+    t.notes.push_back("%: percent of the design tension, at the readings' temperature");
+    t.notes.push_back("was: in the previous file");
+    t.notes.push_back("moved: by more than " + percent_text(since.tolerance) +
+                      " of the design tension, by either method");
+    std::string gone;
+    for (const std::uint32_t i : since.gone)
+        gone += (gone.empty() ? "" : ", ") + since.earlier.guys[i].label;
+    t.notes.push_back("gone since: " + (gone.empty() ? std::string("none") : gone));
+    return t;
+}
+
+std::vector<Section> sections_of(const Document& d, const RefusedOf& of)
+{
+    const Site& site = d.site;
+    if (site.guys.empty())
+        return {};
+    std::vector<Section> sections = {guys_section(d), readings_section(site), tensions_section(d)};
+    if (std::any_of(site.guys.begin(), site.guys.end(), has_both_intercepts))
+        sections.push_back(both_intercepts_section(d));
+    sections.push_back(design_section(d));
+    sections.push_back(against_design_section(d));
+    sections.push_back(levels_section(d));
+    sections.push_back(balance_section(d));
+    sections.push_back(expected_section(d));
+    if (std::any_of(site.guys.begin(), site.guys.end(), unusable))
+        sections.push_back(unusable_section(d, of));
+    if (d.heading.since != nullptr)
+        sections.push_back(since_section(d, *d.heading.since));
+    return sections;
+}
+
+std::string band_line_of(const Settings& s, Units units)
+{
+    const std::string at = quantity_text(s.design_temperature, Quantity::temperature, decimals::temperature, units);
+    if (s.band)
+        return "Band: " + percent_text(s.band_low) + " to " + percent_text(s.band_high) +
+               " of the breaking strength; design tension " + percent_text(s.target) + " unless given.";
+    return "Verdict: within " + percent_text(s.tolerance) +
+           " of the design tension at the readings' temperature; design tension " + percent_text(s.target) +
+           " of the breaking strength at " + at + " unless given.";
+}
+
+std::string count_line_of(const Site& site, const ReportHeading& h)
+{
+    const auto unused = static_cast<std::size_t>(std::count_if(site.guys.begin(), site.guys.end(), unusable));
+    const std::size_t used = site.guys.size() - unused;
+    std::string line = std::to_string(used) + (used == 1 ? " guy" : " guys") + " from " +
+                       std::to_string(site.readings) + (site.readings == 1 ? " reading" : " readings");
+    if (unused > 0)
+        line += ", and " + std::to_string(unused) + (unused == 1 ? " guy" : " guys") +
+                " without a row that could be used";
+    if (h.refused > 0)
+        line += "; " + std::to_string(h.refused) + (h.refused == 1 ? " row" : " rows") +
+                " left out, see the messages";
+    return line + ".";
+}
+
+// The constants of the temperature correction in the units of the report.
+std::string constants_text(const GuyConstants& c, Units units)
+{
+    char a[32];
+    std::snprintf(a, sizeof a, "%.3g", units == Units::si ? per_f_to_per_c(c.expansion_per_f) : c.expansion_per_f);
+    return "E " + quantity_text(c.modulus_ksi, Quantity::modulus, 0, units) + ", A " +
+           quantity_text(c.area_in2, Quantity::area, 4, units) + ", a " + a + " " + per_degree(units);
+}
+
+// The assumptions the verdicts rest on: the model, the constants of each
+// wire type used and of each guy the file gives them for, and the guys that
+// are not corrected and why; and, for the charts, how they show it.
+std::vector<Assumption> assumptions_of(const Site& site)
+{
+    std::vector<Assumption> lines;
+    const Units units = site.units;
+    const Settings& s = site.settings;
+    const auto line = [&](std::string text) { lines.push_back({std::move(text)}); };
+    const auto charts = [&](std::string text) { lines.push_back({std::move(text), true}); };
+    if (s.band)
+        charts("Verdict: a plain band of " + percent_text(s.band_low) + " to " + percent_text(s.band_high) +
+               " of the breaking strength, shaded in the charts in percent of each guy's design tension.");
+    else
+        charts("Verdict: within " + percent_text(s.tolerance) +
+               " of the design tension at the readings' temperature, shaded in the charts.");
+    charts("Charts and changes: tensions in percent of each guy's design tension at the temperature of its "
+           "readings (100 %, the dashed line).");
+    line("Design tension: " + percent_text(s.target) + " of the breaking strength at " +
+         quantity_text(s.design_temperature, Quantity::temperature, decimals::temperature, units) +
+         ", unless the file gives " + column_name_in(Column::design_tension_lb, units) + " or " +
+         column_name_in(Column::design_percent, units) + ", and " +
+         column_name_in(Column::design_temperature_f, units) + ".");
+    line("Temperature: T(t) = T_design - E_eq A (a_guy - a_tower sin^2 theta) (t - t_design), theta the "
+         "guy angle, E_eq = E / (1 + (w D)^2 E A / (12 T^3)) for the guy's sag (Ernst), integrated from "
+         "the design temperature; the tower's steel a = " +
+         millionths(units == Units::si ? per_f_to_per_c(steel_tower_expansion_per_f) : steel_tower_expansion_per_f) +
+         " " + per_degree(units) + ".");
+    line("Horizontal components: from the anchor tension, the guy's weight taken at mid-span.");
+    bool used[wire_type_count + 1] = {};
+    for (const Guy& g : site.guys)
+        if (g.wire && (g.design.correction == Correction::made || g.design.correction == Correction::slack) &&
+            g.design.constants.from == ConstantsFrom::table)
+            used[*g.wire] = true;
+    for (int n = 1; n <= wire_type_count; ++n)
+        if (used[n]) {
+            const WireConstants w = wire_constants(n);
+            Guy g;
+            g.wire = n;
+            line("wire " + std::to_string(n) + " " + guy_type_of(g) + ": " + constants_text(w.values, units) + " (" +
+                 w.source + ").");
+        }
+    const std::string names = column_name_in(Column::modulus_ksi, units) + ", " +
+                              column_name_in(Column::area_in2, units) + " and " +
+                              column_name_in(Column::expansion_per_f, units);
+    for (const Guy& g : site.guys) {
+        const Design& d = g.design;
+        if (!d.pounds.is_number())
+            continue;
+        if ((d.correction == Correction::made || d.correction == Correction::slack) &&
+            d.constants.from == ConstantsFrom::file)
+            line(g.label + ": " + constants_text(d.constants.values, units) + " (given in the site file).");
+        else if (d.correction == Correction::no_constants)
+            line(g.label + ": no correction for temperature (" + d.constants.source + "); give " + names + " for it.");
+        else if (d.correction == Correction::partial_constants)
+            line(g.label + ": no correction for temperature; give all three of " + names + ".");
+        else if (d.correction == Correction::slack)
+            line(g.label + ": the design tension corrected to the readings' temperature is nothing, the guy "
+                           "slack; no verdict.");
+        else if (d.correction == Correction::outside)
+            line(g.label + ": no correction for temperature; the model has no answer for this guy.");
+    }
+    bool any = false;
+    std::string untimed;
+    for (const Guy& g : site.guys)
+        if (g.design.pounds.is_number() && g.design.correction == Correction::no_temperature) {
+            any = true;
+            if (untimed.size() < 400)
+                untimed += (untimed.empty() ? "" : ", ") + g.label;
+            else if (untimed.back() != '.')
+                untimed += ", ...";
+        }
+    if (any)
+        line("No temperature given for " + untimed + ": the design tension as specified.");
+    charts("Tensions at the anchor from the mean of each guy's readings: by the tangent intercept, the guy's "
+           "weight half way out and moments about the attachment; by the pulses, the mean tension along the "
+           "chord, W L n\u00b2 / (" +
+           plain_number(pulse_divisor) + " t\u00b2) (" + plain_number(pulse_divisor) + " = g / 4, g = " +
+           plain_number(worksheet_gravity_ft_s2) + " ft/s\u00b2), less half the weight's component along it. "
+           "Expected readings for the design tension, with a pulse period of " +
+           fixed(s.period, decimals::seconds) + " s where the readings give none.");
+    return lines;
+}
+
+}  // namespace
+
+DocColumn doc_column(const OutputColumn& c)
+{
+    return {.name = c.name,
+            .title = c.title != nullptr ? c.title : c.name,
+            .unit = c.unit,
+            .decimals = c.decimals,
+            .words = c.words,
+            .width = c.width};
+}
+
+std::string cell_text(const DocColumn& c, const Value& v)
+{
+    if (v.kind == Value::field)
+        return v.number.kind == Field::number ? fixed(v.number.value, c.decimals) : v.number.text();
+    return v.words;
+}
+
+std::string table_text(const DocColumn& c, const Cell& cell)
+{
+    std::string text = cell_text(c, cell.value);
+    if (!c.marked || cell.mark == 0 || text.empty())
+        return text;
+    const std::size_t fill = c.number_width > text.size() ? c.number_width - text.size() : 0;
+    return std::string(1, cell.mark) + " " + std::string(fill, ' ') + text;
+}
+
+Document::Document(const Site& s, const ReportHeading& h) : site(s), heading(h)
+{
+    for (const Problem& p : h.messages)
+        if (!p.guy.empty())
+            refused_[p.guy].push_back(&p);
+    band_line = band_line_of(site.settings, site.units);
+    count_line = count_line_of(site, h);
+    if (h.refused > 0)
+        left_out_line = "Not judged: " + std::to_string(h.refused) + (h.refused == 1 ? " row" : " rows") +
+                        " left out of the report, named on standard error.";
+    for (const Guy& g : site.guys) {
+        label_width_ = std::max(label_width_, display_width(g.label));
+        for (const Tension* t : {&g.intercept_tension, &g.pulse_tension}) {
+            judged_ += t->verdict != Verdict::none;
+            negative_ = negative_ || t->verdict == Verdict::check;
+        }
+        outside_ = outside_ || !outside_methods(g).empty();
+        unjudged_ = unjudged_ || (!g.design.pounds.is_number() && g.readings > 0);
+    }
+    sections = sections_of(*this, refused_);
+    assumptions = assumptions_of(site);
+}
+
+GuyView Document::view_of(const Guy& g) const
+{
+    return {site, g, heading.refused, refused_rows_of(refused_, g), heading.since};
+}
+
+const char* Document::verdicts_title() const
+{
+    const bool band = site.settings.band;
+    if (outside_)
+        return band ? "Outside the band, or to check:" : "Outside the tolerance, or to check:";
+    if (judged_ == 0)
+        return "No tension to judge.";
+    return band ? "Every tension with a verdict is within the band."
+                : "Every tension with a verdict is within the tolerance.";
+}
+
+// The methods that put the guy outside the tolerance, "intercept +14.9 %
+// HIGH, ...", as percent of the design tension (of the breaking strength
+// with --band), and the CHECK of two methods apart.
+std::string Document::outside_methods(const Guy& g) const
+{
+    const bool band = site.settings.band;
+    std::string methods;
+    const auto judge = [&](const char* method, const Tension& t) {
+        if (t.verdict != Verdict::low && t.verdict != Verdict::high && t.verdict != Verdict::check)
+            return;
+        const Field& shown = band || !t.deviation.is_number() ? t.percent : t.deviation;
+        const std::string sign = !band && shown.is_number() && shown.value > 0 ? "+" : "";
+        methods += methods.empty() ? "" : ", ";
+        methods += std::string(method) + " " + sign + shown.text() + (shown.is_number() ? " % " : " ") +
+                   verdict_text(t.verdict);
+    };
+    judge("intercept", g.intercept_tension);
+    judge("pulse", g.pulse_tension);
+    if (g.check)
+        methods += (methods.empty() ? "" : "; ") + check_text(g);
+    return methods;
+}
+
+DocColumn Document::level_column(const LevelColumn& c) const
+{
+    const bool si = site.units == Units::si && c.quantity != Quantity::none;
+    return {.name = name_in(c.name, c.quantity, site.units),
+            .title = column_title(c.title, c.quantity, site.units),
+            .unit = si ? names_of(c.quantity).si_unit : c.unit,
+            .decimals = si ? si_decimals(c.quantity, c.decimals) : c.decimals,
+            .words = c.words};
+}
+
+DocColumn Document::balance_column(const BalanceColumn& c) const
+{
+    const bool si = site.units == Units::si && c.quantity != Quantity::none;
+    return {.name = c.name != nullptr ? name_in(c.name, c.quantity, site.units) : "method",
+            .title = column_title(c.title, c.quantity, site.units),
+            .unit = si ? names_of(c.quantity).si_unit : c.unit,
+            .decimals = si ? si_decimals(c.quantity, c.decimals) : c.decimals,
+            .words = c.words};
+}
+
+Value Document::level_value(const LevelColumn& c, const LevelView& v) const
+{
+    return value_in(c.value(v), c.quantity, site.units, si_decimals(c.quantity, c.decimals));
+}
+
+Value Document::balance_value(const BalanceColumn& c, const BalanceView& v) const
+{
+    return value_in(c.value(v), c.quantity, site.units, si_decimals(c.quantity, c.decimals));
+}
+
+Section Document::guy_section(std::string name, std::string title, const std::vector<std::uint32_t>& guys,
+                              const std::vector<Out>& ids) const
+{
+    Section t = ::guy_section(*this, std::move(name), std::move(title), ids);
+    t.rows = [this, guys, ids](const CellSink& row) {
+        CellRow cells(ids.size());
+        for (const std::uint32_t i : guys) {
+            const Guy& g = site.guys[i];
+            const GuyView view = view_of(g);
+            const Change* change = view.since != nullptr ? view.since->of(g, site) : nullptr;
+            for (std::size_t k = 0; k < ids.size(); ++k) {
+                const OutputColumn& c = output_column_in(ids[k], site.units);
+                cells[k] = {value_of(c, view), 0,
+                            c.verdict != nullptr ? std::optional<Verdict>(c.verdict(g)) : std::nullopt,
+                            ids[k] == Out::since_previous && change != nullptr && change->earlier != Change::none &&
+                                change->moved};
+            }
+            row(cells);
+        }
+    };
+    return t;
+}
+
+std::string message_of(const std::string& source, const Problem& p)
+{
+    std::string m = source + ":" + std::to_string(p.line) + ": ";
+    if (!p.column.empty())
+        m += p.column + ": ";
+    return m + p.reason;
+}

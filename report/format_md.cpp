@@ -1,0 +1,100 @@
+// The report as Markdown: a heading and a table for each section.
+#include "formats.h"
+
+#include <array>
+
+namespace {
+
+// Text that Markdown shows as written: its marks escaped (the overflow
+// markers are starred) and no line breaks.
+std::string markdown_text(const std::string& text)
+{
+    static const auto marks = [] {
+        std::array<bool, 256> m{};
+        for (const char c : std::string_view("\\|*_`<>[]#"))
+            m[static_cast<unsigned char>(c)] = true;
+        return m;
+    }();
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        if (c == '\n' || c == '\r') {
+            out += ' ';
+            continue;
+        }
+        if (marks[static_cast<unsigned char>(c)])
+            out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+void write_section(std::ostream& out, const Section& s)
+{
+    out << "## " << markdown_text(s.title) << "\n\n";
+    std::string titles = "|", rules = "|";
+    for (const DocColumn& c : s.columns) {
+        titles += ' ';
+        titles += markdown_text(c.title);
+        titles += " |";
+        rules += c.words ? " --- |" : " ---: |";
+    }
+    out << titles << '\n' << rules << '\n';
+    s.rows([&](const CellRow& row) {
+        std::string line = "|";
+        for (std::size_t i = 0; i < s.columns.size(); ++i) {
+            line += ' ';
+            line += markdown_text(i < row.size() ? table_text(s.columns[i], row[i]) : "");
+            line += " |";
+        }
+        out << line << '\n';
+    });
+    if (!s.notes.empty())
+        out << '\n';
+    for (const std::string& note : s.notes)
+        out << markdown_text(note) << "\n\n";
+    if (s.notes.empty())
+        out << '\n';
+}
+
+void write_verdicts(std::ostream& out, const Document& d)
+{
+    out << "## Verdicts\n\n" << d.verdicts_title() << "\n\n";
+    // The label and the methods, without the padding of the terminal.
+    d.each_outside([&](const std::string& label, const std::string& methods) {
+        out << "- " << markdown_text(label) << ": " << markdown_text(methods) << '\n';
+    });
+    if (d.any_outside())
+        out << '\n';
+    if (d.any_unjudged()) {
+        out << markdown_text(Document::unjudged_title);
+        bool first = true;
+        d.each_unjudged([&](const std::string& label) {
+            out << (first ? "" : ", ") << markdown_text(label);
+            first = false;
+        });
+        out << ".\n\n";
+    }
+    if (d.negative())
+        out << markdown_text(Document::negative_note) << "\n\n";
+}
+
+}  // namespace
+
+void write_markdown(std::ostream& out, const Document& d)
+{
+    out << "# Site report: " << markdown_text(d.heading.source) << "\n\n"
+        << markdown_text(d.band_line) << "\n" << markdown_text(d.count_line) << "\n\n";
+    if (d.site.guys.empty())
+        return;
+    for (const Section& s : d.sections)
+        write_section(out, s);
+    out << "## Assumptions\n\n";
+    for (const Assumption& a : d.assumptions)
+        if (!a.charts_only)
+            out << "- " << markdown_text(a.text) << '\n';
+    out << '\n';
+    write_verdicts(out, d);
+    if (!d.left_out_line.empty())
+        out << markdown_text(d.left_out_line) << "\n";
+}

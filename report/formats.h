@@ -1,0 +1,43 @@
+// The formats of the report, one record each: --format's names, its error
+// and its line in --help, and the man page's words for it, all read here.
+//
+// To add a format: write its writer of the Document in a file of its own
+// (format_NAME.cpp), declare it below and add its record to `formats`.
+#pragma once
+
+#include "document.h"
+
+#include <ostream>
+#include <string>
+#include <string_view>
+
+struct Format {
+    const char* name;
+    const char* other_name;  // another name --format takes, or nullptr
+    const char* help;        // --help: its words after its name, or ""
+    const char* man;         // the man page: the same in roff, or ""
+    void (*write)(std::ostream&, const Document&);
+    // Why this build cannot write it (a library it was built without), or
+    // nullptr when it can.
+    const char* (*missing)() = nullptr;
+};
+
+void write_text(std::ostream& out, const Document& d);
+void write_markdown(std::ostream& out, const Document& d);
+void write_csv(std::ostream& out, const Document& d);
+void write_json(std::ostream& out, const Document& d);
+void write_html(std::ostream& out, const Document& d);
+void write_xlsx(std::ostream& out, const Document& d);
+const char* xlsx_missing();
+
+extern const Format formats[];
+extern const std::size_t format_count;
+
+// The first format is the default.
+inline const Format& default_format() { return formats[0]; }
+
+// The format of this name or other name, or nullptr.
+const Format* format_named(std::string_view name);
+
+// "text, md, csv, json or html": the names --format takes, for its error.
+std::string format_names();

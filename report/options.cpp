@@ -1,0 +1,348 @@
+#include "options.h"
+
+#include "input_items.h"
+#include "readings.h"
+
+#include <algorithm>
+#include <span>
+
+namespace {
+
+Result<double> percent_argument(const std::string& option, const std::string& text)
+{
+    double v = 0;
+    if (!parse_decimal(text, v) || v < 0 || v > 100)
+        return Refusal{option + " takes a percentage from 0 to 100, not \"" + text + "\""};
+    return v;
+}
+
+// A percentage into its place among the settings.
+template <double Settings::*place>
+Result<> percent_into(const char* option, Options& o, const std::string& text)
+{
+    const Result<double> v = percent_argument(option, text);
+    if (!v)
+        return Refusal{v.reason()};
+    o.settings.*place = *v;
+    return {};
+}
+
+Result<> take_band(Options& o, const std::string& text)
+{
+    const std::size_t comma = text.find(',');
+    if (comma == std::string::npos)
+        return Refusal{"--band takes LOW,HIGH in percent, such as 8,15, not \"" + text + "\""};
+    const Result<double> low = percent_argument("--band", text.substr(0, comma));
+    if (!low)
+        return Refusal{low.reason()};
+    const Result<double> high = percent_argument("--band", text.substr(comma + 1));
+    if (!high)
+        return Refusal{high.reason()};
+    if (*low > *high)
+        return Refusal{"--band " + text + ": the low end is above the high end"};
+    o.settings.band_low = *low;
+    o.settings.band_high = *high;
+    o.band = true;
+    return {};
+}
+
+Result<> take_tolerance(Options& o, const std::string& text)
+{
+    const Result<double> v = percent_argument("--tolerance", text);
+    if (!v)
+        return Refusal{v.reason()};
+    o.tolerance = *v;
+    return {};
+}
+
+Result<> take_units(Options& o, const std::string& text)
+{
+    if (text != "us" && text != "si")
+        return Refusal{"--units takes us or si, not \"" + text + "\""};
+    o.settings.units = text == "us" ? Units::us : Units::si;
+    return {};
+}
+
+Result<> take_period(Options& o, const std::string& text)
+{
+    const InputItem& limit = input_item(Item::pulse_tx);
+    double v = 0;
+    if (!parse_decimal(text, v) || !within(limit, v))
+        return Refusal{"--period takes seconds from " + plain_number(limit.low) + " to " + plain_number(limit.high) +
+                       ", not \"" + text + "\""};
+    o.settings.period = v;
+    return {};
+}
+
+Result<> take_judge_by(Options& o, const std::string& text)
+{
+    if (text != "angle" && text != "distance")
+        return Refusal{"--judge-by takes angle or distance, not \"" + text + "\""};
+    o.settings.judge_by_angle = text == "angle";
+    return {};
+}
+
+Result<> take_format(Options& o, const std::string& text)
+{
+    const Format* f = format_named(text);
+    if (f == nullptr)
+        return Refusal{"--format takes " + format_names() + ", not \"" + text + "\""};
+    if (f->missing != nullptr && f->missing() != nullptr)
+        return Refusal{std::string("--format ") + f->name + ": " + f->missing()};
+    o.format = f;
+    return {};
+}
+
+Result<> take_previous(Options& o, const std::string& text)
+{
+    if (text.empty())
+        return Refusal{"--previous needs the earlier inspection's file"};
+    o.previous = text;
+    return {};
+}
+
+// The formats with their words, for --help: "text (default), md, ..., or html".
+std::string formats_help()
+{
+    std::string words;
+    for (std::size_t i = 0; i < format_count; ++i) {
+        const Format& f = formats[i];
+        words += std::string(i == 0 ? "" : i + 1 == format_count ? ", or " : ", ") + f.name;
+        if (*f.help)
+            words += std::string(" ") + f.help;
+    }
+    return words;
+}
+
+// The same for the man page, a format a line and its words after it.
+std::string formats_man()
+{
+    std::string roff;
+    for (std::size_t i = 0; i < format_count; ++i) {
+        const Format& f = formats[i];
+        roff += std::string(".B ") + f.name;
+        if (*f.man)
+            roff += std::string("\n") + f.man;
+        roff += i + 2 == format_count ? "\nor\n" : i + 1 == format_count ? "." : ",\n";
+    }
+    return roff;
+}
+
+std::string with_formats(std::string text, const std::string& formats)
+{
+    const std::string mark = "{formats}";
+    const std::size_t at = text.find(mark);
+    if (at != std::string::npos)
+        text.replace(at, mark.size(), formats);
+    return text;
+}
+
+// Words filled into lines that end before column 79, each line after the
+// first at `indent`; the line feeds given are kept.
+std::string filled(const std::string& text, std::size_t first_column, std::size_t indent)
+{
+    constexpr std::size_t width = 78;
+    std::string out;
+    std::size_t column = first_column;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = std::min(text.find_first_of(" \n", start), text.size());
+        const std::string word = text.substr(start, end - start);
+        const bool first_on_line = column == first_column || column == indent;
+        if (!first_on_line && column + 1 + word.size() > width) {
+            out += "\n" + std::string(indent, ' ');
+            column = indent;
+        } else if (!first_on_line) {
+            out += ' ';
+            ++column;
+        }
+        out += word;
+        column += word.size();
+        if (end < text.size() && text[end] == '\n') {
+            out += "\n" + std::string(indent, ' ');
+            column = indent;
+        }
+        start = end + 1;
+    }
+    return out;
+}
+
+std::string roff_name(const char* name)
+{
+    std::string roff;
+    for (const char* c = name; *c; ++c)
+        roff += *c == '-' ? std::string("\\-") : std::string(1, *c);
+    return roff;
+}
+
+}  // namespace
+
+// clang-format off
+const Option options[] = {
+    {"--tolerance", nullptr, "Q",
+     "accept the design tension at the reading's temperature\nplus or minus Q percent of it (default 10); this used\n"
+     "to mean P-Q to P+Q percent of the breaking strength",
+     "accept a tension within\n.I Q\npercent of the guy's design tension at the temperature of its readings,\n"
+     "either way, ends included (default 10).\nThe deviation is judged as it is printed, to one decimal.\n"
+     "Before the design tension was judged,\n.B \\-\\-tolerance\nmeant a band of\n.IR P \\- Q\nto\n.IR P + Q\n"
+     "percent of the breaking strength about the target; for that, give\n.B \\-\\-band\nnow.",
+     take_tolerance},
+    {"--target", nullptr, "P",
+     "the design tension, in percent of the breaking strength,\nof guys whose file gives none (default 10)",
+     "the design tension, in percent of the breaking strength, of the guys whose\nfile gives no\n"
+     ".B design_tension_lb\nor\n.B design_percent\n(default 10); the expected readings are worked out for the "
+     "design tension\nat the readings' temperature.",
+     [](Options& o, const std::string& v) { return percent_into<&Settings::target>("--target", o, v); }},
+    {"--band", nullptr, "LOW,HIGH",
+     "judge by a plain band of percent of the breaking\nstrength instead of the design tension (as 8,15)",
+     "judge by a plain band of percent of the breaking strength instead, ends\nincluded, such as 8,15.\n"
+     "A percentage is judged as it is printed, to one decimal.\nNot with\n.BR \\-\\-tolerance .",
+     take_band},
+    {"--check-limit", nullptr, "P",
+     "flag \"CHECK: intercept and pulse differ by N %\" when\nthe two methods differ by more than P percent of their\n"
+     "mean (default 10)",
+     "flag a guy whose two methods differ by more than\n.I P\npercent of their mean (default 10) with\n"
+     ".BR \"CHECK: intercept and pulse differ by\" \" N \" % ;\none of its readings is then wrong, whatever the "
+     "verdicts.",
+     [](Options& o, const std::string& v) { return percent_into<&Settings::check_limit>("--check-limit", o, v); }},
+    {"--units", nullptr, "U", "us or si: the units of the report (default: the file's)",
+     ".B us\nor\n.BR si :\nthe units of the report, by default those of the file.\nIn SI, lengths are in metres, "
+     "forces in kilonewtons, weights per length in\nkg/m, temperatures in degrees C, and the columns are named so\n"
+     ".RB ( pulse_tension_kn ).",
+     take_units},
+    {"--period", nullptr, "S",
+     "the pulse period of the expected pulses for guys whose\nreadings give none (default 10)",
+     "the pulse period of the expected pulses for guys whose readings give none\n(default 10).", take_period},
+    {"--level-tolerance", nullptr, "P", "guys of heights within P percent are one level\n(default 2)",
+     "guys whose heights differ by less than\n.I P\npercent stand at one level (default 2; 0 puts only heights "
+     "that print alike\ntogether).",
+     [](Options& o, const std::string& v) {
+         return percent_into<&Settings::level_tolerance>("--level-tolerance", o, v);
+     }},
+    {"--judge-by", nullptr, "M",
+     "distance (default) or angle: the intercept value judged\nwhen a guy has both",
+     ".B distance\n(the default) or\n.BR angle :\nthe intercept value whose tension is judged when a guy has both.",
+     take_judge_by},
+    {"--format", nullptr, "F", "{formats}", "{formats}", take_format},
+    {"--previous", nullptr, "FILE",
+     "an earlier inspection's readings, in the same form: the\nchange of each guy's tension in percent of its "
+     "design\ntension, flagged moved beyond the tolerance; new and\ngone guys are listed",
+     "an earlier inspection's readings of the same site, in the same form as\n.IR FILE :\neach guy of both is "
+     "shown with its tensions then and now, and their change,\nin percent of its design tension, flagged\n.B moved\n"
+     "when either method changed by more than the tolerance\n.RB ( \\-\\-tolerance ,\n10 % by default); guys only "
+     "in\n.I FILE\nare\n.BR new ,\nthose only in the earlier file\n.BR gone .\nIts refused rows are named as "
+     "those of\n.I FILE\nare, and count for the exit status.",
+     take_previous},
+    {"--site", nullptr, "NAME", nullptr, nullptr,
+     [](Options& o, const std::string& v) { o.site_name = v; return Result<>(); }},
+    {"--date", nullptr, "DATE", nullptr, nullptr,
+     [](Options& o, const std::string& v) { o.date = v; return Result<>(); }},
+    {"--inspector", nullptr, "NAME", "the heading of the HTML report", "the heading of the HTML report, shown as given.",
+     [](Options& o, const std::string& v) { o.inspector = v; return Result<>(); }},
+    {"--help", "-h", nullptr, "this help", "describe the columns and options.",
+     [](Options& o, const std::string&) { o.help = true; return Result<>(); }},
+};
+// clang-format on
+const std::size_t option_count = std::size(options);
+
+Result<Options> parse_options(const std::vector<std::string>& args)
+{
+    Options o;
+    std::vector<std::string> files;
+    bool options_end = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string arg = args[i];
+        if (options_end || arg == "-" || !arg.starts_with("-")) {
+            files.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            options_end = true;
+            continue;
+        }
+        std::string value;
+        const std::size_t equals = arg.find('=');
+        if (equals != std::string::npos) {
+            value = arg.substr(equals + 1);
+            arg = arg.substr(0, equals);
+        }
+        const Option* option = std::find_if(options, options + option_count, [&](const Option& op) {
+            return arg == op.name || (op.short_name != nullptr && arg == op.short_name);
+        });
+        if (option == options + option_count || (option->value == nullptr && equals != std::string::npos))
+            return Refusal{"unknown option " + args[i]};
+        if (option->value != nullptr && equals == std::string::npos) {
+            if (i + 1 >= args.size())
+                return Refusal{arg + " needs a value"};
+            value = args[++i];
+        }
+        if (const Result<> taken = option->take(o, value); !taken)
+            return Refusal{taken.reason()};
+        if (o.help)
+            return o;
+    }
+    if (o.band && o.tolerance)
+        return Refusal{"give either --band or --tolerance, not both"};
+    o.settings.band = o.band;
+    if (o.tolerance)
+        o.settings.tolerance = *o.tolerance;
+    if (files.size() != 1)
+        return Refusal{files.empty() ? "no site file given (use - for standard input)"
+                                     : "give one site file, not " + std::to_string(files.size())};
+    o.file = files.front();
+    if (o.file == "-" && o.previous == "-")
+        return Refusal{"the site file and the previous one cannot both be standard input"};
+    return o;
+}
+
+std::string options_help()
+{
+    constexpr std::size_t words_at = 20;
+    std::string help, names;
+    for (const Option& op : std::span(options, option_count)) {
+        names += names.empty() ? "  " : ", ";
+        if (op.short_name != nullptr)
+            names += std::string(op.short_name) + ", ";
+        names += op.name;
+        if (op.value != nullptr)
+            names += std::string(" ") + op.value;
+        if (op.help == nullptr)
+            continue;
+        std::string line = names;
+        // A long line of names has its words on the next line.
+        if (line.size() + 2 > words_at + 8)
+            line += "\n" + std::string(words_at, ' ');
+        else
+            line.resize(std::max(line.size() + 2, words_at), ' ');
+        const std::size_t column = line.size() - line.rfind('\n') - 1;
+        help += line + filled(with_formats(op.help, formats_help()), column, words_at) + "\n";
+        names.clear();
+    }
+    return help;
+}
+
+std::string options_man()
+{
+    std::string roff;
+    std::vector<const Option*> line;
+    for (const Option& op : std::span(options, option_count)) {
+        line.push_back(&op);
+        if (op.man == nullptr)
+            continue;
+        roff += ".TP\n";
+        if (op.value == nullptr) {
+            roff += ".BR ";
+            if (op.short_name != nullptr)
+                roff += roff_name(op.short_name) + " \", \" ";
+            roff += roff_name(op.name);
+        } else {
+            roff += ".BI ";
+            for (std::size_t k = 0; k < line.size(); ++k)
+                roff += (k == 0 ? "" : " \"\\fR, \\fP\" ") + roff_name(line[k]->name) + " \" " + line[k]->value +
+                        "\"";
+        }
+        roff += "\n" + with_formats(op.man, formats_man()) + "\n";
+        line.clear();
+    }
+    return roff;
+}

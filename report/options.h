@@ -1,0 +1,53 @@
+// The options of kalvorin-report, one record each: the parser, --help and
+// the OPTIONS section of the man page (a test checks the page against it)
+// all read them here.
+//
+// To add an option: add its record to `options` in options.cpp at the place
+// of its line in --help, with its value's name, its words for --help (a line
+// feed goes on at the same column) and for the man page (roff), and the
+// function that takes its value into Options; then run the man page test,
+// which says what the page's OPTIONS section must become.
+#pragma once
+
+#include "formats.h"
+#include "refusal.h"
+#include "site.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+struct Options {
+    Settings settings;
+    const Format* format = &default_format();
+    std::string file;
+    std::string previous;  // the earlier inspection's file, when given
+    std::string site_name, date, inspector;
+    bool help = false;
+    // As given, checked together once every option is read.
+    bool band = false;
+    std::optional<double> tolerance;
+};
+
+struct Option {
+    const char* name;        // "--band"
+    const char* short_name;  // "-h", or nullptr
+    const char* value;       // the name of its value in --help, or nullptr when it takes none
+    // --help's words; nullptr: the option shares the line of the next one.
+    // "{formats}" stands for the formats and their words.
+    const char* help;
+    // The man page's words, in roff, or nullptr as for help.
+    const char* man;
+    Result<> (*take)(Options&, const std::string& value);
+};
+
+extern const Option options[];
+extern const std::size_t option_count;
+
+// The options and file of the command line, or why they cannot be used.
+Result<Options> parse_options(const std::vector<std::string>& args);
+
+// The "Options:" lines of --help, and the OPTIONS section of the man page
+// without its .SH line.
+std::string options_help();
+std::string options_man();
