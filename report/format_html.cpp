@@ -381,30 +381,18 @@ void write_heading(std::ostream& out, const Site& site, const ReportHeading& h)
     out << ".</p>\n";
 }
 
-// Which guys are outside the band, by which method, before the details.
+// Which guys are outside the tolerance, by which method, before the
+// details: the verdicts of the text report.
 void write_summary(std::ostream& out, const Document& d)
 {
-    const Site& site = d.site;
-    std::ostringstream list;
-    for (const Guy& g : site.guys) {
-        std::string methods;
-        const GuyView v{site, g, 0};
-        for (const auto& [name, t, id] :
-             {std::tuple{"intercept", &g.intercept_tension, Out::intercept_percent_of_design},
-              std::tuple{"pulse", &g.pulse_tension, Out::pulse_percent_of_design}})
-            if (t->verdict == Verdict::low || t->verdict == Verdict::high || t->verdict == Verdict::check)
-                methods += std::string(methods.empty() ? "" : ", ") + name + " " + html_text(cell(id, v)) +
-                           " % " + verdict_text(t->verdict);
-        if (g.check)
-            methods += (methods.empty() ? "" : "; ") + html_text(check_text(g));
-        if (!methods.empty())
-            list << "<li><b>" << html_text(g.label) << "</b>: " << methods << "</li>\n";
+    out << "<p id=\"verdict\">" << d.verdicts_title() << "</p>\n";
+    if (d.any_outside()) {
+        out << "<ul class=\"outside-list\">\n";
+        d.each_outside([&](const std::string& label, const std::string& methods) {
+            out << "<li><b>" << html_text(label) << "</b>: " << html_text(methods) << "</li>\n";
+        });
+        out << "</ul>\n";
     }
-    const std::string items = list.str();
-    out << "<p id=\"verdict\">"
-        << (items.empty() ? "Every tension with a verdict is within the band." : "Outside the band:") << "</p>\n";
-    if (!items.empty())
-        out << "<ul class=\"outside-list\">\n" << items << "</ul>\n";
     out << "</header>\n";
 }
 
