@@ -35,8 +35,6 @@ public:
 
     const std::string& read_error() const { return error_; }
     char separator() const { return separator_; }
-    // The encoding the file was read from: "UTF-8" or "UTF-16LE"/"UTF-16BE".
-    const char* encoding() const { return encoding_; }
 
 private:
     bool fill();
@@ -55,7 +53,6 @@ private:
     std::string error_;
     char separator_ = ',';
     bool separator_set_ = false;
-    const char* encoding_ = "UTF-8";
     // UTF-16: the bytes read and not yet turned into UTF-8.
     bool utf16_ = false, big_endian_ = false;
     std::vector<char> raw_;

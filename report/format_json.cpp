@@ -50,7 +50,7 @@ void write_guy(std::ostream& out, const Document& d, const GuyView& view)
             o.raw(c.key(), json_text(c, value_of(c, view)));
         } else {
             if (group_name == nullptr)
-                group = "{";
+                group.assign(1, '{');
             else
                 group += ", ";
             group_name = c.group;
@@ -147,8 +147,11 @@ void write_json(std::ostream& out, const Document& d)
     const Settings& s = site.settings;
     JsonObject top(out, 0);
     top.raw("source", json_string(h.source));
-    top.raw("band_percent",
-            "[" + fixed(s.band_low, decimals::percent) + ", " + fixed(s.band_high, decimals::percent) + "]");
+    std::string band = "[";
+    band += fixed(s.band_low, decimals::percent);
+    band += ", ";
+    band += fixed(s.band_high, decimals::percent);
+    top.raw("band_percent", band + "]");
     top.raw("target_percent", fixed(s.target, decimals::percent));
     top.raw("verdict", json_string(s.band ? "band" : "design tension"));
     top.raw("tolerance_percent", fixed(s.tolerance, decimals::percent));

@@ -21,7 +21,8 @@ std::string wrapped(const std::string& text, std::size_t indent, std::size_t fir
             return;
         const std::size_t w = display_width(word);
         if (!line_empty && column + 1 + w > width) {
-            out += "\n" + std::string(indent, ' ');
+            out += '\n';
+            out.append(indent, ' ');
             column = indent;
             line_empty = true;
         }

@@ -337,11 +337,18 @@ std::string options_man()
             roff += roff_name(op.name);
         } else {
             roff += ".BI ";
-            for (std::size_t k = 0; k < line.size(); ++k)
-                roff += (k == 0 ? "" : " \"\\fR, \\fP\" ") + roff_name(line[k]->name) + " \" " + line[k]->value +
-                        "\"";
+            for (std::size_t k = 0; k < line.size(); ++k) {
+                if (k > 0)
+                    roff += " \"\\fR, \\fP\" ";
+                roff += roff_name(line[k]->name);
+                roff += " \" ";
+                roff += line[k]->value;
+                roff += '"';
+            }
         }
-        roff += "\n" + with_formats(op.man, formats_man()) + "\n";
+        roff += '\n';
+        roff += with_formats(op.man, formats_man());
+        roff += '\n';
         line.clear();
     }
     return roff;
