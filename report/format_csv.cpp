@@ -25,7 +25,7 @@ void write_row(std::ostream& out, const Document& d, std::string& line, F of)
 
 }  // namespace
 
-void write_csv(std::ostream& out, const Document& d)
+Result<> write_csv(std::ostream& out, const Document& d)
 {
     std::string line;
     write_row(out, d, line, [](const OutputColumn& c) { return std::string(c.name); });
@@ -37,4 +37,5 @@ void write_csv(std::ostream& out, const Document& d)
             return csv_field(csv_cell(c, c.gone != nullptr ? c.gone(gone) : Value{}));
         });
     });
+    return {};
 }

@@ -575,7 +575,7 @@ void write_assumptions(std::ostream& out, const Document& d)
 
 }  // namespace
 
-void write_html(std::ostream& out, const Document& d)
+Result<> write_html(std::ostream& out, const Document& d)
 {
     const ReportHeading& h = d.heading;
     write_heading(out, d.site, h);
@@ -586,4 +586,5 @@ void write_html(std::ostream& out, const Document& d)
     write_refused(out, h);
     write_assumptions(out, d);
     out << "</body>\n</html>\n";
+    return {};
 }

@@ -140,7 +140,7 @@ void write_list(std::ostream& out, std::size_t count, F item)
 
 }  // namespace
 
-void write_json(std::ostream& out, const Document& d)
+Result<> write_json(std::ostream& out, const Document& d)
 {
     const Site& site = d.site;
     const ReportHeading& h = d.heading;
@@ -175,4 +175,5 @@ void write_json(std::ostream& out, const Document& d)
         write_since(top.begin("previous"), site, *h.since);
     top.close();
     out << '\n';
+    return {};
 }

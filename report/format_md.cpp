@@ -81,12 +81,12 @@ void write_verdicts(std::ostream& out, const Document& d)
 
 }  // namespace
 
-void write_markdown(std::ostream& out, const Document& d)
+Result<> write_markdown(std::ostream& out, const Document& d)
 {
     out << "# Site report: " << markdown_text(d.heading.source) << "\n\n"
         << markdown_text(d.band_line) << "\n" << markdown_text(d.count_line) << "\n\n";
     if (d.site.guys.empty())
-        return;
+        return {};
     for (const Section& s : d.sections)
         write_section(out, s);
     out << "## Assumptions\n\n";
@@ -97,4 +97,5 @@ void write_markdown(std::ostream& out, const Document& d)
     write_verdicts(out, d);
     if (!d.left_out_line.empty())
         out << markdown_text(d.left_out_line) << "\n";
+    return {};
 }

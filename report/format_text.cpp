@@ -136,11 +136,11 @@ void write_verdicts(std::ostream& out, const Document& d)
 
 }  // namespace
 
-void write_text(std::ostream& out, const Document& d)
+Result<> write_text(std::ostream& out, const Document& d)
 {
     out << "Site report: " << d.heading.source << "\n" << wrapped(d.band_line, 0) << "\n" << d.count_line << "\n\n";
     if (d.site.guys.empty())
-        return;
+        return {};
     for (const Section& s : d.sections)
         write_section(out, s);
     out << "Assumptions\n\n";
@@ -151,4 +151,5 @@ void write_text(std::ostream& out, const Document& d)
     write_verdicts(out, d);
     if (!d.left_out_line.empty())
         out << d.left_out_line << '\n';
+    return {};
 }

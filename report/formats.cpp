@@ -8,6 +8,8 @@ const Format formats[] = {
     {"json", nullptr, "", "", write_json},
     {"html", "htm", "(one page with a chart of each level, to print or keep)",
      "(one page to hand to the tower's owner; see\n.BR \"THE HTML REPORT\" )", write_html},
+    {"xlsx", nullptr, "(a workbook: a sheet for each table)", "(a workbook, a sheet for each table; see\n.BR \"THE WORKBOOK\" )",
+     write_xlsx, xlsx_missing},
 };
 // clang-format on
 const std::size_t format_count = std::size(formats);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "document.h"
+#include "refusal.h"
 
 #include <ostream>
 #include <string>
@@ -16,18 +17,19 @@ struct Format {
     const char* other_name;  // another name --format takes, or nullptr
     const char* help;        // --help: its words after its name, or ""
     const char* man;         // the man page: the same in roff, or ""
-    void (*write)(std::ostream&, const Document&);
+    // Refused when the report could not be written whole.
+    Result<> (*write)(std::ostream&, const Document&);
     // Why this build cannot write it (a library it was built without), or
     // nullptr when it can.
     const char* (*missing)() = nullptr;
 };
 
-void write_text(std::ostream& out, const Document& d);
-void write_markdown(std::ostream& out, const Document& d);
-void write_csv(std::ostream& out, const Document& d);
-void write_json(std::ostream& out, const Document& d);
-void write_html(std::ostream& out, const Document& d);
-void write_xlsx(std::ostream& out, const Document& d);
+Result<> write_text(std::ostream& out, const Document& d);
+Result<> write_markdown(std::ostream& out, const Document& d);
+Result<> write_csv(std::ostream& out, const Document& d);
+Result<> write_json(std::ostream& out, const Document& d);
+Result<> write_html(std::ostream& out, const Document& d);
+Result<> write_xlsx(std::ostream& out, const Document& d);
 const char* xlsx_missing();
 
 extern const Format formats[];

@@ -120,10 +120,16 @@ std::string formats_man()
     std::string roff;
     for (std::size_t i = 0; i < format_count; ++i) {
         const Format& f = formats[i];
-        roff += std::string(".B ") + f.name;
+        const char* after = i + 2 == format_count ? "" : i + 1 == format_count ? "." : ",";
+        // Roman punctuation after a bold name stands on its line.
+        roff += std::string(*f.man || !*after ? ".B " : ".BR ") + f.name;
         if (*f.man)
             roff += std::string("\n") + f.man;
-        roff += i + 2 == format_count ? "\nor\n" : i + 1 == format_count ? "." : ",\n";
+        else if (*after)
+            roff += std::string(" ") + after;
+        if (*f.man)
+            roff += after;
+        roff += i + 2 == format_count ? "\nor\n" : i + 1 == format_count ? "" : "\n";
     }
     return roff;
 }

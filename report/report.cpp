@@ -229,6 +229,9 @@ int run_report(const std::vector<std::string>& args, std::istream& input, std::o
         since = since_of(site->site, std::move(earlier->site), earlier->source);
         heading.since = &*since;
     }
-    options->format->write(out, Document(site->site, heading));
+    if (const Result<> written = options->format->write(out, Document(site->site, heading)); !written) {
+        err << program << ": " << written.reason() << "; no report\n";
+        return exit_status::no_report;
+    }
     return refused == 0 && site->judged ? exit_status::ok : exit_status::rows_left_out;
 }

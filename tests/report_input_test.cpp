@@ -335,7 +335,7 @@ TEST(ReportInput, BadOptionsGiveNoReport)
     const OptionCase cases[] = {
         {{}, "no site file given (use - for standard input)"},
         {{"a.csv", "b.csv"}, "give one site file, not 2"},
-        {{"--format", "pdf", "-"}, "--format takes text, md, csv, json or html, not \"pdf\""},
+        {{"--format", "pdf", "-"}, "--format takes text, md, csv, json, html or xlsx, not \"pdf\""},
         {{"--band", "15,8", "-"}, "--band 15,8: the low end is above the high end"},
         {{"--band", "8", "-"}, "--band takes LOW,HIGH in percent, such as 8,15, not \"8\""},
         {{"--target", "ten", "-"}, "--target takes a percentage from 0 to 100, not \"ten\""},
