@@ -4,7 +4,8 @@
 // TERM=xterm-256color, driven by a fixed key script, one key at a time, and
 // its output is followed by libvterm to see what the user would see.
 //
-//   ptybench [-v] KALVORIN [DIALOG]      (-v: every measured key on stderr)
+//   ptybench [-v] [-s] KALVORIN [DIALOG]
+//     -v: every measured key on stderr; -s: only the start-ups
 #include "../console/cp437.h"
 #include "../worksheet/texts.h"
 #include "screen.h"
@@ -35,7 +36,10 @@ using Clock = std::chrono::steady_clock;
 // person's next key comes later than that anyway.
 constexpr int quiet_ms = 150;
 constexpr int idle_seconds = 5;
-constexpr int start_samples = 21;
+// Start-ups are taken in pairs, one of each program, the first of a pair
+// alternating, so that the machine's load falls on both alike; each pair
+// gives a ratio, and the figure is the median of the ratios.
+constexpr int start_pairs = 31;
 
 const std::string esc = "\x1b";
 const std::string enter = "\r";
@@ -321,14 +325,26 @@ void dump(const Session& s, const char* title)
         std::fprintf(stderr, "|%s|\n", s.screen().row_text(r).c_str());
 }
 
+// The ratios of the start-up pairs: their median and spread.
+struct Ratios {
+    double median = NAN, low = NAN, high = NAN;   // quartiles
+    double least = NAN, most = NAN;
+};
+
 struct Figures {
-    double start_ms = NAN;
+    double start_ms = NAN;   // median of the program's own start-ups
     bool start_complete = true;   // every sampled frame passed its check
     Cost first_frame;
+    long start_peak_kb = -1;   // median VmHWM at the settled first frame
     double idle_loop = NAN, idle_entry = NAN, idle_pages = NAN;
     std::size_t idle_bytes = 0;
     Average digit{"digit"}, bar{"bar move"}, page{"page turn"}, table{"table"};
     Memory memory;   // at the end of the key script
+};
+
+// What the start-up pairs give beside each program's own figures.
+struct PairFigures {
+    Ratios time, peak;
 };
 
 struct Problems {
@@ -340,10 +356,38 @@ struct Problems {
     }
 };
 
+// The middle value; of an even count, the mean of the two middle ones.
 double median(std::vector<double> v)
 {
+    if (v.empty())
+        return NAN;
     std::sort(v.begin(), v.end());
-    return v.empty() ? NAN : v[v.size() / 2];
+    const std::size_t n = v.size();
+    return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// The value below which a share `q` of the values lie, interpolated.
+double quantile(std::vector<double> v, double q)
+{
+    if (v.empty())
+        return NAN;
+    std::sort(v.begin(), v.end());
+    const double at = q * static_cast<double>(v.size() - 1);
+    const std::size_t below = static_cast<std::size_t>(at);
+    const std::size_t above = std::min(below + 1, v.size() - 1);
+    return v[below] + (v[above] - v[below]) * (at - static_cast<double>(below));
+}
+
+Ratios ratios_of(const std::vector<double>& ours, const std::vector<double>& peer)
+{
+    std::vector<double> r;
+    for (std::size_t i = 0; i < ours.size() && i < peer.size(); ++i)
+        if (!std::isnan(ours[i]) && !std::isnan(peer[i]) && peer[i] > 0)
+            r.push_back(ours[i] / peer[i]);
+    if (r.empty())
+        return {};
+    return Ratios{median(r), quantile(r, 0.25), quantile(r, 0.75), *std::min_element(r.begin(), r.end()),
+                  *std::max_element(r.begin(), r.end())};
 }
 
 // The worksheet as the program draws it at start: the image, in UTF-8.
@@ -369,28 +413,49 @@ struct Program {
     bool (*complete)(const vt::Screen&);   // the first frame is the whole one
     Figures& figures;
     std::vector<double> times{};
+    std::vector<double> peaks{};   // VmHWM at the settled first frame, KiB
 };
 
-// Starts each program `start_samples` times, taking turns so that a change
-// of load on the machine falls on both alike, and keeps the median time to
-// the first frame.
-void measure_starts(std::vector<Program> programs, const std::string& home)
+// One start-up of a program: the time to its settled first frame, and its
+// peak memory then.
+void start_once(Program& p, const std::string& home, bool first)
 {
-    for (int i = 0; i < start_samples; ++i)
-        for (Program& p : programs) {
-            Session s(p.argv, home);
-            p.times.push_back(s.first_frame_ms(i == 0 ? &p.figures.first_frame : nullptr));
-            p.figures.start_complete = p.figures.start_complete && p.complete(s.screen());
-        }
-    for (Program& p : programs) {
-        p.figures.start_ms = median(p.times);
-        if (verbose) {
-            std::fprintf(stderr, "start, ms, %s:", p.argv[0].c_str());
-            for (const double t : p.times)
-                std::fprintf(stderr, " %.1f", t);
-            std::fprintf(stderr, "\n");
+    Session s(p.argv, home);
+    p.times.push_back(s.first_frame_ms(first ? &p.figures.first_frame : nullptr));
+    p.peaks.push_back(static_cast<double>(s.memory().peak_kb));
+    p.figures.start_complete = p.figures.start_complete && p.complete(s.screen());
+}
+
+void list(const char* what, const Program& p, const std::vector<double>& values)
+{
+    std::fprintf(stderr, "%s, %s:", what, p.argv[0].c_str());
+    for (const double v : values)
+        std::fprintf(stderr, " %.1f", v);
+    std::fprintf(stderr, "\n");
+}
+
+// Starts the two programs in `start_pairs` pairs, the first of each pair
+// taking turns, and gives the ratios of ours to the peer's within each pair.
+PairFigures measure_starts(Program ours, Program peer, const std::string& home)
+{
+    for (int i = 0; i < start_pairs; ++i) {
+        if (i % 2 == 0) {
+            start_once(ours, home, i == 0);
+            start_once(peer, home, i == 0);
+        } else {
+            start_once(peer, home, false);
+            start_once(ours, home, false);
         }
     }
+    for (Program* p : {&ours, &peer}) {
+        p->figures.start_ms = median(p->times);
+        p->figures.start_peak_kb = static_cast<long>(median(p->peaks));
+        if (verbose) {
+            list("start, ms", *p, p->times);
+            list("start, peak KiB", *p, p->peaks);
+        }
+    }
+    return PairFigures{ratios_of(ours.times, peer.times), ratios_of(ours.peaks, peer.peaks)};
 }
 
 // Measured values, typed as a person would, one key at a time; Down steps to
@@ -517,28 +582,53 @@ std::string number(double v, int decimals)
     return buf;
 }
 
+void text_row(const char* what, const std::string& ours, const std::string& peer, const std::string& ratio,
+              const char* target, const char* met)
+{
+    std::printf("| %-50s | %9s | %9s | %6s | %-12s | %-4s |\n", what, ours.c_str(), peer.c_str(), ratio.c_str(),
+                target, met);
+}
+
 void row(const char* what, double ours, double peer, int decimals, const char* target = "",
          const char* met = "")
 {
     const std::string ratio = std::isnan(ours) || std::isnan(peer) || peer == 0 ? "-" : number(ours / peer, 2);
-    std::printf("| %-50s | %9s | %9s | %6s | %-10s | %-4s |\n", what, number(ours, decimals).c_str(),
-                number(peer, decimals).c_str(), ratio.c_str(), target, met);
+    text_row(what, number(ours, decimals), number(peer, decimals), ratio, target, met);
+}
+
+// A figure of the start-up pairs: each program's median, and in the ratio
+// column the median of the pairs' ratios; below it their spread.
+void pair_rows(const char* what, double ours, double peer, int decimals, const Ratios& r, double most,
+               const char* target)
+{
+    text_row(what, number(ours, decimals), number(peer, decimals), number(r.median, 2), target,
+             r.median <= most ? "yes" : "NO");
+    text_row("  pairs' ratios: quartiles", number(r.low, 2), number(r.high, 2), "", "", "");
+    text_row("  pairs' ratios: least, most", number(r.least, 2), number(r.most, 2), "", "", "");
 }
 
 const char* yes_no(bool met) { return met ? "yes" : "NO"; }
 
-void print_table(const Figures& k, const Figures& d)
+// The targets of the start-up pairs' median ratios.
+constexpr double start_ratio_target = 0.8;
+constexpr double peak_ratio_target = 0.9;
+
+void print_table(const Figures& k, const Figures& d, const PairFigures& pairs, bool start_only)
 {
-    std::printf("| %-50s | %9s | %9s | %6s | %-10s | %-4s |\n", "figure", "kalvorin", "dialog", "ratio",
+    std::printf("| %-50s | %9s | %9s | %6s | %-12s | %-4s |\n", "figure", "kalvorin", "dialog", "ratio",
                 "target", "met");
     std::printf("|%s|%s|%s|%s|%s|%s|\n", std::string(52, '-').c_str(), std::string(11, '-').c_str(),
-                std::string(11, '-').c_str(), std::string(8, '-').c_str(), std::string(12, '-').c_str(),
+                std::string(11, '-').c_str(), std::string(8, '-').c_str(), std::string(14, '-').c_str(),
                 std::string(6, '-').c_str());
-    const std::string start = "start to first complete frame, ms (median of " + std::to_string(start_samples) + ")";
-    row(start.c_str(), k.start_ms, d.start_ms, 1, "ratio <= 1",
-        yes_no(k.start_ms <= d.start_ms && k.start_complete));
+    const std::string start = "start to first complete frame, ms (" + std::to_string(start_pairs) + " pairs)";
+    pair_rows(start.c_str(), k.start_ms, d.start_ms, 2, pairs.time, k.start_complete ? start_ratio_target : -1,
+              "ratio <= 0.8");
     row("  bytes of the first frame", static_cast<double>(k.first_frame.bytes),
         static_cast<double>(d.first_frame.bytes), 0);
+    pair_rows("peak resident memory at the first frame, KiB", static_cast<double>(k.start_peak_kb),
+              static_cast<double>(d.start_peak_kb), 0, pairs.peak, peak_ratio_target, "ratio <= 0.9");
+    if (start_only)
+        return;
     row("idle CPU 5 s, command loop, % of a core", k.idle_loop, d.idle_loop, 4, "< 0.1", yes_no(k.idle_loop < 0.1));
     row("idle CPU 5 s, input row during entry, %", k.idle_entry, d.idle_entry, 4, "< 0.1",
         yes_no(k.idle_entry < 0.1));
@@ -567,8 +657,9 @@ void print_table(const Figures& k, const Figures& d)
     row("  cells changed", k.table.per(k.table.cells), d.table.per(d.table.cells), 1);
     const Memory& km = k.memory;
     const Memory& dm = d.memory;
-    row("peak resident memory, KiB", static_cast<double>(km.peak_kb), static_cast<double>(dm.peak_kb), 0,
-        "ratio <= 1", yes_no(km.peak_kb <= dm.peak_kb));
+    row("peak resident memory over the key script, KiB", static_cast<double>(km.peak_kb),
+        static_cast<double>(dm.peak_kb), 0, "ratio <= 0.9",
+        yes_no(static_cast<double>(km.peak_kb) <= peak_ratio_target * static_cast<double>(dm.peak_kb)));
     row("  at the end: anonymous (heap, stack), KiB", static_cast<double>(km.anon_kb),
         static_cast<double>(dm.anon_kb), 0);
     row("  at the end: file pages (code, libraries)", static_cast<double>(km.file_kb),
@@ -585,16 +676,19 @@ void print_legend()
         "bar moves (Down) from `dialog --menu` of the 19 guy wires; page wait and page turns (Page Down)\n"
         "from `dialog --textbox` of the same 13 pages; table open + close: that menu started and closed\n"
         "with Esc, so it includes setting up and restoring the terminal.\n"
-        "Start-up: from the fork to the moment the screen first shows its settled first frame; the two\n"
-        "programs take turns. Idle CPU: /proc schedstat over exactly %d s.\n"
+        "Start-up: from the fork to the moment the screen first shows its settled first frame, in %d\n"
+        "pairs of one start of each program, the first of a pair alternating; the ratio is the median\n"
+        "of the pairs' ratios (kalvorin / dialog), with their quartiles and extremes below it; the\n"
+        "programs' own columns are the medians of their starts. Peak memory at the first frame: VmHWM\n"
+        "once the first frame has settled, in the same pairs. Idle CPU: /proc schedstat over exactly %d s.\n"
         "Cells changed: cells that look different to the user. Bound: what a plain painter sends for just\n"
         "those cells (a cursor position per run, the glyphs, the full sgr + setaf + setab at each change\n"
         "of rendition, the final cursor position, the rendition put back, any bell), each escape as long\n"
         "as terminfo makes it; a full repaint costs about the first frame. Met on the mean: a single key\n"
         "may go a few bytes over its own bound where curses spends 24 bytes on going back to white on\n"
         "black.\n"
-        "Memory: VmHWM over the whole key script; RssAnon and RssFile at its end.\n",
-        quiet_ms, idle_seconds);
+        "Memory over the key script: VmHWM over the whole script; RssAnon and RssFile at its end.\n",
+        quiet_ms, start_pairs, idle_seconds);
 }
 
 }  // namespace
@@ -602,12 +696,13 @@ void print_legend()
 int main(int argc, char** argv)
 {
     std::vector<std::string> args(argv + 1, argv + argc);
-    if (!args.empty() && args[0] == "-v") {
-        verbose = true;
+    bool start_only = false;
+    while (!args.empty() && (args[0] == "-v" || args[0] == "-s")) {
+        (args[0] == "-v" ? verbose : start_only) = true;
         args.erase(args.begin());
     }
     if (args.empty()) {
-        std::fprintf(stderr, "usage: ptybench [-v] KALVORIN [DIALOG]\n");
+        std::fprintf(stderr, "usage: ptybench [-v] [-s] KALVORIN [DIALOG]\n");
         return 2;
     }
     const std::string program = args[0];
@@ -623,15 +718,19 @@ int main(int argc, char** argv)
 
     Problems problems;
     Figures k, d;
-    measure_starts({{{program}, shows_worksheet, k}, {inputbox_of(dialog), shows_inputbox, d}}, dir);
+    const PairFigures pairs
+        = measure_starts({{program}, shows_worksheet, k}, {inputbox_of(dialog), shows_inputbox, d}, dir);
     problems.check(k.start_complete, "kalvorin: a first frame is not the whole worksheet");
     problems.check(d.start_complete, "dialog: a first frame is not the whole input box");
-    measure_kalvorin(program, dir, k, problems);
-    measure_dialog(dialog, dir, pages, d, problems);
+    if (!start_only) {
+        measure_kalvorin(program, dir, k, problems);
+        measure_dialog(dialog, dir, pages, d, problems);
+    }
     std::filesystem::remove_all(dir);
 
-    print_table(k, d);
-    print_legend();
+    print_table(k, d, pairs, start_only);
+    if (!start_only)
+        print_legend();
     for (const std::string& p : problems.found)
         std::printf("CHECK FAILED: %s\n", p.c_str());
     return problems.found.empty() ? 0 : 1;
