@@ -16,6 +16,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <langinfo.h>
+#include <iterator>
 #include <optional>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -49,6 +50,12 @@ struct Look {
     short pair = 0;
 };
 
+struct WideCell {
+    Cell cell;
+    bool made = false;
+    cchar_t cc;
+};
+
 // One terminal per process; the signal handlers reach it from here.
 struct TerminalState {
     bool open = false;
@@ -62,6 +69,7 @@ struct TerminalState {
     std::string undo;         // what gives the terminal's screen back at once
     int esc_delay_ms = default_esc_delay_ms;
     Look looks[256];
+    WideCell wide_cells[256];   // the curses cells made lately, by cell
     std::optional<KeyDecoder> decoder;
     std::deque<std::string> pastes;
     bool too_small = false;
@@ -335,16 +343,35 @@ int row_to_hide(const CellBuffer& cells, CursorView cursor)
 
 int window_row(int row) { return tty.hidden_row >= 0 && row > tty.hidden_row ? row - 1 : row; }
 
-void draw_cell(int row, int col, Cell cell)
+// The curses form of a cell in UTF-8. Making one costs more than drawing
+// it, and a frame has few different cells, so the last ones made are kept.
+const cchar_t& wide_cell(Cell cell)
 {
-    const Look& look = tty.looks[cell.attr];
-    if (tty.utf8) {
+    WideCell& kept = tty.wide_cells[(cell.ch + cell.attr * 41u) % std::size(tty.wide_cells)];
+    if (!kept.made || kept.cell != cell) {
+        const Look& look = tty.looks[cell.attr];
         const wchar_t glyph[2] = {static_cast<wchar_t>(cp437_glyph(cell.ch)), 0};
-        cchar_t cc;
-        setcchar(&cc, glyph, look.flags, look.pair, nullptr);
-        mvadd_wch(window_row(row), col, &cc);
-    } else {
-        mvaddch(window_row(row), col, ascii_glyph(cell.ch) | look.flags | COLOR_PAIR(look.pair));
+        setcchar(&kept.cc, glyph, look.flags, look.pair, nullptr);
+        kept.cell = cell;
+        kept.made = true;
+    }
+    return kept.cc;
+}
+
+// Draws the cells of a row from column `first` to `last`, at once.
+void draw_span(int row, int first, int last)
+{
+    const Cell* cells = &tty.cells[row * console_cols];
+    if (tty.utf8) {
+        cchar_t span[console_cols];
+        for (int col = first; col <= last; ++col)
+            span[col - first] = wide_cell(cells[col]);
+        mvadd_wchnstr(window_row(row), first, span, last - first + 1);
+        return;
+    }
+    for (int col = first; col <= last; ++col) {
+        const Look& look = tty.looks[cells[col].attr];
+        mvaddch(window_row(row), col, ascii_glyph(cells[col].ch) | look.flags | COLOR_PAIR(look.pair));
     }
 }
 
@@ -358,11 +385,18 @@ void draw_frame()
     for (int row = 0; row < console_rows; ++row) {
         if (row == tty.hidden_row)
             continue;
+        // From the first changed cell of the row to its last: the unchanged
+        // ones between are drawn as they are, which curses sends nothing for.
+        int first = -1, last = -1;
         for (int col = 0; col < console_cols; ++col) {
             const int i = row * console_cols + col;
-            if (!tty.have_frame || tty.cells[i] != tty.drawn[i])
-                draw_cell(row, col, tty.cells[i]);
+            if (!tty.have_frame || tty.cells[i] != tty.drawn[i]) {
+                first = first < 0 ? col : first;
+                last = col;
+            }
         }
+        if (first >= 0)
+            draw_span(row, first, last);
     }
     tty.drawn = tty.cells;
     tty.have_frame = true;
@@ -419,6 +453,10 @@ void fit_to_size()
     }
     erase();
     clearok(curscr, TRUE);
+    // The window now holds blanks, white on black, as a blank cell draws:
+    // only the cells that show something need drawing.
+    tty.drawn.fill(Cell{});
+    tty.have_frame = true;
     if (tty.have_cells)
         draw_frame();
     else
