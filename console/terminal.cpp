@@ -50,6 +50,12 @@ struct Look {
     short pair = 0;
 };
 
+// A colour pair's colours, until curses is given them.
+struct PairColours {
+    short fg = 0, bg = 0;
+    bool pending = false;
+};
+
 struct WideCell {
     Cell cell;
     bool made = false;
@@ -69,6 +75,7 @@ struct TerminalState {
     std::string undo;         // what gives the terminal's screen back at once
     int esc_delay_ms = default_esc_delay_ms;
     Look looks[256];
+    PairColours pairs[128];
     WideCell wide_cells[256];   // the curses cells made lately, by cell
     std::optional<KeyDecoder> decoder;
     std::deque<std::string> pastes;
@@ -248,6 +255,9 @@ short pair_of(int fg, int bg)
 }
 
 // One look per attribute byte, built once: colour pair, brightness, blink.
+// Curses is given a pair only when it is first drawn (look_of): a screen
+// uses a few of the 128, and declaring them all took a sixteenth of the
+// start-up.
 void build_looks()
 {
     const bool colour = has_colors() && start_color() == OK;
@@ -260,8 +270,8 @@ void build_looks()
         for (int fg = 0; fg < foregrounds; ++fg)
             for (int bg = 0; bg < 8; ++bg)
                 if (const short pair = pair_of(fg, bg); pair != 0)
-                    init_pair(pair, static_cast<short>(curses_colour(fg) + (fg & 8)),
-                              curses_colour(bg));
+                    tty.pairs[pair] = PairColours{static_cast<short>(curses_colour(fg) + (fg & 8)),
+                                                  curses_colour(bg), true};
     }
     for (int attr = 0; attr < 256; ++attr) {
         const int fg = attr & 0x0F;
@@ -282,6 +292,16 @@ void build_looks()
         if (attr & 0x80)
             look.flags |= A_BLINK;
     }
+}
+
+const Look& look_of(std::uint8_t attr)
+{
+    const Look& look = tty.looks[attr];
+    if (PairColours& colours = tty.pairs[look.pair]; colours.pending) {
+        init_pair(look.pair, colours.fg, colours.bg);
+        colours.pending = false;
+    }
+    return look;
 }
 
 // Stand-ins for the PC glyphs where the terminal's character set is ASCII.
@@ -349,7 +369,7 @@ const cchar_t& wide_cell(Cell cell)
 {
     WideCell& kept = tty.wide_cells[(cell.ch + cell.attr * 41u) % std::size(tty.wide_cells)];
     if (!kept.made || kept.cell != cell) {
-        const Look& look = tty.looks[cell.attr];
+        const Look& look = look_of(cell.attr);
         const wchar_t glyph[2] = {static_cast<wchar_t>(cp437_glyph(cell.ch)), 0};
         setcchar(&kept.cc, glyph, look.flags, look.pair, nullptr);
         kept.cell = cell;
@@ -370,7 +390,7 @@ void draw_span(int row, int first, int last)
         return;
     }
     for (int col = first; col <= last; ++col) {
-        const Look& look = tty.looks[cells[col].attr];
+        const Look& look = look_of(cells[col].attr);
         mvaddch(window_row(row), col, ascii_glyph(cells[col].ch) | look.flags | COLOR_PAIR(look.pair));
     }
 }
