@@ -145,11 +145,20 @@ const char* separator_name(char separator)
     return "commas";
 }
 
-CsvStreamReader::CsvStreamReader(std::istream& in) : in_(in), block_(1 << 16) {}
+CsvStreamReader::CsvStreamReader(std::istream& in, std::string start)
+    : in_(in), block_(1 << 16), start_(std::move(start))
+{
+}
 
 std::optional<std::size_t> CsvStreamReader::read_input(char* into, std::size_t room)
 {
     std::size_t got = 0;
+    if (start_pos_ < start_.size()) {
+        got = std::min(room, start_.size() - start_pos_);
+        std::memcpy(into, start_.data() + start_pos_, got);
+        start_pos_ += got;
+        return got;
+    }
     try {
         errno = 0;
         in_.read(into, static_cast<std::streamsize>(room));
@@ -183,7 +192,9 @@ bool CsvStreamReader::fill()
     // What a spreadsheet's "Unicode text" writes: UTF-16 with its byte order
     // mark, or without one, which its first characters, all ASCII, show by
     // their zero bytes.
-    if (at_start_ && line_ == 0 && end_ >= 2) {
+    const bool first_block = at_start_;
+    at_start_ = false;
+    if (first_block && end_ >= 2) {
         const auto b0 = static_cast<unsigned char>(block_[0]), b1 = static_cast<unsigned char>(block_[1]);
         const bool le = (b0 == 0xFF && b1 == 0xFE) || (b0 != 0 && b1 == 0);
         const bool be = (b0 == 0xFE && b1 == 0xFF) || (b0 == 0 && b1 != 0);
@@ -271,76 +282,253 @@ bool CsvStreamReader::fill_utf16()
     }
 }
 
+namespace {
+
+// Where a scan of a record stands, as split_csv_line reads it: at the start
+// of a field, in one without quotes, in quotes, just after a quote in quotes
+// (the end of the field or the first of "") or after a field's closing quote.
+class QuoteScan {
+public:
+    explicit QuoteScan(char separator) : separator_(separator) {}
+
+    void feed(std::string_view text)
+    {
+        for (const char c : text)
+            feed(c);
+    }
+
+    bool in_quotes() const { return state_ == quoted; }
+
+private:
+    enum State { field_start, plain, quoted, quote_in_quotes, after_quotes };
+
+    void feed(char c)
+    {
+        switch (state_) {
+        case field_start:
+            if (c == '"')
+                state_ = quoted;
+            else if (c != separator_ && !is_blank(c, separator_))
+                state_ = plain;
+            break;
+        case quoted:
+            if (c == '"')
+                state_ = quote_in_quotes;
+            break;
+        case quote_in_quotes:
+            if (c == '"') {
+                state_ = quoted;
+                break;
+            }
+            state_ = after_quotes;
+            [[fallthrough]];
+        case plain:
+        case after_quotes:
+            if (c == separator_)
+                state_ = field_start;
+            break;
+        }
+    }
+
+    char separator_;
+    State state_ = field_start;
+};
+
+bool has_byte(std::string_view text, char byte) { return text.find(byte) != std::string_view::npos; }
+
+}  // namespace
+
+bool CsvStreamReader::input_line(Line& line)
+{
+    // The rest of a line already refused as too long.
+    while (skipping_) {
+        if (pos_ == end_ && !fill())
+            return false;
+        const char* from = block_.data() + pos_;
+        const char* to = block_.data() + end_;
+        const char* stop = std::find_if(from, to, [](char c) { return c == '\n' || c == '\r'; });
+        pos_ = static_cast<std::size_t>(stop - block_.data());
+        if (stop != to) {
+            after_cr_ = *stop == '\r';
+            ++pos_;
+            skipping_ = false;
+        }
+    }
+    // A line: the bytes up to its CR, LF or CRLF, or to the end of the input.
+    line.text.clear();
+    line.too_long = false;
+    bool ended = false;
+    for (;;) {
+        if (pos_ == end_ && !fill()) {
+            if (!error_.empty())
+                return false;
+            ended = true;
+            break;
+        }
+        if (after_cr_) {
+            after_cr_ = false;
+            if (block_[pos_] == '\n') {
+                ++pos_;
+                continue;
+            }
+        }
+        const char* from = block_.data() + pos_;
+        const char* to = block_.data() + end_;
+        const char* stop = std::find_if(from, to, [](char c) { return c == '\n' || c == '\r'; });
+        const std::size_t n = static_cast<std::size_t>(stop - from);
+        const bool found = stop != to;
+        if (line.text.size() + n > max_line_bytes) {
+            // Refused at once, so that an endless line ends at the limit.
+            line.too_long = true;
+            pos_ += found ? n + 1 : n;
+            if (found)
+                after_cr_ = *stop == '\r';
+            skipping_ = !found;
+            break;
+        }
+        line.text.append(from, n);
+        pos_ += found ? n + 1 : n;
+        if (found) {
+            after_cr_ = *stop == '\r';
+            break;
+        }
+    }
+    if (ended && line.text.empty())
+        return false;
+    if (line_ == std::numeric_limits<int>::max()) {
+        error_ = "more than " + std::to_string(line_) + " lines";
+        return false;
+    }
+    line.number = ++line_;
+    return true;
+}
+
+bool CsvStreamReader::next_line(Line& line)
+{
+    if (!again_.empty()) {
+        line = std::move(again_.front());
+        again_.pop_front();
+        return true;
+    }
+    return input_line(line);
+}
+
+bool CsvStreamReader::separator_line(std::string_view line, CsvRecord& record)
+{
+    std::string_view t = trimmed(line);
+    // A spreadsheet may quote it, or add the separators of its other columns.
+    if (t.size() >= 2 && t.front() == '"') {
+        const std::size_t close = t.find('"', 1);
+        if (close != std::string_view::npos && trimmed(t.substr(close + 1)).find_first_not_of(",;\t") ==
+                                                   std::string_view::npos)
+            t = t.substr(1, close - 1);
+    }
+    if (t.size() < 5 || !(t[0] == 's' || t[0] == 'S') || !(t[1] == 'e' || t[1] == 'E') ||
+        !(t[2] == 'p' || t[2] == 'P') || t[3] != '=')
+        return false;
+    const char named = t[4];
+    const std::string_view rest = t.substr(5);
+    if (trimmed(rest).find_first_not_of(",;\t") != std::string_view::npos)
+        return false;
+    if (named == ',' || named == ';' || named == '\t') {
+        separator_ = named;
+        separator_set_ = true;
+        return true;
+    }
+    record.error = "the line \"sep=" + std::string(1, named) +
+                   "\" names a separator the report does not read; separate the columns by commas, "
+                   "semicolons or tabs";
+    return true;
+}
+
+void CsvStreamReader::split(std::string_view text, int line_number, CsvRecord& record)
+{
+    split_csv_line(text, line_number, record, separator_);
+    // A lone surrogate or an odd byte was read as 0xFF, which UTF-8 never holds.
+    if (utf16_ && record.error.empty() && has_byte(text, '\xFF')) {
+        record.fields.clear();
+        record.error = std::string("the line is broken ") + encoding_ +
+                       ": it holds a lone surrogate or an odd byte; save the file again as "
+                       "Unicode text or CSV UTF-8";
+    }
+}
+
 bool CsvStreamReader::next(CsvRecord& record)
 {
     constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
+    record.kinds.clear();
     for (;;) {
-        // The rest of a line already refused as too long.
-        while (skipping_) {
-            if (pos_ == end_ && !fill())
-                return false;
-            const char* from = block_.data() + pos_;
-            const void* feed = std::memchr(from, '\n', end_ - pos_);
-            pos_ = feed ? static_cast<std::size_t>(static_cast<const char*>(feed) - block_.data()) + 1
-                        : end_;
-            skipping_ = feed == nullptr;
-        }
-        // A line: the bytes up to its line feed, or to the end of the input.
-        text_.clear();
-        bool ended = false, too_long = false;
-        for (;;) {
-            if (pos_ == end_ && !fill()) {
-                if (!error_.empty())
-                    return false;
-                ended = true;
-                break;
-            }
-            const char* from = block_.data() + pos_;
-            const void* feed = std::memchr(from, '\n', end_ - pos_);
-            const std::size_t n =
-                feed ? static_cast<std::size_t>(static_cast<const char*>(feed) - from) : end_ - pos_;
-            if (text_.size() + n > max_line_bytes) {
-                // Refused at once, so that an endless line ends at the limit.
-                too_long = true;
-                pos_ += feed ? n + 1 : n;
-                skipping_ = feed == nullptr;
-                break;
-            }
-            text_.append(from, n);
-            pos_ += feed ? n + 1 : n;
-            if (feed)
-                break;
-        }
-        if (ended && text_.empty())
+        Line first;
+        if (!next_line(first))
             return false;
-        if (line_ == std::numeric_limits<int>::max()) {
-            error_ = "more than " + std::to_string(line_) + " lines";
-            return false;
-        }
-        ++line_;
-        const bool first = at_start_;
-        at_start_ = false;
-        if (too_long) {
-            record.line = line_;
+        if (first.too_long) {
+            record.line = first.number;
             record.fields.clear();
             record.error = "the line is longer than " + std::to_string(max_line_bytes) + " bytes";
+            if (!header_read_)
+                header_read_ = separator_set_ = true;
             return true;
         }
-        std::string_view line = text_;
-        if (first && line.starts_with(byte_order_mark))
+        std::string_view line = first.text;
+        if (first.number == 1 && line.starts_with(byte_order_mark))
             line.remove_prefix(byte_order_mark.size());
-        if (line.ends_with('\r'))
-            line.remove_suffix(1);
         if (blank_line(line))
             continue;
-        const bool header = !separator_set_;
-        if (header) {
+        const bool header = !header_read_;
+        if (header && !separator_set_) {
+            record.error.clear();
+            if (separator_line(line, record)) {
+                if (record.error.empty())
+                    continue;
+                record.line = first.number;
+                record.fields.clear();
+                header_read_ = separator_set_ = true;
+                return true;
+            }
             separator_ = separator_of(line);
             separator_set_ = true;
         }
-        split_csv_line(line, line_, record, separator_);
-        if (!header && only_separators(record))
+        QuoteScan scan(separator_);
+        scan.feed(line);
+        bool taken = false;
+        if (scan.in_quotes()) {
+            // A quoted field goes on over the line breaks until its quote.
+            std::vector<Line> more;
+            std::string joined(line);
+            bool closed = false;
+            Line next;
+            while (next_line(next)) {
+                more.push_back(next);
+                if (next.too_long || joined.size() + 1 + next.text.size() > max_line_bytes)
+                    break;
+                joined += '\n';
+                joined += next.text;
+                scan.feed("\n");
+                scan.feed(next.text);
+                if (!scan.in_quotes()) {
+                    closed = true;
+                    break;
+                }
+            }
+            if (!error_.empty())
+                return false;
+            if (closed) {
+                split(joined, first.number, record);
+                taken = record.error.empty() &&
+                        (header || static_cast<int>(record.fields.size()) == header_fields_);
+            }
+            if (!taken)
+                for (auto l = more.rbegin(); l != more.rend(); ++l)
+                    again_.push_front(std::move(*l));
+        }
+        if (!taken)
+            split(line, first.number, record);
+        if (header) {
+            header_read_ = true;
+            header_fields_ = static_cast<int>(record.fields.size());
+        } else if (only_separators(record)) {
             continue;
+        }
         return true;
     }
 }

@@ -1,10 +1,13 @@
 // Records of a CSV text: fields separated by commas, semicolons or tabs (the
-// separator of the header row), a field in double quotes may hold separators
-// and "" for a quote. Every record is one line, so that one bad line never
-// swallows the lines after it.
+// separator of the header row, or of an Excel "sep=;" line before it), a
+// field in double quotes may hold separators, line breaks and "" for a quote.
+// A record over several lines is taken only when it splits into the header's
+// number of fields; otherwise its first line is refused alone and the lines
+// after it are read again, so that one stray quote never swallows the file.
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <istream>
 #include <optional>
 #include <string>
@@ -12,12 +15,25 @@
 #include <vector>
 
 struct CsvRecord {
-    int line = 0;                     // 1-based line number in the text
+    int line = 0;                     // 1-based number of its first line in the text
     std::vector<std::string> fields;  // each trimmed of blanks and tabs
     std::string error;                // why the line cannot be split; empty if it can
+    // From a workbook: what each cell holds (cell_kind), one a field; empty
+    // for a CSV record, whose fields are all text.
+    std::string kinds;
 };
 
-// Longer lines are refused by their number, without being kept.
+// What a workbook's cell holds, in CsvRecord::kinds.
+namespace cell_kind {
+constexpr char empty = ' ';
+constexpr char number = 'n';  // the field is the number as stored, as to_chars writes it
+constexpr char text = 's';
+constexpr char date = 'd';    // a number formatted as a date or time
+constexpr char error = 'e';   // a formula's error, such as #DIV/0!
+constexpr char boolean = 'b';
+}  // namespace cell_kind
+
+// Longer lines (and records) are refused by their number, without being kept.
 constexpr std::size_t max_line_bytes = 1 << 20;
 
 // Lines read from a stream a block at a time, so that only the line being
@@ -25,8 +41,9 @@ constexpr std::size_t max_line_bytes = 1 << 20;
 class CsvStreamReader {
 public:
     // Skips a UTF-8 byte order mark at the start; reads UTF-16 (either byte
-    // order, with its byte order mark) as UTF-8; takes LF and CRLF line ends.
-    explicit CsvStreamReader(std::istream& in);
+    // order, with its byte order mark) as UTF-8; takes CR, LF and CRLF line
+    // ends alike. `start` is what was already read of the input.
+    explicit CsvStreamReader(std::istream& in, std::string start = {});
 
     // The next line that is not blank nor only separators; false at the end
     // of the input or when it cannot be read (then read_error() says why).
@@ -37,6 +54,17 @@ public:
     char separator() const { return separator_; }
 
 private:
+    struct Line {
+        int number = 0;
+        std::string text;
+        bool too_long = false;
+    };
+    // The next line, from those to read again or from the input.
+    bool next_line(Line& line);
+    bool input_line(Line& line);
+    // A line "sep=X" before the header: true when it is one.
+    bool separator_line(std::string_view line, CsvRecord& record);
+    void split(std::string_view text, int line_number, CsvRecord& record);
     bool fill();
     bool fill_utf16();
     // Reads up to `room` bytes of the input into `into`: how many came, or
@@ -48,11 +76,16 @@ private:
     std::size_t pos_ = 0, end_ = 0;
     bool at_start_ = true, at_end_ = false;
     bool skipping_ = false;  // the rest of a line already refused as too long
+    bool after_cr_ = false;  // the last line ended with CR: a LF next is its end too
     int line_ = 0;
-    std::string text_;
+    std::string start_;
+    std::size_t start_pos_ = 0;
+    std::deque<Line> again_;  // lines of a record not taken, to read again
+    int header_fields_ = -1;
     std::string error_;
     char separator_ = ',';
-    bool separator_set_ = false;
+    bool separator_set_ = false, header_read_ = false;
+    const char* encoding_ = "UTF-8";
     // UTF-16: the bytes read and not yet turned into UTF-8.
     bool utf16_ = false, big_endian_ = false;
     std::vector<char> raw_;

@@ -101,6 +101,14 @@ Result<> take_previous(Options& o, const std::string& text)
     return {};
 }
 
+Result<> take_sheet(Options& o, const std::string& text)
+{
+    if (text.empty())
+        return Refusal{"--sheet needs the name of a sheet of the workbook"};
+    o.sheet = text;
+    return {};
+}
+
 // The formats with their words, for --help: "text (default), md, ..., or html".
 std::string formats_help()
 {
@@ -239,6 +247,8 @@ const Option options[] = {
      "in\n.I FILE\nare\n.BR new ,\nthose only in the earlier file\n.BR gone .\nIts refused rows are named as "
      "those of\n.I FILE\nare, and count for the exit status.",
      take_previous},
+    {"--sheet", nullptr, "NAME", "the sheet of a workbook to read (default its first)",
+     "the sheet of a workbook\n.I FILE\nto read (default its first); refused for a CSV file.", take_sheet},
     {"--site", nullptr, "NAME", nullptr, nullptr,
      [](Options& o, const std::string& v) { o.site_name = v; return Result<>(); }},
     {"--date", nullptr, "DATE", nullptr, nullptr,

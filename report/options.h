@@ -23,6 +23,7 @@ struct Options {
     std::string file;
     std::string previous;  // the earlier inspection's file, when given
     std::string site_name, date, inspector;
+    std::string sheet;  // of a workbook; its first when empty
     bool help = false;
     // As given, checked together once every option is read.
     bool band = false;

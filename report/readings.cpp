@@ -1,5 +1,6 @@
 #include "readings.h"
 
+#include "characters.h"
 #include "text.h"
 #include "wire_type.h"
 
@@ -79,10 +80,20 @@ std::string encoding_hint(const std::string& field)
     return "";
 }
 
+// The name of a workbook's cell, such as B7.
+std::string cell_name(int column, int row)
+{
+    std::string letters;
+    for (int n = column + 1; n > 0; n = (n - 1) / 26)
+        letters.insert(letters.begin(), static_cast<char>('A' + (n - 1) % 26));
+    return letters + std::to_string(row);
+}
+
 class RowReader {
 public:
-    RowReader(const Header& header, const CsvRecord& record, std::vector<Problem>& problems)
-        : header_(header), record_(record), problems_(problems)
+    RowReader(const Header& header, const CsvRecord& record, std::vector<Problem>& problems,
+              const DecimalMarks& marks)
+        : header_(header), record_(record), problems_(problems), marks_(marks)
     {
     }
 
@@ -99,8 +110,8 @@ public:
         const std::string* field = field_of(header_, record_, Column::guy);
         if (field->empty())
             refuse(Column::guy, "the guy label is empty");
-        else
-            words(Column::guy, "the guy label", *field);
+        else if (words(Column::guy, "the guy label", *field))
+            plain(Column::guy, "the guy label", *field);
         guy = *field;
     }
 
@@ -109,7 +120,10 @@ public:
         const std::string* field = field_of(header_, record_, c);
         if (field == nullptr || field->empty())
             return;
-        if (words(c, "the " + std::string(column_name(c)) + " field", *field))
+        const std::string what = "the " + std::string(column_name(c)) + " field";
+        // A note may hold line breaks and any character, shown as it is;
+        // a level names guys, as a label does.
+        if (words(c, what, *field, c == Column::notes) && (c == Column::notes || plain(c, what, *field)))
             kept = *field;
     }
 
@@ -119,11 +133,8 @@ public:
         if (field == nullptr || field->empty())
             return;
         double v = 0;
-        std::string why;
-        if (!parse_field_number(*field, header_.separator, v, why)) {
-            refuse(c, quoted(*field) + why);
+        if (!read_number(c, *field, v))
             return;
-        }
         const InputColumn& column = input_column(c);
         // A metric value is checked against the accepted values of its feet
         // twin and kept as it, so that a metric file works out as its twin.
@@ -153,6 +164,19 @@ public:
             digits = std::isdigit(static_cast<unsigned char>(c)) != 0;
             n = n * 10 + (c - '0');
         }
+        // A whole number written with decimals, as a cell formatted so
+        // writes it: 4,0 is wire 4.
+        if (!digits && field->size() <= 8) {
+            double v = 0;
+            std::string why;
+            const std::size_t at = kind_at(Column::wire);
+            const bool stored = at < record_.kinds.size() && record_.kinds[at] == cell_kind::number;
+            if ((stored ? parse_decimal(*field, v) : marks_.read(*field, v, why)) && v == std::floor(v) &&
+                v >= 1 && v <= wire_type_count) {
+                digits = true;
+                n = static_cast<int>(v);
+            }
+        }
         if (!digits || n < 1 || n > wire_type_count) {
             refuse(Column::wire, quoted(*field) +
                                      " is not a wire type of the guy line table (1 to " +
@@ -163,23 +187,76 @@ public:
     }
 
 private:
-    // Words from the file: UTF-8 without control characters.
-    bool words(Column c, const std::string& what, const std::string& field)
+    std::size_t kind_at(Column c) const { return static_cast<std::size_t>(header_.at(c)); }
+
+    // A number of the field: as the workbook stores it, or as the file's
+    // decimal mark reads it.
+    bool read_number(Column c, const std::string& field, double& v)
+    {
+        const std::size_t at = kind_at(c);
+        const char kind = at < record_.kinds.size() ? record_.kinds[at] : cell_kind::text;
+        const std::string cell = "cell " + cell_name(static_cast<int>(at), record_.line);
+        switch (kind) {
+        case cell_kind::number:
+            if (parse_decimal(field, v))
+                return true;
+            break;
+        case cell_kind::date:
+            refuse(c, cell + " holds a date or time (" + field + "), not a number; format it as a number");
+            return false;
+        case cell_kind::error:
+            refuse(c, cell + " holds the error " + quoted(field) + " of its formula");
+            return false;
+        case cell_kind::boolean:
+            refuse(c, cell + " holds " + (field == "1" ? "TRUE" : "FALSE") + ", not a number");
+            return false;
+        default:
+            break;
+        }
+        std::string why;
+        if (parse_field_number(field, marks_, v, why))
+            return true;
+        refuse(c, (record_.kinds.empty() ? "" : cell + ": ") + quoted(field) + why);
+        return false;
+    }
+
+    // Words from the file: UTF-8 without control characters (a note may
+    // hold line feeds).
+    bool words(Column c, const std::string& what, const std::string& field, bool line_feeds = false)
     {
         if (!valid_utf8(field)) {
             refuse(c, what + " is not valid UTF-8" + encoding_hint(field));
             return false;
         }
-        if (has_control_character(field)) {
+        if (has_control_character(line_feeds ? without_line_feeds(field) : field)) {
             refuse(c, what + " holds a control character");
             return false;
         }
         return true;
     }
 
+    static std::string without_line_feeds(std::string text)
+    {
+        std::replace(text.begin(), text.end(), '\n', ' ');
+        return text;
+    }
+
+    // A label or a level: no character that shows nothing or stands for
+    // another, so that two guys printed alike are never two guys.
+    bool plain(Column c, const std::string& what, const std::string& field)
+    {
+        const std::vector<LookAlike> found = look_alikes(field);
+        if (found.empty())
+            return true;
+        refuse(c, what + " \"" + visible_text(field, false, true) + "\" holds " + look_alikes_text(found) +
+                      "; write it with plain blanks and hyphens, and nothing unseen");
+        return false;
+    }
+
     const Header& header_;
     const CsvRecord& record_;
     std::vector<Problem>& problems_;
+    const DecimalMarks& marks_;
     bool refused_ = false;
 };
 
@@ -207,15 +284,204 @@ bool is_thousands_mark(std::string_view rest)
            rest.starts_with("\xE2\x80\x89");
 }
 
+// A header name as people write it, compared without case, blanks and
+// punctuation: its letters and digits, "/" read as "per" (lb/ft).
+std::string name_key(std::string_view name)
+{
+    std::string key;
+    for (const char c : name) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '/')
+            key += "per";
+        else if (std::isalnum(u))
+            key += static_cast<char>(std::tolower(u));
+        else if (u >= 0x80)
+            key += c;
+    }
+    return key;
+}
+
+// The name with runs of other characters than letters and digits as one
+// underscore, for the nearest known name.
+std::string underscored(std::string_view name)
+{
+    std::string out;
+    for (const char c : name) {
+        const auto u = static_cast<unsigned char>(c);
+        if (std::isalnum(u) || u >= 0x80)
+            out += static_cast<char>(std::tolower(u));
+        else if (!out.empty() && out.back() != '_')
+            out += '_';
+    }
+    while (!out.empty() && out.back() == '_')
+        out.pop_back();
+    return out;
+}
+
+// The unit a column name ends with, such as "_lb_per_ft" for lb/ft.
+std::string unit_suffix(std::string_view unit)
+{
+    std::string suffix = "_";
+    for (const char c : unit) {
+        if (c == '/')
+            suffix += suffix.size() == 1 ? "per_" : "_per_";
+        else
+            suffix += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    if (suffix.starts_with("_1_per_"))
+        suffix = "_per_" + suffix.substr(7);
+    return suffix;
+}
+
+// The name of a column without its unit: anchor_distance for anchor_distance_ft.
+std::string stem_of(const InputColumn& c)
+{
+    std::string name = c.name;
+    const std::string suffix = unit_suffix(c.unit);
+    if (*c.unit && name.ends_with(suffix))
+        name.resize(name.size() - suffix.size());
+    return name;
+}
+
+// A unit as people write it, as the columns name it ("feet" is ft, "°F" is
+// F); what it is not known as, in lower case.
+std::string unit_of_text(std::string_view text)
+{
+    std::string u;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == ' ' || c == '.')
+            continue;
+        if (text.substr(i).starts_with("\xC2\xB0")) {  // the degree sign
+            ++i;
+            if (i + 1 == text.size())
+                u += "deg";
+            continue;
+        }
+        if (text.substr(i).starts_with("\xC2\xB2")) {  // a superscript two
+            u += '2';
+            ++i;
+            continue;
+        }
+        u += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    static const std::pair<const char*, const char*> aliases[] = {
+        {"ft", "ft"}, {"feet", "ft"}, {"foot", "ft"}, {"lb", "lb"}, {"lbs", "lb"}, {"lbf", "lb"},
+        {"pounds", "lb"}, {"lb/ft", "lb/ft"}, {"lbs/ft", "lb/ft"}, {"lbperft", "lb/ft"}, {"plf", "lb/ft"},
+        {"deg", "deg"}, {"degree", "deg"}, {"degrees", "deg"}, {"s", "s"}, {"sec", "s"}, {"secs", "s"},
+        {"seconds", "s"}, {"%", "%"}, {"percent", "%"}, {"f", "F"}, {"degf", "F"}, {"ksi", "ksi"},
+        {"in2", "in2"}, {"sqin", "in2"}, {"1/f", "1/F"}, {"/f", "1/F"}, {"perf", "1/F"}, {"1/degf", "1/F"},
+        {"m", "m"}, {"metres", "m"}, {"meters", "m"}, {"metre", "m"}, {"meter", "m"}, {"kg/m", "kg/m"},
+        {"kgperm", "kg/m"}, {"kn", "kN"}, {"c", "C"}, {"degc", "C"}, {"mpa", "MPa"}, {"mm2", "mm2"},
+        {"sqmm", "mm2"}, {"1/c", "1/C"}, {"/c", "1/C"}, {"perc", "1/C"}, {"1/degc", "1/C"},
+    };
+    for (const auto& [alias, unit] : aliases)
+        if (u == alias)
+            return unit;
+    return u;
+}
+
+// Units of other quantities that a row of units may hold, beside the columns' own.
+bool other_unit(std::string_view unit)
+{
+    for (const char* u : {"in", "inches", "mm", "cm", "km", "yd", "kg", "n", "kip", "kips", "lb/m", "kg/ft",
+                          "-", "#", "count", "text", "no", "nr"})
+        if (unit == u)
+            return true;
+    return false;
+}
+
+bool column_unit(std::string_view unit)
+{
+    for (const InputColumn& c : input_columns)
+        if (*c.unit && unit == c.unit)
+            return true;
+    return false;
+}
+
+// The units a stem's columns take, for a message: "ft (anchor_distance_ft) or m (anchor_distance_m)".
+std::string units_taken(const std::vector<int>& columns)
+{
+    std::string text;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const InputColumn& c = input_columns[columns[i]];
+        text += std::string(i == 0 ? "" : i + 1 == columns.size() ? " or " : ", ") + c.unit + " (" + c.name + ")";
+    }
+    return text;
+}
+
+// A unit in brackets at the end of a header name: "Anchor distance (ft)", "[ft]".
+void split_unit(const std::string& field, std::string& rest, std::string& unit)
+{
+    rest = field;
+    unit.clear();
+    const char close = field.empty() ? 0 : field.back();
+    const std::size_t open = close == ')' ? field.rfind('(') : close == ']' ? field.rfind('[') : std::string::npos;
+    if (open != std::string::npos && open > 0) {
+        unit = unit_of_text(std::string_view(field).substr(open + 1, field.size() - open - 2));
+        rest = field.substr(0, open);
+    }
+}
+
+// The column a header name stands for, given as people write it: without
+// case, blanks and punctuation, with its unit in its name, in brackets after
+// it, or in the row of units under the header. -1 when it is none; false
+// with the reason when its unit is not one the column takes.
+bool match_column(const std::string& field, const std::string& row_unit, int& column, std::string& why)
+{
+    column = column_of(lower(field));
+    std::string rest, unit;
+    split_unit(field, rest, unit);
+    if (column < 0) {
+        const std::string key = name_key(rest);
+        for (int i = 0; i < column_count && column < 0; ++i)
+            if (!key.empty() && name_key(input_columns[i].name) == key)
+                column = i;
+        if (column < 0) {
+            std::vector<int> stems;
+            for (int i = 0; i < column_count; ++i)
+                if (!key.empty() && name_key(stem_of(input_columns[i])) == key)
+                    stems.push_back(i);
+            if (stems.empty())
+                return true;
+            const std::string& wanted = unit.empty() ? row_unit : unit;
+            for (const int i : stems)
+                if ((wanted.empty() && !*input_columns[i].unit) || wanted == input_columns[i].unit)
+                    column = i;
+            if (column < 0 && stems.size() == 1 && !*input_columns[stems[0]].unit)
+                column = stems[0];  // words in brackets after a column without a unit
+            if (column < 0 && !wanted.empty()) {
+                std::string stem = stem_of(input_columns[stems[0]]);
+                std::replace(stem.begin(), stem.end(), '_', ' ');
+                why = quoted(field) + ": the " + stem + " is read in " + units_taken(stems) + ", not in " +
+                      wanted + "; convert the column to one of them and name its unit";
+                return false;
+            }
+            return true;
+        }
+    }
+    // The unit beside a name that holds one must be the same.
+    const InputColumn& c = input_columns[column];
+    for (const std::string& given : {unit, row_unit})
+        if (!given.empty() && *c.unit && given != c.unit) {
+            why = quoted(field) + " is a column of " + c.unit + ", and " +
+                  (&given == &unit ? "its name" : std::string("the row of units under the header")) +
+                  " gives " + given + "; give one unit";
+            return false;
+        }
+    return true;
+}
+
 }  // namespace
 
-std::string nearest_column(const std::string& name)
+std::string nearest_column(const std::string& name, const std::string& unit)
 {
     if (name.size() > 64)
         return "";
     std::string best;
-    // Of names alike near, a feet column before its metric twin.
-    std::tuple<std::size_t, bool, std::size_t> best_distance;
+    // Of names alike near, one of the unit given, then a feet column before
+    // its metric twin.
+    std::tuple<bool, std::size_t, bool, std::size_t> best_distance;
     for (const InputColumn& c : input_columns) {
         const std::string known = c.name;
         // The name without its unit, such as breaking_strength, is near too,
@@ -232,53 +498,36 @@ std::string nearest_column(const std::string& name)
         const bool near = holds || (d <= 3 && d * 3 <= std::max(name.size(), stem.size()));
         // The nearest by either measure; of those alike, the nearest in full.
         const bool metric = units_of(c) == Units::si;
-        if (near && (best.empty() || std::tuple(d, metric, full) < best_distance)) {
+        const bool other_unit = !unit.empty() && unit != c.unit;
+        if (near && (best.empty() || std::tuple(other_unit, d, metric, full) < best_distance)) {
             best = known;
-            best_distance = {d, metric, full};
+            best_distance = {other_unit, d, metric, full};
         }
     }
     return best;
 }
 
-bool parse_field_number(const std::string& text, char separator, double& value, std::string& why)
+bool parse_field_number(const std::string& text, const DecimalMarks& marks, double& value, std::string& why)
 {
-    if (parse_decimal(text, value))
+    if (marks.read(text, value, why))
         return true;
-    // Only a text of digits and marks between them can be a number written
-    // another way; anything else is simply not one.
-    std::size_t digits = 0, commas = 0, points = 0;
+    if (why != " is not a number")
+        return false;
+    // A number grouped by blanks or apostrophes, as some spreadsheets write
+    // thousands, is refused as such rather than as no number.
+    std::size_t digits = 0;
     bool grouped = false, other = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (std::isdigit(static_cast<unsigned char>(c)))
             ++digits;
-        else if (c == ',')
-            ++commas;
-        else if (c == '.')
-            ++points;
         else if (i > 0 && digits > 0 && is_thousands_mark(std::string_view(text).substr(i)))
             grouped = true, i += static_cast<unsigned char>(c) < 0x80 ? 0 : (c == '\xC2' ? 1 : 2);
-        else if (std::string_view("+-eE").find(c) == std::string_view::npos)
+        else if (std::string_view("+-eE.,").find(c) == std::string_view::npos)
             other = true;
     }
-    why = " is not a number";
-    if (other || digits == 0)
-        return false;
-    if (grouped || (commas > 0 && points > 0) || commas > 1 || points > 1) {
+    if (!other && digits > 0 && (grouped || text.find_first_of(".,") != std::string::npos))
         why = " holds a thousands separator; remove it (write such as 15400 or 1234.5)";
-        return false;
-    }
-    if (commas == 1 && separator == ',') {
-        why = " has a decimal comma, which a file separated by commas cannot tell from a "
-              "separator; write a decimal point (such as 4.3)";
-        return false;
-    }
-    if (commas == 1) {
-        std::string pointed = text;
-        pointed[pointed.find(',')] = '.';
-        if (parse_decimal(pointed, value))
-            return true;
-    }
     return false;
 }
 
@@ -342,13 +591,39 @@ std::string accepted_values(const InputColumn& c)
     return "";
 }
 
-bool read_header(const CsvRecord& record, Header& header, Problem& problem, char separator)
+bool is_units_row(const Header& header, const CsvRecord& record)
+{
+    if (!record.error.empty() || static_cast<int>(record.fields.size()) != header.fields ||
+        !record.kinds.empty())
+        return false;
+    const std::string& label = record.fields[static_cast<std::size_t>(header.at(Column::guy))];
+    if (!label.empty() && label != "-")
+        return false;
+    bool any = false;
+    for (const std::string& f : record.fields) {
+        if (f.empty())
+            continue;
+        std::string_view t = f;
+        if (t.size() >= 2 && ((t.front() == '(' && t.back() == ')') || (t.front() == '[' && t.back() == ']')))
+            t = t.substr(1, t.size() - 2);
+        const std::string unit = unit_of_text(t);
+        if (column_unit(unit))
+            any = true;
+        else if (!other_unit(unit))
+            return false;
+    }
+    return any;
+}
+
+bool read_header(const CsvRecord& record, Header& header, Problem& problem, char separator,
+                 const CsvRecord* units)
 {
     header = Header{};
     header.line = record.line;
     header.fields = static_cast<int>(record.fields.size());
     header.separator = separator;
     header.position.fill(-1);
+    header.units_line = units != nullptr ? units->line : 0;
     problem = Problem{record.line, "", "", ""};
     if (!record.error.empty()) {
         problem.reason = "the header cannot be read: " + record.error;
@@ -363,14 +638,32 @@ bool read_header(const CsvRecord& record, Header& header, Problem& problem, char
             header.unnamed.push_back(static_cast<int>(i));
             continue;
         }
-        const int c = column_of(name);
+        std::string row_unit;
+        if (units != nullptr && i < units->fields.size() && !units->fields[i].empty()) {
+            std::string_view t = units->fields[i];
+            if (t.size() >= 2 && (t.front() == '(' || t.front() == '['))
+                t = t.substr(1, t.size() - 2);
+            row_unit = unit_of_text(t);
+            if (!column_unit(row_unit))
+                row_unit.clear();
+        }
+        int c = -1;
+        std::string why;
+        if (!match_column(record.fields[i], row_unit, c, why)) {
+            problem.reason = where + ": " + why;
+            return false;
+        }
         if (c < 0) {
             ++unknown;
-            header.unused.emplace_back(record.fields[i], nearest_column(name));
+            std::string rest, unit;
+            split_unit(record.fields[i], rest, unit);
+            header.unused.emplace_back(record.fields[i], nearest_column(underscored(rest), unit.empty() ? row_unit : unit));
             continue;
         }
         if (header.position[static_cast<std::size_t>(c)] >= 0) {
-            problem.reason = where + ": the column " + quoted(name) + " is named twice";
+            const bool exact = name == input_columns[c].name;
+            problem.reason = where + ": the column " + quoted(exact ? name : record.fields[i]) + " is " +
+                             (exact ? "named twice" : "also " + std::string(input_columns[c].name));
             return false;
         }
         header.position[static_cast<std::size_t>(c)] = static_cast<int>(i);
@@ -436,6 +729,51 @@ std::string fields_problem(const Header& header, const CsvRecord& record)
 std::optional<Reading> read_reading(const Header& header, const CsvRecord& record,
                                     std::vector<Problem>& problems)
 {
+    DecimalMarks marks(header.separator);
+    observe_numbers(header, record, marks);
+    return read_reading(header, record, problems, marks);
+}
+
+namespace {
+
+// The fields of the row that hold numbers as text: those of the number
+// columns and the wire, unless a workbook stores them as numbers.
+template <class F>
+void each_number_text(const Header& header, const CsvRecord& record, F f)
+{
+    if (!record.error.empty() || static_cast<int>(record.fields.size()) != header.fields)
+        return;
+    for (const InputColumn& c : input_columns) {
+        if (c.parse != Parse::number && c.parse != Parse::wire)
+            continue;
+        const int at = header.at(c.column);
+        if (at < 0)
+            continue;
+        const auto i = static_cast<std::size_t>(at);
+        if (i < record.kinds.size() && record.kinds[i] != cell_kind::text)
+            continue;
+        if (!record.fields[i].empty())
+            f(record.fields[i]);
+    }
+}
+
+}  // namespace
+
+void observe_numbers(const Header& header, const CsvRecord& record, DecimalMarks& marks)
+{
+    each_number_text(header, record, [&](const std::string& text) { marks.observe(text, record.line); });
+}
+
+bool has_ambiguous_number(const Header& header, const CsvRecord& record, const DecimalMarks& marks)
+{
+    bool found = false;
+    each_number_text(header, record, [&](const std::string& text) { found = found || marks.ambiguous(text); });
+    return found;
+}
+
+std::optional<Reading> read_reading(const Header& header, const CsvRecord& record,
+                                    std::vector<Problem>& problems, const DecimalMarks& marks)
+{
     if (!record.error.empty()) {
         problems.push_back({record.line, "", record.error});
         return std::nullopt;
@@ -455,7 +793,7 @@ std::optional<Reading> read_reading(const Header& header, const CsvRecord& recor
     Reading r;
     r.line = record.line;
     r.units = header.units;
-    RowReader row(header, record, problems);
+    RowReader row(header, record, problems, marks);
     for (const InputColumn& c : input_columns) {
         switch (c.parse) {
         case Parse::label:

@@ -4,6 +4,7 @@
 
 #include "csv.h"
 #include "input_items.h"
+#include "numbers.h"
 #include "quantity.h"
 #include "units.h"
 
@@ -324,6 +325,7 @@ struct Problem {
 struct Header {
     int line = 0;
     int fields = 0;
+    int units_line = 0;       // the row of units under it, when it has one
     Units units = Units::us;  // si when it names a metric column
     char separator = ',';
     std::array<int, column_count> position{};
@@ -335,25 +337,46 @@ struct Header {
     int at(Column c) const { return position[static_cast<int>(c)]; }
 };
 
-// The header, or the problem that makes the file unusable.
-bool read_header(const CsvRecord& record, Header& header, Problem& problem, char separator = ',');
+// The header, or the problem that makes the file unusable. Its names are
+// compared without case, blanks and punctuation; a unit in brackets after a
+// name ("Anchor distance (m)"), or in the row of units under the header,
+// picks the column of that unit and must be one the column takes.
+bool read_header(const CsvRecord& record, Header& header, Problem& problem, char separator = ',',
+                 const CsvRecord* units = nullptr);
 
-// The known column nearest in spelling to the name, or "" when none is near.
-std::string nearest_column(const std::string& name);
+// A row right under the header that gives the units of its columns (ft,
+// deg, lb, s): its label empty, every other field a unit.
+bool is_units_row(const Header& header, const CsvRecord& record);
 
-// Checks every field of the row against the worksheet's accepted values.
-// Returns the reading, or nothing after adding each of its problems.
+// The known column nearest in spelling to the name, or "" when none is near;
+// of those near, one of the unit given when there is one.
+std::string nearest_column(const std::string& name, const std::string& unit = "");
+
+// Checks every field of the row against the worksheet's accepted values,
+// its numbers read with the file's decimal mark (a workbook's number cells
+// as stored). Returns the reading, or nothing after adding each of its problems.
+std::optional<Reading> read_reading(const Header& header, const CsvRecord& record,
+                                    std::vector<Problem>& problems, const DecimalMarks& marks);
+
+// The same for a row read alone: the decimal mark is what the row shows.
 std::optional<Reading> read_reading(const Header& header, const CsvRecord& record,
                                     std::vector<Problem>& problems);
+
+// Takes the decimal mark the row's numbers show, when none has shown one yet.
+void observe_numbers(const Header& header, const CsvRecord& record, DecimalMarks& marks);
+
+// Whether a number of the row reads two ways with the mark known so far.
+bool has_ambiguous_number(const Header& header, const CsvRecord& record, const DecimalMarks& marks);
 
 // The text of a decimal number: an optional sign, digits with an optional
 // point, an optional exponent. Nothing else converts, not even blanks.
 bool parse_decimal(const std::string& text, double& value);
 
-// A number of a site file: as parse_decimal, and in a file separated by
-// semicolons or tabs a decimal comma too. Refuses thousands separators, and
-// a decimal comma in a file separated by commas, with the reason.
-bool parse_field_number(const std::string& text, char separator, double& value, std::string& why);
+// A number of a site file: as parse_decimal, with the file's decimal mark and
+// the other mark between thousands (DecimalMarks). Refuses other thousands
+// separators, an ambiguous number and a decimal comma in a file separated by
+// commas, with the reason.
+bool parse_field_number(const std::string& text, const DecimalMarks& marks, double& value, std::string& why);
 
 // Numbers in messages, as short as they can be written.
 std::string plain_number(double value);

@@ -7,6 +7,7 @@
 #include "readings.h"
 #include "refusal.h"
 #include "since.h"
+#include "site_file.h"
 #include "site.h"
 #include "text.h"
 
@@ -22,30 +23,6 @@
 namespace {
 
 constexpr const char* program = "kalvorin-report";
-
-// The guy label of a refused row, when it is one the report can show.
-std::string readable_label(const Header& header, const CsvRecord& record)
-{
-    const int at = header.at(Column::guy);
-    if (!record.error.empty() || at < 0 || static_cast<std::size_t>(at) >= record.fields.size())
-        return "";
-    std::string label = record.fields[static_cast<std::size_t>(at)];
-    // A row of one field separated otherwise than the header: its label is
-    // where the header's would be, split by its own separator.
-    if (record.fields.size() == 1 && header.fields > 1)
-        for (const char other : {',', ';', '\t'})
-            if (other != header.separator && label.find(other) != std::string::npos) {
-                const CsvRecord split = split_csv_line(label, record.line, other);
-                label = static_cast<std::size_t>(at) < split.fields.size()
-                            ? split.fields[static_cast<std::size_t>(at)]
-                            : std::string();
-                break;
-            }
-    if (label.empty() || label.size() > 200 || !valid_utf8(label) || has_control_character(label) ||
-        label.find_first_of(",;\t") != std::string::npos)
-        return "";
-    return label;
-}
 
 }  // namespace
 
@@ -121,33 +98,35 @@ struct ReadSite {
 // The site of one file (or standard input for "-"), each refused row named
 // on `err`; refused, with the message, when the file cannot be used.
 Result<ReadSite> read_site(const std::string& name, std::istream& input, const Settings& settings,
-                                  std::ostream& err)
+                           const std::string& sheet, std::ostream& err)
 {
-    const bool from_input = name == "-";
-    const std::string source = from_input ? "standard input" : escaped(name);
-    std::ifstream file;
-    if (!from_input) {
-        std::error_code ec;
-        if (std::filesystem::is_directory(name, ec)) {
-            return Refusal{"cannot read " + source + ": it is a directory"};
-        }
-        file.open(name, std::ios::binary);
-        if (!file) {
-            return Refusal{"cannot read " + source + ": " + std::strerror(errno)};
-        }
-    }
-    CsvStreamReader reader(from_input ? input : file);
-    const auto read_failed = [&] { return Refusal{"cannot read " + source + ": " + reader.read_error()}; };
+    const std::string source = name == "-" ? "standard input" : escaped(name);
+    std::string why;
+    bool unreadable = false;
+    const std::unique_ptr<SiteFile> reader = SiteFile::open(name, input, sheet, why, unreadable);
+    if (!reader)
+        return Refusal{(unreadable ? "cannot read " + source : source) + ": " + escaped(why)};
+    const auto read_failed = [&] { return Refusal{"cannot read " + source + ": " + reader->read_error()}; };
     CsvRecord record;
-    if (!reader.next(record)) {
-        if (!reader.read_error().empty())
+    if (!reader->next(record)) {
+        if (!reader->read_error().empty())
             return read_failed();
         return Refusal{source + ": no header: the file is empty"};
     }
     Header header;
     Problem header_problem;
-    if (!read_header(record, header, header_problem, reader.separator()))
+    if (!read_header(record, header, header_problem, reader->separator()))
         return Refusal{message_of(source, header_problem)};
+    // A row of units under the header names the units of its columns.
+    CsvRecord first_row;
+    bool has_first_row = reader->next(first_row);
+    if (has_first_row && is_units_row(header, first_row)) {
+        if (!read_header(record, header, header_problem, reader->separator(), &first_row))
+            return Refusal{message_of(source, header_problem)};
+        err << program << ": " << source << ":" << first_row.line
+            << ": the row of units under the header is skipped\n";
+        has_first_row = false;
+    }
     // A column the report does not use changes no number: one warning each.
     for (const auto& [name, nearest] : header.unused) {
         err << program << ": " << source << ":" << header.line << ": column " << escaped(name)
@@ -158,24 +137,9 @@ Result<ReadSite> read_site(const std::string& name, std::istream& input, const S
     }
     Refusals refusals(shown_messages);
     SiteBuilder builder(settings, refusals, header.units);
-    std::vector<Problem> problems;
-    while (reader.next(record)) {
-        problems.clear();
-        if (const auto r = read_reading(header, record, problems)) {
-            builder.add(*r);
-            continue;
-        }
-        // The guy of a refused row stays in the report with its messages.
-        const std::string guy = readable_label(header, record);
-        if (!guy.empty())
-            builder.refused(guy);
-        for (Problem& p : problems) {
-            p.guy = guy;
-            refusals.add(std::move(p));
-        }
-        refusals.row_left_out();
-    }
-    if (!reader.read_error().empty())
+    if (reader->read_error().empty())
+        read_rows(*reader, header, has_first_row ? &first_row : nullptr, builder, refusals);
+    if (!reader->read_error().empty())
         return read_failed();
     ReadSite read{builder.finish(), source, refusals.rows(), refusals.messages(), refusals.not_kept()};
     for (const Problem& p : read.messages)
@@ -183,9 +147,13 @@ Result<ReadSite> read_site(const std::string& name, std::istream& input, const S
     if (read.messages_not_kept > 0)
         err << program << ": " << source << ": " << read.messages_not_kept
             << " more messages of rows left out are not shown\n";
-    read.judged = read.site.guys.empty() || std::any_of(read.site.guys.begin(), read.site.guys.end(),
-                                                        [](const Guy& g) { return g.judged(); });
-    if (!read.judged)
+    for (const Problem& p : refusals.warnings())
+        err << program << ": " << message_of(source, p) << "\n";
+    read.judged = std::any_of(read.site.guys.begin(), read.site.guys.end(),
+                              [](const Guy& g) { return g.judged(); });
+    if (read.site.guys.empty())
+        err << program << ": " << source << ": no guy: the file has no row of readings under its header\n";
+    else if (!read.judged)
         err << program << ": " << source << ": no guy could be judged; each guy's row says why\n";
     return read;
 }
@@ -204,7 +172,7 @@ int run_report(const std::vector<std::string>& args, std::istream& input, std::o
         out << usage_text();
         return exit_status::ok;
     }
-    Result<ReadSite> site = read_site(options->file, input, options->settings, err);
+    Result<ReadSite> site = read_site(options->file, input, options->settings, options->sheet, err);
     if (!site) {
         err << program << ": " << site.reason() << "\n";
         return exit_status::no_report;
@@ -220,7 +188,7 @@ int run_report(const std::vector<std::string>& args, std::istream& input, std::o
     std::optional<Since> since;
     long long refused = site->refused;
     if (!options->previous.empty()) {
-        Result<ReadSite> earlier = read_site(options->previous, input, options->settings, err);
+        Result<ReadSite> earlier = read_site(options->previous, input, options->settings, "", err);
         if (!earlier) {
             err << program << ": " << earlier.reason() << "\n";
             return exit_status::no_report;

@@ -1,6 +1,7 @@
 #include "site.h"
 
 #include "balance.h"
+#include "characters.h"
 #include "expected.h"
 #include "pulse.h"
 #include "thermal.h"
@@ -184,6 +185,10 @@ void judge(Tension& t, const Design& d, const Settings& s)
         t.deviation = Field::of(std::fabs(off) < 0.05 ? 0.0 : off, decimals::percent);
     }
     if (t.pounds.value < 0) {
+        t.verdict = Verdict::check;
+        return;
+    }
+    if (t.percent.is_number() && t.percent.shown() > check_above_percent) {
         t.verdict = Verdict::check;
         return;
     }
@@ -581,6 +586,12 @@ std::string guy_type_of(const Guy& g)
     return g.wire ? trimmed(wire_type(*g.wire).description) : std::string();
 }
 
+void Refusals::warn(Problem p)
+{
+    if (warnings_.size() < limit_)
+        warnings_.push_back(std::move(p));
+}
+
 void Refusals::add(Problem p)
 {
     const auto later = [](const Kept& a, const Kept& b) {
@@ -626,12 +637,15 @@ struct SiteBuilder::State {
         std::string level;  // the first level named, on level_line
         int level_line = 0;
         Given given = 0;  // what the used rows give
+        // The breaking strength and weight held to the wire type's.
+        bool strength_checked = false, weight_checked = false;
         std::uint32_t last = KeptReading::none;
         // Rows with an intercept distance and no height, until one comes.
         std::vector<Pending> pending;
     };
     explicit State(const std::vector<Guy>& guys) : index(guys) {}
     GuyIndex index;
+    std::unordered_multimap<std::size_t, std::uint32_t> folded;  // labels in lower case, hashed
     std::vector<Of> of;
 };
 
@@ -660,7 +674,7 @@ std::optional<Problem> contradiction(const Reading& r, const Of& g)
         if (*value != before)
             return Problem{r.line, column_in(c, r.units).name,
                            value_in(c, r.units, *value) + " differs from " +
-                               given_on(value_in(c, r.units, before), r.guy, g.number_lines[i])};
+                               given_on(value_in(c, r.units, before), r.guy, g.number_lines[i]), r.guy};
     }
     if (r.wire && g.wire_line != 0 && *r.wire != g.wire)
         return Problem{r.line, column_name(Column::wire),
@@ -701,21 +715,39 @@ std::string distance_text(Units units, double feet)
     return value_in(input_column(Column::intercept_distance_ft), units, feet);
 }
 
-constexpr std::size_t height_at = [] {
+constexpr std::size_t place_of(Column c)
+{
     std::size_t i = 0;
-    while (guy_numbers[i]->column != Column::guy_height_ft)
+    while (guy_numbers[i]->column != c)
         ++i;
     return i;
-}();
+}
+
+constexpr std::size_t height_at = place_of(Column::guy_height_ft);
+constexpr std::size_t strength_at = place_of(Column::breaking_strength_lb);
+constexpr std::size_t weight_at = place_of(Column::weight_lb_per_ft);
 
 }  // namespace
 
-std::uint32_t SiteBuilder::guy_of(const std::string& label)
+std::uint32_t SiteBuilder::guy_of(const std::string& label, int line)
 {
     std::uint32_t* slot = state_->index.find(label);
     std::uint32_t g = *slot;
     if (g == GuyIndex::empty) {
         g = static_cast<std::uint32_t>(site_.guys.size());
+        // Two labels alike but for case are two guys, and likely one.
+        const std::string folded = folded_case(label);
+        const std::size_t key = std::hash<std::string>{}(folded);
+        const auto [from, to] = state_->folded.equal_range(key);
+        for (auto i = from; i != to; ++i)
+            if (folded_case(site_.guys[i->second].label) == folded) {
+                refusals_.warn({line, column_name(Column::guy),
+                                "\"" + label + "\" is a guy apart from \"" + site_.guys[i->second].label +
+                                    "\", which differs from it only in case; write both alike if they are one guy",
+                                label});
+                break;
+            }
+        state_->folded.emplace(key, g);
         site_.guys.push_back(Guy{});
         site_.guys.back().label = label;
         state_->of.emplace_back();
@@ -724,11 +756,51 @@ std::uint32_t SiteBuilder::guy_of(const std::string& label)
     return g;
 }
 
-void SiteBuilder::refused(const std::string& label) { guy_of(label); }
+void SiteBuilder::refused(const std::string& label, int line) { guy_of(label, line); }
+
+template <class Of>
+bool SiteBuilder::plausible(const Reading& r, Of& of)
+{
+    const std::optional<int> wire_type = r.wire ? r.wire : of.wire_line != 0 ? std::optional<int>(of.wire) : std::nullopt;
+    if (!wire_type)
+        return true;
+    const WireType& table = ::wire_type(*wire_type);
+    struct Check {
+        std::size_t at;
+        double table;
+        bool& done;
+    };
+    for (const Check& c : {Check{strength_at, table.breaking_strength_lb, of.strength_checked},
+                           Check{weight_at, table.weight_lb_per_ft, of.weight_checked}}) {
+        const std::optional<double>& own = r.*guy_numbers[c.at]->guy_number;
+        if (c.done || !(own || of.number_lines[c.at] != 0) || !(c.table > 0))
+            continue;
+        const double given = own ? *own : of.numbers[c.at];
+        const InputColumn& column = *guy_numbers[c.at];
+        const std::string name = column_in(column, r.units).name;
+        const std::string both = value_in(column, r.units, given) + " against the " +
+                                 value_in(column, r.units, c.table) + " of wire " + std::to_string(*wire_type);
+        const double ratio = given / c.table;
+        // The row that brings the second of the two is the one refused.
+        const std::string where = own ? name : column_name(Column::wire);
+        if (ratio > 3 || ratio < 1.0 / 3) {
+            refusals_.add({r.line, where,
+                           both + " is off by a factor of " + plain_number(std::round((ratio > 1 ? ratio : 1 / ratio) * 10) / 10) +
+                               "; a unit or a thousands separator is wrong", r.guy});
+            refusals_.row_left_out();
+            return false;
+        }
+        c.done = true;
+        if (std::fabs(ratio - 1) > 0.1)
+            refusals_.warn({r.line, where,
+                            both + " differs by " + fixed(std::fabs(ratio - 1) * 100, decimals::percent) + " %", r.guy});
+    }
+    return true;
+}
 
 void SiteBuilder::add(const Reading& r)
 {
-    const std::uint32_t g = guy_of(r.guy);
+    const std::uint32_t g = guy_of(r.guy, r.line);
     State::Of& of = state_->of[g];
     Guy& guy = site_.guys[g];
     if (auto p = contradiction(r, of)) {
@@ -736,6 +808,8 @@ void SiteBuilder::add(const Reading& r)
         refusals_.row_left_out();
         return;
     }
+    if (!plausible(r, of))
+        return;
     const bool had_height = of.number_lines[height_at] != 0;
     take(r, of);
     // An intercept distance is never above the guy height; a row without a
@@ -844,6 +918,15 @@ std::string correction_text(const Guy& g)
         break;
     }
     return "none: outside the model";
+}
+
+std::string check_reason(const Tension& t)
+{
+    if (t.verdict != Verdict::check)
+        return "";
+    if (t.pounds.is_number() && t.pounds.value < 0)
+        return "below zero";
+    return "above " + plain_number(check_above_percent) + " % of the breaking strength";
 }
 
 std::string check_text(const Guy& g)

@@ -157,6 +157,14 @@ std::string correction_text(const Guy& g);
 // "CHECK: intercept and pulse differ by N %", or empty.
 std::string check_text(const Guy& g);
 
+// Why a tension's verdict is CHECK: "above 50 % of the breaking strength",
+// "below zero"; empty for another verdict.
+std::string check_reason(const Tension& t);
+
+// A tension above this percent of the breaking strength is a CHECK: no guy
+// is designed so near its breaking.
+constexpr double check_above_percent = 50;
+
 // The wire type's description from the guy line table, trimmed; empty
 // without a wire.
 std::string guy_type_of(const Guy& g);
@@ -228,6 +236,10 @@ public:
 
     void add(Problem p);
     void row_left_out() { ++rows_; }
+    // A row taken with a doubt, such as a breaking strength 10 % from its
+    // wire's: kept in the order they came, up to the same limit.
+    void warn(Problem p);
+    const std::vector<Problem>& warnings() const { return warnings_; }
 
     long long rows() const { return rows_; }
     long long not_kept() const { return not_kept_; }
@@ -241,6 +253,7 @@ private:
     };
     std::size_t limit_;
     std::vector<Kept> heap_;  // the latest kept message on top
+    std::vector<Problem> warnings_;
     long long rows_ = 0, not_kept_ = 0, order_ = 0;
 };
 
@@ -254,12 +267,16 @@ public:
 
     void add(const Reading& r);
     // A guy named by a row that was refused: it stays in the report.
-    void refused(const std::string& label);
+    void refused(const std::string& label, int line = 0);
     // Works out every guy; the builder is spent.
     Site finish();
 
 private:
-    std::uint32_t guy_of(const std::string& label);
+    std::uint32_t guy_of(const std::string& label, int line);
+    // Refuses the row, or warns, when its breaking strength or weight is far
+    // from its wire type's; false when refused.
+    template <class Of>
+    bool plausible(const Reading& r, Of& of);
     struct State;
     Site site_;
     Refusals& refusals_;

@@ -1,0 +1,38 @@
+// What a character of the input looks like: the columns a terminal gives it,
+// whether it shows nothing or looks like another, and text written so that
+// such characters can be seen.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Columns the text takes in a terminal: two for an East Asian wide or
+// fullwidth character, none for a combining mark or a format character, one
+// for any other; a byte that is not UTF-8 takes one (as its \xHH is shown).
+std::size_t display_columns(std::string_view text);
+
+// A character that a reader cannot tell from another or from nothing: a
+// format character (such as U+200B, U+200E or U+FEFF), a line or paragraph
+// separator, the soft hyphen, a space other than the blank or a dash other
+// than the hyphen-minus.
+struct LookAlike {
+    char32_t code;
+    const char* what;  // "shows nothing", "a space other than the blank", ...
+};
+std::vector<LookAlike> look_alikes(std::string_view text);
+
+// "U+200B (shows nothing), U+00A0 (a space other than the blank)".
+std::string look_alikes_text(const std::vector<LookAlike>& found);
+
+// The text as escaped() writes it, with every character that shows nothing
+// written \uHHHH too (lower-case hex, \U00HHHHHH past the Basic Multilingual
+// Plane), so that a note holding one shows where; line feeds stay when
+// `keep_line_feeds`, for a writer that breaks its lines there; with
+// `look_alikes` every character look_alikes() finds is written so too.
+std::string visible_text(std::string_view text, bool keep_line_feeds = false, bool look_alikes = false);
+
+// The text with ASCII letters in lower case, so that two labels alike but
+// for case can be found.
+std::string folded_case(std::string_view text);

@@ -1,0 +1,160 @@
+#include "site_file.h"
+
+#include "characters.h"
+#include "text.h"
+
+#include <cerrno>
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+SiteFile::~SiteFile() = default;
+
+std::unique_ptr<SiteFile> SiteFile::open(const std::string& name, std::istream& input, const std::string& sheet,
+                                         std::string& error, bool& unreadable)
+{
+    unreadable = false;
+    std::unique_ptr<SiteFile> f(new SiteFile());
+    const bool from_input = name == "-";
+    std::istream* in = &input;
+    if (!from_input) {
+        std::error_code ec;
+        if (std::filesystem::is_directory(name, ec)) {
+            unreadable = true;
+            error = "it is a directory";
+            return nullptr;
+        }
+        auto file = std::make_unique<std::ifstream>(name, std::ios::binary);
+        if (!*file) {
+            unreadable = true;
+            error = std::strerror(errno);
+            return nullptr;
+        }
+        in = file.get();
+        f->owned_ = std::move(file);
+    }
+    // Its first bytes say what it is.
+    std::string start(8, '\0');
+    in->read(start.data(), static_cast<std::streamsize>(start.size()));
+    start.resize(static_cast<std::size_t>(std::max<std::streamsize>(in->gcount(), 0)));
+    if (in->bad()) {
+        unreadable = true;
+        error = "the input cannot be read";
+        return nullptr;
+    }
+    if (looks_like_ole2(start)) {
+        error = "it is an Excel 97-2003 workbook (.xls), which the report does not read; save it as an "
+                "Excel workbook (.xlsx) or as CSV UTF-8 (.csv)";
+        return nullptr;
+    }
+    if (looks_like_zip(start)) {
+        std::string bytes;
+        if (from_input) {
+            bytes = start;
+            bytes.append(std::istreambuf_iterator<char>(*in), std::istreambuf_iterator<char>());
+        }
+        FileKind kind;
+        f->workbook_ = WorkbookReader::open(from_input ? std::string() : name, std::move(bytes), sheet, kind, error);
+        if (!f->workbook_)
+            return nullptr;
+        return f;
+    }
+    if (!sheet.empty()) {
+        error = "--sheet names a sheet of a workbook, and this is a CSV file";
+        return nullptr;
+    }
+    in->clear(in->rdstate() & std::ios::badbit);
+    f->csv_ = std::make_unique<CsvStreamReader>(*in, std::move(start));
+    return f;
+}
+
+bool SiteFile::next(CsvRecord& record)
+{
+    return csv_ ? csv_->next(record) : workbook_->next(record);
+}
+
+const std::string& SiteFile::read_error() const { return csv_ ? csv_->read_error() : workbook_->read_error(); }
+
+char SiteFile::separator() const { return csv_ ? csv_->separator() : 0; }
+
+std::string readable_label(const Header& header, const CsvRecord& record)
+{
+    const int at = header.at(Column::guy);
+    if (!record.error.empty() || at < 0 || static_cast<std::size_t>(at) >= record.fields.size())
+        return "";
+    std::string label = record.fields[static_cast<std::size_t>(at)];
+    // A row of one field separated otherwise than the header: its label is
+    // where the header's would be, split by its own separator.
+    if (record.fields.size() == 1 && header.fields > 1)
+        for (const char other : {',', ';', '\t'})
+            if (other != header.separator && label.find(other) != std::string::npos) {
+                const CsvRecord split = split_csv_line(label, record.line, other);
+                label = static_cast<std::size_t>(at) < split.fields.size()
+                            ? split.fields[static_cast<std::size_t>(at)]
+                            : std::string();
+                break;
+            }
+    // A label that shows as another would be a second guy printed alike.
+    if (label.empty() || label.size() > 200 || !valid_utf8(label) || has_control_character(label) ||
+        label.find_first_of(",;\t") != std::string::npos || !look_alikes(label).empty())
+        return "";
+    return label;
+}
+
+namespace {
+
+// Rows that wait for the file's decimal mark: so many at most.
+constexpr std::size_t most_waiting = 100000;
+
+void take_row(const Header& header, const CsvRecord& record, const DecimalMarks& marks, SiteBuilder& builder,
+              Refusals& refusals, std::vector<Problem>& problems)
+{
+    problems.clear();
+    if (const auto r = read_reading(header, record, problems, marks)) {
+        builder.add(*r);
+        return;
+    }
+    // The guy of a refused row stays in the report with its messages.
+    const std::string guy = readable_label(header, record);
+    if (!guy.empty())
+        builder.refused(guy, record.line);
+    for (Problem& p : problems) {
+        p.guy = guy;
+        refusals.add(std::move(p));
+    }
+    refusals.row_left_out();
+}
+
+}  // namespace
+
+void read_rows(SiteFile& file, const Header& header, const CsvRecord* first_row, SiteBuilder& builder,
+               Refusals& refusals)
+{
+    DecimalMarks marks(file.workbook() ? 0 : header.separator);
+    std::deque<CsvRecord> waiting;
+    std::vector<Problem> problems;
+    const auto flush = [&] {
+        for (const CsvRecord& w : waiting)
+            take_row(header, w, marks, builder, refusals, problems);
+        waiting.clear();
+    };
+    const auto row = [&](const CsvRecord& record) {
+        observe_numbers(header, record, marks);
+        if (!waiting.empty() && marks.mark() != DecimalMark::unknown)
+            flush();
+        if ((!waiting.empty() || has_ambiguous_number(header, record, marks)) && waiting.size() < most_waiting) {
+            waiting.push_back(record);
+            return;
+        }
+        flush();
+        take_row(header, record, marks, builder, refusals, problems);
+    };
+    if (first_row != nullptr)
+        row(*first_row);
+    CsvRecord record;
+    while (file.next(record))
+        row(record);
+    flush();
+}

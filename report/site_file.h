@@ -1,0 +1,46 @@
+// A site file opened as what its bytes are: CSV text (UTF-8 or UTF-16), or an
+// .xlsx workbook; an .xls or .ods file is refused with the format to save as.
+// Its rows come as records, read into a site with the decimal mark the file
+// shows.
+#pragma once
+
+#include "csv.h"
+#include "readings.h"
+#include "site.h"
+#include "workbook.h"
+
+#include <functional>
+#include <istream>
+#include <memory>
+#include <string>
+
+class SiteFile {
+public:
+    // The file named (standard input for "-"): nothing, after setting
+    // `error` (with "cannot read" when it is not there), when it cannot be
+    // used. `sheet` names the workbook's sheet, empty for the first.
+    static std::unique_ptr<SiteFile> open(const std::string& name, std::istream& input,
+                                          const std::string& sheet, std::string& error, bool& unreadable);
+    ~SiteFile();
+
+    bool next(CsvRecord& record);
+    const std::string& read_error() const;
+    // The separator of a CSV file; 0 for a workbook.
+    char separator() const;
+    bool workbook() const { return workbook_ != nullptr; }
+
+private:
+    SiteFile() = default;
+    std::unique_ptr<std::istream> owned_;
+    std::unique_ptr<CsvStreamReader> csv_;
+    std::unique_ptr<WorkbookReader> workbook_;
+};
+
+// The rows after the header, each read into the builder or refused into the
+// refusals. A row holding a number that reads two ways waits, with the rows
+// after it, until a number shows the file's decimal mark (or too many wait).
+void read_rows(SiteFile& file, const Header& header, const CsvRecord* first_row, SiteBuilder& builder,
+               Refusals& refusals);
+
+// The guy label of a refused row, when it is one the report can show.
+std::string readable_label(const Header& header, const CsvRecord& record);
