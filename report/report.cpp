@@ -151,9 +151,9 @@ Result<ReadSite> read_site(const std::string& name, std::istream& input, const S
         err << program << ": " << message_of(source, p) << "\n";
     read.judged = std::any_of(read.site.guys.begin(), read.site.guys.end(),
                               [](const Guy& g) { return g.judged(); });
-    if (read.site.guys.empty())
+    if (read.site.guys.empty() && read.refused == 0)
         err << program << ": " << source << ": no guy: the file has no row of readings under its header\n";
-    else if (!read.judged)
+    else if (!read.judged && !read.site.guys.empty())
         err << program << ": " << source << ": no guy could be judged; each guy's row says why\n";
     return read;
 }

@@ -60,6 +60,30 @@ Field change_of(const Field& now, const Field& before)
     return Field::of(now.value - before.value, decimals::percent);
 }
 
+// What differs between the guy then and now in what it is: its wire, its
+// breaking strength (unless its wire says why), its anchor distance, its height.
+std::string what_changed(const Guy& now, const Guy& then, Units units)
+{
+    std::string changed;
+    const auto add = [&](const std::string& what, const std::string& before, const std::string& after) {
+        changed += (changed.empty() ? "" : ", ") + what + " " + before + " \u2192 " + after;
+    };
+    const auto number = [&](Column c, const std::optional<double>& a, const std::optional<double>& b) {
+        if (a == b)
+            return;
+        const InputColumn& column = input_column(c);
+        add(column_in(column, units).name, b ? value_in(column, units, *b) : "none",
+            a ? value_in(column, units, *a) : "none");
+    };
+    if (now.wire != then.wire)
+        add("wire", then.wire ? std::to_string(*then.wire) : "none", now.wire ? std::to_string(*now.wire) : "none");
+    else
+        number(Column::breaking_strength_lb, now.breaking_strength, then.breaking_strength);
+    number(Column::anchor_distance_ft, now.anchor_distance, then.anchor_distance);
+    number(Column::guy_height_ft, now.guy_height, then.guy_height);
+    return changed;
+}
+
 bool beyond(const Field& change, double tolerance)
 {
     return change.is_number() && std::fabs(change.value) > tolerance;
@@ -94,6 +118,12 @@ Since since_of(const Site& site, Site earlier, std::string source)
         // readings, so that a colder or warmer day is not taken for a change.
         c.intercept_before = percent_of_design(e, e.intercept_tension);
         c.pulse_before = percent_of_design(e, e.pulse_tension);
+        // Another wire or another anchor is another guy: no change to measure.
+        c.changed = what_changed(g, e, site.input_units);
+        if (!c.changed.empty()) {
+            ++s.changed;
+            continue;
+        }
         c.intercept_change = change_of(percent_of_design(g, g.intercept_tension), c.intercept_before);
         c.pulse_change = change_of(percent_of_design(g, g.pulse_tension), c.pulse_before);
         c.moved = beyond(c.intercept_change, s.tolerance) || beyond(c.pulse_change, s.tolerance);
@@ -105,9 +135,11 @@ Since since_of(const Site& site, Site earlier, std::string source)
     return s;
 }
 
-const char* since_text(const Change& c)
+std::string since_text(const Change& c)
 {
     if (c.earlier == Change::none)
         return "new";
+    if (!c.changed.empty())
+        return "changed: " + c.changed;
     return c.moved ? "moved" : "steady";
 }

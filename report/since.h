@@ -34,6 +34,9 @@ struct Change {
     Field intercept_before, pulse_before;  // percent of design, then
     Field intercept_change, pulse_change;  // now less then
     bool moved = false;  // by more than the tolerance, by either method
+    // What makes it another guy than the earlier one, such as "wire 9 → 3":
+    // then its tensions are not compared.
+    std::string changed;
 };
 
 struct Since {
@@ -42,7 +45,7 @@ struct Since {
     Site earlier;
     std::vector<Change> changes;     // one for each of the site's guys
     std::vector<std::uint32_t> gone;  // the earlier guys the site lacks, in their order
-    long long new_guys = 0, moved = 0;
+    long long new_guys = 0, moved = 0, changed = 0;
 
     // The change of one of the site's guys; none for a guy not in it.
     const Change* of(const Guy& g, const Site& site) const;
@@ -50,5 +53,6 @@ struct Since {
 
 Since since_of(const Site& site, Site earlier, std::string source);
 
-// What the site's guy did since: "new", "moved", "steady"; "gone" for an earlier guy.
-const char* since_text(const Change& c);
+// What the site's guy did since: "new", "moved", "steady", or "changed: wire
+// 9 → 3"; "gone" for an earlier guy.
+std::string since_text(const Change& c);

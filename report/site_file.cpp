@@ -37,11 +37,16 @@ std::unique_ptr<SiteFile> SiteFile::open(const std::string& name, std::istream& 
     }
     // Its first bytes say what it is.
     std::string start(8, '\0');
-    in->read(start.data(), static_cast<std::streamsize>(start.size()));
+    errno = 0;
+    try {
+        in->read(start.data(), static_cast<std::streamsize>(start.size()));
+    } catch (const std::exception&) {
+        in->setstate(std::ios::badbit);
+    }
     start.resize(static_cast<std::size_t>(std::max<std::streamsize>(in->gcount(), 0)));
     if (in->bad()) {
         unreadable = true;
-        error = "the input cannot be read";
+        error = errno != 0 ? std::strerror(errno) : "the input cannot be read";
         return nullptr;
     }
     if (looks_like_ole2(start)) {

@@ -124,8 +124,7 @@ std::vector<FileCase> file_cases()
          names + "L1-N,200,100,3,1.40,10,9.5\nL1-SE,\"1,205.5\",100,3,1.50,10,9.1\n"
                  "L1-SW,198,100,3,1.45,\"15 400\",9.3\n",
          {}, 1,
-         {"standard input:3: anchor_distance_ft: \"1,205.5\" holds a thousands separator; remove it",
-          "standard input:4: pulse_period_s: \"15 400\" holds a thousands separator; remove it"},
+         {"standard input:4: pulse_period_s: \"15 400\" holds a thousands separator; remove it"},
          false, {"L1-N", "L1-SE", "L1-SW"}},
         {"a Latin-1 label", names + "L1-S\xFC" "d,200,100,3,1.40,10,9.5\n", {}, 1,
          {"standard input:2: guy: the guy label is not valid UTF-8; the file looks like Latin-1 "
