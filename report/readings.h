@@ -378,6 +378,9 @@ bool parse_decimal(const std::string& text, double& value);
 // commas, with the reason.
 bool parse_field_number(const std::string& text, const DecimalMarks& marks, double& value, std::string& why);
 
+// The name of a workbook's cell, such as B7 (column from 0, row from 1).
+std::string cell_name(int column, int row);
+
 // Numbers in messages, as short as they can be written.
 std::string plain_number(double value);
 

@@ -34,6 +34,7 @@ private:
     std::unique_ptr<std::istream> owned_;
     std::unique_ptr<CsvStreamReader> csv_;
     std::unique_ptr<WorkbookReader> workbook_;
+    int header_fields_ = -1;  // of a workbook's header row, once read
 };
 
 // The rows after the header, each read into the builder or refused into the
