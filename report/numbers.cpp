@@ -133,7 +133,7 @@ bool DecimalMarks::read(std::string_view text, double& value, std::string& why) 
         const double thousands = is_point ? r.as_comma : r.as_point;
         const double decimal = is_point ? r.as_point : r.as_comma;
         why = " could be " + plain_number(thousands) + " or " + with_mark(decimal, !is_point) +
-              ", and no number of the file before it shows which is its decimal mark; write it "
+              ", and no other number of the file shows which is its decimal mark; write it "
               "without thousands separators (" + plain_number(thousands) + ") or without its last zeros (" +
               with_mark(decimal, !is_point) + ")";
         return false;

@@ -68,7 +68,13 @@ def ods(path):
         z.writestr("content.xml", "<office:document-content/>")
 
 
+def other_zip(path):
+    with zipfile.ZipFile(path, "w") as z:
+        z.writestr("readme.txt", "not a workbook")
+
+
 site("site.xlsx")
 faults("faults.xlsx")
 inline("inline.xlsx")
 ods("site.ods")
+other_zip("other.zip")
