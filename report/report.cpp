@@ -34,10 +34,11 @@ std::string usage_text()
       << "readings (FILE, or - for standard input), with the worksheet's arithmetic.\n"
       << "\n"
       << "The file begins with a header row that names its columns, in any order,\n"
-      << "separated by commas, semicolons or tabs; in a file separated by semicolons\n"
-      << "or tabs a number may have a decimal comma. UTF-8 and UTF-16 are read. A\n"
-      << "column the report does not know is ignored with a warning. An empty field\n"
-      << "is not given. The values are those the worksheet accepts:\n";
+      << "separated by commas, semicolons or tabs; a number takes the decimal mark\n"
+      << "the file's numbers show, the other between thousands (1.300,50). UTF-8,\n"
+      << "UTF-16 and .xlsx workbooks are read. A column the report does not know is\n"
+      << "ignored with a warning. An empty field is not given. The values are those\n"
+      << "the worksheet accepts:\n";
     // Each column on a line of its own, its words after its accepted values.
     constexpr std::size_t words_at = 25;
     for (const InputColumn& c : input_columns) {
