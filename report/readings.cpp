@@ -592,9 +592,11 @@ std::string accepted_values(const InputColumn& c)
 
 bool is_units_row(const Header& header, const CsvRecord& record)
 {
-    if (!record.error.empty() || static_cast<int>(record.fields.size()) != header.fields ||
-        !record.kinds.empty())
+    if (!record.error.empty() || static_cast<int>(record.fields.size()) != header.fields)
         return false;
+    for (const char kind : record.kinds)
+        if (kind != cell_kind::text && kind != cell_kind::empty)
+            return false;
     const std::string& label = record.fields[static_cast<std::size_t>(header.at(Column::guy))];
     if (!label.empty() && label != "-")
         return false;
