@@ -201,6 +201,7 @@ bool CsvStreamReader::fill()
         if (le || be) {
             utf16_ = true;
             big_endian_ = be;
+            encoding_ = be ? "UTF-16BE" : "UTF-16LE";
             const std::size_t skip = (b0 == 0xFF || b0 == 0xFE) ? 2 : 0;
             raw_.assign(block_.begin() + static_cast<std::ptrdiff_t>(skip),
                         block_.begin() + static_cast<std::ptrdiff_t>(end_));

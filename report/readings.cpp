@@ -204,10 +204,12 @@ private:
         default:
             break;
         }
-        std::string why;
-        if (parse_field_number(field, marks_, v, why))
+        const Result<double> number = parse_field_number(field, marks_);
+        if (number) {
+            v = *number;
             return true;
-        refuse(c, (record_.kinds.empty() ? "" : cell + ": ") + quoted(field) + why);
+        }
+        refuse(c, (record_.kinds.empty() ? "" : cell + ": ") + quoted(field) + number.reason());
         return false;
     }
 
@@ -506,12 +508,14 @@ std::string nearest_column(const std::string& name, const std::string& unit)
     return best;
 }
 
-bool parse_field_number(const std::string& text, const DecimalMarks& marks, double& value, std::string& why)
+Result<double> parse_field_number(const std::string& text, const DecimalMarks& marks)
 {
+    double value = 0;
+    std::string why;
     if (marks.read(text, value, why))
-        return true;
+        return value;
     if (why != " is not a number")
-        return false;
+        return Refusal{why};
     // A number grouped by blanks or apostrophes, as some spreadsheets write
     // thousands, is refused as such rather than as no number.
     std::size_t digits = 0;
@@ -526,8 +530,8 @@ bool parse_field_number(const std::string& text, const DecimalMarks& marks, doub
             other = true;
     }
     if (!other && digits > 0 && (grouped || text.find_first_of(".,") != std::string::npos))
-        why = " holds a thousands separator; remove it (write such as 15400 or 1234.5)";
-    return false;
+        return Refusal{" holds a thousands separator; remove it (write such as 15400 or 1234.5)"};
+    return Refusal{why};
 }
 
 const char* column_name(Column c) { return input_column(c).name; }

@@ -6,6 +6,7 @@
 #include "input_items.h"
 #include "numbers.h"
 #include "quantity.h"
+#include "refusal.h"
 #include "units.h"
 
 #include <array>
@@ -375,8 +376,8 @@ bool parse_decimal(const std::string& text, double& value);
 // A number of a site file: as parse_decimal, with the file's decimal mark and
 // the other mark between thousands (DecimalMarks). Refuses other thousands
 // separators, an ambiguous number and a decimal comma in a file separated by
-// commas, with the reason.
-bool parse_field_number(const std::string& text, const DecimalMarks& marks, double& value, std::string& why);
+// commas, with the reason as words after the number (" is not a number").
+Result<double> parse_field_number(const std::string& text, const DecimalMarks& marks);
 
 // The name of a workbook's cell, such as B7 (column from 0, row from 1).
 std::string cell_name(int column, int row);

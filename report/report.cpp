@@ -12,11 +12,7 @@
 #include "text.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <memory>
 #include <optional>
 #include <sstream>
 
@@ -102,11 +98,10 @@ Result<ReadSite> read_site(const std::string& name, std::istream& input, const S
                            const std::string& sheet, std::ostream& err)
 {
     const std::string source = name == "-" ? "standard input" : escaped(name);
-    std::string why;
-    bool unreadable = false;
-    const std::unique_ptr<SiteFile> reader = SiteFile::open(name, input, sheet, why, unreadable);
-    if (!reader)
-        return Refusal{(unreadable ? "cannot read " + source : source) + ": " + escaped(why)};
+    Result<std::unique_ptr<SiteFile>> opened = SiteFile::open(name, source, input, sheet);
+    if (!opened)
+        return Refusal{opened.reason()};
+    const std::unique_ptr<SiteFile> reader = std::move(*opened);
     const auto read_failed = [&] { return Refusal{"cannot read " + source + ": " + reader->read_error()}; };
     CsvRecord record;
     if (!reader->next(record)) {

@@ -12,26 +12,21 @@
 
 SiteFile::~SiteFile() = default;
 
-std::unique_ptr<SiteFile> SiteFile::open(const std::string& name, std::istream& input, const std::string& sheet,
-                                         std::string& error, bool& unreadable)
+Result<std::unique_ptr<SiteFile>> SiteFile::open(const std::string& name, const std::string& source,
+                                                 std::istream& input, const std::string& sheet)
 {
-    unreadable = false;
+    const auto unreadable = [&](const std::string& why) { return Refusal{"cannot read " + source + ": " + why}; };
+    const auto refused = [&](const std::string& why) { return Refusal{source + ": " + escaped(why)}; };
     std::unique_ptr<SiteFile> f(new SiteFile());
     const bool from_input = name == "-";
     std::istream* in = &input;
     if (!from_input) {
         std::error_code ec;
-        if (std::filesystem::is_directory(name, ec)) {
-            unreadable = true;
-            error = "it is a directory";
-            return nullptr;
-        }
+        if (std::filesystem::is_directory(name, ec))
+            return unreadable("it is a directory");
         auto file = std::make_unique<std::ifstream>(name, std::ios::binary);
-        if (!*file) {
-            unreadable = true;
-            error = std::strerror(errno);
-            return nullptr;
-        }
+        if (!*file)
+            return unreadable(std::strerror(errno));
         in = file.get();
         f->owned_ = std::move(file);
     }
@@ -44,32 +39,26 @@ std::unique_ptr<SiteFile> SiteFile::open(const std::string& name, std::istream& 
         in->setstate(std::ios::badbit);
     }
     start.resize(static_cast<std::size_t>(std::max<std::streamsize>(in->gcount(), 0)));
-    if (in->bad()) {
-        unreadable = true;
-        error = errno != 0 ? std::strerror(errno) : "the input cannot be read";
-        return nullptr;
-    }
-    if (looks_like_ole2(start)) {
-        error = "it is an Excel 97-2003 workbook (.xls), which the report does not read; save it as an "
-                "Excel workbook (.xlsx) or as CSV UTF-8 (.csv)";
-        return nullptr;
-    }
+    if (in->bad())
+        return unreadable(errno != 0 ? std::strerror(errno) : "the input cannot be read");
+    if (looks_like_ole2(start))
+        return refused("it is an Excel 97-2003 workbook (.xls), which the report does not read; save it as an "
+                       "Excel workbook (.xlsx) or as CSV UTF-8 (.csv)");
     if (looks_like_zip(start)) {
         std::string bytes;
         if (from_input) {
             bytes = start;
             bytes.append(std::istreambuf_iterator<char>(*in), std::istreambuf_iterator<char>());
         }
-        FileKind kind;
-        f->workbook_ = WorkbookReader::open(from_input ? std::string() : name, std::move(bytes), sheet, kind, error);
-        if (!f->workbook_)
-            return nullptr;
+        Result<std::unique_ptr<WorkbookReader>> workbook =
+            WorkbookReader::open(from_input ? std::string() : name, std::move(bytes), sheet);
+        if (!workbook)
+            return refused(workbook.reason());
+        f->workbook_ = std::move(*workbook);
         return f;
     }
-    if (!sheet.empty()) {
-        error = "--sheet names a sheet of a workbook, and this is a CSV file";
-        return nullptr;
-    }
+    if (!sheet.empty())
+        return refused("--sheet names a sheet of a workbook, and this is a CSV file");
     in->clear(in->rdstate() & std::ios::badbit);
     f->csv_ = std::make_unique<CsvStreamReader>(*in, std::move(start));
     return f;

@@ -6,6 +6,7 @@
 
 #include "csv.h"
 #include "readings.h"
+#include "refusal.h"
 #include "site.h"
 #include "workbook.h"
 
@@ -16,11 +17,11 @@
 
 class SiteFile {
 public:
-    // The file named (standard input for "-"): nothing, after setting
-    // `error` (with "cannot read" when it is not there), when it cannot be
-    // used. `sheet` names the workbook's sheet, empty for the first.
-    static std::unique_ptr<SiteFile> open(const std::string& name, std::istream& input,
-                                          const std::string& sheet, std::string& error, bool& unreadable);
+    // The file named (standard input for "-"), shown as `source` in the
+    // refusal when it cannot be used. `sheet` names the workbook's sheet,
+    // empty for the first.
+    static Result<std::unique_ptr<SiteFile>> open(const std::string& name, const std::string& source,
+                                                  std::istream& input, const std::string& sheet);
     ~SiteFile();
 
     bool next(CsvRecord& record);

@@ -533,13 +533,11 @@ WorkbookReader::WorkbookReader() : state_(std::make_unique<State>()) {}
 
 WorkbookReader::~WorkbookReader() = default;
 
-std::unique_ptr<WorkbookReader> WorkbookReader::open(const std::string& path, std::string bytes,
-                                                     const std::string& sheet, FileKind& kind,
-                                                     std::string& error)
+Result<std::unique_ptr<WorkbookReader>> WorkbookReader::open(const std::string& path, std::string bytes,
+                                                             const std::string& sheet)
 {
     std::unique_ptr<WorkbookReader> reader(new WorkbookReader());
     State& s = *reader->state_;
-    kind = FileKind::other_zip;
     zip_error_t ze;
     zip_error_init(&ze);
     if (!path.empty()) {
@@ -562,34 +560,28 @@ std::unique_ptr<WorkbookReader> WorkbookReader::open(const std::string& path, st
             reader->bytes_.reset(kept);
     }
     if (s.zip.archive == nullptr) {
-        error = std::string("it begins as a zip archive, which cannot be opened: ") + zip_error_strerror(&ze);
+        Refusal why{std::string("it begins as a zip archive, which cannot be opened: ") + zip_error_strerror(&ze)};
         zip_error_fini(&ze);
-        return nullptr;
+        return why;
     }
     zip_error_fini(&ze);
     zip_t* z = s.zip.archive;
     if (!has_entry(z, "xl/workbook.xml")) {
-        if (entry_start(z, "mimetype", 64).starts_with("application/vnd.oasis.opendocument.spreadsheet")) {
-            kind = FileKind::ods;
-            error = "it is an OpenDocument spreadsheet (.ods), which the report does not read; save it as "
-                    "an Excel workbook (.xlsx) or as CSV UTF-8 (.csv)";
-        } else {
-            error = "it is a zip archive, not a workbook (.xlsx) nor a CSV file";
-        }
-        return nullptr;
+        if (entry_start(z, "mimetype", 64).starts_with("application/vnd.oasis.opendocument.spreadsheet"))
+            return Refusal{"it is an OpenDocument spreadsheet (.ods), which the report does not read; save it as "
+                           "an Excel workbook (.xlsx) or as CSV UTF-8 (.csv)"};
+        return Refusal{"it is a zip archive, not a workbook (.xlsx) nor a CSV file"};
     }
-    kind = FileKind::xlsx;
+    std::string error;
     Sheets sheets;
     Relationships rels;
     if (!parse_all(z, "xl/workbook.xml", &sheets, sheets_start, nullptr, nullptr, error) ||
         !parse_all(z, "xl/_rels/workbook.xml.rels", &rels, rels_start, nullptr, nullptr, error) ||
         !parse_all(z, "xl/styles.xml", &s.styles, styles_start, styles_end, nullptr, error))
-        return nullptr;
+        return Refusal{error};
     s.date1904 = sheets.date1904;
-    if (sheets.sheets.empty()) {
-        error = "the workbook has no sheet";
-        return nullptr;
-    }
+    if (sheets.sheets.empty())
+        return Refusal{"the workbook has no sheet"};
     const std::pair<std::string, std::string>* chosen = &sheets.sheets.front();
     if (!sheet.empty()) {
         chosen = nullptr;
@@ -600,8 +592,7 @@ std::unique_ptr<WorkbookReader> WorkbookReader::open(const std::string& path, st
             std::string names;
             for (const auto& sh : sheets.sheets)
                 names += (names.empty() ? "" : ", ") + sh.first;
-            error = "the workbook has no sheet \"" + sheet + "\"; its sheets: " + names;
-            return nullptr;
+            return Refusal{"the workbook has no sheet \"" + sheet + "\"; its sheets: " + names};
         }
     }
     reader->sheet_name_ = chosen->first;
@@ -609,22 +600,16 @@ std::unique_ptr<WorkbookReader> WorkbookReader::open(const std::string& path, st
     for (const auto& [id, target] : rels.targets)
         if (id == chosen->second)
             entry = entry_of_target(target);
-    if (entry.empty() || !has_entry(z, entry.c_str())) {
-        error = "the workbook names sheet \"" + chosen->first + "\" but does not hold it";
-        return nullptr;
-    }
+    if (entry.empty() || !has_entry(z, entry.c_str()))
+        return Refusal{"the workbook names sheet \"" + chosen->first + "\" but does not hold it"};
     // The shared strings are the text of the whole workbook, once each.
     if (!parse_all(z, "xl/sharedStrings.xml", &s.shared, shared_start, shared_end, shared_text, error))
-        return nullptr;
-    if (s.shared.too_long) {
-        error = "the workbook holds a text longer than " + std::to_string(max_line_bytes) + " bytes";
-        return nullptr;
-    }
+        return Refusal{error};
+    if (s.shared.too_long)
+        return Refusal{"the workbook holds a text longer than " + std::to_string(max_line_bytes) + " bytes"};
     s.sheet = std::make_unique<EntryParser>(z, entry, &s, sheet_start, sheet_end, sheet_text);
-    if (!s.sheet->opened()) {
-        error = "the workbook's " + entry + " cannot be opened: " + zip_strerror(z);
-        return nullptr;
-    }
+    if (!s.sheet->opened())
+        return Refusal{"the workbook's " + entry + " cannot be opened: " + zip_strerror(z)};
     return reader;
 }
 

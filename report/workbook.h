@@ -5,14 +5,12 @@
 #pragma once
 
 #include "csv.h"
+#include "refusal.h"
 
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-
-// What a zip archive holds.
-enum class FileKind { xlsx, ods, other_zip };
 
 // By its start alone: a zip archive, an OLE2 compound file (.xls) or text.
 bool looks_like_zip(std::string_view start);
@@ -23,11 +21,10 @@ public:
     ~WorkbookReader();
 
     // The workbook in the file at `path`, or in `bytes` when path is empty;
-    // its first sheet, or the one named `sheet`. Nothing, with the reason,
-    // when it is no workbook or has no such sheet; `kind` says what it is.
-    static std::unique_ptr<WorkbookReader> open(const std::string& path, std::string bytes,
-                                                const std::string& sheet, FileKind& kind,
-                                                std::string& error);
+    // its first sheet, or the one named `sheet`; refused, saying what it
+    // is, when it is no workbook or has no such sheet.
+    static Result<std::unique_ptr<WorkbookReader>> open(const std::string& path, std::string bytes,
+                                                        const std::string& sheet);
 
     // The next row that holds a cell, its fields each a cell (a number as
     // to_chars writes it), its kinds what each cell holds; false at the end
