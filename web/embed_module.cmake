@@ -1,0 +1,15 @@
+# Puts the site report's module (MODULE, one script) into the page's shell
+# (SHELL) where it says <!-- report module -->, writing OUT.
+file(READ ${SHELL} shell)
+file(READ ${MODULE} module)
+string(FIND "${module}" "</script" closes)
+string(FIND "${module}" "{{{" placeholder)
+if(NOT closes EQUAL -1 OR NOT placeholder EQUAL -1)
+  message(FATAL_ERROR "${MODULE} cannot stand inside the page's script element")
+endif()
+string(FIND "${shell}" "<!-- report module -->" marker)
+if(marker EQUAL -1)
+  message(FATAL_ERROR "${SHELL} has no <!-- report module --> for the report's module")
+endif()
+string(REPLACE "<!-- report module -->" "<script>\n${module}\n</script>" page "${shell}")
+file(WRITE ${OUT} "${page}")

@@ -1,0 +1,133 @@
+#include "worksheet_state.h"
+
+#include "worksheet.h"
+
+#include <emscripten.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+Worksheet* served = nullptr;
+
+// The shortest text that reads back as the same double, so that typed again
+// into its row it fits and gives the same value.
+std::string exact_number(double value)
+{
+    char text[32];
+    for (int digits = 1; digits <= 17; ++digits) {
+        std::snprintf(text, sizeof text, "%.*g", digits, value);
+        if (std::strtod(text, nullptr) == value)
+            break;
+    }
+    return text;
+}
+
+std::string json_string(const char* text)
+{
+    std::string out = "\"";
+    for (const char* p = text; *p; ++p) {
+        const auto ch = static_cast<unsigned char>(*p);
+        if (ch == '"' || ch == '\\') {
+            out += '\\';
+            out += static_cast<char>(ch);
+        } else if (ch < 0x20 || ch >= 0x7F) {
+            // Only printable ASCII can be typed into the type's row.
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04x", ch);
+            out += escape;
+        } else {
+            out += static_cast<char>(ch);
+        }
+    }
+    return out + "\"";
+}
+
+// The type as shown, without the blanks that pad it to its field.
+std::string shown_type(const char* type)
+{
+    std::string t(type, strnlen(type, sizeof Worksheet::guy_type - 1));
+    const std::size_t first = t.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return "";
+    return t.substr(first, t.find_last_not_of(' ') - first + 1);
+}
+
+// The number of the guy line table's type the worksheet's type is, or 0.
+int table_type(const Worksheet& ws)
+{
+    const std::string type = shown_type(ws.guy_type);
+    for (int n = 1; n <= wire_type_count && !type.empty(); ++n)
+        if (shown_type(read_wire_type(wire, n).guy_type) == type)
+            return n;
+    return 0;
+}
+
+bool same_characters(const Cell* a, const Cell* b, int count)
+{
+    for (int i = 0; i < count; ++i)
+        if (a[i].ch != b[i].ch)
+            return false;
+    return true;
+}
+
+bool blank(const Cell* cells, int count)
+{
+    for (int i = 0; i < count; ++i)
+        if (cells[i].ch != ' ' && cells[i].ch != 0)
+            return false;
+    return true;
+}
+
+}  // namespace
+
+void serve_worksheet(Worksheet* ws) { served = ws; }
+
+// The worksheet's entries as JSON: each input row's item by its name, 0 for
+// one not given, the type as shown, and the number of its type in the guy
+// line table (0 for another type).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* kalvorin_entries()
+{
+    static std::string json;
+    if (served == nullptr)
+        return "null";
+    json = "{";
+    for (const InputRow& row : input_rows) {
+        json += json_string(row.name) + ":";
+        if (const auto item = number_item(row.item))
+            json += exact_number(served->*item);
+        else
+            json += json_string(shown_type(served->guy_type).c_str());
+        json += ",";
+    }
+    json += "\"wire\":" + std::to_string(table_type(*served)) + "}";
+    return json.c_str();
+}
+
+// Where the worksheet rests, waiting for a key: the 0-based row of the bar
+// when it stands on the Function Menu with its prompt, or on an input row
+// with nothing typed yet; -1 when anything else is on the screen (a table, a
+// page of information, a pop-up, a question, a half-typed entry).
+extern "C" EMSCRIPTEN_KEEPALIVE int kalvorin_at_rest()
+{
+    if (served == nullptr)
+        return -1;
+    const Worksheet& ws = *served;
+    const Cell* shown = ws.vid_base;
+    const Cell* page = ws.page_1.data();
+    const Cell* command = shown + (console_rows - 1) * console_cols;
+    // The worksheet's own second row: no table or page of information over it.
+    if (!same_characters(shown + console_cols, page + console_cols, console_cols))
+        return -1;
+    if (ws.line == function_menu_line)
+        return same_characters(command, page + (console_rows - 1) * console_cols, console_cols) ? ws.line : -1;
+    constexpr int label_cells = 16, entry_col = 17;
+    if (input_row_at(ws.line) == nullptr || !same_characters(command, shown + ws.line * console_cols, label_cells) ||
+        !blank(command + entry_col, console_cols - entry_col) || ws.con.wherex() != entry_col + 1 ||
+        ws.con.wherey() != console_rows)
+        return -1;
+    return ws.line;
+}
