@@ -5,6 +5,8 @@
 
 #include <emscripten.h>
 
+#include <cstdio>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,18 +21,26 @@ std::string column_names;
 
 }  // namespace
 
-// Runs the report on `csv` with the arguments given one a line (the
-// options; the file is always the text given). Returns the report.
-extern "C" EMSCRIPTEN_KEEPALIVE const char* kalvorin_report(const char* csv, const char* options)
+// Runs the report on `csv` as the site file `name` (a file of the page's
+// memory, so that the report names it as it names the file downloaded), with
+// the options given one a line. Returns the report.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* kalvorin_report(const char* name, const char* csv,
+                                                            const char* options)
 {
     std::vector<std::string> args;
     std::istringstream lines(options);
     for (std::string line; std::getline(lines, line);)
         args.push_back(line);
-    args.push_back("-");
-    std::istringstream input(csv);
+    args.push_back("--");
+    args.push_back(name);
     std::ostringstream out, err;
-    report_status = run_report(args, input, out, err);
+    {
+        std::ofstream file(name, std::ios::binary);
+        file << csv;
+    }
+    std::istringstream no_input;
+    report_status = run_report(args, no_input, out, err);
+    std::remove(name);
     report_out = out.str();
     report_err = err.str();
     return report_out.c_str();

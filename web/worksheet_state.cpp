@@ -46,26 +46,6 @@ std::string json_string(const char* text)
     return out + "\"";
 }
 
-// The type as shown, without the blanks that pad it to its field.
-std::string shown_type(const char* type)
-{
-    std::string t(type, strnlen(type, sizeof Worksheet::guy_type - 1));
-    const std::size_t first = t.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return "";
-    return t.substr(first, t.find_last_not_of(' ') - first + 1);
-}
-
-// The number of the guy line table's type the worksheet's type is, or 0.
-int table_type(const Worksheet& ws)
-{
-    const std::string type = shown_type(ws.guy_type);
-    for (int n = 1; n <= wire_type_count && !type.empty(); ++n)
-        if (shown_type(read_wire_type(wire, n).guy_type) == type)
-            return n;
-    return 0;
-}
-
 bool same_characters(const Cell* a, const Cell* b, int count)
 {
     for (int i = 0; i < count; ++i)
@@ -80,6 +60,42 @@ bool blank(const Cell* cells, int count)
         if (cells[i].ch != ' ' && cells[i].ch != 0)
             return false;
     return true;
+}
+
+// The type as shown, without the blanks that pad it to its field.
+std::string shown_type(const char* type)
+{
+    std::string t(type, strnlen(type, sizeof Worksheet::guy_type - 1));
+    const std::size_t first = t.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return "";
+    return t.substr(first, t.find_last_not_of(' ') - first + 1);
+}
+
+// The type as its field shows it. Passing the type's row with an arrow
+// blanks the type the worksheet keeps but leaves its field as it was: the
+// field is what the inspector sees, saves and means.
+std::string field_type(const Worksheet& ws)
+{
+    const InputRow& row = input_row(Item::guy_type);
+    const int first = row.line * console_cols + value_col - 1;
+    // The field as the worksheet begins, before any type is given.
+    if (same_characters(ws.vid_base + first, ws.page_1.data() + first, row.width))
+        return "";
+    char text[sizeof Worksheet::guy_type] = {};
+    for (int c = 0; c < row.width; ++c)
+        text[c] = static_cast<char>(ws.vid_base[first + c].ch);
+    return shown_type(text);
+}
+
+// The number of the guy line table's type the worksheet's type is, or 0.
+int table_type(const Worksheet& ws)
+{
+    const std::string type = field_type(ws);
+    for (int n = 1; n <= wire_type_count && !type.empty(); ++n)
+        if (shown_type(read_wire_type(wire, n).guy_type) == type)
+            return n;
+    return 0;
 }
 
 }  // namespace
@@ -100,7 +116,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* kalvorin_entries()
         if (const auto item = number_item(row.item))
             json += exact_number(served->*item);
         else
-            json += json_string(shown_type(served->guy_type).c_str());
+            json += json_string(field_type(*served).c_str());
         json += ",";
     }
     json += "\"wire\":" + std::to_string(table_type(*served)) + "}";

@@ -255,8 +255,8 @@ describe("the page", { concurrency: 4 }, () => {
     }
   });
 
-  test("is one file of under 1 MB", () => {
-    assert.ok(statSync(html).size < 1024 * 1024, `${statSync(html).size} bytes`);
+  test("is one file of under 1.5 MB, the site report's module in it", () => {
+    assert.ok(statSync(html).size < 1.5 * 1024 * 1024, `${statSync(html).size} bytes`);
     const text = readFileSync(html, "utf8");
     assert.doesNotMatch(text, /<(script|link|img)[^>]+(src|href)="(?!data:)/i, "nothing loaded from elsewhere");
   });
