@@ -302,11 +302,12 @@ Result<Options> parse_options(const std::vector<std::string>& args)
     o.settings.band = o.band;
     if (o.tolerance)
         o.settings.tolerance = *o.tolerance;
-    if (files.size() != 1)
-        return Refusal{files.empty() ? "no site file given (use - for standard input)"
-                                     : "give one site file, not " + std::to_string(files.size())};
-    o.file = files.front();
-    if (o.file == "-" && o.previous == "-")
+    // Whether several files may be given depends on what they hold: the
+    // input's reading says.
+    if (files.empty())
+        return Refusal{"no site file given (use - for standard input)"};
+    o.files = files;
+    if (o.files.front() == "-" && o.previous == "-")
         return Refusal{"the site file and the previous one cannot both be standard input"};
     return o;
 }

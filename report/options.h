@@ -20,7 +20,7 @@
 struct Options {
     Settings settings;
     const Format* format = &default_format();
-    std::string file;
+    std::vector<std::string> files;  // one site file, or saved screens
     std::string previous;  // the earlier inspection's file, when given
     std::string site_name, date, inspector;
     std::string sheet;  // of a workbook; its first when empty

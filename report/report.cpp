@@ -6,6 +6,7 @@
 #include "options.h"
 #include "readings.h"
 #include "refusal.h"
+#include "screen_file.h"
 #include "since.h"
 #include "site_file.h"
 #include "site.h"
@@ -94,11 +95,22 @@ struct ReadSite {
 
 // The site of one file (or standard input for "-"), each refused row named
 // on `err`; refused, with the message, when the file cannot be used.
-Result<ReadSite> read_site(const std::string& name, std::istream& input, const Settings& settings,
+Result<ReadSite> read_site(const std::vector<std::string>& names, std::istream& input, const Settings& settings,
                            const std::string& sheet, std::ostream& err)
 {
-    const std::string source = name == "-" ? "standard input" : escaped(name);
-    Result<std::unique_ptr<SiteFile>> opened = SiteFile::open(name, source, input, sheet);
+    // Saved screens are read as the site file they make.
+    ScreenSite screens;
+    const Result<bool> from_screens = read_screens(names, screens, err);
+    if (!from_screens)
+        return Refusal{from_screens.reason()};
+    const bool screens_read = *from_screens;
+    if (screens_read && !sheet.empty())
+        return Refusal{screens.source + ": --sheet names a sheet of a workbook, and these are saved screens"};
+    std::istringstream screen_csv(screens.csv);
+    const std::string& name = names.front();
+    const std::string source = screens_read ? screens.source : name == "-" ? "standard input" : escaped(name);
+    Result<std::unique_ptr<SiteFile>> opened = screens_read ? SiteFile::open("-", source, screen_csv, "")
+                                                            : SiteFile::open(name, source, input, sheet);
     if (!opened)
         return Refusal{opened.reason()};
     const std::unique_ptr<SiteFile> reader = std::move(*opened);
@@ -137,7 +149,8 @@ Result<ReadSite> read_site(const std::string& name, std::istream& input, const S
         read_rows(*reader, header, has_first_row ? &first_row : nullptr, builder, refusals);
     if (!reader->read_error().empty())
         return read_failed();
-    ReadSite read{builder.finish(), source, refusals.rows(), refusals.messages(), refusals.not_kept()};
+    ReadSite read{builder.finish(), source, refusals.rows() + screens.refused, refusals.messages(),
+                  refusals.not_kept()};
     for (const Problem& p : read.messages)
         err << message_of(source, p) << "; row left out\n";
     if (read.messages_not_kept > 0)
@@ -159,16 +172,21 @@ Result<ReadSite> read_site(const std::string& name, std::istream& input, const S
 int run_report(const std::vector<std::string>& args, std::istream& input, std::ostream& out,
                std::ostream& err)
 {
-    const Result<Options> options = parse_options(args);
-    if (!options) {
-        err << program << ": " << escaped(options.reason()) << "\nTry '" << program << " --help'.\n";
+    const auto usage_refused = [&](const std::string& reason) {
+        err << program << ": " << escaped(reason) << "\nTry '" << program << " --help'.\n";
         return exit_status::no_report;
-    }
+    };
+    const Result<Options> options = parse_options(args);
+    if (!options)
+        return usage_refused(options.reason());
     if (options->help) {
         out << usage_text();
         return exit_status::ok;
     }
-    Result<ReadSite> site = read_site(options->file, input, options->settings, options->sheet, err);
+    // Several files are the screens the worksheet saved, each a guy.
+    if (options->files.size() > 1 && !std::all_of(options->files.begin(), options->files.end(), is_screen_file))
+        return usage_refused("give one site file, not " + std::to_string(options->files.size()));
+    Result<ReadSite> site = read_site(options->files, input, options->settings, options->sheet, err);
     if (!site) {
         err << program << ": " << site.reason() << "\n";
         return exit_status::no_report;
@@ -184,7 +202,7 @@ int run_report(const std::vector<std::string>& args, std::istream& input, std::o
     std::optional<Since> since;
     long long refused = site->refused;
     if (!options->previous.empty()) {
-        Result<ReadSite> earlier = read_site(options->previous, input, options->settings, "", err);
+        Result<ReadSite> earlier = read_site({options->previous}, input, options->settings, "", err);
         if (!earlier) {
             err << program << ": " << earlier.reason() << "\n";
             return exit_status::no_report;

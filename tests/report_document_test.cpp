@@ -82,7 +82,7 @@ TEST(ReportOptions, EachOptionTakesItsValue)
     EXPECT_EQ(o->settings.band_low, 5);
     EXPECT_EQ(o->settings.band_high, 12);
     EXPECT_EQ(o->site_name, "Hill");
-    EXPECT_EQ(o->file, "f");
+    EXPECT_EQ(o->files, std::vector<std::string>{"f"});
 }
 
 // Every format of the table is taken by --format under each of its names
