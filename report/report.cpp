@@ -27,6 +27,7 @@ std::string usage_text()
 {
     std::ostringstream u;
     u << "Usage: " << program << " [options] FILE\n"
+      << "       " << program << " [options] SCREEN... | FOLDER\n"
       << "Reports the guy tensions of a whole tower site from a CSV file of field\n"
       << "readings (FILE, or - for standard input), with the worksheet's arithmetic.\n"
       << "\n"
@@ -55,6 +56,11 @@ std::string usage_text()
       << "but must not differ. A guy measured by both intercept values shows the\n"
       << "tension of each and their difference. Guys whose heights differ by less\n"
       << "than the level tolerance are one level, unless a level column says.\n"
+      << "\n"
+      << "Screens the worksheet saved with S (1,968 bytes each) are readings too:\n"
+      << "one, several, or a folder of them (its files laid out as screens), each a\n"
+      << "guy named by its file without the extension. A screen that is not the\n"
+      << "worksheet's is left out, naming the first row that differs.\n"
       << "\n"
       << "A file is in feet and pounds or in metres, kilograms and kilonewtons (the\n"
       << "_m, _kg_per_m, _kn, _c, _mpa, _mm2 columns), never both.\n"

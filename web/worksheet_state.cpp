@@ -1,5 +1,7 @@
 #include "worksheet_state.h"
 
+#include "input_layout.h"
+#include "wire_type.h"
 #include "worksheet.h"
 
 #include <emscripten.h>
@@ -93,7 +95,7 @@ int table_type(const Worksheet& ws)
 {
     const std::string type = field_type(ws);
     for (int n = 1; n <= wire_type_count && !type.empty(); ++n)
-        if (shown_type(read_wire_type(wire, n).guy_type) == type)
+        if (shown_type(wire_types[n - 1].description) == type)
             return n;
     return 0;
 }
@@ -112,7 +114,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* kalvorin_entries()
         return "null";
     json = "{";
     for (const InputRow& row : input_rows) {
-        json += json_string(row.name) + ":";
+        json += json_string(row.facts().name) + ":";
         if (const auto item = number_item(row.item))
             json += exact_number(served->*item);
         else
