@@ -143,7 +143,8 @@ std::vector<fs::path> folder_screens(const fs::path& folder, std::error_code& ec
 bool is_screen_file(const std::string& path)
 {
     std::error_code ec;
-    if (!fs::is_regular_file(path, ec) || fs::file_size(path, ec) != static_cast<std::uintmax_t>(screen_file_size))
+    if (!fs::is_regular_file(path, ec) ||
+        fs::file_size(path, ec) != static_cast<std::uintmax_t>(screen_file_size))
         return false;
     std::string why;
     const std::optional<std::string> bytes = contents(path, why);
@@ -163,7 +164,8 @@ Result<bool> read_screens(const std::vector<std::string>& names, ScreenSite& sit
         // A folder without saved screens is refused as a directory.
         if (files.empty())
             return false;
-    } else if (names.size() > 1 || (names.size() == 1 && names.front() != "-" && is_screen_file(names.front()))) {
+    } else if (names.size() > 1 ||
+               (names.size() == 1 && names.front() != "-" && is_screen_file(names.front()))) {
         files.assign(names.begin(), names.end());
     } else {
         return false;
@@ -175,8 +177,9 @@ Result<bool> read_screens(const std::vector<std::string>& names, ScreenSite& sit
         site.csv += column_name(c.column);
     }
     site.csv += '\n';
-    site.source = folder ? escaped(names.front())
-                         : files.size() == 1 ? escaped(names.front()) : std::to_string(files.size()) + " saved screens";
+    site.source = folder              ? escaped(names.front())
+                  : files.size() == 1 ? escaped(names.front())
+                                      : std::to_string(files.size()) + " saved screens";
     int read = 0;
     for (const fs::path& path : files) {
         std::string why;

@@ -53,7 +53,7 @@ void save_guy(const fs::path& dir, const std::string& name, const std::vector<st
         if (!value.empty())
             rig.keys.type(value + "\r");
     }
-    rig.keys.press(key::down);   // back to the Function Menu
+    rig.keys.press(key::down);  // back to the Function Menu
     if (wire != 0)
         rig.keys.type(std::string(1, 'G').append(std::to_string(wire)).append("\r"));
     rig.keys.type(std::string(1, 'S').append(name).append("\r"));
@@ -126,7 +126,8 @@ TEST_F(SavedScreens, AFolderOfThemIsASiteWhoseWorksheetColumnsAreTheScreensNumbe
         EXPECT_EQ(row.at("wire"), g.wire ? std::to_string(g.wire) : "") << g.name;
     }
     // Its level found from its height: the two guys 400 ft up are one.
-    EXPECT_EQ(guys.at("L1-N").at("level_pulse_spread_percent"), guys.at("L1-SE").at("level_pulse_spread_percent"));
+    EXPECT_EQ(guys.at("L1-N").at("level_pulse_spread_percent"),
+              guys.at("L1-SE").at("level_pulse_spread_percent"));
     EXPECT_NE(guys.at("L1-N").at("level_pulse_spread_percent"), "");
     EXPECT_EQ(guys.at("L2 west").at("level_pulse_spread_percent"), "");
 }
@@ -136,9 +137,19 @@ TEST_F(SavedScreens, OneOrSeveralFilesAndEveryFormat)
     const ReportRun one = run_args({"--format", "csv", screen(site_guys[0]).string()});
     ASSERT_EQ(one.status, exit_status::ok) << one.err;
     EXPECT_EQ(csv_by_guy(one.out).size(), 1u);
-    for (const char* format : {"text", "md", "csv", "json", "html"}) {
-        const ReportRun r = run_args({"--format", format, screen(site_guys[0]).string(), screen(site_guys[2]).string()});
+    // Every format, by name: the format table's header cannot be included
+    // beside the console's, whose Cell its document's would clash with.
+    for (const std::string format : {"text", "md", "csv", "json", "html", "xlsx"}) {
+        const ReportRun r = run_args(
+            {"--format", format, screen(site_guys[0]).string(), screen(site_guys[2]).string()});
+        if (format == "xlsx" && r.err.find("--format xlsx: ") != std::string::npos)
+            continue;  // built without libxlsxwriter
         EXPECT_EQ(r.status, exit_status::ok) << format << ": " << r.err;
+        // A workbook is compressed: only that it was written.
+        if (format == "xlsx") {
+            EXPECT_EQ(r.out.substr(0, 2), "PK") << format;
+            continue;
+        }
         EXPECT_NE(r.out.find("L1-N"), std::string::npos) << format;
         EXPECT_NE(r.out.find("L2 west"), std::string::npos) << format;
         EXPECT_EQ(r.out.find("L1-SE"), std::string::npos) << format;
@@ -146,16 +157,15 @@ TEST_F(SavedScreens, OneOrSeveralFilesAndEveryFormat)
     // A CSV among the screens is not a site of screens.
     const ReportRun mixed = run_args({screen(site_guys[0]).string(), EXAMPLES_DIR "/site.csv"});
     EXPECT_EQ(mixed.status, exit_status::no_report);
-    EXPECT_NE(mixed.err.find("give one site file, not 2"), std::string::npos)
-        << mixed.err;
+    EXPECT_NE(mixed.err.find("give one site file, not 2"), std::string::npos) << mixed.err;
 }
 
 // A screen changed in one place, and what the report says of it.
 struct Damage {
     const char* what;
-    int row;            // 1-based, of the screen's 24
-    int col;            // 1-based
-    const char* text;   // written there
+    int row;           // 1-based, of the screen's 24
+    int col;           // 1-based
+    const char* text;  // written there
     const char* message;
 };
 
@@ -197,7 +207,7 @@ TEST_F(SavedScreens, AFolderTakesItsScreensOnly)
 {
     std::ofstream(dir.path / "notes.csv") << "guy,pulses\nX,3\n";
     std::string cut = contents(screen(site_guys[0]));
-    cut.replace(2 * 82 + 80, 2, "\n\n");   // a row ended otherwise: not laid out as a screen
+    cut.replace(2 * 82 + 80, 2, "\n\n");  // a row ended otherwise: not laid out as a screen
     std::ofstream(dir.path / "CUT.TXT", std::ios::binary) << cut;
     const ReportRun r = run_args({"--format", "csv", dir.path.string()});
     EXPECT_EQ(r.status, exit_status::ok) << r.err;

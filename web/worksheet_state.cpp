@@ -141,9 +141,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE int kalvorin_at_rest()
     if (!same_characters(shown + console_cols, page + console_cols, console_cols))
         return -1;
     if (ws.line == function_menu_line)
-        return same_characters(command, page + (console_rows - 1) * console_cols, console_cols) ? ws.line : -1;
+        return same_characters(command, page + (console_rows - 1) * console_cols, console_cols) ? ws.line
+                                                                                                : -1;
     constexpr int label_cells = 16, entry_col = 17;
-    if (input_row_at(ws.line) == nullptr || !same_characters(command, shown + ws.line * console_cols, label_cells) ||
+    if (input_row_at(ws.line) == nullptr ||
+        !same_characters(command, shown + ws.line * console_cols, label_cells) ||
         !blank(command + entry_col, console_cols - entry_col) || ws.con.wherex() != entry_col + 1 ||
         ws.con.wherey() != console_rows)
         return -1;

@@ -58,7 +58,8 @@ std::string not_the_worksheets(int line, const std::string& row)
 // worksheet's placeholder).
 std::string field_word(const std::string& row, int line)
 {
-    const std::string field = row.substr(value_first, static_cast<std::size_t>(drawing_col(line) - value_first));
+    const std::string field = row.substr(value_first,
+                                         static_cast<std::size_t>(drawing_col(line) - value_first));
     const std::string words = trimmed(field);
     const std::string word = words.substr(0, words.find(' '));
     return word.find_first_of("#_") == std::string::npos ? word : "";
@@ -108,7 +109,8 @@ std::optional<SavedScreen> read_saved_screen(const std::array<std::string, saved
     const InputRow& type_row = input_row(Item::guy_type);
     const std::string type = rows[static_cast<std::size_t>(type_row.line)].substr(
         static_cast<std::size_t>(field_col - 1), static_cast<std::size_t>(type_row.width));
-    if (type != std::string(page_1_text[type_row.line] + field_col - 1, static_cast<std::size_t>(type_row.width)))
+    if (type !=
+        std::string(page_1_text[type_row.line] + field_col - 1, static_cast<std::size_t>(type_row.width)))
         screen.type = trimmed(type);
     return screen;
 }
