@@ -158,6 +158,11 @@ TEST_F(SavedScreens, OneOrSeveralFilesAndEveryFormat)
     const ReportRun mixed = run_args({screen(site_guys[0]).string(), EXAMPLES_DIR "/site.csv"});
     EXPECT_EQ(mixed.status, exit_status::no_report);
     EXPECT_NE(mixed.err.find("give one site file, not 2"), std::string::npos) << mixed.err;
+    // Screens have no sheets.
+    const ReportRun sheet = run_args({"--sheet", "Guys", screen(site_guys[0]).string()});
+    EXPECT_EQ(sheet.status, exit_status::no_report);
+    EXPECT_NE(sheet.err.find("--sheet names a sheet of a workbook, and these are saved screens"), std::string::npos)
+        << sheet.err;
 }
 
 // A screen changed in one place, and what the report says of it.
