@@ -1,5 +1,7 @@
 #include "document.h"
 
+#include "plumb_report.h"
+
 #include "calc_core.h"
 #include "pulse.h"
 #include "text.h"
@@ -13,20 +15,19 @@
 #include <memory>
 #include <span>
 
+std::string quantity_text(double us, Quantity q, int decimals, Units units)
+{
+    const bool si = units == Units::si;
+    return fixed(si ? to_si(q, us) : us, si ? si_decimals(q, decimals) : decimals) + " " +
+           (si ? names_of(q).si_unit : names_of(q).us_unit);
+}
+
 namespace {
 
 const std::vector<const Problem*>* refused_rows_of(const RefusedOf& of, const Guy& g)
 {
     const auto at = of.find(g.label);
     return at == of.end() ? nullptr : &at->second;
-}
-
-// A value of a quantity in the report's units with its unit: "60.0 F".
-std::string quantity_text(double us, Quantity q, int decimals, Units units)
-{
-    const bool si = units == Units::si;
-    return fixed(si ? to_si(q, us) : us, si ? si_decimals(q, decimals) : decimals) + " " +
-           (si ? names_of(q).si_unit : names_of(q).us_unit);
 }
 
 // The name of an input column in a file of these units.
@@ -441,6 +442,8 @@ std::vector<Section> sections_of(const Document& d, const RefusedOf& of)
         sections.push_back(unusable_section(d, of));
     if (d.heading.since != nullptr)
         sections.push_back(since_section(d, *d.heading.since));
+    if (d.heading.plumb != nullptr)
+        sections.push_back(plumb_section(d, *d.heading.plumb));
     return sections;
 }
 

@@ -20,10 +20,13 @@
 #include <unordered_map>
 #include <vector>
 
+struct PlumbReport;
+
 struct ReportHeading {
     std::string source;  // the file name as shown (escaped), or "standard input"
     long long refused = 0;  // rows left out
     const Since* since = nullptr;  // the earlier inspection, when one is given
+    const PlumbReport* plumb = nullptr;  // the mast's shape, when a plumb file is given
     // The title block, as given (not yet escaped).
     std::string site_name = {}, date = {}, inspector = {};
     // The messages of the refused rows, by line, as many as are kept; and
@@ -171,6 +174,9 @@ std::string cell_text(const DocColumn& c, const Value& v);
 // The same as the tables print it: a marked column's mark before its
 // number, the numbers right-aligned after it.
 std::string table_text(const DocColumn& c, const Cell& cell);
+
+// A value of a quantity in the report's units with its unit: "60.0 F".
+std::string quantity_text(double us, Quantity q, int decimals, Units units);
 
 // A column of the guy tables from its record, in these units.
 DocColumn doc_column(const OutputColumn& c);

@@ -3,6 +3,7 @@
 // self-contained (inline style and SVG, nothing loaded) and printable.
 #include "formats.h"
 #include "html.h"
+#include "plumb_report.h"
 #include "text.h"
 
 #include <algorithm>
@@ -68,6 +69,13 @@ p,li{overflow-wrap:anywhere}
 .chart .outside{fill:#c0392b}
 .chart .previous{fill:none;stroke:#555;stroke-width:1.5}
 .chart .moved-line{stroke:#999;stroke-width:1}
+.chart .unsure{fill:#d68910}
+.chart .mast{fill:none;stroke:#1f5fa8;stroke-width:1.5}
+.chart .error-bar{stroke:#333;stroke-width:1}
+.chart .pull{stroke:#8e44ad;stroke-width:2}
+.profiles{display:grid;grid-template-columns:repeat(auto-fit,minmax(260px,1fr));gap:.5em}
+.profile{margin:0}
+.profile figcaption{font-size:.85em;color:#333}
 .legend{display:flex;flex-wrap:wrap;gap:.2em 1.2em;font-size:.9em;margin:.2em 0 .6em;padding:0;list-style:none}
 .legend svg{vertical-align:middle}
 .wrap{overflow-x:auto;max-width:100%}
@@ -581,6 +589,8 @@ Result<> write_html(std::ostream& out, const Document& d)
     write_heading(out, d.site, h);
     write_summary(out, d);
     write_levels(out, d);
+    if (h.plumb != nullptr)
+        write_plumb_html(out, d, *h.plumb);
     if (h.since != nullptr)
         write_since(out, d.site, *h.since);
     write_refused(out, h);

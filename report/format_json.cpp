@@ -1,6 +1,7 @@
 // The report as JSON: the settings, every guy with every result, the levels
 // and the previous inspection.
 #include "formats.h"
+#include "plumb_report.h"
 
 #include <span>
 
@@ -173,6 +174,10 @@ Result<> write_json(std::ostream& out, const Document& d)
     write_list(top.begin("levels"), site.levels.size(), [&](std::size_t i) { write_level(out, d, site.levels[i]); });
     if (h.since != nullptr)
         write_since(top.begin("previous"), site, *h.since);
+    if (h.plumb != nullptr) {
+        write_plumb_json(top.begin("plumb"), d, *h.plumb);
+        write_plumb_json_notes(top.begin("plumb_file"), d, *h.plumb);
+    }
     top.close();
     out << '\n';
     return {};

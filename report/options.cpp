@@ -249,6 +249,37 @@ const Option options[] = {
      take_previous},
     {"--sheet", nullptr, "NAME", "the sheet of a workbook to read (default its first)",
      "the sheet of a workbook\n.I FILE\nto read (default its first); refused for a CSV file.", take_sheet},
+    {"--plumb", nullptr, "FILE",
+     "theodolite readings of the mast: its offset, plumb,\nlinearity and twist at each elevation sighted, beside\n"
+     "its guy levels' pulls",
+     "theodolite readings of the mast, one row for each station and elevation\nsighted (see\n.BR \"THE MAST'S SHAPE\" ):\n"
+     "the report adds the offset of the mast's centre line from its base centre\nat each elevation, its plumb "
+     "against 1/400 of the height, its linearity\nagainst 1/1000 of the span between guy levels, and its twist.",
+     [](Options& o, const std::string& v) {
+         if (v.empty())
+             return Result<>(Refusal{"--plumb needs the file of theodolite readings"});
+         o.plumb = v;
+         return Result<>();
+     }},
+    {"--plumb-csv", nullptr, "FILE", "with --format csv: the mast's elevations as a CSV\nfile of their own",
+     "write the mast's elevations, in the columns of the JSON report's\n.B plumb\nmember, to\n.I FILE\nas CSV "
+     "(the CSV report holds one table: the guys).",
+     [](Options& o, const std::string& v) {
+         if (v.empty())
+             return Result<>(Refusal{"--plumb-csv needs the name of the file to write"});
+         o.plumb_csv = v;
+         return Result<>();
+     }},
+    {"--twist-limit-deg", nullptr, "DEG", "the twist allowed from the base, degrees (no verdict\nwithout it)",
+     "judge the twist of the mast from its base against\n.I DEG\ndegrees either way; without it the twist is "
+     "shown without a verdict, since no\nstandard the report knows gives a fixed limit.",
+     [](Options& o, const std::string& v) {
+         double d = 0;
+         if (!parse_decimal(v, d) || !(d > 0) || d > 45)
+             return Result<>(Refusal{"--twist-limit-deg takes degrees above 0 and up to 45, not \"" + v + "\""});
+         o.twist_limit_deg = d;
+         return Result<>();
+     }},
     {"--site", nullptr, "NAME", nullptr, nullptr,
      [](Options& o, const std::string& v) { o.site_name = v; return Result<>(); }},
     {"--date", nullptr, "DATE", nullptr, nullptr,
@@ -307,6 +338,10 @@ Result<Options> parse_options(const std::vector<std::string>& args)
     if (files.empty())
         return Refusal{"no site file given (use - for standard input)"};
     o.files = files;
+    if (!o.plumb_csv.empty() && o.plumb.empty())
+        return Refusal{"--plumb-csv writes the elevations of --plumb FILE, which is not given"};
+    if (o.plumb == "-")
+        return Refusal{"--plumb reads a file, not standard input"};
     if (o.files.front() == "-" && o.previous == "-")
         return Refusal{"the site file and the previous one cannot both be standard input"};
     return o;

@@ -22,6 +22,8 @@ struct Options {
     const Format* format = &default_format();
     std::vector<std::string> files;  // one site file, or saved screens
     std::string previous;  // the earlier inspection's file, when given
+    std::string plumb, plumb_csv;  // the mast's theodolite readings, and where to write its elevations
+    std::optional<double> twist_limit_deg;
     std::string site_name, date, inspector;
     std::string sheet;  // of a workbook; its first when empty
     bool help = false;

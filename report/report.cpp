@@ -4,6 +4,7 @@
 #include "document.h"
 #include "formats.h"
 #include "options.h"
+#include "plumb_report.h"
 #include "readings.h"
 #include "refusal.h"
 #include "screen_file.h"
@@ -217,9 +218,26 @@ int run_report(const std::vector<std::string>& args, std::istream& input, std::o
         since = since_of(site->site, std::move(earlier->site), earlier->source);
         heading.since = &*since;
     }
-    if (const Result<> written = options->format->write(out, Document(site->site, heading)); !written) {
+    std::optional<PlumbReport> plumb;
+    if (!options->plumb.empty()) {
+        Result<PlumbReport> read = read_plumb_report(options->plumb, site->site, options->twist_limit_deg, err);
+        if (!read) {
+            err << program << ": " << read.reason() << "\n";
+            return exit_status::no_report;
+        }
+        refused += static_cast<long long>(read->refused.size());
+        plumb = std::move(*read);
+        heading.plumb = &*plumb;
+    }
+    const Document document(site->site, heading);
+    if (const Result<> written = options->format->write(out, document); !written) {
         err << program << ": " << written.reason() << "; no report\n";
         return exit_status::no_report;
     }
+    if (plumb && !options->plumb_csv.empty())
+        if (const Result<> written = write_plumb_csv(options->plumb_csv, document, *plumb); !written) {
+            err << program << ": " << written.reason() << "\n";
+            return exit_status::no_report;
+        }
     return refused == 0 && site->judged ? exit_status::ok : exit_status::rows_left_out;
 }

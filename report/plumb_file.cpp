@@ -1,0 +1,242 @@
+#include "plumb_file.h"
+
+#include "csv.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cmath>
+#include <map>
+
+namespace {
+
+std::string lower_trimmed(std::string s)
+{
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+    return s;
+}
+
+const PlumbColumnInfo& info(PlumbColumn c) { return plumb_columns[static_cast<int>(c)]; }
+
+struct PlumbHeader {
+    std::array<int, plumb_column_count> position{};
+    Units units = Units::none;
+    char separator = ',';
+    int at(PlumbColumn c) const { return position[static_cast<int>(c)]; }
+};
+
+Result<PlumbHeader> read_plumb_header(const CsvRecord& record, char separator, std::vector<std::string>& warnings)
+{
+    PlumbHeader h;
+    h.position.fill(-1);
+    h.separator = separator;
+    for (std::size_t i = 0; i < record.fields.size(); ++i) {
+        const std::string name = lower_trimmed(record.fields[i]);
+        if (name.empty())
+            continue;
+        bool known = false;
+        for (const PlumbColumnInfo& c : plumb_columns) {
+            for (const Units u : {Units::us, Units::si}) {
+                if (name != name_in(c.name, c.quantity, u))
+                    continue;
+                if (h.position[static_cast<int>(c.column)] >= 0)
+                    return Refusal{"the header names " + name + " twice"};
+                if (c.quantity != Quantity::none) {
+                    if (h.units != Units::none && h.units != u)
+                        return Refusal{"the header mixes feet and metres (" + name +
+                                       "): give every length in one of them"};
+                    h.units = u;
+                }
+                h.position[static_cast<int>(c.column)] = static_cast<int>(i);
+                known = true;
+                break;
+            }
+            if (known)
+                break;
+        }
+        if (!known)
+            warnings.push_back("column " + name + " is not a column of a plumb file: it is not used");
+    }
+    if (h.units == Units::none)
+        h.units = Units::us;
+    std::string missing;
+    for (const PlumbColumn c : {PlumbColumn::station, PlumbColumn::station_azimuth_deg,
+                                PlumbColumn::station_distance_ft, PlumbColumn::elevation_ft})
+        if (h.at(c) < 0)
+            missing += (missing.empty() ? "" : ", ") + name_in(info(c).name, info(c).quantity, h.units);
+    if (h.at(PlumbColumn::centre_angle_deg) < 0 &&
+        (h.at(PlumbColumn::left_leg_angle_deg) < 0 || h.at(PlumbColumn::right_leg_angle_deg) < 0))
+        missing += std::string(missing.empty() ? "" : ", ") +
+                   "centre_angle_deg (or left_leg_angle_deg and right_leg_angle_deg)";
+    if (!missing.empty())
+        return Refusal{"the header lacks " + missing};
+    return h;
+}
+
+struct Given {
+    std::string text;
+    std::optional<double> value;
+};
+
+// One row of the file, its numbers in feet, or the problem that keeps it out.
+struct PlumbRow {
+    std::string station;
+    double azimuth = 0, distance = 0;
+    double azimuth_half = 0, distance_half = 0;
+    Sighting sighting;
+};
+
+Result<PlumbRow> read_plumb_row(const PlumbHeader& h, const CsvRecord& r, std::string& column)
+{
+    std::array<Given, plumb_column_count> f;
+    for (const PlumbColumnInfo& c : plumb_columns) {
+        const int at = h.at(c.column);
+        if (at < 0 || static_cast<std::size_t>(at) >= r.fields.size())
+            continue;
+        Given& out = f[static_cast<int>(c.column)];
+        out.text = r.fields[static_cast<std::size_t>(at)];
+        if (out.text.empty() || c.column == PlumbColumn::station)
+            continue;
+        double v = 0;
+        std::string why;
+        column = name_in(c.name, c.quantity, h.units);
+        if (!parse_field_number(out.text, h.separator, v, why))
+            return Refusal{why.empty() ? "\"" + out.text + "\" is not a number" : why};
+        if (!std::isfinite(v))
+            return Refusal{"\"" + out.text + "\" is not a number"};
+        out.value = c.quantity == Quantity::none || h.units == Units::us ? v : from_si(c.quantity, v);
+    }
+    column.clear();
+    PlumbRow row;
+    row.station = f[static_cast<int>(PlumbColumn::station)].text;
+    column = "station";
+    if (row.station.empty())
+        return Refusal{"the station's label is empty"};
+    const auto need = [&](PlumbColumn c) -> Result<double> {
+        column = name_in(info(c).name, info(c).quantity, h.units);
+        const Given& x = f[static_cast<int>(c)];
+        if (!x.value)
+            return Refusal{"empty: the column gives every row its value"};
+        return *x.value;
+    };
+    const Result<double> az = need(PlumbColumn::station_azimuth_deg);
+    if (!az)
+        return Refusal{az.reason()};
+    const Result<double> dist = need(PlumbColumn::station_distance_ft);
+    if (!dist)
+        return Refusal{dist.reason()};
+    if (*dist <= 0)
+        return Refusal{"the station stands at the mast: its distance must be above 0"};
+    const Result<double> el = need(PlumbColumn::elevation_ft);
+    if (!el)
+        return Refusal{el.reason()};
+    if (*el < 0)
+        return Refusal{"an elevation below the base: 0 is the base"};
+    row.azimuth = *az;
+    row.distance = *dist;
+    row.azimuth_half = written_half_width(f[static_cast<int>(PlumbColumn::station_azimuth_deg)].text);
+    row.distance_half = written_half_width(f[static_cast<int>(PlumbColumn::station_distance_ft)].text);
+    if (h.units == Units::si)
+        row.distance_half = from_si(Quantity::length, row.distance_half);
+    Sighting& s = row.sighting;
+    s.elevation_ft = *el;
+    s.centre_deg = f[static_cast<int>(PlumbColumn::centre_angle_deg)].value;
+    s.left_leg_deg = f[static_cast<int>(PlumbColumn::left_leg_angle_deg)].value;
+    s.right_leg_deg = f[static_cast<int>(PlumbColumn::right_leg_angle_deg)].value;
+    s.face_width_ft = f[static_cast<int>(PlumbColumn::face_width_ft)].value;
+    column = "left_leg_angle_deg";
+    if (s.left_leg_deg.has_value() != s.right_leg_deg.has_value())
+        return Refusal{"a leg read without the other: the two legs of a face go together"};
+    column = "centre_angle_deg";
+    if (!s.centre_deg && !s.left_leg_deg)
+        return Refusal{"no reading: give the centre line, or both legs"};
+    column.clear();
+    // The angles of a row share the theodolite's resolution: the finest of
+    // them as written.
+    double half = 0;
+    for (const PlumbColumn c :
+         {PlumbColumn::centre_angle_deg, PlumbColumn::left_leg_angle_deg, PlumbColumn::right_leg_angle_deg}) {
+        const Given& x = f[static_cast<int>(c)];
+        if (x.value) {
+            const double w = written_half_width(x.text);
+            half = half == 0 ? w : std::min(half, w);
+        }
+    }
+    s.angle_half_width_deg = half;
+    return row;
+}
+
+}  // namespace
+
+double written_half_width(const std::string& text)
+{
+    std::size_t end = text.find_first_of("eE");
+    const std::string mantissa = text.substr(0, end);
+    int exponent = 0;
+    if (end != std::string::npos)
+        exponent = std::atoi(text.c_str() + end + 1);
+    const std::size_t mark = mantissa.find_first_of(".,");
+    const int decimals = mark == std::string::npos ? 0 : static_cast<int>(mantissa.size() - mark - 1);
+    return 0.5 * std::pow(10.0, exponent - decimals);
+}
+
+Result<PlumbFile> read_plumb_file(std::istream& in)
+{
+    PlumbFile file;
+    CsvStreamReader reader(in);
+    CsvRecord record;
+    if (!reader.next(record)) {
+        if (!reader.read_error().empty())
+            return Refusal{reader.read_error()};
+        return Refusal{"the file is empty: it needs a header and a row for each sighting"};
+    }
+    if (!record.error.empty())
+        return Refusal{"line " + std::to_string(record.line) + ": " + record.error};
+    Result<PlumbHeader> header = read_plumb_header(record, reader.separator(), file.warnings);
+    if (!header)
+        return Refusal{header.reason()};
+    file.units = header->units;
+    std::map<std::string, std::size_t> by_label;
+    while (reader.next(record)) {
+        if (!record.error.empty()) {
+            file.refused.emplace_back(record.line, "", record.error);
+            continue;
+        }
+        std::string column;
+        Result<PlumbRow> row = read_plumb_row(*header, record, column);
+        if (!row) {
+            file.refused.emplace_back(record.line, column, row.reason());
+            continue;
+        }
+        auto [it, added] = by_label.emplace(row->station, file.stations.size());
+        if (added) {
+            Station s;
+            s.label = row->station;
+            s.azimuth_deg = row->azimuth;
+            s.distance_ft = row->distance;
+            s.azimuth_half_width_deg = row->azimuth_half;
+            s.distance_half_width_ft = row->distance_half;
+            file.stations.push_back(s);
+        }
+        Station& s = file.stations[it->second];
+        if (row->azimuth != s.azimuth_deg || row->distance != s.distance_ft) {
+            file.refused.emplace_back(record.line, row->azimuth != s.azimuth_deg ? "station_azimuth_deg"
+                                                                                 : "station_distance_ft",
+                                      "differs from the station's earlier rows: a station stands in one place",
+                                      s.label);
+            continue;
+        }
+        const auto same = [&](const Sighting& x) { return x.elevation_ft == row->sighting.elevation_ft; };
+        if (std::any_of(s.sightings.begin(), s.sightings.end(), same)) {
+            file.refused.emplace_back(record.line, "elevation_ft",
+                                      "the station sighted this elevation already: one row an elevation",
+                                      s.label);
+            continue;
+        }
+        s.sightings.push_back(row->sighting);
+        ++file.rows;
+    }
+    if (!reader.read_error().empty())
+        return Refusal{reader.read_error()};
+    return file;
+}

@@ -1,0 +1,83 @@
+// The theodolite readings of a mast (--plumb FILE): for each station, its
+// label, direction and distance from the mast's base centre, and for each
+// elevation sighted, the horizontal circle readings to the centre line or
+// to the two legs of the face it sees. Read into the stations of the mast's
+// shape (core/plumb.h), each reading with the resolution it was written to.
+#pragma once
+
+#include "plumb.h"
+#include "quantity.h"
+#include "readings.h"
+#include "refusal.h"
+
+#include <istream>
+#include <optional>
+#include <string>
+#include <vector>
+
+enum class PlumbColumn {
+    station,
+    station_azimuth_deg,
+    station_distance_ft,
+    elevation_ft,
+    centre_angle_deg,
+    left_leg_angle_deg,
+    right_leg_angle_deg,
+    face_width_ft,
+};
+constexpr int plumb_column_count = 8;
+
+// The columns of a plumb file, one record each, indexed by PlumbColumn. A
+// column of a length has its metric twin by its quantity's names
+// (station_distance_m); the file's rows keep feet.
+struct PlumbColumnInfo {
+    PlumbColumn column;
+    const char* name;  // in US units
+    Quantity quantity;
+    const char* help;
+};
+
+// clang-format off
+inline constexpr PlumbColumnInfo plumb_columns[] = {
+    {PlumbColumn::station, "station", Quantity::none, "the station's label"},
+    {PlumbColumn::station_azimuth_deg, "station_azimuth_deg", Quantity::none,
+     "direction from the mast to the station, clockwise from north"},
+    {PlumbColumn::station_distance_ft, "station_distance_ft", Quantity::length,
+     "horizontal distance from the mast's base centre"},
+    {PlumbColumn::elevation_ft, "elevation_ft", Quantity::length, "height sighted above the base; 0 for the base"},
+    {PlumbColumn::centre_angle_deg, "centre_angle_deg", Quantity::none,
+     "horizontal circle reading to the centre line"},
+    {PlumbColumn::left_leg_angle_deg, "left_leg_angle_deg", Quantity::none,
+     "horizontal circle reading to the left leg of the face seen"},
+    {PlumbColumn::right_leg_angle_deg, "right_leg_angle_deg", Quantity::none,
+     "the same to its right leg"},
+    {PlumbColumn::face_width_ft, "face_width_ft", Quantity::length, "the width of that face, leg to leg"},
+};
+// clang-format on
+
+constexpr bool plumb_columns_in_order()
+{
+    for (int i = 0; i < plumb_column_count; ++i)
+        if (static_cast<int>(plumb_columns[i].column) != i)
+            return false;
+    return static_cast<int>(std::size(plumb_columns)) == plumb_column_count;
+}
+static_assert(plumb_columns_in_order(), "plumb_columns holds each column at the place of its id");
+
+struct PlumbFile {
+    std::vector<Station> stations;
+    Units units = Units::us;
+    long long rows = 0;               // rows read into the stations
+    std::vector<Problem> refused;     // rows left out, each with its reason
+    std::vector<std::string> warnings;  // columns not known, and the like
+};
+
+// The stations of a plumb file, or why the file cannot be read at all (no
+// header, a column missing, units mixed). A row that cannot be read is left
+// out with its problem; so is one whose station's azimuth or distance differ
+// from its earlier rows'.
+Result<PlumbFile> read_plumb_file(std::istream& in);
+
+// Half a unit of the last decimal written: "44.6" 0.05, "352.2500" 0.00005,
+// "8" 0.5; the resolution of a reading taken as written.
+double written_half_width(const std::string& text);

@@ -1,0 +1,531 @@
+#include "plumb_report.h"
+
+#include "csv.h"
+#include "html.h"
+#include "plumb_file.h"
+#include "text.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <span>
+
+namespace {
+
+constexpr const char* program = "kalvorin-report";
+
+enum class PlumbOut {
+    elevation,
+    stations,
+    offset,
+    offset_uncertainty,
+    offset_direction,
+    offset_percent,
+    from_below,
+    plumb_verdict,
+    off_line,
+    line_limit,
+    linearity_verdict,
+    twist,
+    twist_uncertainty,
+    twist_verdict,
+};
+
+// The columns of the mast's elevations, one record each: in the sections,
+// the JSON objects and the CSV file, by these names in US units.
+struct PlumbOutColumn {
+    PlumbOut id;
+    const char* name;
+    const char* title;
+    Quantity quantity;
+    int decimals;
+    bool words;
+};
+
+// clang-format off
+constexpr PlumbOutColumn plumb_out_columns[] = {
+    {PlumbOut::elevation, "elevation_ft", "elev ft", Quantity::length, 1, false},
+    {PlumbOut::stations, "stations", "stations", Quantity::none, 0, false},
+    {PlumbOut::offset, "offset_ft", "offset ft", Quantity::length, 3, false},
+    {PlumbOut::offset_uncertainty, "offset_uncertainty_ft", "+- ft", Quantity::length, 3, false},
+    {PlumbOut::offset_direction, "offset_direction_deg", "toward deg", Quantity::none, 1, false},
+    {PlumbOut::offset_percent, "offset_percent_of_height", "% of elev", Quantity::none, 3, false},
+    {PlumbOut::from_below, "offset_from_below_ft", "from below ft", Quantity::length, 3, false},
+    {PlumbOut::plumb_verdict, "plumb_verdict", "plumb", Quantity::none, 0, true},
+    {PlumbOut::off_line, "off_line_ft", "off line ft", Quantity::length, 3, false},
+    {PlumbOut::line_limit, "line_limit_ft", "limit ft", Quantity::length, 3, false},
+    {PlumbOut::linearity_verdict, "linearity_verdict", "line", Quantity::none, 0, true},
+    {PlumbOut::twist, "twist_deg", "twist deg", Quantity::none, 2, false},
+    {PlumbOut::twist_uncertainty, "twist_uncertainty_deg", "+- deg", Quantity::none, 2, false},
+    {PlumbOut::twist_verdict, "twist_verdict", "twist", Quantity::none, 0, true},
+};
+// clang-format on
+
+constexpr bool plumb_out_in_order()
+{
+    for (std::size_t i = 0; i < std::size(plumb_out_columns); ++i)
+        if (static_cast<std::size_t>(plumb_out_columns[i].id) != i)
+            return false;
+    return true;
+}
+static_assert(plumb_out_in_order(), "plumb_out_columns holds each column at the place of its id");
+
+ShapeVerdict worse(ShapeVerdict a, ShapeVerdict b)
+{
+    const auto rank = [](ShapeVerdict v) { return v == ShapeVerdict::outside ? 2 : v == ShapeVerdict::unsure ? 1 : 0; };
+    return rank(a) >= rank(b) ? a : b;
+}
+
+// The plumb verdict of an elevation: the worse of the one from the base and
+// the one from the elevation below.
+std::optional<ShapeVerdict> plumb_verdict(const ElevationShape& e)
+{
+    if (!e.plumb_from_base && !e.plumb_from_below)
+        return std::nullopt;
+    ShapeVerdict v = ShapeVerdict::within;
+    if (e.plumb_from_base)
+        v = worse(v, e.plumb_from_base->verdict);
+    if (e.plumb_from_below)
+        v = worse(v, e.plumb_from_below->verdict);
+    return v;
+}
+
+// A verdict's colour among the tensions': outside as HIGH, unsure as CHECK.
+Verdict colour_of(ShapeVerdict v)
+{
+    switch (v) {
+    case ShapeVerdict::within:
+        return Verdict::ok;
+    case ShapeVerdict::outside:
+        return Verdict::high;
+    case ShapeVerdict::unsure:
+        break;
+    }
+    return Verdict::check;
+}
+
+DocColumn doc_column_of(const PlumbOutColumn& c, Units units)
+{
+    DocColumn d;
+    d.name = name_in(c.name, c.quantity, units);
+    d.title = title_in(c.title, c.quantity, units);
+    d.unit = units == Units::si ? names_of(c.quantity).si_unit : names_of(c.quantity).us_unit;
+    d.decimals = units == Units::si ? si_decimals(c.quantity, c.decimals) : c.decimals;
+    d.words = c.words;
+    return d;
+}
+
+// The value of a column at an elevation, in the report's units.
+Cell cell_of(PlumbOut id, const ElevationShape& e, Units units)
+{
+    const bool solved = e.unsolved_reason.empty();
+    const auto length = [&](std::optional<double> ft) {
+        if (!ft)
+            return Value::of(std::optional<double>());
+        return Value::of(units == Units::si ? to_si(Quantity::length, *ft) : *ft);
+    };
+    const auto verdict = [](std::optional<ShapeVerdict> v) {
+        Cell c{v ? Value::words_of(shape_verdict_text(*v)) : Value::words_of("")};
+        if (v)
+            c.verdict = colour_of(*v);
+        return c;
+    };
+    switch (id) {
+    case PlumbOut::elevation:
+        return {length(e.elevation_ft)};
+    case PlumbOut::stations:
+        return {Value::whole(e.stations)};
+    case PlumbOut::offset:
+        return {length(solved ? std::optional(e.offset_ft) : std::nullopt)};
+    case PlumbOut::offset_uncertainty:
+        return {length(solved && e.elevation_ft > 0 ? std::optional(e.offset_uncertainty_ft) : std::nullopt)};
+    case PlumbOut::offset_direction:
+        return {Value::of(e.offset_direction_deg)};
+    case PlumbOut::offset_percent:
+        return {Value::of(e.offset_fraction ? std::optional(*e.offset_fraction * 100) : std::nullopt)};
+    case PlumbOut::from_below:
+        return {length(e.plumb_from_below ? std::optional(e.plumb_from_below->value) : std::nullopt)};
+    case PlumbOut::plumb_verdict:
+        return verdict(plumb_verdict(e));
+    case PlumbOut::off_line:
+        return {length(e.linearity ? std::optional(e.linearity->value) : std::nullopt)};
+    case PlumbOut::line_limit:
+        return {length(e.linearity ? std::optional(e.linearity->limit) : std::nullopt)};
+    case PlumbOut::linearity_verdict:
+        return verdict(e.linearity ? std::optional(e.linearity->verdict) : std::nullopt);
+    case PlumbOut::twist:
+        return {Value::of(e.twist_deg ? std::optional(e.twist_deg->value) : std::nullopt)};
+    case PlumbOut::twist_uncertainty:
+        return {Value::of(e.twist_deg ? std::optional(e.twist_deg->uncertainty) : std::nullopt)};
+    case PlumbOut::twist_verdict:
+        return verdict(e.twist_deg && e.twist_deg->limit > 0 ? std::optional(e.twist_deg->verdict) : std::nullopt);
+    }
+    return {};
+}
+
+Section elevations_section(const Document& d, const PlumbReport& p, std::string name, std::string title,
+                           std::vector<PlumbOut> ids)
+{
+    Section s;
+    s.name = std::move(name);
+    s.title = std::move(title);
+    for (const PlumbOut id : ids)
+        s.columns.push_back(doc_column_of(plumb_out_columns[static_cast<int>(id)], d.site.units));
+    s.rows = [&p, ids, units = d.site.units](const CellSink& sink) {
+        CellRow row(ids.size());
+        for (const ElevationShape& e : p.shape.elevations) {
+            for (std::size_t i = 0; i < ids.size(); ++i)
+                row[i] = cell_of(ids[i], e, units);
+            sink(row);
+        }
+    };
+    return s;
+}
+
+std::string length_text(double ft, Units units, int decimals = 1)
+{
+    return quantity_text(ft, Quantity::length, decimals, units);
+}
+
+// What could not be worked out, each once, under the table.
+std::vector<std::string> reasons_of(const PlumbReport& p, Units units)
+{
+    std::vector<std::string> notes;
+    for (const std::string& s : p.shape.refused_stations)
+        notes.push_back(s);
+    for (const ElevationShape& e : p.shape.elevations)
+        if (!e.unsolved_reason.empty())
+            notes.push_back("at " + length_text(e.elevation_ft, units) + ": " + e.unsolved_reason);
+    for (const std::string& n : p.shape.notes)
+        notes.push_back(n);
+    return notes;
+}
+
+std::string plumb_limit_note()
+{
+    char buf[200];
+    std::snprintf(buf, sizeof buf,
+                  "plumb: the centre lines of two elevations within 1/%.0f of the height between them "
+                  "(EIA-222-F 6.1.2.1), from the base and from the elevation below",
+                  1 / plumb_limit_fraction);
+    return buf;
+}
+
+std::string line_limit_note()
+{
+    char buf[200];
+    std::snprintf(buf, sizeof buf,
+                  "line: the centre within 1/%.0f of the span from the straight line between the guy levels "
+                  "above and below it (EIA-222-D)",
+                  1 / linearity_limit_fraction);
+    return buf;
+}
+
+std::string rule_note()
+{
+    char buf[240];
+    std::snprintf(buf, sizeof buf,
+                  "+-: expanded uncertainty (k = %.0f) from the readings' resolution, half a unit of their last "
+                  "decimal; ok only when all of the interval is within the limit, outside only when all of it "
+                  "is beyond, UNSURE otherwise",
+                  shape_coverage_factor);
+    return buf;
+}
+
+std::string twist_note(const PlumbReport& p)
+{
+    if (p.twist_limit_deg)
+        return "twist: from the base, clockwise from above, within " + fixed(*p.twist_limit_deg, 2) +
+               " deg as --twist-limit-deg gives";
+    return "twist: from the base, clockwise from above; not judged: no standard found gives a fixed limit, "
+           "so give yours with --twist-limit-deg";
+}
+
+// The guy level nearest an elevation, within the tolerance that makes guys
+// one level, for the net pull drawn beside it.
+const Level* level_at(const Site& site, double elevation_ft)
+{
+    const Level* best = nullptr;
+    for (const Level& l : site.levels) {
+        if (!l.height.is_number())
+            continue;
+        const double h = l.height.value;
+        if (std::fabs(h - elevation_ft) <= std::max(1.0, h * site.settings.level_tolerance / 100) &&
+            (best == nullptr || std::fabs(h - elevation_ft) < std::fabs(best->height.value - elevation_ft)))
+            best = &l;
+    }
+    return best;
+}
+
+const Balance* balance_of(const Level& l)
+{
+    if (l.intercept_balance.known && l.intercept_balance.has_resultant)
+        return &l.intercept_balance;
+    if (l.pulse_balance.known && l.pulse_balance.has_resultant)
+        return &l.pulse_balance;
+    return nullptr;
+}
+
+}  // namespace
+
+const char* shape_verdict_text(ShapeVerdict v)
+{
+    switch (v) {
+    case ShapeVerdict::within:
+        return "ok";
+    case ShapeVerdict::outside:
+        return "outside";
+    case ShapeVerdict::unsure:
+        break;
+    }
+    return "UNSURE";
+}
+
+Result<PlumbReport> read_plumb_report(const std::string& name, const Site& site,
+                                      std::optional<double> twist_limit_deg, std::ostream& err)
+{
+    PlumbReport report;
+    report.source = escaped(name);
+    report.twist_limit_deg = twist_limit_deg;
+    std::error_code ec;
+    if (std::filesystem::is_directory(name, ec))
+        return Refusal{"cannot read " + report.source + ": it is a directory"};
+    std::ifstream in(name, std::ios::binary);
+    if (!in)
+        return Refusal{"cannot read " + report.source + ": " + std::strerror(errno)};
+    Result<PlumbFile> file = read_plumb_file(in);
+    if (!file)
+        return Refusal{report.source + ": " + file.reason()};
+    for (const std::string& w : file->warnings)
+        err << program << ": " << report.source << ": " << escaped(w) << "\n";
+    for (const Problem& p : file->refused)
+        err << message_of(report.source, p) << "; row left out\n";
+    std::vector<double> levels;
+    for (const Level& l : site.levels)
+        if (l.height.is_number())
+            levels.push_back(l.height.value);
+    report.shape = mast_shape(file->stations, levels, twist_limit_deg);
+    report.rows = file->rows;
+    report.refused = std::move(file->refused);
+    for (const std::string& s : report.shape.refused_stations)
+        err << program << ": " << report.source << ": " << escaped(s) << "\n";
+    return report;
+}
+
+Section plumb_section(const Document& d, const PlumbReport& p)
+{
+    Section s = elevations_section(d, p, "Plumb", "The mast's plumb and twist: " + p.source,
+                                   {PlumbOut::elevation, PlumbOut::stations, PlumbOut::offset,
+                                    PlumbOut::offset_uncertainty, PlumbOut::offset_direction, PlumbOut::from_below,
+                                    PlumbOut::plumb_verdict, PlumbOut::off_line, PlumbOut::linearity_verdict,
+                                    PlumbOut::twist, PlumbOut::twist_verdict});
+    s.notes.push_back("offset: of the centre line from the base centre; toward: the azimuth it stands off to");
+    s.notes.push_back(plumb_limit_note());
+    s.notes.push_back(line_limit_note());
+    s.notes.push_back(twist_note(p));
+    s.notes.push_back(rule_note());
+    for (std::string& n : reasons_of(p, d.site.units))
+        s.notes.push_back(std::move(n));
+    return s;
+}
+
+void write_plumb_json(std::ostream& out, const Document& d, const PlumbReport& p)
+{
+    const Units units = d.site.units;
+    out << "[";
+    bool first = true;
+    for (const ElevationShape& e : p.shape.elevations) {
+        out << (first ? "\n    {" : ",\n    {");
+        first = false;
+        bool first_member = true;
+        for (const PlumbOutColumn& c : plumb_out_columns) {
+            const DocColumn column = doc_column_of(c, units);
+            out << (first_member ? "" : ", ") << json_string(column.name) << ": "
+                << json_text(column.decimals, cell_of(c.id, e, units).value);
+            first_member = false;
+        }
+        const std::string why = !e.unsolved_reason.empty() ? e.unsolved_reason : e.twist_reason;
+        out << ", \"reason\": " << (why.empty() ? std::string("null") : json_string(why)) << "}";
+    }
+    out << (first ? "]" : "\n  ]");
+}
+
+void write_plumb_json_notes(std::ostream& out, const Document& d, const PlumbReport& p)
+{
+    out << "{\"source\": " << json_string(p.source) << ", \"twist_limit_deg\": "
+        << (p.twist_limit_deg ? fixed(*p.twist_limit_deg, 2) : std::string("null")) << ", \"notes\": [";
+    bool first = true;
+    for (const std::string& n : reasons_of(p, d.site.units)) {
+        out << (first ? "" : ", ") << json_string(n);
+        first = false;
+    }
+    out << "]}";
+}
+
+Result<> write_plumb_csv(const std::string& path, const Document& d, const PlumbReport& p)
+{
+    const Units units = d.site.units;
+    std::string text;
+    for (const PlumbOutColumn& c : plumb_out_columns) {
+        if (!text.empty())
+            text += ',';
+        text += doc_column_of(c, units).name;
+    }
+    text += ",reason\n";
+    for (const ElevationShape& e : p.shape.elevations) {
+        std::string line;
+        for (const PlumbOutColumn& c : plumb_out_columns) {
+            const DocColumn column = doc_column_of(c, units);
+            if (!line.empty())
+                line += ',';
+            line += csv_field(cell_text(column, cell_of(c.id, e, units).value));
+        }
+        const std::string why = !e.unsolved_reason.empty() ? e.unsolved_reason : e.twist_reason;
+        text += line + "," + csv_field(why) + "\n";
+    }
+    // Written beside its place and moved there whole, so that a failure
+    // never leaves half a file.
+    const std::filesystem::path target(path);
+    const std::filesystem::path temporary = target.string() + ".partial";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (!out)
+            return Refusal{"cannot write " + escaped(path) + ": " + std::strerror(errno)};
+        out << text;
+        out.close();
+        if (!out) {
+            std::error_code ec;
+            std::filesystem::remove(temporary, ec);
+            return Refusal{"cannot write " + escaped(path)};
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(temporary, target, ec);
+    if (ec) {
+        std::filesystem::remove(temporary, ec);
+        return Refusal{"cannot write " + escaped(path) + ": " + ec.message()};
+    }
+    return {};
+}
+
+namespace {
+
+std::string svg_number(double v) { return fixed(v, 2); }
+
+// One view of the mast: the offset across the view (east in the view from
+// the south, north in the view from the east) against the elevation, the
+// envelope of 1/400 from the base, each elevation's interval as a bar, and
+// at each guy level the net pull's part across the view as an arrow.
+void write_view(std::ostream& out, const Document& d, const PlumbReport& p, bool east)
+{
+    const Units units = d.site.units;
+    const auto unit = [&](double ft) { return units == Units::si ? to_si(Quantity::length, ft) : ft; };
+    double top = 0, extent = 0;
+    for (const ElevationShape& e : p.shape.elevations) {
+        top = std::max(top, e.elevation_ft);
+        if (e.unsolved_reason.empty())
+            extent = std::max(extent, std::fabs(east ? e.east_ft : e.north_ft) + e.offset_uncertainty_ft);
+    }
+    if (top <= 0)
+        return;
+    extent = std::max({extent, top * plumb_limit_fraction}) * 1.15;
+    const double width = 300, height = 360, left = 50, right = 20, upper = 20, lower = 36;
+    const auto x_of = [&](double ft) { return left + (ft + extent) / (2 * extent) * (width - left - right); };
+    const auto y_of = [&](double ft) { return upper + (1 - ft / top) * (height - upper - lower); };
+    const char* axis = east ? "east" : "north";
+    out << "<figure class=\"keep profile\"><svg class=\"chart\" xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 "
+        << svg_number(width) << " " << svg_number(height) << "\" role=\"img\" aria-label=\"the mast's offset "
+        << axis << " against its elevation\" data-axis=\"" << axis << "\" data-extent-ft=\"" << svg_number(extent)
+        << "\" data-top-ft=\"" << svg_number(top) << "\">\n";
+    // The envelope: 1/400 of the elevation either way.
+    out << "<path class=\"band\" d=\"M" << svg_number(x_of(0)) << " " << svg_number(y_of(0)) << " L"
+        << svg_number(x_of(top * plumb_limit_fraction)) << " " << svg_number(y_of(top)) << " L"
+        << svg_number(x_of(-top * plumb_limit_fraction)) << " " << svg_number(y_of(top)) << " Z\"/>\n";
+    out << "<line class=\"axis\" x1=\"" << svg_number(x_of(0)) << "\" x2=\"" << svg_number(x_of(0)) << "\" y1=\""
+        << svg_number(y_of(0)) << "\" y2=\"" << svg_number(y_of(top)) << "\"/>\n";
+    out << "<line class=\"axis\" x1=\"" << svg_number(left) << "\" x2=\"" << svg_number(width - right)
+        << "\" y1=\"" << svg_number(y_of(0)) << "\" y2=\"" << svg_number(y_of(0)) << "\"/>\n";
+    out << "<text x=\"" << svg_number(width / 2) << "\" y=\"" << svg_number(height - 8)
+        << "\" text-anchor=\"middle\">offset " << axis << ", " << (units == Units::si ? "m" : "ft") << ": edges at "
+        << fixed(unit(extent), 3) << " either way</text>\n";
+    // The largest net pull of a level sets the arrows' scale.
+    double most_pull = 0;
+    for (const Level& l : d.site.levels)
+        if (const Balance* b = balance_of(l); b != nullptr && b->net.is_number())
+            most_pull = std::max(most_pull, b->net.value);
+    std::string line;
+    for (const ElevationShape& e : p.shape.elevations) {
+        if (!e.unsolved_reason.empty())
+            continue;
+        const double off = east ? e.east_ft : e.north_ft;
+        const double x = x_of(off), y = y_of(e.elevation_ft);
+        line += (line.empty() ? "M" : " L") + svg_number(x) + " " + svg_number(y);
+        const std::optional<ShapeVerdict> v = plumb_verdict(e);
+        const char* cls = !v || *v == ShapeVerdict::within ? "ok" : *v == ShapeVerdict::outside ? "outside" : "unsure";
+        out << "<line class=\"error-bar\" x1=\"" << svg_number(x_of(off - e.offset_uncertainty_ft)) << "\" x2=\""
+            << svg_number(x_of(off + e.offset_uncertainty_ft)) << "\" y1=\"" << svg_number(y) << "\" y2=\""
+            << svg_number(y) << "\"/>\n";
+        out << "<circle class=\"" << cls << "\" cx=\"" << svg_number(x) << "\" cy=\"" << svg_number(y)
+            << "\" r=\"3.5\" data-elevation-ft=\"" << fixed(e.elevation_ft, 1) << "\" data-offset-ft=\""
+            << fixed(off, 4) << "\"/>\n";
+        out << "<text x=\"" << svg_number(left - 4) << "\" y=\"" << svg_number(y + 4) << "\" text-anchor=\"end\">"
+            << fixed(unit(e.elevation_ft), 0) << "</text>\n";
+        const Level* level = level_at(d.site, e.elevation_ft);
+        const Balance* b = level != nullptr ? balance_of(*level) : nullptr;
+        if (b != nullptr && b->net.is_number() && b->direction.is_number() && most_pull > 0) {
+            const double pi = 3.14159265358979323846;
+            const double toward = b->direction.value * pi / 180;
+            const double across = b->net.value * (east ? std::sin(toward) : std::cos(toward));
+            const double length = across / most_pull * (width - left - right) * 0.3;
+            out << "<line class=\"pull\" x1=\"" << svg_number(x) << "\" x2=\"" << svg_number(x + length)
+                << "\" y1=\"" << svg_number(y) << "\" y2=\"" << svg_number(y) << "\" data-pull-lb=\""
+                << fixed(across, 1) << "\"/>\n";
+            out << "<text x=\"" << svg_number(x + length + (length < 0 ? -3 : 3)) << "\" y=\"" << svg_number(y - 5)
+                << "\" text-anchor=\"" << (length < 0 ? "end" : "start") << "\">pull "
+                << quantity_text(std::fabs(across), Quantity::force, 0, units) << "</text>\n";
+        }
+    }
+    if (!line.empty())
+        out << "<path class=\"mast\" d=\"" << line << "\"/>\n";
+    out << "</svg><figcaption>Seen from the " << (east ? "south" : "east") << ": offset " << axis
+        << " against elevation; shaded, 1/400 of the elevation from the base; arrows, each guy level's net "
+           "pull across the view</figcaption></figure>\n";
+}
+
+}  // namespace
+
+void write_plumb_html(std::ostream& out, const Document& d, const PlumbReport& p)
+{
+    out << "<section class=\"plumb\">\n<h2>The mast's plumb and twist</h2>\n";
+    out << "<p class=\"note\">From " << html_text(p.source) << ": " << p.shape.elevations.size()
+        << (p.shape.elevations.size() == 1 ? " elevation" : " elevations") << " sighted.</p>\n";
+    out << "<div class=\"profiles\">\n";
+    write_view(out, d, p, true);
+    write_view(out, d, p, false);
+    out << "</div>\n";
+    const Section s = plumb_section(d, p);
+    out << "<div class=\"wrap\"><table class=\"plumb\">\n<thead><tr>";
+    for (const DocColumn& c : s.columns)
+        out << "<th" << (c.words ? " class=\"words\"" : "") << " scope=\"col\">" << html_text(c.title) << "</th>";
+    out << "</tr></thead>\n<tbody>\n";
+    s.rows([&](const CellRow& row) {
+        out << "<tr>";
+        for (std::size_t i = 0; i < s.columns.size(); ++i) {
+            const DocColumn& c = s.columns[i];
+            std::string cls = c.words ? "words" : "";
+            if (row[i].verdict && *row[i].verdict != Verdict::ok)
+                cls += " high";
+            out << "<td data-column=\"" << c.name << "\"" << (cls.empty() ? "" : " class=\"" + cls + "\"") << ">"
+                << html_text(cell_text(c, row[i].value)) << "</td>";
+        }
+        out << "</tr>\n";
+    });
+    out << "</tbody></table></div>\n<ul class=\"note\">\n";
+    for (const std::string& n : s.notes)
+        out << "<li>" << html_text(n) << "</li>\n";
+    out << "</ul>\n</section>\n";
+}
