@@ -69,10 +69,16 @@ p,li{overflow-wrap:anywhere}
 .chart .outside{fill:#c0392b}
 .chart .previous{fill:none;stroke:#555;stroke-width:1.5}
 .chart .moved-line{stroke:#999;stroke-width:1}
-.chart .unsure{fill:#d68910}
-.chart .mast{fill:none;stroke:#1f5fa8;stroke-width:1.5}
-.chart .error-bar{stroke:#333;stroke-width:1}
-.chart .pull{stroke:#8e44ad;stroke-width:2}
+.mast-profile{display:block;width:100%;height:auto;max-height:340px}
+.mast-profile text{font:11px sans-serif;fill:#222}
+.mast-profile .axis{stroke:#444;stroke-width:1}
+.mast-profile .band{fill:#d6ecd2}
+.mast-profile .ok{fill:#1f5fa8}
+.mast-profile .outside{fill:#c0392b}
+.mast-profile .unsure{fill:#d68910}
+.mast-profile .mast{fill:none;stroke:#1f5fa8;stroke-width:1.5}
+.mast-profile .error-bar{stroke:#333;stroke-width:1}
+.mast-profile .pull{stroke:#8e44ad;stroke-width:2}
 .profiles{display:grid;grid-template-columns:repeat(auto-fit,minmax(260px,1fr));gap:.5em}
 .profile{margin:0}
 .profile figcaption{font-size:.85em;color:#333}
@@ -94,7 +100,7 @@ td.low,td.high,td.check,td.moved{color:#a01f12;font-weight:700}
  .wrap{overflow:visible}
  table{font-size:8.5pt}
  th,td{padding:.1em .3em}
- .chart{max-height:75mm}
+ .chart,.mast-profile{max-height:75mm}
 }
 )";
 

@@ -437,10 +437,12 @@ void write_view(std::ostream& out, const Document& d, const PlumbReport& p, bool
     const auto x_of = [&](double ft) { return left + (ft + extent) / (2 * extent) * (width - left - right); };
     const auto y_of = [&](double ft) { return upper + (1 - ft / top) * (height - upper - lower); };
     const char* axis = east ? "east" : "north";
-    out << "<figure class=\"keep profile\"><svg class=\"chart\" xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 "
+    out << "<figure class=\"keep profile\"><svg class=\"mast-profile\" xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 "
         << svg_number(width) << " " << svg_number(height) << "\" role=\"img\" aria-label=\"the mast's offset "
-        << axis << " against its elevation\" data-axis=\"" << axis << "\" data-extent-ft=\"" << svg_number(extent)
-        << "\" data-top-ft=\"" << svg_number(top) << "\">\n";
+        << axis << " against its elevation\" data-axis=\"" << axis << "\" data-extent-ft=\"" << fixed(extent, 6)
+        << "\" data-top-ft=\"" << svg_number(top) << "\" data-x-left=\"" << svg_number(left)
+        << "\" data-x-right=\"" << svg_number(width - right) << "\" data-y-top=\"" << svg_number(upper)
+        << "\" data-y-bottom=\"" << svg_number(height - lower) << "\">\n";
     // The envelope: 1/400 of the elevation either way.
     out << "<path class=\"band\" d=\"M" << svg_number(x_of(0)) << " " << svg_number(y_of(0)) << " L"
         << svg_number(x_of(top * plumb_limit_fraction)) << " " << svg_number(y_of(top)) << " L"

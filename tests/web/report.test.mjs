@@ -262,6 +262,66 @@ for (const c of cases) {
   });
 }
 
+describe("report with the mast's plumb", () => {
+  const args = ["--plumb", "site-inspection-plumb.csv", "site-inspection.csv"];
+  const path = join(work, "plumb.html");
+  writeFileSync(path, run(["--format", "html", ...args]));
+  const json = JSON.parse(run(["--format", "json", ...args]));
+
+  test("each elevation stands in both views at its offset, inside the 1/400 envelope as its verdict says", async () => {
+    const page = await open(path);
+    const views = await page.evaluate(() => [...document.querySelectorAll("svg.mast-profile")].map((svg) => {
+      const d = svg.dataset;
+      const band = svg.querySelector("path.band").getBBox();
+      return { axis: d.axis, extent: +d.extentFt, top: +d.topFt, left: +d.xLeft, right: +d.xRight,
+               yTop: +d.yTop, yBottom: +d.yBottom, band: { left: band.x, right: band.x + band.width },
+               points: [...svg.querySelectorAll("circle")].map((c) => ({
+                 elevation: +c.dataset.elevationFt, offset: +c.dataset.offsetFt, cls: c.getAttribute("class"),
+                 cx: +c.getAttribute("cx"), cy: +c.getAttribute("cy") })) };
+    }));
+    assert.deepEqual(views.map((v) => v.axis), ["east", "north"]);
+    const solved = json.plumb.filter((e) => e.offset_ft !== null);
+    for (const v of views) {
+      assert.equal(v.points.length, solved.length);
+      for (const p of v.points) {
+        const e = json.plumb.find((x) => x.elevation_ft === p.elevation);
+        assert.ok(e, `elevation ${p.elevation} in the JSON`);
+        const toward = (e.offset_direction_deg ?? 0) * Math.PI / 180;
+        const across = e.offset_ft * (v.axis === "east" ? Math.sin(toward) : Math.cos(toward));
+        assert.ok(Math.abs(across - p.offset) < 0.002, `${v.axis} at ${p.elevation}: ${across} vs ${p.offset}`);
+        const x = v.left + (p.offset + v.extent) / (2 * v.extent) * (v.right - v.left);
+        const y = v.yTop + (1 - p.elevation / v.top) * (v.yBottom - v.yTop);
+        assert.ok(Math.abs(x - p.cx) < 0.05 && Math.abs(y - p.cy) < 0.05, `drawn where its offset puts it`);
+        assert.equal(p.cls, e.plumb_verdict === "outside" ? "outside" : e.plumb_verdict === "UNSURE" ? "unsure" : "ok");
+        // Inside the envelope of 1/400 of its elevation when it is plumb.
+        const edge = p.elevation / 400 / (2 * v.extent) * (v.right - v.left);
+        if (e.plumb_verdict === "ok") assert.ok(Math.abs(p.cx - (v.left + v.right) / 2) <= edge + 0.05);
+      }
+      assert.ok(v.band.right - v.band.left > 0, "the envelope is drawn");
+    }
+    const cells = await page.evaluate(() => [...document.querySelectorAll("table.plumb tbody tr")].map((tr) =>
+      Object.fromEntries([...tr.querySelectorAll("td")].map((td) => [td.dataset.column, td.textContent]))));
+    assert.equal(cells.length, json.plumb.length);
+    for (const [i, row] of cells.entries())
+      for (const [column, text] of Object.entries(row)) {
+        const v = json.plumb[i][column];
+        assert.equal(text, v === null ? "" : typeof v === "number" ? String(text && (+text).toFixed(text.split(".")[1]?.length ?? 0)) : v,
+                     `${column} at ${json.plumb[i].elevation_ft}`);
+        if (typeof v === "number") assert.ok(Math.abs(+text - v) < 1e-9, `${column}: ${text} vs ${v}`);
+      }
+    await page.screenshot({ path: join(shots, "report-plumb.png"), fullPage: true });
+    assert.deepEqual(page.requests, [pageUrl(path)]);
+    await page.context().close();
+  });
+
+  test("no horizontal overflow at 360 px", async () => {
+    const page = await open(path, { width: 360, height: 800 });
+    const over = await page.evaluate(() => document.documentElement.scrollWidth - document.documentElement.clientWidth);
+    assert.ok(over <= 0, `overflow of ${over} px`);
+    await page.context().close();
+  });
+});
+
 describe("report of hostile labels", () => {
   test("a label of markup shows as text and loads nothing", async () => {
     const csv = join(work, "hostile.csv");

@@ -1,0 +1,210 @@
+// The mast's shape in the site report: a plumb file of synthetic readings
+// beside a site file, through the command, its elevations read back from
+// --plumb-csv and the other formats, and the plumb files it refuses.
+#include "report_support.h"
+#include "synthetic_mast.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace synthetic;
+
+class PlumbReport : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir_ = fs::temp_directory_path() / ("kalvorin-plumb-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string write(const std::string& name, const std::string& text)
+    {
+        const fs::path p = dir_ / name;
+        std::ofstream(p, std::ios::binary) << text;
+        return p.string();
+    }
+    std::string read(const std::string& name)
+    {
+        std::ifstream in(dir_ / name, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    // The report of the site on standard input with the plumb file.
+    ReportRun report(const std::string& site, const std::string& plumb, std::vector<std::string> more = {})
+    {
+        std::vector<std::string> args = {"--plumb", write("plumb.csv", plumb), "--plumb-csv",
+                                         (dir_ / "elevations.csv").string()};
+        args.insert(args.end(), more.begin(), more.end());
+        return run_on(site, args);
+    }
+
+    fs::path dir_;
+};
+
+// Three guys at 120 degrees at each of two levels, as a mast is guyed.
+const std::string site = "guy,anchor_distance_ft,guy_height_ft,wire,intercept_distance_ft,azimuth_deg\n"
+                         "A1,200,150,4,5.1,0\nB1,200,150,4,5.1,120\nC1,200,150,4,5.1,240\n"
+                         "A2,200,300,4,8.2,0\nB2,200,300,4,8.2,120\nC2,200,300,4,8.2,240\n";
+
+const std::vector<StationPlan> stations = {{"T1", 60, 250, 17.25, true, true}, {"T2", 150, 240, 201.5, true, true}};
+
+// A mast leaning `lean` of its height toward 30 degrees, bowed by `bow` at
+// 225 between its levels at 150 and 300, turned by `turn` at the top.
+Mast mast(double lean, double bow, double turn)
+{
+    Mast m;
+    m.face_normal_deg = 60;
+    const double a = 30 * pi / 180;
+    for (double h : {0.0, 75.0, 150.0, 225.0, 300.0}) {
+        const double off = lean * h + (h == 225 ? bow : 0);
+        m.elevations.push_back({h, off * std::sin(a), off * std::cos(a), turn * h / 300});
+    }
+    return m;
+}
+
+TEST_F(PlumbReport, GivesEachElevationsOffsetInTheCsvFileOfItsOwn)
+{
+    const Mast m = mast(1.0 / 1000, 0.05, 0.3);
+    const ReportRun r = report(site, plumb_csv(observe_all(m, stations, 0.0001)), {"--format", "csv"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const CsvGuys rows = csv_by_guy(read("elevations.csv"));
+    ASSERT_EQ(rows.size(), m.elevations.size());
+    for (const TrueElevation& t : m.elevations) {
+        char key[16];
+        std::snprintf(key, sizeof key, "%.1f", t.h);
+        const auto& row = rows.at(key);
+        EXPECT_NEAR(std::stod(row.at("offset_ft")), std::hypot(t.east, t.north), 0.0015) << key;
+        if (t.h == 0)
+            continue;
+        EXPECT_NEAR(std::stod(row.at("offset_direction_deg")), 30.0, 1.0) << key;
+        EXPECT_NEAR(std::stod(row.at("twist_deg")), t.turn_deg, 0.05) << key;
+        EXPECT_EQ(row.at("plumb_verdict"), "ok") << key;
+    }
+    // The bow of 0.05 ft at 225 is within 1/1000 of the span of 150 ft.
+    EXPECT_EQ(rows.at("225.0").at("linearity_verdict"), "ok");
+    EXPECT_NEAR(std::stod(rows.at("225.0").at("off_line_ft")), 0.05, 0.002);
+    EXPECT_EQ(rows.at("225.0").at("twist_verdict"), "") << "no limit, no verdict";
+}
+
+struct VerdictCase {
+    double lean, bow;
+    const char* at;
+    const char* column;
+    const char* expected;
+};
+
+class PlumbVerdicts : public PlumbReport, public ::testing::WithParamInterface<VerdictCase> {};
+
+TEST_P(PlumbVerdicts, FollowTheLimitsInEveryFormat)
+{
+    const VerdictCase& c = GetParam();
+    const std::string readings = plumb_csv(observe_all(mast(c.lean, c.bow, 0), stations, 0.0001));
+    const ReportRun r = report(site, readings, {"--format", "json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(csv_by_guy(read("elevations.csv")).at(c.at).at(c.column), c.expected);
+    const std::string member = "\"elevation_ft\": " + std::string(c.at);
+    const std::size_t at = r.out.find(member);
+    ASSERT_NE(at, std::string::npos) << r.out;
+    const std::string object = r.out.substr(at, r.out.find('}', at) - at);
+    EXPECT_NE(object.find("\"" + std::string(c.column) + "\": \"" + c.expected + "\""), std::string::npos) << object;
+    for (const char* format : {"text", "md", "html"}) {
+        const ReportRun f = report(site, readings, {"--format", format});
+        EXPECT_NE(f.out.find(c.expected), std::string::npos) << format;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, PlumbVerdicts,
+                         ::testing::Values(VerdictCase{1.05 / 400, 0, "300.0", "plumb_verdict", "outside"},
+                                           VerdictCase{0.95 / 400, 0, "300.0", "plumb_verdict", "ok"},
+                                           VerdictCase{0, 0.165, "225.0", "linearity_verdict", "outside"},
+                                           VerdictCase{0, 0.135, "225.0", "linearity_verdict", "ok"}));
+
+TEST_F(PlumbReport, TwistIsJudgedAgainstTheLimitGiven)
+{
+    const std::string readings = plumb_csv(observe_all(mast(0, 0, 0.6), stations, 0.0001));
+    const ReportRun r = report(site, readings, {"--format", "csv", "--twist-limit-deg", "0.5"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const CsvGuys rows = csv_by_guy(read("elevations.csv"));
+    EXPECT_EQ(rows.at("300.0").at("twist_verdict"), "outside");
+    EXPECT_EQ(rows.at("150.0").at("twist_verdict"), "ok");
+}
+
+TEST_F(PlumbReport, MetricFilesAndReportsNameTheirColumnsInMetres)
+{
+    std::string readings = plumb_csv(observe_all(mast(1.0 / 1000, 0, 0), stations, 0.0001));
+    // The same readings with the lengths in metres.
+    CsvReader reader(readings);
+    CsvRecord rec;
+    reader.next(rec);
+    std::string metric = "station,station_azimuth_deg,station_distance_m,elevation_m,centre_angle_deg,"
+                         "left_leg_angle_deg,right_leg_angle_deg,face_width_m\n";
+    while (reader.next(rec)) {
+        char buf[200];
+        std::snprintf(buf, sizeof buf, "%s,%s,%.4f,%.4f,%s,%s,%s,%.4f\n", rec.fields[0].c_str(), rec.fields[1].c_str(),
+                      std::stod(rec.fields[2]) * 0.3048, std::stod(rec.fields[3]) * 0.3048, rec.fields[4].c_str(),
+                      rec.fields[5].c_str(), rec.fields[6].c_str(), std::stod(rec.fields[7]) * 0.3048);
+        metric += buf;
+    }
+    const ReportRun r = report(site, metric, {"--units", "si", "--format", "csv"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string csv = read("elevations.csv");
+    EXPECT_EQ(csv.rfind("elevation_m,stations,offset_m,", 0), 0u) << csv;
+    const CsvGuys rows = csv_by_guy(csv);
+    EXPECT_NEAR(std::stod(rows.at("91.440").at("offset_m")), 0.3 * 0.3048, 0.001);
+}
+
+struct BadFile {
+    const char* name;
+    std::string text;
+    int status;
+    const char* message;
+};
+
+class PlumbRefusals : public PlumbReport, public ::testing::WithParamInterface<BadFile> {};
+
+TEST_P(PlumbRefusals, NameWhatToChange)
+{
+    const BadFile& c = GetParam();
+    const ReportRun r = report(site, c.text, {});
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+}
+
+const std::string header = "station,station_azimuth_deg,station_distance_ft,elevation_ft,centre_angle_deg,"
+                           "left_leg_angle_deg,right_leg_angle_deg,face_width_ft\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, PlumbRefusals,
+    ::testing::Values(
+        BadFile{"no_distance", "station,station_azimuth_deg,elevation_ft,centre_angle_deg\nA,0,0,10\n", 2,
+                "the header lacks station_distance_ft"},
+        BadFile{"mixed_units", "station,station_azimuth_deg,station_distance_ft,elevation_m,centre_angle_deg\n", 2,
+                "mixes feet and metres"},
+        BadFile{"one_leg", header + "A,0,200,0,10.0,,,\nA,0,200,100,,9.9,,4\n", 1,
+                "plumb.csv:3: left_leg_angle_deg: a leg read without the other"},
+        BadFile{"moved", header + "A,0,200,0,10.0,,,\nA,5,200,100,10.1,,,\n", 1,
+                "plumb.csv:3: station_azimuth_deg: differs from the station's earlier rows"},
+        BadFile{"not_a_number", header + "A,0,200,0,1O.0,,,\n", 1, "plumb.csv:2: centre_angle_deg:"},
+        BadFile{"no_base", header + "A,0,200,100,10.0,,,\n", 0, "station A: no reading at the base"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PlumbOptions, AreRefusedWithWhatTheyTake)
+{
+    EXPECT_NE(run_on(site, {"--plumb-csv", "x.csv"}).err.find("--plumb-csv writes the elevations of --plumb FILE"),
+              std::string::npos);
+    const ReportRun zero = run_on(site, {"--plumb", "p.csv", "--twist-limit-deg", "0"});
+    EXPECT_EQ(zero.status, 2);
+    EXPECT_NE(zero.err.find("--twist-limit-deg takes degrees above 0"), std::string::npos);
+    const ReportRun missing = run_on(site, {"--plumb", "/nonexistent/plumb.csv"});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_NE(missing.err.find("cannot read /nonexistent/plumb.csv"), std::string::npos) << missing.err;
+}
+
+}  // namespace
