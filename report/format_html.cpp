@@ -69,19 +69,6 @@ p,li{overflow-wrap:anywhere}
 .chart .outside{fill:#c0392b}
 .chart .previous{fill:none;stroke:#555;stroke-width:1.5}
 .chart .moved-line{stroke:#999;stroke-width:1}
-.mast-profile{display:block;width:100%;height:auto;max-height:340px}
-.mast-profile text{font:11px sans-serif;fill:#222}
-.mast-profile .axis{stroke:#444;stroke-width:1}
-.mast-profile .band{fill:#d6ecd2}
-.mast-profile .ok{fill:#1f5fa8}
-.mast-profile .outside{fill:#c0392b}
-.mast-profile .unsure{fill:#d68910}
-.mast-profile .mast{fill:none;stroke:#1f5fa8;stroke-width:1.5}
-.mast-profile .error-bar{stroke:#333;stroke-width:1}
-.mast-profile .pull{stroke:#8e44ad;stroke-width:2}
-.profiles{display:grid;grid-template-columns:repeat(auto-fit,minmax(260px,1fr));gap:.5em}
-.profile{margin:0}
-.profile figcaption{font-size:.85em;color:#333}
 .legend{display:flex;flex-wrap:wrap;gap:.2em 1.2em;font-size:.9em;margin:.2em 0 .6em;padding:0;list-style:none}
 .legend svg{vertical-align:middle}
 .wrap{overflow-x:auto;max-width:100%}
@@ -100,7 +87,7 @@ td.low,td.high,td.check,td.moved{color:#a01f12;font-weight:700}
  .wrap{overflow:visible}
  table{font-size:8.5pt}
  th,td{padding:.1em .3em}
- .chart,.mast-profile{max-height:75mm}
+ .chart{max-height:75mm}
 }
 )";
 

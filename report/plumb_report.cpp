@@ -502,6 +502,21 @@ void write_view(std::ostream& out, const Document& d, const PlumbReport& p, bool
 
 void write_plumb_html(std::ostream& out, const Document& d, const PlumbReport& p)
 {
+    // The profile's own style, in the page only when it has a profile.
+    out << "<style>\n"
+           ".mast-profile{display:block;width:100%;height:auto;max-height:340px}\n"
+           ".mast-profile text{font:11px sans-serif;fill:#222}\n"
+           ".mast-profile .axis{stroke:#444;stroke-width:1}\n"
+           ".mast-profile .band{fill:#d6ecd2}\n"
+           ".mast-profile .ok{fill:#1f5fa8}\n"
+           ".mast-profile .outside{fill:#c0392b}\n"
+           ".mast-profile .unsure{fill:#d68910}\n"
+           ".mast-profile .mast{fill:none;stroke:#1f5fa8;stroke-width:1.5}\n"
+           ".mast-profile .error-bar{stroke:#333;stroke-width:1}\n"
+           ".mast-profile .pull{stroke:#8e44ad;stroke-width:2}\n"
+           ".profiles{display:grid;grid-template-columns:repeat(auto-fit,minmax(260px,1fr));gap:.5em}\n"
+           ".profile{margin:0}\n.profile figcaption{font-size:.85em;color:#333}\n"
+           "@media print{.mast-profile{max-height:75mm}}\n</style>\n";
     out << "<section class=\"plumb\">\n<h2>The mast's plumb and twist</h2>\n";
     out << "<p class=\"note\">From " << html_text(p.source) << ": " << p.shape.elevations.size()
         << (p.shape.elevations.size() == 1 ? " elevation" : " elevations") << " sighted.</p>\n";

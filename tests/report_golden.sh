@@ -25,6 +25,7 @@ cases=(
     "site-inspection-since|--previous examples/site.csv --tolerance 5 examples/site-inspection.csv"
     "site-inspection-metric|examples/site-inspection-metric.csv"
     "site-inspection-metric-us|--units us examples/site-inspection-metric.csv"
+    "site-inspection-plumb|--twist-limit-deg 0.5 --plumb examples/site-inspection-plumb.csv examples/site-inspection.csv"
     "site-with-errors|examples/site-with-errors.csv"
     "example1-txt|examples/EXAMPLE1.TXT"
     "edge-cases|tests/golden/edge-cases.csv"
