@@ -1,6 +1,7 @@
 #include "plumb_file.h"
 
 #include "csv.h"
+#include "numbers.h"
 
 #include <algorithm>
 #include <array>
@@ -86,7 +87,7 @@ struct PlumbRow {
     Sighting sighting;
 };
 
-Result<PlumbRow> read_plumb_row(const PlumbHeader& h, const CsvRecord& r, std::string& column)
+Result<PlumbRow> read_plumb_row(const PlumbHeader& h, const CsvRecord& r, DecimalMarks& marks, std::string& column)
 {
     std::array<Given, plumb_column_count> f;
     for (const PlumbColumnInfo& c : plumb_columns) {
@@ -97,11 +98,12 @@ Result<PlumbRow> read_plumb_row(const PlumbHeader& h, const CsvRecord& r, std::s
         out.text = r.fields[static_cast<std::size_t>(at)];
         if (out.text.empty() || c.column == PlumbColumn::station)
             continue;
-        double v = 0;
-        std::string why;
         column = name_in(c.name, c.quantity, h.units);
-        if (!parse_field_number(out.text, h.separator, v, why))
-            return Refusal{why.empty() ? "\"" + out.text + "\" is not a number" : why};
+        marks.observe(out.text, r.line);
+        const Result<double> number = parse_field_number(out.text, marks);
+        if (!number)
+            return Refusal{number.reason()};
+        const double v = *number;
         if (!std::isfinite(v))
             return Refusal{"\"" + out.text + "\" is not a number"};
         out.value = c.quantity == Quantity::none || h.units == Units::us ? v : from_si(c.quantity, v);
@@ -197,13 +199,14 @@ Result<PlumbFile> read_plumb_file(std::istream& in)
         return Refusal{header.reason()};
     file.units = header->units;
     std::map<std::string, std::size_t> by_label;
+    DecimalMarks marks(reader.separator());
     while (reader.next(record)) {
         if (!record.error.empty()) {
             file.refused.emplace_back(record.line, "", record.error);
             continue;
         }
         std::string column;
-        Result<PlumbRow> row = read_plumb_row(*header, record, column);
+        Result<PlumbRow> row = read_plumb_row(*header, record, marks, column);
         if (!row) {
             file.refused.emplace_back(record.line, column, row.reason());
             continue;
