@@ -25,7 +25,8 @@ constexpr double level_match_ft = 0.5;
 double leg_radius(double face_width_ft) { return face_width_ft / std::sqrt(3.0); }
 constexpr double leg_half_angle = pi / 3;
 
-double mean_of_legs(double left_deg, double right_deg) {
+double mean_of_legs(double left_deg, double right_deg)
+{
     // Legs straddling the circle's zero: their mean is taken the short way.
     double diff = std::remainder(right_deg - left_deg, 360.0);
     return left_deg + diff / 2.0;
@@ -55,7 +56,8 @@ struct Ray {
 
 // The signed distance from a line of sight of the centre (e, n) or, for a
 // leg, of that leg of the mast turned by t about its centre.
-double residual(const Ray& ray, double e, double n, double t) {
+double residual(const Ray& ray, double e, double n, double t)
+{
     double beta = rad(ray.bearing_deg);
     if (ray.leg != 0) {
         double a = *ray.frame->face_normal_rad + t + ray.leg * leg_half_angle;
@@ -66,11 +68,15 @@ double residual(const Ray& ray, double e, double n, double t) {
     return std::cos(beta) * (e - ray.frame->east_ft) - std::sin(beta) * (n - ray.frame->north_ft);
 }
 
-std::optional<double> base_reading(const Station& s) {
+std::optional<double> base_reading(const Station& s)
+{
     for (const Sighting& r : s.sightings) {
-        if (r.elevation_ft != 0) continue;
-        if (r.centre_deg) return *r.centre_deg;
-        if (r.left_leg_deg && r.right_leg_deg) return mean_of_legs(*r.left_leg_deg, *r.right_leg_deg);
+        if (r.elevation_ft != 0)
+            continue;
+        if (r.centre_deg)
+            return *r.centre_deg;
+        if (r.left_leg_deg && r.right_leg_deg)
+            return mean_of_legs(*r.left_leg_deg, *r.right_leg_deg);
     }
     return std::nullopt;
 }
@@ -80,7 +86,8 @@ std::optional<double> base_reading(const Station& s) {
 // through their legs, by Newton's method from the legs' mean and the
 // station's own direction. With the zero tied by a centre reading, only the
 // normal moves.
-void tie_legs_at_base(StationFrame& f, double left_deg, double right_deg, bool zero_known) {
+void tie_legs_at_base(StationFrame& f, double left_deg, double right_deg, bool zero_known)
+{
     double zero = f.zero_deg;
     double normal = rad(f.station->azimuth_deg);
     f.face_normal_rad = normal;
@@ -95,23 +102,30 @@ void tie_legs_at_base(StationFrame& f, double left_deg, double right_deg, bool z
         const double h = 1e-7;
         double rl = resid(zero, normal, left_deg, 1), rr = resid(zero, normal, right_deg, -1);
         double gl = (resid(zero, normal + h, left_deg, 1) - resid(zero, normal - h, left_deg, 1)) / (2 * h);
-        double gr = (resid(zero, normal + h, right_deg, -1) - resid(zero, normal - h, right_deg, -1)) / (2 * h);
+        double gr = (resid(zero, normal + h, right_deg, -1) - resid(zero, normal - h, right_deg, -1)) /
+                    (2 * h);
         double dz = 0, dg = 0;
         if (zero_known) {
             double den = gl * gl + gr * gr;
-            if (den == 0) break;
+            if (den == 0)
+                break;
             dg = -(gl * rl + gr * rr) / den;
         } else {
-            double zl = (resid(zero + 1e-6, normal, left_deg, 1) - resid(zero - 1e-6, normal, left_deg, 1)) / 2e-6;
-            double zr = (resid(zero + 1e-6, normal, right_deg, -1) - resid(zero - 1e-6, normal, right_deg, -1)) / 2e-6;
+            double zl = (resid(zero + 1e-6, normal, left_deg, 1) - resid(zero - 1e-6, normal, left_deg, 1)) /
+                        2e-6;
+            double zr = (resid(zero + 1e-6, normal, right_deg, -1) -
+                         resid(zero - 1e-6, normal, right_deg, -1)) /
+                        2e-6;
             double det = zl * gr - zr * gl;
-            if (det == 0) break;
+            if (det == 0)
+                break;
             dz = -(rl * gr - rr * gl) / det;
             dg = -(zl * rr - zr * rl) / det;
         }
         zero += dz;
         normal += dg;
-        if (std::fabs(dz) < 1e-13 && std::fabs(dg) < 1e-15) break;
+        if (std::fabs(dz) < 1e-13 && std::fabs(dg) < 1e-15)
+            break;
     }
     if (std::isfinite(zero) && std::isfinite(normal)) {
         f.zero_deg = zero;
@@ -121,7 +135,8 @@ void tie_legs_at_base(StationFrame& f, double left_deg, double right_deg, bool z
     }
 }
 
-std::optional<StationFrame> frame_of(const Station& s, std::string& why) {
+std::optional<StationFrame> frame_of(const Station& s, std::string& why)
+{
     if (!(s.distance_ft > 0) || !std::isfinite(s.distance_ft)) {
         why = "station " + s.label + ": its distance from the mast must be above 0";
         return std::nullopt;
@@ -152,23 +167,28 @@ std::optional<StationFrame> frame_of(const Station& s, std::string& why) {
 // Solves A x = b for a small symmetric system by elimination; false when it
 // is singular.
 template <std::size_t N>
-bool solve_small(std::array<std::array<double, N>, N> a, std::array<double, N> b, std::array<double, N>& x) {
+bool solve_small(std::array<std::array<double, N>, N> a, std::array<double, N> b, std::array<double, N>& x)
+{
     for (std::size_t col = 0; col < N; ++col) {
         std::size_t pivot = col;
         for (std::size_t r = col + 1; r < N; ++r)
-            if (std::fabs(a[r][col]) > std::fabs(a[pivot][col])) pivot = r;
-        if (std::fabs(a[pivot][col]) < 1e-300) return false;
+            if (std::fabs(a[r][col]) > std::fabs(a[pivot][col]))
+                pivot = r;
+        if (std::fabs(a[pivot][col]) < 1e-300)
+            return false;
         std::swap(a[pivot], a[col]);
         std::swap(b[pivot], b[col]);
         for (std::size_t r = col + 1; r < N; ++r) {
             double f = a[r][col] / a[col][col];
-            for (std::size_t c = col; c < N; ++c) a[r][c] -= f * a[col][c];
+            for (std::size_t c = col; c < N; ++c)
+                a[r][c] -= f * a[col][c];
             b[r] -= f * b[col];
         }
     }
     for (std::size_t i = N; i-- > 0;) {
         double s = b[i];
-        for (std::size_t c = i + 1; c < N; ++c) s -= a[i][c] * x[c];
+        for (std::size_t c = i + 1; c < N; ++c)
+            s -= a[i][c] * x[c];
         x[i] = s / a[i][i];
     }
     return true;
@@ -178,7 +198,8 @@ bool solve_small(std::array<std::array<double, N>, N> a, std::array<double, N> b
 // least squares by Gauss-Newton: the centre rows are linear, the face rows
 // nearly so, and three steps settle them far below a reading's resolution.
 // With no face to turn, the turn stays 0 and only the position is solved.
-bool fit(const std::vector<Ray>& rays, bool with_turn, double& e, double& n, double& t) {
+bool fit(const std::vector<Ray>& rays, bool with_turn, double& e, double& n, double& t)
+{
     e = n = t = 0;
     const double h = 1e-7;
     for (int step = 0; step < 6; ++step) {
@@ -191,30 +212,35 @@ bool fit(const std::vector<Ray>& rays, bool with_turn, double& e, double& n, dou
             if (with_turn && ray.leg != 0)
                 j[2] = (residual(ray, e, n, t + h) - residual(ray, e, n, t - h)) / (2 * h);
             for (int a = 0; a < 3; ++a) {
-                for (int b = 0; b < 3; ++b) ata[a][b] += j[a] * j[b];
+                for (int b = 0; b < 3; ++b)
+                    ata[a][b] += j[a] * j[b];
                 atb[a] -= j[a] * r0;
             }
         }
         std::array<double, 3> dx{};
         if (with_turn) {
-            if (!solve_small<3>(ata, atb, dx)) return false;
+            if (!solve_small<3>(ata, atb, dx))
+                return false;
         } else {
             std::array<std::array<double, 2>, 2> a2{{{ata[0][0], ata[0][1]}, {ata[1][0], ata[1][1]}}};
             std::array<double, 2> b2{atb[0], atb[1]}, d2{};
-            if (!solve_small<2>(a2, b2, d2)) return false;
+            if (!solve_small<2>(a2, b2, d2))
+                return false;
             dx = {d2[0], d2[1], 0.0};
         }
         e += dx[0];
         n += dx[1];
         t += dx[2];
-        if (std::fabs(dx[0]) + std::fabs(dx[1]) < 1e-12 && std::fabs(dx[2]) < 1e-14) break;
+        if (std::fabs(dx[0]) + std::fabs(dx[1]) < 1e-12 && std::fabs(dx[2]) < 1e-14)
+            break;
     }
     return std::isfinite(e) && std::isfinite(n) && std::isfinite(t);
 }
 
 // How well the lines of sight cross: the sine of the angle between the two
 // most nearly crossing at right angles, 0 when they are all parallel.
-double best_crossing(const std::vector<Ray>& rays) {
+double best_crossing(const std::vector<Ray>& rays)
+{
     double best = 0;
     for (std::size_t i = 0; i < rays.size(); ++i)
         for (std::size_t j = i + 1; j < rays.size(); ++j)
@@ -239,7 +265,8 @@ struct RawShape {
     std::vector<std::string> refused;
 };
 
-RawShape raw_shape(const std::vector<Station>& stations) {
+RawShape raw_shape(const std::vector<Station>& stations)
+{
     RawShape out;
     std::vector<StationFrame> frames;
     frames.reserve(stations.size());
@@ -255,13 +282,16 @@ RawShape raw_shape(const std::vector<Station>& stations) {
     for (const StationFrame& f : frames) {
         for (const Sighting& r : f.station->sightings) {
             std::vector<Ray>& rays = by_elevation[r.elevation_ft];
-            if (r.centre_deg) rays.push_back(Ray{&f, *r.centre_deg - f.zero_deg, 0});
-            if (!r.left_leg_deg || !r.right_leg_deg) continue;
+            if (r.centre_deg)
+                rays.push_back(Ray{&f, *r.centre_deg - f.zero_deg, 0});
+            if (!r.left_leg_deg || !r.right_leg_deg)
+                continue;
             if (f.face_normal_rad) {
                 rays.push_back(Ray{&f, *r.left_leg_deg - f.zero_deg, 1});
                 rays.push_back(Ray{&f, *r.right_leg_deg - f.zero_deg, -1});
             } else {
-                if (r.face_width_ft) faces_unread_at_base[r.elevation_ft] = true;
+                if (r.face_width_ft)
+                    faces_unread_at_base[r.elevation_ft] = true;
                 // The legs' middle, with no face to turn, stands for the centre.
                 if (!r.centre_deg)
                     rays.push_back(Ray{&f, mean_of_legs(*r.left_leg_deg, *r.right_leg_deg) - f.zero_deg, 0});
@@ -273,12 +303,15 @@ RawShape raw_shape(const std::vector<Station>& stations) {
         el.elevation_ft = elevation;
         std::vector<const StationFrame*> seen;
         for (const Ray& r : rays)
-            if (std::find(seen.begin(), seen.end(), r.frame) == seen.end()) seen.push_back(r.frame);
+            if (std::find(seen.begin(), seen.end(), r.frame) == seen.end())
+                seen.push_back(r.frame);
         el.stations = static_cast<int>(seen.size());
         int faces = 0, centres = 0;
         for (const Ray& r : rays) {
-            if (r.leg == 0) ++centres;
-            if (r.leg > 0) ++faces;
+            if (r.leg == 0)
+                ++centres;
+            if (r.leg > 0)
+                ++faces;
         }
         // A face's two legs show its turn only weakly from their spread: a
         // turn needs a centre read beside a face, or faces from three sides.
@@ -290,10 +323,12 @@ RawShape raw_shape(const std::vector<Station>& stations) {
             continue;
         }
         if (seen.size() < 2) {
-            el.unsolved_reason = "seen from one station only: a second station about 90 degrees away fixes it";
+            el.unsolved_reason =
+                "seen from one station only: a second station about 90 degrees away fixes it";
         } else if (best_crossing(rays) < std::sin(rad(least_crossing_deg))) {
-            el.unsolved_reason = "the lines of sight cross at less than 20 degrees: stations about 90 degrees "
-                                 "apart fix it";
+            el.unsolved_reason =
+                "the lines of sight cross at less than 20 degrees: stations about 90 degrees "
+                "apart fix it";
         } else {
             double e = 0, n = 0, t = 0;
             bool solved = fit(rays, with_turn, e, n, t);
@@ -312,7 +347,8 @@ RawShape raw_shape(const std::vector<Station>& stations) {
                 else if (faces_unread_at_base.count(elevation))
                     el.twist_reason = "the legs were not read at the base, where the turn is taken from";
                 else if (faces > 0)
-                    el.twist_reason = "read the centre line as well as the legs, or the legs from three stations";
+                    el.twist_reason =
+                        "read the centre line as well as the legs, or the legs from three stations";
                 else
                     el.twist_reason = "no legs were read";
             }
@@ -328,15 +364,20 @@ struct Input {
     double half_width;
 };
 
-std::vector<Input> inputs_of(std::vector<Station>& stations) {
+std::vector<Input> inputs_of(std::vector<Station>& stations)
+{
     std::vector<Input> in;
     for (Station& s : stations) {
-        if (s.azimuth_half_width_deg > 0) in.push_back({&s.azimuth_deg, s.azimuth_half_width_deg});
-        if (s.distance_half_width_ft > 0) in.push_back({&s.distance_ft, s.distance_half_width_ft});
+        if (s.azimuth_half_width_deg > 0)
+            in.push_back({&s.azimuth_deg, s.azimuth_half_width_deg});
+        if (s.distance_half_width_ft > 0)
+            in.push_back({&s.distance_ft, s.distance_half_width_ft});
         for (Sighting& r : s.sightings) {
-            if (r.angle_half_width_deg <= 0) continue;
+            if (r.angle_half_width_deg <= 0)
+                continue;
             for (std::optional<double>* a : {&r.centre_deg, &r.left_leg_deg, &r.right_leg_deg})
-                if (*a) in.push_back({&**a, r.angle_half_width_deg});
+                if (*a)
+                    in.push_back({&**a, r.angle_half_width_deg});
         }
     }
     return in;
@@ -348,13 +389,15 @@ struct Figures {
     std::vector<double> values;
 };
 
-double offset_between(const RawElevation& a, const RawElevation& b) {
+double offset_between(const RawElevation& a, const RawElevation& b)
+{
     return std::hypot(a.east - b.east, a.north - b.north);
 }
 
 // The straight line between the centres at a span's ends, and how far the
 // centre at elevation h stands off it.
-double off_line(const RawElevation& lo, const RawElevation& hi, const RawElevation& at) {
+double off_line(const RawElevation& lo, const RawElevation& hi, const RawElevation& at)
+{
     double f = (at.elevation_ft - lo.elevation_ft) / (hi.elevation_ft - lo.elevation_ft);
     double e = lo.east + f * (hi.east - lo.east);
     double n = lo.north + f * (hi.north - lo.north);
@@ -366,10 +409,12 @@ struct Span {
 };
 
 std::vector<Span> spans_of(const RawShape& raw, const std::vector<double>& guy_levels_ft,
-                           std::vector<std::string>* notes) {
+                           std::vector<std::string>* notes)
+{
     std::vector<double> ends{0.0};
     for (double g : guy_levels_ft)
-        if (g > 0 && std::isfinite(g)) ends.push_back(g);
+        if (g > 0 && std::isfinite(g))
+            ends.push_back(g);
     std::sort(ends.begin(), ends.end());
     ends.erase(std::unique(ends.begin(), ends.end(),
                            [](double a, double b) { return std::fabs(a - b) <= level_match_ft; }),
@@ -388,16 +433,18 @@ std::vector<Span> spans_of(const RawShape& raw, const std::vector<double>& guy_l
             spans.push_back({*lo, *hi});
         } else if (notes) {
             char buf[160];
-            std::snprintf(buf, sizeof buf,
-                          "linearity between %.1f and %.1f ft not judged: sight the mast at the guy level %.1f ft",
-                          ends[k], ends[k + 1], lo ? ends[k + 1] : ends[k]);
+            std::snprintf(
+                buf, sizeof buf,
+                "linearity between %.1f and %.1f ft not judged: sight the mast at the guy level %.1f ft",
+                ends[k], ends[k + 1], lo ? ends[k + 1] : ends[k]);
             notes->push_back(buf);
         }
     }
     return spans;
 }
 
-Figures figures_of(const RawShape& raw, const std::vector<Span>& spans) {
+Figures figures_of(const RawShape& raw, const std::vector<Span>& spans)
+{
     Figures f;
     const RawElevation* below = nullptr;
     for (const RawElevation& el : raw.elevations) {
@@ -414,7 +461,8 @@ Figures figures_of(const RawShape& raw, const std::vector<Span>& spans) {
                 lin = off_line(lo, hi, el);
         }
         f.values.push_back(lin);
-        if (solved) below = &el;
+        if (solved)
+            below = &el;
     }
     return f;
 }
@@ -424,7 +472,8 @@ Figures figures_of(const RawShape& raw, const std::vector<Span>& spans) {
 // standard uncertainty is its half-width over sqrt 3 (a reading rounded to
 // its last decimal lies anywhere within it), and the parts add in squares.
 std::vector<double> uncertainties(const std::vector<Station>& stations, const std::vector<Span>& spans,
-                                  std::size_t count) {
+                                  std::size_t count)
+{
     std::vector<Station> moved = stations;
     std::vector<double> sum(count, 0.0);
     for (const Input& in : inputs_of(moved)) {
@@ -434,32 +483,39 @@ std::vector<double> uncertainties(const std::vector<Station>& stations, const st
         *in.value = was - in.half_width;
         Figures down = figures_of(raw_shape(moved), spans);
         *in.value = was;
-        if (up.values.size() != count || down.values.size() != count) continue;
+        if (up.values.size() != count || down.values.size() != count)
+            continue;
         for (std::size_t i = 0; i < count; ++i) {
             double sensitivity = (up.values[i] - down.values[i]) / (2 * in.half_width);
             double u = sensitivity * in.half_width / std::sqrt(3.0);
             sum[i] += u * u;
         }
     }
-    for (double& s : sum) s = shape_coverage_factor * std::sqrt(s);
+    for (double& s : sum)
+        s = shape_coverage_factor * std::sqrt(s);
     return sum;
 }
 
-JudgedFigure judged(double value, double uncertainty, double limit) {
+JudgedFigure judged(double value, double uncertainty, double limit)
+{
     return {value, uncertainty, limit, judge_against_limit(value, uncertainty, limit)};
 }
 
 }  // namespace
 
-ShapeVerdict judge_against_limit(double value, double uncertainty, double limit) {
+ShapeVerdict judge_against_limit(double value, double uncertainty, double limit)
+{
     double size = std::fabs(value);
-    if (size + uncertainty <= limit) return ShapeVerdict::within;
-    if (size - uncertainty > limit) return ShapeVerdict::outside;
+    if (size + uncertainty <= limit)
+        return ShapeVerdict::within;
+    if (size - uncertainty > limit)
+        return ShapeVerdict::outside;
     return ShapeVerdict::unsure;
 }
 
 MastShape mast_shape(const std::vector<Station>& stations, const std::vector<double>& guy_levels_ft,
-                     std::optional<double> twist_limit_deg) {
+                     std::optional<double> twist_limit_deg)
+{
     MastShape shape;
     RawShape raw = raw_shape(stations);
     shape.refused_stations = raw.refused;
@@ -493,8 +549,8 @@ MastShape mast_shape(const std::vector<Station>& stations, const std::vector<dou
             out.plumb_from_base = judged(out.offset_ft, u[at], plumb_limit_fraction * el.elevation_ft);
         }
         if (below && el.elevation_ft > below->elevation_ft)
-            out.plumb_from_below =
-                judged(f.values[at + 1], u[at + 1], plumb_limit_fraction * (el.elevation_ft - below->elevation_ft));
+            out.plumb_from_below = judged(f.values[at + 1], u[at + 1],
+                                          plumb_limit_fraction * (el.elevation_ft - below->elevation_ft));
         for (const Span& s : spans) {
             double lo = raw.elevations[s.lo].elevation_ft, hi = raw.elevations[s.hi].elevation_ft;
             if (el.elevation_ft > lo + level_match_ft && el.elevation_ft < hi - level_match_ft)
@@ -502,7 +558,8 @@ MastShape mast_shape(const std::vector<Station>& stations, const std::vector<dou
         }
         if (el.turn_deg && el.elevation_ft > 0) {
             JudgedFigure t{f.values[at + 2], u[at + 2], twist_limit_deg.value_or(0), ShapeVerdict::within};
-            if (twist_limit_deg) t.verdict = judge_against_limit(t.value, t.uncertainty, *twist_limit_deg);
+            if (twist_limit_deg)
+                t.verdict = judge_against_limit(t.value, t.uncertainty, *twist_limit_deg);
             out.twist_deg = t;
         }
         shape.elevations.push_back(out);

@@ -26,7 +26,8 @@ struct PlumbHeader {
     int at(PlumbColumn c) const { return position[static_cast<int>(c)]; }
 };
 
-Result<PlumbHeader> read_plumb_header(const CsvRecord& record, char separator, std::vector<std::string>& warnings)
+Result<PlumbHeader> read_plumb_header(const CsvRecord& record, char separator,
+                                      std::vector<std::string>& warnings)
 {
     PlumbHeader h;
     h.position.fill(-1);
@@ -87,7 +88,8 @@ struct PlumbRow {
     Sighting sighting;
 };
 
-Result<PlumbRow> read_plumb_row(const PlumbHeader& h, const CsvRecord& r, DecimalMarks& marks, std::string& column)
+Result<PlumbRow> read_plumb_row(const PlumbHeader& h, const CsvRecord& r, DecimalMarks& marks,
+                                std::string& column)
 {
     std::array<Given, plumb_column_count> f;
     for (const PlumbColumnInfo& c : plumb_columns) {
@@ -223,10 +225,9 @@ Result<PlumbFile> read_plumb_file(std::istream& in)
         }
         Station& s = file.stations[it->second];
         if (row->azimuth != s.azimuth_deg || row->distance != s.distance_ft) {
-            file.refused.emplace_back(record.line, row->azimuth != s.azimuth_deg ? "station_azimuth_deg"
-                                                                                 : "station_distance_ft",
-                                      "differs from the station's earlier rows: a station stands in one place",
-                                      s.label);
+            file.refused.emplace_back(
+                record.line, row->azimuth != s.azimuth_deg ? "station_azimuth_deg" : "station_distance_ft",
+                "differs from the station's earlier rows: a station stands in one place", s.label);
             continue;
         }
         const auto same = [&](const Sighting& x) { return x.elevation_ft == row->sighting.elevation_ft; };

@@ -67,8 +67,8 @@ static_assert(plumb_columns_in_order(), "plumb_columns holds each column at the 
 struct PlumbFile {
     std::vector<Station> stations;
     Units units = Units::us;
-    long long rows = 0;               // rows read into the stations
-    std::vector<Problem> refused;     // rows left out, each with its reason
+    long long rows = 0;                 // rows read into the stations
+    std::vector<Problem> refused;       // rows left out, each with its reason
     std::vector<std::string> warnings;  // columns not known, and the like
 };
 

@@ -76,7 +76,9 @@ static_assert(plumb_out_in_order(), "plumb_out_columns holds each column at the 
 
 ShapeVerdict worse(ShapeVerdict a, ShapeVerdict b)
 {
-    const auto rank = [](ShapeVerdict v) { return v == ShapeVerdict::outside ? 2 : v == ShapeVerdict::unsure ? 1 : 0; };
+    const auto rank = [](ShapeVerdict v) {
+        return v == ShapeVerdict::outside ? 2 : v == ShapeVerdict::unsure ? 1 : 0;
+    };
     return rank(a) >= rank(b) ? a : b;
 }
 
@@ -162,7 +164,8 @@ Cell cell_of(PlumbOut id, const ElevationShape& e, Units units)
     case PlumbOut::twist_uncertainty:
         return {Value::of(e.twist_deg ? std::optional(e.twist_deg->uncertainty) : std::nullopt)};
     case PlumbOut::twist_verdict:
-        return verdict(e.twist_deg && e.twist_deg->limit > 0 ? std::optional(e.twist_deg->verdict) : std::nullopt);
+        return verdict(e.twist_deg && e.twist_deg->limit > 0 ? std::optional(e.twist_deg->verdict)
+                                                             : std::nullopt);
     }
     return {};
 }
@@ -228,11 +231,12 @@ std::string line_limit_note()
 std::string rule_note()
 {
     char buf[240];
-    std::snprintf(buf, sizeof buf,
-                  "+-: expanded uncertainty (k = %.0f) from the readings' resolution, half a unit of their last "
-                  "decimal; ok only when all of the interval is within the limit, outside only when all of it "
-                  "is beyond, UNSURE otherwise",
-                  shape_coverage_factor);
+    std::snprintf(
+        buf, sizeof buf,
+        "+-: expanded uncertainty (k = %.0f) from the readings' resolution, half a unit of their last "
+        "decimal; ok only when all of the interval is within the limit, outside only when all of it "
+        "is beyond, UNSURE otherwise",
+        shape_coverage_factor);
     return buf;
 }
 
@@ -320,10 +324,11 @@ Section plumb_section(const Document& d, const PlumbReport& p)
 {
     Section s = elevations_section(d, p, "Plumb", "The mast's plumb and twist: " + p.source,
                                    {PlumbOut::elevation, PlumbOut::stations, PlumbOut::offset,
-                                    PlumbOut::offset_uncertainty, PlumbOut::offset_direction, PlumbOut::from_below,
-                                    PlumbOut::plumb_verdict, PlumbOut::off_line, PlumbOut::linearity_verdict,
-                                    PlumbOut::twist, PlumbOut::twist_verdict});
-    s.notes.push_back("offset: of the centre line from the base centre; toward: the azimuth it stands off to");
+                                    PlumbOut::offset_uncertainty, PlumbOut::offset_direction,
+                                    PlumbOut::from_below, PlumbOut::plumb_verdict, PlumbOut::off_line,
+                                    PlumbOut::linearity_verdict, PlumbOut::twist, PlumbOut::twist_verdict});
+    s.notes.push_back(
+        "offset: of the centre line from the base centre; toward: the azimuth it stands off to");
     s.notes.push_back(plumb_limit_note());
     s.notes.push_back(line_limit_note());
     s.notes.push_back(twist_note(p));
@@ -437,23 +442,24 @@ void write_view(std::ostream& out, const Document& d, const PlumbReport& p, bool
     const auto x_of = [&](double ft) { return left + (ft + extent) / (2 * extent) * (width - left - right); };
     const auto y_of = [&](double ft) { return upper + (1 - ft / top) * (height - upper - lower); };
     const char* axis = east ? "east" : "north";
-    out << "<figure class=\"keep profile\"><svg class=\"mast-profile\" xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 "
+    out << "<figure class=\"keep profile\"><svg class=\"mast-profile\" xmlns=\"http://www.w3.org/2000/svg\" "
+           "viewBox=\"0 0 "
         << svg_number(width) << " " << svg_number(height) << "\" role=\"img\" aria-label=\"the mast's offset "
-        << axis << " against its elevation\" data-axis=\"" << axis << "\" data-extent-ft=\"" << fixed(extent, 6)
-        << "\" data-top-ft=\"" << svg_number(top) << "\" data-x-left=\"" << svg_number(left)
-        << "\" data-x-right=\"" << svg_number(width - right) << "\" data-y-top=\"" << svg_number(upper)
-        << "\" data-y-bottom=\"" << svg_number(height - lower) << "\">\n";
+        << axis << " against its elevation\" data-axis=\"" << axis << "\" data-extent-ft=\""
+        << fixed(extent, 6) << "\" data-top-ft=\"" << svg_number(top) << "\" data-x-left=\""
+        << svg_number(left) << "\" data-x-right=\"" << svg_number(width - right) << "\" data-y-top=\""
+        << svg_number(upper) << "\" data-y-bottom=\"" << svg_number(height - lower) << "\">\n";
     // The envelope: 1/400 of the elevation either way.
     out << "<path class=\"band\" d=\"M" << svg_number(x_of(0)) << " " << svg_number(y_of(0)) << " L"
         << svg_number(x_of(top * plumb_limit_fraction)) << " " << svg_number(y_of(top)) << " L"
         << svg_number(x_of(-top * plumb_limit_fraction)) << " " << svg_number(y_of(top)) << " Z\"/>\n";
-    out << "<line class=\"axis\" x1=\"" << svg_number(x_of(0)) << "\" x2=\"" << svg_number(x_of(0)) << "\" y1=\""
-        << svg_number(y_of(0)) << "\" y2=\"" << svg_number(y_of(top)) << "\"/>\n";
+    out << "<line class=\"axis\" x1=\"" << svg_number(x_of(0)) << "\" x2=\"" << svg_number(x_of(0))
+        << "\" y1=\"" << svg_number(y_of(0)) << "\" y2=\"" << svg_number(y_of(top)) << "\"/>\n";
     out << "<line class=\"axis\" x1=\"" << svg_number(left) << "\" x2=\"" << svg_number(width - right)
         << "\" y1=\"" << svg_number(y_of(0)) << "\" y2=\"" << svg_number(y_of(0)) << "\"/>\n";
     out << "<text x=\"" << svg_number(width / 2) << "\" y=\"" << svg_number(height - 8)
-        << "\" text-anchor=\"middle\">offset " << axis << ", " << (units == Units::si ? "m" : "ft") << ": edges at "
-        << fixed(unit(extent), 3) << " either way</text>\n";
+        << "\" text-anchor=\"middle\">offset " << axis << ", " << (units == Units::si ? "m" : "ft")
+        << ": edges at " << fixed(unit(extent), 3) << " either way</text>\n";
     // The largest net pull of a level sets the arrows' scale.
     double most_pull = 0;
     for (const Level& l : d.site.levels)
@@ -467,15 +473,17 @@ void write_view(std::ostream& out, const Document& d, const PlumbReport& p, bool
         const double x = x_of(off), y = y_of(e.elevation_ft);
         line += (line.empty() ? "M" : " L") + svg_number(x) + " " + svg_number(y);
         const std::optional<ShapeVerdict> v = plumb_verdict(e);
-        const char* cls = !v || *v == ShapeVerdict::within ? "ok" : *v == ShapeVerdict::outside ? "outside" : "unsure";
-        out << "<line class=\"error-bar\" x1=\"" << svg_number(x_of(off - e.offset_uncertainty_ft)) << "\" x2=\""
-            << svg_number(x_of(off + e.offset_uncertainty_ft)) << "\" y1=\"" << svg_number(y) << "\" y2=\""
-            << svg_number(y) << "\"/>\n";
+        const char* cls = !v || *v == ShapeVerdict::within ? "ok"
+                          : *v == ShapeVerdict::outside    ? "outside"
+                                                           : "unsure";
+        out << "<line class=\"error-bar\" x1=\"" << svg_number(x_of(off - e.offset_uncertainty_ft))
+            << "\" x2=\"" << svg_number(x_of(off + e.offset_uncertainty_ft)) << "\" y1=\"" << svg_number(y)
+            << "\" y2=\"" << svg_number(y) << "\"/>\n";
         out << "<circle class=\"" << cls << "\" cx=\"" << svg_number(x) << "\" cy=\"" << svg_number(y)
             << "\" r=\"3.5\" data-elevation-ft=\"" << fixed(e.elevation_ft, 1) << "\" data-offset-ft=\""
             << fixed(off, 4) << "\"/>\n";
-        out << "<text x=\"" << svg_number(left - 4) << "\" y=\"" << svg_number(y + 4) << "\" text-anchor=\"end\">"
-            << fixed(unit(e.elevation_ft), 0) << "</text>\n";
+        out << "<text x=\"" << svg_number(left - 4) << "\" y=\"" << svg_number(y + 4)
+            << "\" text-anchor=\"end\">" << fixed(unit(e.elevation_ft), 0) << "</text>\n";
         const Level* level = level_at(d.site, e.elevation_ft);
         const Balance* b = level != nullptr ? balance_of(*level) : nullptr;
         if (b != nullptr && b->net.is_number() && b->direction.is_number() && most_pull > 0) {
@@ -486,8 +494,8 @@ void write_view(std::ostream& out, const Document& d, const PlumbReport& p, bool
             out << "<line class=\"pull\" x1=\"" << svg_number(x) << "\" x2=\"" << svg_number(x + length)
                 << "\" y1=\"" << svg_number(y) << "\" y2=\"" << svg_number(y) << "\" data-pull-lb=\""
                 << fixed(across, 1) << "\"/>\n";
-            out << "<text x=\"" << svg_number(x + length + (length < 0 ? -3 : 3)) << "\" y=\"" << svg_number(y - 5)
-                << "\" text-anchor=\"" << (length < 0 ? "end" : "start") << "\">pull "
+            out << "<text x=\"" << svg_number(x + length + (length < 0 ? -3 : 3)) << "\" y=\""
+                << svg_number(y - 5) << "\" text-anchor=\"" << (length < 0 ? "end" : "start") << "\">pull "
                 << quantity_text(std::fabs(across), Quantity::force, 0, units) << "</text>\n";
         }
     }
@@ -527,7 +535,8 @@ void write_plumb_html(std::ostream& out, const Document& d, const PlumbReport& p
     const Section s = plumb_section(d, p);
     out << "<div class=\"wrap\"><table class=\"plumb\">\n<thead><tr>";
     for (const DocColumn& c : s.columns)
-        out << "<th" << (c.words ? " class=\"words\"" : "") << " scope=\"col\">" << html_text(c.title) << "</th>";
+        out << "<th" << (c.words ? " class=\"words\"" : "") << " scope=\"col\">" << html_text(c.title)
+            << "</th>";
     out << "</tr></thead>\n<tbody>\n";
     s.rows([&](const CellRow& row) {
         out << "<tr>";
@@ -536,8 +545,8 @@ void write_plumb_html(std::ostream& out, const Document& d, const PlumbReport& p
             std::string cls = c.words ? "words" : "";
             if (row[i].verdict && *row[i].verdict != Verdict::ok)
                 cls += " high";
-            out << "<td data-column=\"" << c.name << "\"" << (cls.empty() ? "" : " class=\"" + cls + "\"") << ">"
-                << html_text(cell_text(c, row[i].value)) << "</td>";
+            out << "<td data-column=\"" << c.name << "\"" << (cls.empty() ? "" : " class=\"" + cls + "\"")
+                << ">" << html_text(cell_text(c, row[i].value)) << "</td>";
         }
         out << "</tr>\n";
     });

@@ -17,20 +17,24 @@ using namespace synthetic;
 
 // A mast leaning and bowing: 1/600 toward the north-east, a bow of 0.1 ft
 // between guy levels 150 and 300, twisting 0.6 degrees by the top.
-Mast leaning_mast() {
+Mast leaning_mast()
+{
     Mast m;
     m.face_normal_deg = 10;
     for (double h : {0.0, 75.0, 150.0, 225.0, 300.0}) {
         double lean = h / 600.0;
         double bow = (h > 150 && h < 300) ? 0.1 * std::sin(pi * (h - 150) / 150) : 0;
-        m.elevations.push_back({h, (lean + bow) * std::sin(pi / 4), (lean + bow) * std::cos(pi / 4), 0.002 * h});
+        m.elevations.push_back(
+            {h, (lean + bow) * std::sin(pi / 4), (lean + bow) * std::cos(pi / 4), 0.002 * h});
     }
     return m;
 }
 
-const ElevationShape& at(const MastShape& s, double h) {
+const ElevationShape& at(const MastShape& s, double h)
+{
     for (const ElevationShape& e : s.elevations)
-        if (e.elevation_ft == h) return e;
+        if (e.elevation_ft == h)
+            return e;
     throw std::runtime_error("no elevation");
 }
 
@@ -51,7 +55,8 @@ struct Case {
 
 class SyntheticMast : public ::testing::TestWithParam<Case> {};
 
-TEST_P(SyntheticMast, RecoversOffsetsWithinOnePercentOfToleranceAndTwist) {
+TEST_P(SyntheticMast, RecoversOffsetsWithinOnePercentOfToleranceAndTwist)
+{
     const Case& c = GetParam();
     Mast m = leaning_mast();
     MastShape shape = mast_shape(observe_all(m, *c.plans, c.step_deg), {150, 300}, std::nullopt);
@@ -60,7 +65,8 @@ TEST_P(SyntheticMast, RecoversOffsetsWithinOnePercentOfToleranceAndTwist) {
     for (const TrueElevation& t : m.elevations) {
         const ElevationShape& e = at(shape, t.h);
         ASSERT_TRUE(e.unsolved_reason.empty()) << e.unsolved_reason;
-        if (t.h == 0) continue;
+        if (t.h == 0)
+            continue;
         double err = std::hypot(e.east_ft - t.east, e.north_ft - t.north);
         EXPECT_LE(err, 0.01 * t.h / 400) << c.name << " at " << t.h;
         EXPECT_LE(err, e.offset_uncertainty_ft) << "the interval holds the true offset";
@@ -71,14 +77,16 @@ TEST_P(SyntheticMast, RecoversOffsetsWithinOnePercentOfToleranceAndTwist) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Stations, SyntheticMast,
-                         ::testing::Values(Case{"two at 90, centre and legs, 1s", &two_at_90, arc_second_deg, true},
-                                           Case{"three at 120, legs, 1s", &three_legs, arc_second_deg, true},
-                                           Case{"two at 90, centres, 1s", &two_centres, arc_second_deg, false},
-                                           Case{"two at 90, centres, 5s", &two_centres, 5 * arc_second_deg, false}),
-                         [](const auto& info) { return "case" + std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(
+    Stations, SyntheticMast,
+    ::testing::Values(Case{"two at 90, centre and legs, 1s", &two_at_90, arc_second_deg, true},
+                      Case{"three at 120, legs, 1s", &three_legs, arc_second_deg, true},
+                      Case{"two at 90, centres, 1s", &two_centres, arc_second_deg, false},
+                      Case{"two at 90, centres, 5s", &two_centres, 5 * arc_second_deg, false}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
 
-TEST(MastShape, OffsetDirectionIsTheAzimuthItLeansToward) {
+TEST(MastShape, OffsetDirectionIsTheAzimuthItLeansToward)
+{
     Mast m = leaning_mast();
     MastShape shape = mast_shape(observe_all(m, two_centres, arc_second_deg), {}, std::nullopt);
     ASSERT_TRUE(at(shape, 300).offset_direction_deg);
@@ -95,7 +103,8 @@ struct LimitCase {
 
 class AtTheLimit : public ::testing::TestWithParam<LimitCase> {};
 
-TEST_P(AtTheLimit, PlumbLinearityAndTwist) {
+TEST_P(AtTheLimit, PlumbLinearityAndTwist)
+{
     const LimitCase& c = GetParam();
     Mast m;
     // A straight lean at factor times 1/400 from the base to 200 ft, a bow
@@ -120,14 +129,17 @@ INSTANTIATE_TEST_SUITE_P(Limits, AtTheLimit,
                          ::testing::Values(LimitCase{0.98, ShapeVerdict::within},
                                            LimitCase{1.02, ShapeVerdict::outside}));
 
-TEST(MastShape, CoarseReadingsAtTheLimitAreUnsure) {
+TEST(MastShape, CoarseReadingsAtTheLimitAreUnsure)
+{
     Mast m;
-    for (double h : {0.0, 200.0}) m.elevations.push_back({h, h * 0.0025, 0, 0});
+    for (double h : {0.0, 200.0})
+        m.elevations.push_back({h, h * 0.0025, 0, 0});
     MastShape shape = mast_shape(observe_all(m, two_centres, 0.01), {}, std::nullopt);
     EXPECT_EQ(at(shape, 200).plumb_from_base->verdict, ShapeVerdict::unsure);
 }
 
-TEST(MastShape, IntervalHoldsTheTrueOffsetForNineteenOfTwenty) {
+TEST(MastShape, IntervalHoldsTheTrueOffsetForNineteenOfTwenty)
+{
     std::mt19937 rng(7);
     std::uniform_real_distribution<double> u(-1, 1);
     int inside = 0, total = 0, twist_inside = 0;
@@ -136,22 +148,27 @@ TEST(MastShape, IntervalHoldsTheTrueOffsetForNineteenOfTwenty) {
         m.face_normal_deg = 50 * u(rng);
         for (double h : {0.0, 120.0, 240.0})
             m.elevations.push_back({h, h ? 0.4 * u(rng) : 0, h ? 0.4 * u(rng) : 0, h ? 0.5 * u(rng) : 0});
-        std::vector<StationPlan> plans = {{"A", 30 * u(rng), 150 + 100 * std::fabs(u(rng)), 360 * std::fabs(u(rng)), true, true},
-                                          {"B", 90 + 30 * u(rng), 150 + 100 * std::fabs(u(rng)), 360 * std::fabs(u(rng)), true, true}};
+        std::vector<StationPlan> plans = {
+            {"A", 30 * u(rng), 150 + 100 * std::fabs(u(rng)), 360 * std::fabs(u(rng)), true, true},
+            {"B", 90 + 30 * u(rng), 150 + 100 * std::fabs(u(rng)), 360 * std::fabs(u(rng)), true, true}};
         MastShape shape = mast_shape(observe_all(m, plans, 5 * arc_second_deg), {}, std::nullopt);
         for (const TrueElevation& t : m.elevations) {
-            if (t.h == 0) continue;
+            if (t.h == 0)
+                continue;
             const ElevationShape& e = at(shape, t.h);
             ++total;
-            if (std::fabs(e.offset_ft - std::hypot(t.east, t.north)) <= e.offset_uncertainty_ft) ++inside;
-            if (e.twist_deg && std::fabs(e.twist_deg->value - t.turn_deg) <= e.twist_deg->uncertainty) ++twist_inside;
+            if (std::fabs(e.offset_ft - std::hypot(t.east, t.north)) <= e.offset_uncertainty_ft)
+                ++inside;
+            if (e.twist_deg && std::fabs(e.twist_deg->value - t.turn_deg) <= e.twist_deg->uncertainty)
+                ++twist_inside;
         }
     }
     EXPECT_GE(inside, 0.95 * total) << inside << " of " << total;
     EXPECT_GE(twist_inside, 0.95 * total) << twist_inside << " of " << total;
 }
 
-TEST(MastShape, RefusesWhatCannotFixTheCentre) {
+TEST(MastShape, RefusesWhatCannotFixTheCentre)
+{
     Mast m = leaning_mast();
     std::vector<Station> st = observe_all(m, two_centres, arc_second_deg);
     // A third station with no base reading, and an elevation only A saw.
@@ -173,7 +190,8 @@ TEST(MastShape, RefusesWhatCannotFixTheCentre) {
     EXPECT_NE(at(narrow, 300).unsolved_reason.find("less than 20 degrees"), std::string::npos);
 }
 
-TEST(MastShape, TwistNeedsLegsAtTheBaseAndALimitToJudge) {
+TEST(MastShape, TwistNeedsLegsAtTheBaseAndALimitToJudge)
+{
     Mast m = leaning_mast();
     MastShape no_limit = mast_shape(observe_all(m, two_centres, arc_second_deg), {}, std::nullopt);
     EXPECT_FALSE(at(no_limit, 300).twist_deg);

@@ -53,7 +53,8 @@ const std::string site = "guy,anchor_distance_ft,guy_height_ft,wire,intercept_di
                          "A1,200,150,4,5.1,0\nB1,200,150,4,5.1,120\nC1,200,150,4,5.1,240\n"
                          "A2,200,300,4,8.2,0\nB2,200,300,4,8.2,120\nC2,200,300,4,8.2,240\n";
 
-const std::vector<StationPlan> stations = {{"T1", 60, 250, 17.25, true, true}, {"T2", 150, 240, 201.5, true, true}};
+const std::vector<StationPlan> stations = {{"T1", 60, 250, 17.25, true, true},
+                                           {"T2", 150, 240, 201.5, true, true}};
 
 // A mast leaning `lean` of its height toward 30 degrees, bowed by `bow` at
 // 225 between its levels at 150 and 300, turned by `turn` at the top.
@@ -113,7 +114,8 @@ TEST_P(PlumbVerdicts, FollowTheLimitsInEveryFormat)
     const std::size_t at = r.out.find(member);
     ASSERT_NE(at, std::string::npos) << r.out;
     const std::string object = r.out.substr(at, r.out.find('}', at) - at);
-    EXPECT_NE(object.find("\"" + std::string(c.column) + "\": \"" + c.expected + "\""), std::string::npos) << object;
+    EXPECT_NE(object.find("\"" + std::string(c.column) + "\": \"" + c.expected + "\""), std::string::npos)
+        << object;
     for (const char* format : {"text", "md", "html"}) {
         const ReportRun f = report(site, readings, {"--format", format});
         EXPECT_NE(f.out.find(c.expected), std::string::npos) << format;
@@ -147,9 +149,10 @@ TEST_F(PlumbReport, MetricFilesAndReportsNameTheirColumnsInMetres)
                          "left_leg_angle_deg,right_leg_angle_deg,face_width_m\n";
     while (reader.next(rec)) {
         char buf[200];
-        std::snprintf(buf, sizeof buf, "%s,%s,%.4f,%.4f,%s,%s,%s,%.4f\n", rec.fields[0].c_str(), rec.fields[1].c_str(),
-                      std::stod(rec.fields[2]) * 0.3048, std::stod(rec.fields[3]) * 0.3048, rec.fields[4].c_str(),
-                      rec.fields[5].c_str(), rec.fields[6].c_str(), std::stod(rec.fields[7]) * 0.3048);
+        std::snprintf(buf, sizeof buf, "%s,%s,%.4f,%.4f,%s,%s,%s,%.4f\n", rec.fields[0].c_str(),
+                      rec.fields[1].c_str(), std::stod(rec.fields[2]) * 0.3048,
+                      std::stod(rec.fields[3]) * 0.3048, rec.fields[4].c_str(), rec.fields[5].c_str(),
+                      rec.fields[6].c_str(), std::stod(rec.fields[7]) * 0.3048);
         metric += buf;
     }
     const ReportRun r = report(site, metric, {"--units", "si", "--format", "csv"});
@@ -185,7 +188,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadFile{"no_distance", "station,station_azimuth_deg,elevation_ft,centre_angle_deg\nA,0,0,10\n", 2,
                 "the header lacks station_distance_ft"},
-        BadFile{"mixed_units", "station,station_azimuth_deg,station_distance_ft,elevation_m,centre_angle_deg\n", 2,
+        BadFile{"mixed_units",
+                "station,station_azimuth_deg,station_distance_ft,elevation_m,centre_angle_deg\n", 2,
                 "mixes feet and metres"},
         BadFile{"one_leg", header + "A,0,200,0,10.0,,,\nA,0,200,100,,9.9,,4\n", 1,
                 "plumb.csv:3: left_leg_angle_deg: a leg read without the other"},
@@ -197,8 +201,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PlumbOptions, AreRefusedWithWhatTheyTake)
 {
-    EXPECT_NE(run_on(site, {"--plumb-csv", "x.csv"}).err.find("--plumb-csv writes the elevations of --plumb FILE"),
-              std::string::npos);
+    EXPECT_NE(
+        run_on(site, {"--plumb-csv", "x.csv"}).err.find("--plumb-csv writes the elevations of --plumb FILE"),
+        std::string::npos);
     const ReportRun zero = run_on(site, {"--plumb", "p.csv", "--twist-limit-deg", "0"});
     EXPECT_EQ(zero.status, 2);
     EXPECT_NE(zero.err.find("--twist-limit-deg takes degrees above 0"), std::string::npos);

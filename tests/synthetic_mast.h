@@ -35,21 +35,24 @@ struct StationPlan {
     bool centre, legs;
 };
 
-inline double bearing_deg(double from_e, double from_n, double to_e, double to_n) {
+inline double bearing_deg(double from_e, double from_n, double to_e, double to_n)
+{
     double b = std::atan2(to_e - from_e, to_n - from_n) * 180 / pi;
     return b < 0 ? b + 360 : b;
 }
 
 inline double round_to(double v, double step) { return std::round(v / step) * step; }
 
-inline double circle(double bearing, double zero) {
+inline double circle(double bearing, double zero)
+{
     double r = std::fmod(bearing + zero, 360.0);
     return r < 0 ? r + 360 : r;
 }
 
 // The readings a station takes of the mast: to the centre line, and to the
 // two legs of the face whose normal points nearest the station.
-inline Station observe(const Mast& m, const StationPlan& p, double step_deg) {
+inline Station observe(const Mast& m, const StationPlan& p, double step_deg)
+{
     Station s;
     s.label = p.label;
     s.azimuth_deg = p.azimuth_deg;
@@ -68,12 +71,15 @@ inline Station observe(const Mast& m, const StationPlan& p, double step_deg) {
         Sighting r;
         r.elevation_ft = el.h;
         r.angle_half_width_deg = step_deg / 2;
-        if (p.centre) r.centre_deg = round_to(circle(bearing_deg(se, sn, el.east, el.north), p.circle_zero_deg), step_deg);
+        if (p.centre)
+            r.centre_deg = round_to(circle(bearing_deg(se, sn, el.east, el.north), p.circle_zero_deg),
+                                    step_deg);
         if (p.legs) {
             double b[2];
             for (int side = 0; side < 2; ++side) {
                 double a = (normal + (side ? 60.0 : -60.0) + el.turn_deg) * pi / 180;
-                b[side] = bearing_deg(se, sn, el.east + circumradius * std::sin(a), el.north + circumradius * std::cos(a));
+                b[side] = bearing_deg(se, sn, el.east + circumradius * std::sin(a),
+                                      el.north + circumradius * std::cos(a));
             }
             double left = std::remainder(b[0] - b[1], 360.0) < 0 ? b[0] : b[1];
             double right = left == b[0] ? b[1] : b[0];
@@ -86,12 +92,13 @@ inline Station observe(const Mast& m, const StationPlan& p, double step_deg) {
     return s;
 }
 
-inline std::vector<Station> observe_all(const Mast& m, const std::vector<StationPlan>& plans, double step_deg) {
+inline std::vector<Station> observe_all(const Mast& m, const std::vector<StationPlan>& plans, double step_deg)
+{
     std::vector<Station> out;
-    for (const StationPlan& p : plans) out.push_back(observe(m, p, step_deg));
+    for (const StationPlan& p : plans)
+        out.push_back(observe(m, p, step_deg));
     return out;
 }
-
 
 // The readings as a plumb file writes them: one row a station and
 // elevation, angles to `decimals` places.
