@@ -8,12 +8,26 @@
 
 namespace {
 
-Result<double> percent_argument(const std::string& option, const std::string& text)
+Result<double> percent_argument(const std::string& option, const std::string& text, double low = 0,
+                                double high = 100)
 {
     double v = 0;
-    if (!parse_decimal(text, v) || v < 0 || v > 100)
-        return Refusal{option + " takes a percentage from 0 to 100, not \"" + text + "\""};
+    if (!parse_decimal(text, v) || v < low || v > high)
+        return Refusal{option + " takes a percentage from " + plain_number(low) + " to " + plain_number(high) +
+                       ", not \"" + text + "\""};
     return v;
+}
+
+// The design tension a guy can carry, in percent of its breaking strength:
+// what design_percent takes in a site file.
+Result<> take_target(Options& o, const std::string& text)
+{
+    const InputColumn& limit = input_column(Column::design_percent);
+    const Result<double> v = percent_argument("--target", text, limit.low, limit.high);
+    if (!v)
+        return Refusal{v.reason()};
+    o.settings.target = *v;
+    return {};
 }
 
 // A percentage into its place among the settings.
@@ -202,11 +216,11 @@ const Option options[] = {
      "percent of the breaking strength about the target; for that, give\n.B \\-\\-band\nnow.",
      take_tolerance},
     {"--target", nullptr, "P",
-     "the design tension, in percent of the breaking strength,\nof guys whose file gives none (default 10)",
+     "the design tension, in percent of the breaking strength,\nof guys whose file gives none (0.1 to 100, default 10)",
      "the design tension, in percent of the breaking strength, of the guys whose\nfile gives no\n"
-     ".B design_tension_lb\nor\n.B design_percent\n(default 10); the expected readings are worked out for the "
+     ".B design_tension_lb\nor\n.B design_percent\n(0.1 to 100, as design_percent takes; default 10); the expected readings are worked out for the "
      "design tension\nat the readings' temperature.",
-     [](Options& o, const std::string& v) { return percent_into<&Settings::target>("--target", o, v); }},
+     take_target},
     {"--band", nullptr, "LOW,HIGH",
      "judge by a plain band of percent of the breaking\nstrength instead of the design tension (as 8,15)",
      "judge by a plain band of percent of the breaking strength instead, ends\nincluded, such as 8,15.\n"

@@ -59,7 +59,10 @@ TEST(ReportOptions, EachOptionTakesItsValue)
     } cases[] = {
         {{"--target", "12", "f"}, ""},
         {{"--target=12", "f"}, ""},
-        {{"--target", "101", "f"}, "--target takes a percentage from 0 to 100, not \"101\""},
+        {{"--target", "101", "f"}, "--target takes a percentage from 0.1 to 100, not \"101\""},
+        {{"--target", "0", "f"}, "--target takes a percentage from 0.1 to 100, not \"0\""},
+        {{"--target", "1e-300", "f"}, "--target takes a percentage from 0.1 to 100, not \"1e-300\""},
+        {{"--target", "0.1", "f"}, ""},
         {{"--band=8,15", "--tolerance", "5", "f"}, "give either --band or --tolerance, not both"},
         {{"--band", "8", "f"}, "--band takes LOW,HIGH in percent, such as 8,15, not \"8\""},
         {{"--units", "si", "f"}, ""},

@@ -341,7 +341,7 @@ TEST(ReportInput, BadOptionsGiveNoReport)
         {{"--format", "pdf", "-"}, "--format takes text, md, csv, json, html or xlsx, not \"pdf\""},
         {{"--band", "15,8", "-"}, "--band 15,8: the low end is above the high end"},
         {{"--band", "8", "-"}, "--band takes LOW,HIGH in percent, such as 8,15, not \"8\""},
-        {{"--target", "ten", "-"}, "--target takes a percentage from 0 to 100, not \"ten\""},
+        {{"--target", "ten", "-"}, "--target takes a percentage from 0.1 to 100, not \"ten\""},
         {{"--band=8,15", "--tolerance", "2", "-"}, "give either --band or --tolerance, not both"},
         {{"--period", "0", "-"}, "--period takes seconds from 0.99 to 99.9, not \"0\""},
         {{"--format"}, "--format needs a value"},
