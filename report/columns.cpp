@@ -3,6 +3,7 @@
 #include "text.h"
 
 #include <charconv>
+#include <span>
 
 namespace {
 
@@ -119,6 +120,24 @@ void json_refused_rows(std::ostream& out, const GuyView& v)
                 << ", \"reason\": " << json_string(p.reason) << "}";
         }
     out << "]";
+}
+
+// The members of the guy that JSON writes null for a result too large,
+// each by its place ("intercept_tension.pounds") with the reason.
+void json_why_null(std::ostream& out, const GuyView& v)
+{
+    std::string members;
+    for (const OutputColumn& c : std::span(output_columns_in(v.site.units), out_count)) {
+        if (!(c.shown & in_json) || c.value == nullptr || c.json != nullptr)
+            continue;
+        const std::string why = null_reason(value_of(c, v));
+        if (why.empty())
+            continue;
+        members += members.empty() ? "" : ", ";
+        members += json_string(c.group != nullptr ? std::string(c.group) + "." + c.key() : std::string(c.key()));
+        members += ": " + json_string(why);
+    }
+    out << "{" << members << "}";
 }
 
 const char* intercept_entered(const Guy& g)
@@ -412,6 +431,8 @@ constexpr OutputColumn output_columns[out_count] = {
     {.id = Out::why_not_judged, .name = "why_not_judged", .unit = "", .decimals = 0,
      .value = [](const GuyView& v) { return Value::words_of(why_not_judged(v.guy)); },
      .shown = both, .words = true},
+    {.id = Out::why_null, .name = "why_null", .unit = "", .decimals = 0,
+     .value = nullptr, .shown = in_json, .json = json_why_null},
     {.id = Out::refused_rows, .name = "refused_rows", .unit = "", .decimals = 0,
      .value = [](const GuyView& v) { return Value::label_of(refused_text(v)); },
      .shown = both, .words = true, .json = json_refused_rows},
@@ -512,12 +533,20 @@ std::string json_value(const Field& f)
     case Field::number:
         return f.text();
     case Field::marker:
-        return json_string(f.text());
     case Field::blank:
         break;
     }
     return "null";
 }
+
+std::string null_reason(const Field& f)
+{
+    if (f.kind != Field::marker)
+        return "";
+    return std::string("too big for the worksheet's field, which shows ") + f.mark();
+}
+
+std::string null_reason(const Value& v) { return v.kind == Value::field ? null_reason(v.number) : ""; }
 
 std::string json_text(const OutputColumn& c, const Value& v) { return json_text(c.decimals, v); }
 

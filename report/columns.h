@@ -98,6 +98,7 @@ enum class Out {
     intercept_difference_lb,
     notes,
     why_not_judged,
+    why_null,
     refused_rows,
     intercept_percent_of_design,
     pulse_percent_of_design,
@@ -110,7 +111,7 @@ enum class Out {
     pulse_change_percent_of_design,
     rows_left_out,
 };
-constexpr int out_count = 82;
+constexpr int out_count = 83;
 
 // What a column's value is worked out from: the guy, its site and the
 // report's heading.
@@ -287,5 +288,12 @@ std::string csv_cell(const OutputColumn& c, const Value& v);
 // Text inside JSON quotes, escaped.
 std::string json_string(const std::string& text);
 
-// A field with its own decimals as a JSON value.
+// A field with its own decimals as a JSON value: a number, or null for none
+// and for a result too large for the worksheet's field (whose reason
+// null_reason gives).
 std::string json_value(const Field& f);
+
+// Why a value is null in JSON though it was worked out: "too big for the
+// worksheet's field, which shows *TOOBIG*"; empty for another value.
+std::string null_reason(const Field& f);
+std::string null_reason(const Value& v);

@@ -62,6 +62,22 @@ void write_guy(std::ostream& out, const Document& d, const GuyView& view)
     o.close();
 }
 
+// The members written null for a result too large, with the reason, as one
+// object: {"pounds": "too big for the worksheet's field, ..."}.
+class WhyNull {
+public:
+    void add(const std::string& member, const Value& v)
+    {
+        const std::string why = null_reason(v);
+        if (!why.empty())
+            members_ += (members_.empty() ? "" : ", ") + json_string(member) + ": " + json_string(why);
+    }
+    std::string json() const { return "{" + members_ + "}"; }
+
+private:
+    std::string members_;
+};
+
 // The balance of a level by one method as one object, null when it has none.
 std::string balance_json(const Document& d, const BalanceView& v)
 {
@@ -82,17 +98,22 @@ void write_level(std::ostream& out, const Document& d, const Level& l)
     const LevelView v{d.site, l};
     out << "{";
     bool first = true;
+    WhyNull why_null;
     for (const LevelColumn& c : std::span(level_columns, level_column_count)) {
         const DocColumn column = d.level_column(c);
         out << (first ? "" : ", ") << json_string(column.name) << ": ";
         first = false;
-        if (c.json != nullptr)
+        if (c.json != nullptr) {
             c.json(out, v);
-        else
-            out << json_text(column.decimals, d.level_value(c, v));
+        } else {
+            const Value value = d.level_value(c, v);
+            why_null.add(column.name, value);
+            out << json_text(column.decimals, value);
+        }
     }
     out << ", \"intercept_balance\": " << balance_json(d, {d.site, l, l.intercept_balance, "intercept"})
-        << ", \"pulse_balance\": " << balance_json(d, {d.site, l, l.pulse_balance, "pulse"}) << "}";
+        << ", \"pulse_balance\": " << balance_json(d, {d.site, l, l.pulse_balance, "pulse"})
+        << ", \"why_null\": " << why_null.json() << "}";
 }
 
 // The earlier inspection: its file, the tolerance, and the guys that are
@@ -119,9 +140,13 @@ void write_since(std::ostream& out, const Site& site, const Since& since)
     gone << "[";
     for (std::size_t k = 0; k < since.gone.size(); ++k) {
         const Guy& e = since.earlier.guys[since.gone[k]];
+        const Field intercept = percent_of_design(e, e.intercept_tension), pulse = percent_of_design(e, e.pulse_tension);
+        WhyNull why_null;
+        why_null.add("intercept_percent", Value::of(intercept));
+        why_null.add("pulse_percent", Value::of(pulse));
         gone << (k == 0 ? "\n    " : ",\n    ") << "{\"guy\": " << json_string(e.label)
-             << ", \"intercept_percent\": " << json_value(percent_of_design(e, e.intercept_tension))
-             << ", \"pulse_percent\": " << json_value(percent_of_design(e, e.pulse_tension)) << "}";
+             << ", \"intercept_percent\": " << json_value(intercept) << ", \"pulse_percent\": " << json_value(pulse)
+             << ", \"why_null\": " << why_null.json() << "}";
     }
     gone << (since.gone.empty() ? "]" : "\n  ]");
     o.close();

@@ -276,11 +276,26 @@ TEST(ReportOutput, NoFormatPrintsInfinityOrNotANumber)
         EXPECT_NE(out.find(std::string(format) == "md" ? "\\*TOOBIG\\*" : "*TOOBIG*"),
                   std::string::npos);
     }
+}
+
+// JSON has numbers or null: a result too large for the worksheet's field is
+// null, and the guy's (or level's) why_null says why, by its member.
+TEST(ReportOutput, JsonWritesNullWithTheReasonForAResultTooLarge)
+{
     const std::string json = run(marker_site(), {"--format", "json"});
-    EXPECT_NE(
-        json.find("\"intercept_tension\": {\"pounds\": \"*TOOBIG*\", \"percent\": \"*TOOBIG*\", "
-                  "\"verdict\": \"HIGH\", "),
-        std::string::npos);
+    EXPECT_EQ(json.find("\"*TOOBIG*\""), std::string::npos) << json;
+    EXPECT_EQ(json.find("\"*TOBIG*\""), std::string::npos);
+    EXPECT_NE(json.find("\"intercept_tension\": {\"pounds\": null, \"percent\": null, \"verdict\": \"HIGH\", "),
+              std::string::npos);
+    const std::string too_big = "too big for the worksheet's field, which shows ";
+    EXPECT_NE(json.find("\"why_null\": {\"chord_ft\": \"" + too_big + "*TOBIG*\", \"intercept_tension.pounds\": \"" +
+                        too_big + "*TOOBIG*\", "),
+              std::string::npos);
+    EXPECT_NE(json.find("\"why_null\": {\"total_weight_lb\": \"" + too_big + "*TOOBIG*\""), std::string::npos);
+    EXPECT_NE(json.find("\"why_null\": {\"intercept_spread_percent\": \"" + too_big + "*TOOBIG*\"}}"),
+              std::string::npos);
+    // A guy without a result too large says so with an empty object.
+    EXPECT_NE(json.find("\"why_null\": {},"), std::string::npos);
 }
 
 TEST(ReportOutput, SteeperInterceptAngleIsCheckedNotJudgedLow)
