@@ -599,6 +599,11 @@ Document::Document(const Site& s, const ReportHeading& h) : site(s), heading(h)
     for (const Problem& p : h.messages)
         if (!p.guy.empty())
             refused_[p.guy].push_back(&p);
+    for (const auto& [name, value] : {std::pair<const char*, const std::string*>{"Site", &h.site_name},
+                                      {"Date", &h.date},
+                                      {"Inspector", &h.inspector}})
+        if (!value->empty())
+            title_items.emplace_back(name, *value);
     band_line = band_line_of(site.settings, site.units);
     count_line = count_line_of(site, h);
     if (h.refused > 0)

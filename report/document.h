@@ -91,6 +91,9 @@ public:
     const Site& site;
     const ReportHeading& heading;
 
+    // The title block as given (--site, --date, --inspector): the name and
+    // the value of each given, not yet escaped.
+    std::vector<std::pair<const char*, std::string>> title_items;
     // The heading: the verdict's rule and the counts of guys and rows.
     std::string band_line, count_line;
     // Under the verdicts, which a judgement of the site must not be read

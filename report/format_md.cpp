@@ -1,4 +1,5 @@
 // The report as Markdown: a heading and a table for each section.
+#include "characters.h"
 #include "formats.h"
 
 #include <array>
@@ -83,8 +84,12 @@ void write_verdicts(std::ostream& out, const Document& d)
 
 Result<> write_markdown(std::ostream& out, const Document& d)
 {
-    out << "# Site report: " << markdown_text(d.heading.source) << "\n\n"
-        << markdown_text(d.band_line) << "\n" << markdown_text(d.count_line) << "\n\n";
+    out << "# Site report: " << markdown_text(d.heading.source) << "\n\n";
+    for (const auto& [name, value] : d.title_items)
+        out << "- " << name << ": " << markdown_text(visible_text(value)) << "\n";
+    if (!d.title_items.empty())
+        out << "\n";
+    out << markdown_text(d.band_line) << "\n" << markdown_text(d.count_line) << "\n\n";
     if (d.site.guys.empty())
         return {};
     for (const Section& s : d.sections)

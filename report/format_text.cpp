@@ -1,4 +1,5 @@
 // The report as text for a terminal: aligned tables of 80 columns.
+#include "characters.h"
 #include "formats.h"
 #include "text.h"
 
@@ -138,7 +139,10 @@ void write_verdicts(std::ostream& out, const Document& d)
 
 Result<> write_text(std::ostream& out, const Document& d)
 {
-    out << "Site report: " << d.heading.source << "\n" << wrapped(d.band_line, 0) << "\n" << d.count_line << "\n\n";
+    out << "Site report: " << d.heading.source << "\n";
+    for (const auto& [name, value] : d.title_items)
+        out << wrapped(std::string(name) + ": " + visible_text(value), 2) << "\n";
+    out << wrapped(d.band_line, 0) << "\n" << d.count_line << "\n\n";
     if (d.site.guys.empty())
         return {};
     for (const Section& s : d.sections)

@@ -218,8 +218,8 @@ const Option options[] = {
     {"--target", nullptr, "P",
      "the design tension, in percent of the breaking strength,\nof guys whose file gives none (0.1 to 100, default 10)",
      "the design tension, in percent of the breaking strength, of the guys whose\nfile gives no\n"
-     ".B design_tension_lb\nor\n.B design_percent\n(0.1 to 100, as design_percent takes; default 10); the expected readings are worked out for the "
-     "design tension\nat the readings' temperature.",
+     ".B design_tension_lb\nor\n.B design_percent\n(0.1 to 100, as design_percent takes; default 10); the expected readings\n"
+     "are worked out for the design tension at the readings' temperature.",
      take_target},
     {"--band", nullptr, "LOW,HIGH",
      "judge by a plain band of percent of the breaking\nstrength instead of the design tension (as 8,15)",
@@ -298,7 +298,7 @@ const Option options[] = {
      [](Options& o, const std::string& v) { o.site_name = v; return Result<>(); }},
     {"--date", nullptr, "DATE", nullptr, nullptr,
      [](Options& o, const std::string& v) { o.date = v; return Result<>(); }},
-    {"--inspector", nullptr, "NAME", "the heading of the HTML report", "the heading of the HTML report, shown as given.",
+    {"--inspector", nullptr, "NAME", "the heading of the report", "the heading of the report in every format, shown as given (control\nand invisible characters written as \\\\uHHHH in text and Markdown).",
      [](Options& o, const std::string& v) { o.inspector = v; return Result<>(); }},
     {"--help", "-h", nullptr, "this help", "describe the columns and options.",
      [](Options& o, const std::string&) { o.help = true; return Result<>(); }},
