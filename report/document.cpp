@@ -3,6 +3,7 @@
 #include "plumb_report.h"
 
 #include "calc_core.h"
+#include "characters.h"
 #include "pulse.h"
 #include "text.h"
 #include "units.h"
@@ -157,14 +158,16 @@ std::vector<std::size_t> readings_widths(const Site& site)
     ColumnExtent extents[measured];
     for (const Guy& g : site.guys) {
         site.each_reading_at(g, [&](std::uint32_t at, const KeptReading& r) {
-            notes = std::max(notes, display_width(site.notes_of(at)));
+            // A note of more than one line goes under the table.
+            if (const std::string& n = site.notes_of(at); n.find('\n') == std::string::npos)
+                notes = std::max(notes, display_columns(n));
             line = std::max(line, std::to_string(r.line).size());
             for (std::size_t i = 0; i < measured; ++i)
                 extents[i].take(
                     measure_in(measure_columns[i], site.units, Field::of(r.*measure_columns[i].reading, 0)).value);
         });
         if (g.readings > 0)
-            label = std::max(label, display_width(g.label));
+            label = std::max(label, display_columns(g.label));
         if (g.readings > 1) {
             line = std::max(line, std::string("spread").size());
             for (const Measures* m : {&g.mean, &g.spread})
@@ -184,7 +187,7 @@ Section readings_section(const Site& site)
     Section t;
     t.name = "Readings";
     t.title = "Readings";
-    t.columns.push_back({.name = "guy", .title = "guy", .words = true, .width = 8});
+    t.columns.push_back({.name = "guy", .title = "guy", .words = true, .width = 8, .cut = true});
     t.columns.push_back({.name = "line", .title = "line", .width = 6});
     constexpr std::size_t widths[] = {8, 7, 8, 6};
     for (std::size_t i = 0; i < std::size(measure_columns); ++i) {
@@ -195,7 +198,7 @@ Section readings_section(const Site& site)
                              .decimals = measure_decimals(m, site.units),
                              .width = widths[i]});
     }
-    t.columns.push_back({.name = "notes", .title = "notes", .words = true});
+    t.columns.push_back({.name = "notes", .title = "notes", .words = true, .listed = true});
     t.rows = [&site](const CellSink& row) {
         CellRow cells;
         for (const Guy& g : site.guys) {
@@ -222,12 +225,23 @@ Section readings_section(const Site& site)
 
 Section tensions_section(const Document& d)
 {
+    // Each verdict stands beside what it is judged by: with a band the
+    // percent of the breaking strength here, otherwise the deviation from
+    // the design tension, against which the methods' difference stands here.
+    const bool band = d.site.settings.band;
     Section t = guy_section(d, "Tensions", "Tensions at the anchor, from the mean of the readings",
-                            {Out::guy, Out::intercept_angle_deg, Out::intercept_distance_ft,
-                             Out::intercept_tension_lb, Out::intercept_percent, Out::intercept_verdict,
-                             Out::pulse_tension_lb, Out::pulse_percent, Out::pulse_verdict});
+                            band ? std::vector<Out>{Out::guy, Out::intercept_angle_deg, Out::intercept_distance_ft,
+                                                    Out::intercept_tension_lb, Out::intercept_percent,
+                                                    Out::intercept_verdict, Out::pulse_tension_lb,
+                                                    Out::pulse_percent, Out::pulse_verdict}
+                                 : std::vector<Out>{Out::guy, Out::intercept_angle_deg, Out::intercept_distance_ft,
+                                                    Out::intercept_tension_lb, Out::intercept_percent,
+                                                    Out::pulse_tension_lb, Out::pulse_percent,
+                                                    Out::methods_differ_percent});
     t.notes.push_back(": the mean of the readings, = derived from it");
     t.notes.push_back("% BS: percent of the breaking strength");
+    if (!band)
+        t.notes.push_back("differ %: the two methods apart, in percent of their mean");
     for (const Guy& g : d.site.guys)
         if (g.readings > 0)
             if (const std::string why = why_not_judged(g); !why.empty())
@@ -262,14 +276,21 @@ Section design_section(const Document& d)
 // Each guy against its design tension at the temperature of its readings.
 Section against_design_section(const Document& d)
 {
+    const bool band = d.site.settings.band;
     Section t = guy_section(d, "Against design", "Against the design tension at the readings' temperature",
-                            {Out::guy, Out::design_tension_at_temperature_lb, Out::allowed_low_lb,
-                             Out::allowed_high_lb, Out::intercept_deviation_percent, Out::pulse_deviation_percent,
-                             Out::methods_differ_percent});
+                            band ? std::vector<Out>{Out::guy, Out::design_tension_at_temperature_lb,
+                                                    Out::allowed_low_lb, Out::allowed_high_lb,
+                                                    Out::intercept_deviation_percent, Out::pulse_deviation_percent,
+                                                    Out::methods_differ_percent}
+                                 : std::vector<Out>{Out::guy, Out::allowed_low_lb, Out::allowed_high_lb,
+                                                    Out::intercept_deviation_percent, Out::intercept_verdict,
+                                                    Out::pulse_deviation_percent, Out::pulse_verdict});
     t.notes.push_back("allowed: the design tension then, plus or minus " +
                       percent_text(d.site.settings.tolerance) + " of it");
-    t.notes.push_back("dev %: above (+) or below (-) the design tension then");
-    t.notes.push_back("differ %: the two methods apart, in percent of their mean");
+    t.notes.push_back(band ? "dev %: above (+) or below (-) the design tension then"
+                           : "dev %: above (+) or below (-) the design tension then, judged beside it");
+    if (band)
+        t.notes.push_back("differ %: the two methods apart, in percent of their mean");
     return t;
 }
 
@@ -283,6 +304,8 @@ Section levels_section(const Document& d)
     for (std::size_t i = 0; i < level_column_count; ++i) {
         t.columns.push_back(d.level_column(level_columns[i]));
         t.columns.back().width = i < std::size(widths) ? widths[i] : 0;
+        // The list of a level's guys may be long.
+        t.columns.back().listed = level_columns[i].json != nullptr;
     }
     t.rows = [&d](const CellSink& row) {
         CellRow cells(level_column_count);
@@ -372,10 +395,10 @@ Section unusable_section(const Document& d, const RefusedOf& of)
     Section t;
     t.name = "Unusable guys";
     t.title = "Guys without a row that could be used";
-    t.columns = {{.name = "guy", .title = "guy", .words = true, .width = 8},
+    t.columns = {{.name = "guy", .title = "guy", .words = true, .width = 8, .cut = true},
                  {.name = "line", .title = "line", .width = 6},
                  {.name = "column", .title = "column", .words = true},
-                 {.name = "reason", .title = "reason", .words = true}};
+                 {.name = "reason", .title = "reason", .words = true, .listed = true}};
     t.rows = [&d, &of](const CellSink& row) {
         CellRow cells(4);
         const auto put = [&](Value guy, Value line, Value column, Value reason) {
@@ -575,7 +598,8 @@ DocColumn doc_column(const OutputColumn& c)
             .unit = c.unit,
             .decimals = c.decimals,
             .words = c.words,
-            .width = c.width};
+            .width = c.width,
+            .cut = c.id == Out::guy || c.id == Out::level};
 }
 
 std::string cell_text(const DocColumn& c, const Value& v)
@@ -610,7 +634,7 @@ Document::Document(const Site& s, const ReportHeading& h) : site(s), heading(h)
         left_out_line = "Not judged: " + std::to_string(h.refused) + (h.refused == 1 ? " row" : " rows") +
                         " left out of the report, named on standard error.";
     for (const Guy& g : site.guys) {
-        label_width_ = std::max(label_width_, display_width(g.label));
+        label_width_ = std::max(label_width_, display_columns(g.label));
         for (const Tension* t : {&g.intercept_tension, &g.pulse_tension}) {
             judged_ += t->verdict != Verdict::none;
             negative_ = negative_ || t->verdict == Verdict::check;
@@ -668,7 +692,8 @@ DocColumn Document::level_column(const LevelColumn& c) const
             .title = column_title(c.title, c.quantity, site.units),
             .unit = si ? names_of(c.quantity).si_unit : c.unit,
             .decimals = si ? si_decimals(c.quantity, c.decimals) : c.decimals,
-            .words = c.words};
+            .words = c.words,
+            .cut = c.names_the_level && c.words};
 }
 
 DocColumn Document::balance_column(const BalanceColumn& c) const

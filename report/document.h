@@ -47,6 +47,11 @@ struct DocColumn {
     // right-aligned at this width.
     bool marked = false;
     std::size_t number_width = 0;
+    // A text table too wide for a terminal cuts a label of this column with
+    // "…" (`cut`), or lists the long words of this column whole under the
+    // table, the cell naming its note (`listed`).
+    bool cut = false;
+    bool listed = false;
 };
 
 // One value of a section's table.

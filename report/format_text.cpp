@@ -8,19 +8,20 @@
 namespace {
 
 constexpr const char* gap = "  ";
+constexpr std::size_t terminal_width = 80;
 
 // Words filled into lines of 80 columns, the lines after the first
 // indented; a word longer than a line stands alone.
 std::string wrapped(const std::string& text, std::size_t indent, std::size_t first_indent = 0)
 {
-    constexpr std::size_t width = 80;
+    constexpr std::size_t width = terminal_width;
     std::string out, word;
     std::size_t column = first_indent;
     bool line_empty = true;
     const auto put = [&] {
         if (word.empty())
             return;
-        const std::size_t w = display_width(word);
+        const std::size_t w = display_columns(word);
         if (!line_empty && column + 1 + w > width) {
             out += '\n';
             out.append(indent, ' ');
@@ -46,11 +47,17 @@ std::string wrapped(const std::string& text, std::size_t indent, std::size_t fir
     return out;
 }
 
+// A cell of a listed column that goes under the table whatever its width.
+bool always_listed(const DocColumn& c, const std::string& text)
+{
+    return c.listed && text.find('\n') != std::string::npos;
+}
+
 std::vector<std::size_t> widths_of(const Section& s)
 {
     std::vector<std::size_t> widths;
     for (const DocColumn& c : s.columns)
-        widths.push_back(std::max(display_width(c.title), c.width));
+        widths.push_back(std::max(display_columns(c.title), c.width));
     if (s.widths) {
         const std::vector<std::size_t> cells = s.widths();
         for (std::size_t i = 0; i < cells.size() && i < widths.size(); ++i)
@@ -58,15 +65,63 @@ std::vector<std::size_t> widths_of(const Section& s)
         return widths;
     }
     s.rows([&](const CellRow& row) {
-        for (std::size_t i = 0; i < row.size() && i < widths.size(); ++i)
-            widths[i] = std::max(widths[i], display_width(table_text(s.columns[i], row[i])));
+        for (std::size_t i = 0; i < row.size() && i < widths.size(); ++i) {
+            const std::string text = table_text(s.columns[i], row[i]);
+            if (!always_listed(s.columns[i], text))
+                widths[i] = std::max(widths[i], display_columns(text));
+        }
     });
     return widths;
 }
 
+std::size_t table_width(const std::vector<std::size_t>& widths)
+{
+    std::size_t total = 0;
+    for (const std::size_t w : widths)
+        total += w;
+    return widths.empty() ? 0 : total + (widths.size() - 1) * std::string_view(gap).size();
+}
+
+// The widths of the columns within a terminal's 80: the listed columns give
+// up their long words first, then the labels are cut, each down to the
+// width of its title or its least width; numbers are never cut.
+std::vector<std::size_t> fitted_widths(const Section& s)
+{
+    std::vector<std::size_t> widths = widths_of(s);
+    for (const bool listed : {true, false})
+        for (std::size_t i = 0; i < s.columns.size(); ++i) {
+            const DocColumn& c = s.columns[i];
+            const std::size_t total = table_width(widths);
+            if ((listed ? !c.listed : !c.cut) || total <= terminal_width)
+                continue;
+            const std::size_t least = std::max(display_columns(c.title), c.width);
+            const std::size_t over = total - terminal_width;
+            widths[i] = std::max(least, widths[i] > over ? widths[i] - over : 0);
+        }
+    return widths;
+}
+
+// The text cut to `width` columns, its last "…".
+std::string cut_to(const std::string& text, std::size_t width)
+{
+    if (display_columns(text) <= width || width == 0)
+        return text;
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t n = 1;
+        while (i + n < text.size() && (static_cast<unsigned char>(text[i + n]) & 0xC0u) == 0x80u)
+            ++n;
+        if (display_columns(out + text.substr(i, n)) + 1 > width)
+            break;
+        out += text.substr(i, n);
+        i += n;
+    }
+    return out + "\u2026";
+}
+
 void pad(std::string& line, const std::string& text, std::size_t width, bool right)
 {
-    const std::size_t w = display_width(text);
+    const std::size_t w = display_columns(text);
     const std::size_t fill = width > w ? width - w : 0;
     if (right)
         line.append(fill, ' ');
@@ -83,9 +138,37 @@ void write_line(std::ostream& out, std::string& line)
     out << line;
 }
 
+// Words of the report under a table: filled into lines of 80 when longer,
+// each line feed of the text kept.
+void write_note(std::ostream& out, const std::string& note, std::size_t indent, std::size_t first = 0)
+{
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t end = std::min(note.find('\n', start), note.size());
+        const std::string line = note.substr(start, end - start);
+        out << (start == 0 ? "" : std::string(indent, ' '))
+            << (display_columns(line) + (start == 0 ? first : indent) > terminal_width
+                    ? wrapped(line, indent, start == 0 ? first : indent)
+                    : line)
+            << '\n';
+        if (end == note.size())
+            break;
+        start = end + 1;
+    }
+}
+
+// "[3]": the mark of a listed cell and of its words under the table.
+std::string note_mark(std::size_t n)
+{
+    std::string mark(1, '[');
+    mark += std::to_string(n);
+    mark += ']';
+    return mark;
+}
+
 void write_section(std::ostream& out, const Section& s)
 {
-    const std::vector<std::size_t> widths = widths_of(s);
+    const std::vector<std::size_t> widths = fitted_widths(s);
     out << s.title << "\n\n";
     std::string titles, rules;
     for (std::size_t i = 0; i < s.columns.size(); ++i) {
@@ -99,17 +182,31 @@ void write_section(std::ostream& out, const Section& s)
     write_line(out, titles);
     write_line(out, rules);
     std::string line;
+    std::vector<std::string> listed;  // the long words, by their number less one
     s.rows([&](const CellRow& row) {
         line.clear();
         for (std::size_t i = 0; i < s.columns.size(); ++i) {
             if (i > 0)
                 line += gap;
-            pad(line, i < row.size() ? table_text(s.columns[i], row[i]) : "", widths[i], !s.columns[i].words);
+            const DocColumn& c = s.columns[i];
+            std::string text = i < row.size() ? table_text(c, row[i]) : "";
+            if (c.listed && (always_listed(c, text) || display_columns(text) > widths[i])) {
+                listed.push_back(std::move(text));
+                text = note_mark(listed.size());
+            } else if (c.cut) {
+                text = cut_to(text, widths[i]);
+            }
+            pad(line, text, widths[i], !c.words);
         }
         write_line(out, line);
     });
+    for (std::size_t k = 0; k < listed.size(); ++k) {
+        const std::string mark = note_mark(k + 1);
+        out << mark << ' ';
+        write_note(out, listed[k], 4, mark.size() + 1);
+    }
     for (const std::string& note : s.notes)
-        out << note << '\n';
+        write_note(out, note, 2);
     out << '\n';
 }
 
@@ -119,7 +216,7 @@ void write_verdicts(std::ostream& out, const Document& d)
     const std::size_t width = d.label_width();
     d.each_outside([&](const std::string& label, const std::string& methods) {
         const std::size_t at = 2 + width + 2;
-        out << "  " << label << std::string(width - display_width(label) + 2, ' ')
+        out << "  " << label << std::string(width - display_columns(label) + 2, ' ')
             << wrapped(methods, std::min<std::size_t>(at, 40), at) << '\n';
     });
     if (d.any_unjudged()) {

@@ -831,8 +831,10 @@ void SiteBuilder::add(const Reading& r)
                   given_or_nan(r.temperature), r.line};
     k.used = !waits;
     const std::uint32_t at = site_.kept.add(k);
+    // A note is shown as it is kept: a character that shows nothing is
+    // written \u200b in every format, so that the reader sees it is there.
     if (!r.notes.empty())
-        site_.notes.emplace_back(at, r.notes);
+        site_.notes.emplace_back(at, visible_text(r.notes, true));
     if (of.last == KeptReading::none)
         guy.first_reading = at;
     else

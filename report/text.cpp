@@ -128,12 +128,3 @@ std::string json_escaped(std::string_view text)
     }
     return out;
 }
-
-std::size_t display_width(std::string_view text)
-{
-    std::size_t width = 0;
-    for (const char c : text)
-        if ((static_cast<unsigned char>(c) & 0xC0u) != 0x80u)
-            ++width;
-    return width;
-}

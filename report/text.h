@@ -25,5 +25,3 @@ std::string escaped(std::string_view text);
 // as \ufffd, the replacement character, so that the JSON is always valid.
 std::string json_escaped(std::string_view text);
 
-// Columns the text takes in a terminal: one per character.
-std::size_t display_width(std::string_view text);

@@ -41,7 +41,8 @@ expect_in out "Site report: standard input"
 
 expect_status 0 "$report" --format md "$site"
 expect_in out "## Tensions at the anchor, from the mean of the readings"
-expect_in out "| L3-SE | :  54.1 | =   7.22 | 3427.7 | 16.5 | HIGH | 3388.8 | 16.3 | HIGH |"
+expect_in out "| L3-SE | :  54.1 | =   7.22 | 3427.7 | 16.5 | 3388.8 | 16.3 | 1.1 |"
+expect_in out "| L3-SE | 1872.0 | 2288.0 | 64.8 | HIGH | 62.9 | HIGH |"
 
 if command -v jq >/dev/null; then
     expect_status 0 "$report" --format json "$site"

@@ -198,8 +198,9 @@ TEST(ReportFiles, NotesAreCarriedBesideTheirReadingInEveryFormat)
         << json.out;
     EXPECT_NE(json.out.find("\"notes\": null}"), std::string::npos);
     const Outcome text = run_on(input, {"--format", "text"});
-    EXPECT_NE(text.out.find("9.5  rust at the clamp, \"loose\" <b>|x|</b>\n"), std::string::npos)
-        << text.out;
+    // Too long for its table within 80 columns, the note stands whole under it.
+    EXPECT_NE(text.out.find("9.5  [1]\n"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("\n[1] rust at the clamp, \"loose\" <b>|x|</b>\n"), std::string::npos) << text.out;
     const Outcome md = run_on(input, {"--format", "md"});
     EXPECT_NE(md.out.find("rust at the clamp, \"loose\" \\<b\\>\\|x\\|\\</b\\>"), std::string::npos)
         << md.out;

@@ -1,6 +1,7 @@
 // What the report makes of the readings it takes: the means, the verdicts
 // against the band, the levels, the expected readings and the overflow
 // markers, in each format.
+#include "../report/characters.h"
 #include "../report/csv.h"
 #include "report_support.h"
 #include "expected.h"
@@ -322,7 +323,7 @@ TEST(ReportOutput, ExampleReportFitsAnEightyColumnTerminal)
     std::string line;
     int count = 0;
     while (std::getline(lines, line)) {
-        EXPECT_LE(display_width(line), 80u) << line;
+        EXPECT_LE(display_columns(line), 80u) << line;
         ++count;
     }
     EXPECT_GT(count, 40);

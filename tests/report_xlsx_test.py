@@ -20,19 +20,27 @@ SHEETS = {
     "Guys": ["guy", "anchor_distance_ft", "guy_height_ft", "wire", "breaking_strength_lb", "weight_lb_per_ft",
              "chord_ft", "guy_angle_deg", "total_weight_lb"],
     "Tensions": ["guy", "intercept_angle_deg", "intercept_distance_ft", "intercept_tension_lb", "intercept_percent",
-                 "intercept_verdict", "pulse_tension_lb", "pulse_percent", "pulse_verdict"],
+                 "pulse_tension_lb", "pulse_percent", "methods_differ_percent"],
     "Both intercepts": ["guy", "intercept_angle_deg", "angle_tension_lb", "intercept_distance_ft",
                         "distance_tension_lb", "intercept_difference_lb", "intercept_judged_by"],
     "Design": ["guy", "design_tension_lb", "design_percent", "design_temperature_f", "temperature_f",
                "design_tension_at_temperature_lb", "temperature_correction"],
-    "Against design": ["guy", "design_tension_at_temperature_lb", "allowed_low_lb", "allowed_high_lb",
-                       "intercept_deviation_percent", "pulse_deviation_percent", "methods_differ_percent"],
+    "Against design": ["guy", "allowed_low_lb", "allowed_high_lb", "intercept_deviation_percent",
+                       "intercept_verdict", "pulse_deviation_percent", "pulse_verdict"],
     "Expected": ["guy", "target_lb", "expected_pulses", "expected_pulse_period_s", "expected_time_10_returns_s",
                  "expected_intercept_distance_ft", "expected_intercept_angle_deg"],
     "Since": ["guy", "since_previous", "previous_intercept_percent_of_design", "intercept_percent_of_design",
               "intercept_change_percent_of_design", "previous_pulse_percent_of_design", "pulse_percent_of_design",
               "pulse_change_percent_of_design"],
 }
+# With a band, each verdict stands beside the percent of the breaking
+# strength it is judged by, and the methods' difference beside the deviations.
+BAND_SHEETS = dict(SHEETS)
+BAND_SHEETS["Tensions"] = ["guy", "intercept_angle_deg", "intercept_distance_ft", "intercept_tension_lb",
+                           "intercept_percent", "intercept_verdict", "pulse_tension_lb", "pulse_percent",
+                           "pulse_verdict"]
+BAND_SHEETS["Against design"] = ["guy", "design_tension_at_temperature_lb", "allowed_low_lb", "allowed_high_lb",
+                                 "intercept_deviation_percent", "pulse_deviation_percent", "methods_differ_percent"]
 SI = [("_lb_per_ft", "_kg_per_m"), ("_ft", "_m"), ("_lb", "_kn"), ("_f", "_c")]
 FLAGGED = "FFA01F12"
 
@@ -70,7 +78,7 @@ def check(case, args, si=False):
             "Assumptions" not in first:
         failures.append(f"{case}: the first sheet lacks the heading or the assumptions")
     compared = 0
-    for name, columns in SHEETS.items():
+    for name, columns in (BAND_SHEETS if "--band" in args else SHEETS).items():
         if name not in book.sheetnames:
             continue
         sheet = book[name]
