@@ -98,29 +98,32 @@ std::string notes_of(const GuyView& v)
     return all;
 }
 
-// The messages of the guy's refused rows: line, column and reason.
-std::string refused_text(const GuyView& v)
+// Messages about the guy's rows: line, column and reason of each.
+std::string messages_text(const std::vector<const Problem*>* messages)
 {
     std::string all;
-    if (v.refused != nullptr)
-        for (const Problem* p : *v.refused)
+    if (messages != nullptr)
+        for (const Problem* p : *messages)
             all += (all.empty() ? "line " : "; line ") + std::to_string(p->line) + ": " +
                    (p->column.empty() ? "" : p->column + ": ") + p->reason;
     return all;
 }
 
-void json_refused_rows(std::ostream& out, const GuyView& v)
+void json_messages(std::ostream& out, const std::vector<const Problem*>* messages)
 {
     out << "[";
-    if (v.refused != nullptr)
-        for (std::size_t i = 0; i < v.refused->size(); ++i) {
-            const Problem& p = *(*v.refused)[i];
+    if (messages != nullptr)
+        for (std::size_t i = 0; i < messages->size(); ++i) {
+            const Problem& p = *(*messages)[i];
             out << (i == 0 ? "" : ", ") << "{\"line\": " << p.line << ", \"column\": "
                 << (p.column.empty() ? std::string("null") : json_string(p.column))
                 << ", \"reason\": " << json_string(p.reason) << "}";
         }
     out << "]";
 }
+
+void json_refused_rows(std::ostream& out, const GuyView& v) { json_messages(out, v.refused); }
+void json_warnings(std::ostream& out, const GuyView& v) { json_messages(out, v.warnings); }
 
 // The members of the guy that JSON writes null for a result too large,
 // each by its place ("intercept_tension.pounds") with the reason.
@@ -281,6 +284,9 @@ constexpr OutputColumn output_columns[out_count] = {
      .value = [](const GuyView& v) { return Value::of(v.guy.intercept_tension.horizontal); },
      .shown = both, .group = "intercept_tension", .json_key = "horizontal_lb", .title = "icpt H lb",
      .quantity = Quantity::force},
+    {.id = Out::intercept_check_reason, .name = "intercept_check_reason", .unit = "", .decimals = 0,
+     .value = [](const GuyView& v) { return Value::words_of(check_reason(v.guy.intercept_tension)); },
+     .shown = both, .group = "intercept_tension", .json_key = "check_reason", .words = true},
     {.id = Out::pulse_period_s, .name = "pulse_period_s", .unit = "s", .decimals = decimals::seconds,
      .value = [](const GuyView& v) { return Value::of(v.guy.mean.pulse_period); },
      .shown = in_csv},
@@ -310,6 +316,9 @@ constexpr OutputColumn output_columns[out_count] = {
      .value = [](const GuyView& v) { return Value::of(v.guy.pulse_tension.horizontal); },
      .shown = both, .group = "pulse_tension", .json_key = "horizontal_lb", .title = "pulse H lb",
      .quantity = Quantity::force},
+    {.id = Out::pulse_check_reason, .name = "pulse_check_reason", .unit = "", .decimals = 0,
+     .value = [](const GuyView& v) { return Value::words_of(check_reason(v.guy.pulse_tension)); },
+     .shown = both, .group = "pulse_tension", .json_key = "check_reason", .words = true},
     {.id = Out::methods_differ_percent, .name = "methods_differ_percent", .unit = "%", .decimals = decimals::percent,
      .value = [](const GuyView& v) { return Value::of(v.guy.methods_differ); },
      .shown = both, .title = "differ %", .width = 5},
@@ -434,8 +443,11 @@ constexpr OutputColumn output_columns[out_count] = {
     {.id = Out::why_null, .name = "why_null", .unit = "", .decimals = 0,
      .value = nullptr, .shown = in_json, .json = json_why_null},
     {.id = Out::refused_rows, .name = "refused_rows", .unit = "", .decimals = 0,
-     .value = [](const GuyView& v) { return Value::label_of(refused_text(v)); },
+     .value = [](const GuyView& v) { return Value::label_of(messages_text(v.refused)); },
      .shown = both, .words = true, .json = json_refused_rows},
+    {.id = Out::warnings, .name = "warnings", .unit = "", .decimals = 0,
+     .value = [](const GuyView& v) { return Value::label_of(messages_text(v.warnings)); },
+     .shown = both, .words = true, .json = json_warnings},
     {.id = Out::intercept_percent_of_design, .name = "intercept_percent_of_design", .unit = "%", .decimals = decimals::percent,
      .value = [](const GuyView& v) { return Value::of(percent_of_design(v.guy, v.guy.intercept_tension)); },
      .shown = both, .group = "chart", .json_key = "intercept_percent", .title = "icpt %"},

@@ -52,6 +52,7 @@ enum class Out {
     intercept_verdict,
     intercept_deviation_percent,
     intercept_horizontal_lb,
+    intercept_check_reason,
     pulse_period_s,
     pulses,
     pulse_period_spread_s,
@@ -61,6 +62,7 @@ enum class Out {
     pulse_verdict,
     pulse_deviation_percent,
     pulse_horizontal_lb,
+    pulse_check_reason,
     methods_differ_percent,
     check,
     level_intercept_spread_percent,
@@ -100,6 +102,7 @@ enum class Out {
     why_not_judged,
     why_null,
     refused_rows,
+    warnings,
     intercept_percent_of_design,
     pulse_percent_of_design,
     band_low_percent_of_design,
@@ -111,7 +114,7 @@ enum class Out {
     pulse_change_percent_of_design,
     rows_left_out,
 };
-constexpr int out_count = 83;
+constexpr int out_count = 86;
 
 // What a column's value is worked out from: the guy, its site and the
 // report's heading.
@@ -122,6 +125,9 @@ struct GuyView {
     // The kept messages of the guy's refused rows, by line.
     const std::vector<const Problem*>* refused = nullptr;
     const Since* since = nullptr;  // the earlier inspection, when there is one
+    // The warnings about the guy's rows (a value far from its wire's, a
+    // label alike but for case), by line.
+    const std::vector<const Problem*>* warnings = nullptr;
 };
 
 // A guy of the previous inspection that the site lacks.

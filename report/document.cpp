@@ -623,6 +623,12 @@ Document::Document(const Site& s, const ReportHeading& h) : site(s), heading(h)
     for (const Problem& p : h.messages)
         if (!p.guy.empty())
             refused_[p.guy].push_back(&p);
+    for (const Problem& p : h.warnings) {
+        if (!p.guy.empty())
+            warned_[p.guy].push_back(&p);
+        warning_lines.push_back("line " + std::to_string(p.line) + ": " + (p.column.empty() ? "" : p.column + ": ") +
+                                p.reason);
+    }
     for (const auto& [name, value] : {std::pair<const char*, const std::string*>{"Site", &h.site_name},
                                       {"Date", &h.date},
                                       {"Inspector", &h.inspector}})
@@ -648,7 +654,7 @@ Document::Document(const Site& s, const ReportHeading& h) : site(s), heading(h)
 
 GuyView Document::view_of(const Guy& g) const
 {
-    return {site, g, heading.refused, refused_rows_of(refused_, g), heading.since};
+    return {site, g, heading.refused, refused_rows_of(refused_, g), heading.since, refused_rows_of(warned_, g)};
 }
 
 const char* Document::verdicts_title() const
@@ -677,6 +683,8 @@ std::string Document::outside_methods(const Guy& g) const
         methods += methods.empty() ? "" : ", ";
         methods += std::string(method) + " " + sign + shown.text() + (shown.is_number() ? " % " : " ") +
                    verdict_text(t.verdict);
+        if (const std::string why = check_reason(t); !why.empty())
+            methods += " (" + why + ")";
     };
     judge("intercept", g.intercept_tension);
     judge("pulse", g.pulse_tension);

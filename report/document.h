@@ -33,6 +33,8 @@ struct ReportHeading {
     // how many more there were.
     std::vector<Problem> messages = {};
     long long messages_not_kept = 0;
+    // The warnings about rows that were used, by line, as many as are kept.
+    std::vector<Problem> warnings = {};
 };
 
 // A column of a section's table, in the units of the report.
@@ -136,6 +138,9 @@ public:
     static constexpr const char* negative_note =
         "CHECK: an intercept angle steeper than the guy line gives a negative tension.";
     bool negative() const { return negative_; }
+    // The warnings about rows that were used, each "line N: COLUMN: reason".
+    static constexpr const char* warnings_title = "Warnings about rows that were used:";
+    std::vector<std::string> warning_lines;
 
     // Each guy as a record of every output column, and each guy the
     // previous inspection had and the site lacks.
@@ -169,7 +174,7 @@ public:
 private:
     std::string outside_methods(const Guy& g) const;
 
-    RefusedOf refused_;
+    RefusedOf refused_, warned_;
     bool outside_ = false, unjudged_ = false, negative_ = false;
     long long judged_ = 0;  // tensions with a verdict
     std::size_t label_width_ = 0;

@@ -550,6 +550,20 @@ void write_refused(std::ostream& out, const ReportHeading& h)
     out << "</section>\n";
 }
 
+std::string page_words(const std::string& words);
+
+// The warnings about rows that were used, when there are any.
+void write_warnings(std::ostream& out, const Document& d)
+{
+    if (d.warning_lines.empty())
+        return;
+    out << "<section class=\"refused\" id=\"warnings\">\n<h2>Warnings</h2>\n<p>"
+        << page_words(Document::warnings_title) << "</p>\n<ul>\n";
+    for (const std::string& w : d.warning_lines)
+        out << "<li>" << html_text(w) << "</li>\n";
+    out << "</ul>\n</section>\n";
+}
+
 // Words of the page's own, which hold no text from the input: only what
 // HTML would take for markup is written as a character reference, and a
 // square as the one every editor of the page shows.
@@ -587,6 +601,7 @@ Result<> write_html(std::ostream& out, const Document& d)
     if (h.since != nullptr)
         write_since(out, d.site, *h.since);
     write_refused(out, h);
+    write_warnings(out, d);
     write_assumptions(out, d);
     out << "</body>\n</html>\n";
     return {};

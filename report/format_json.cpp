@@ -194,6 +194,14 @@ Result<> write_json(std::ostream& out, const Document& d)
             << "}";
     });
     top.raw("refused_rows_not_listed", std::to_string(h.messages_not_kept));
+    // The warnings about rows that were used, as many as are kept.
+    write_list(top.begin("warnings"), h.warnings.size(), [&](std::size_t i) {
+        const Problem& p = h.warnings[i];
+        out << "{\"line\": " << p.line << ", \"column\": "
+            << (p.column.empty() ? std::string("null") : json_string(p.column)) << ", \"reason\": "
+            << json_string(p.reason) << ", \"guy\": " << (p.guy.empty() ? std::string("null") : json_string(p.guy))
+            << "}";
+    });
     write_list(top.begin("guys"), site.guys.size(),
                [&](std::size_t i) { write_guy(out, d, d.view_of(site.guys[i])); });
     write_list(top.begin("levels"), site.levels.size(), [&](std::size_t i) { write_level(out, d, site.levels[i]); });

@@ -78,6 +78,12 @@ void write_verdicts(std::ostream& out, const Document& d)
     }
     if (d.negative())
         out << markdown_text(Document::negative_note) << "\n\n";
+    if (!d.warning_lines.empty()) {
+        out << markdown_text(Document::warnings_title) << "\n\n";
+        for (const std::string& w : d.warning_lines)
+            out << "- " << markdown_text(w) << '\n';
+        out << '\n';
+    }
 }
 
 }  // namespace

@@ -230,6 +230,13 @@ void write_verdicts(std::ostream& out, const Document& d)
     }
     if (d.negative())
         out << Document::negative_note << '\n';
+    if (!d.warning_lines.empty()) {
+        out << Document::warnings_title << '\n';
+        for (const std::string& w : d.warning_lines) {
+            out << "  ";
+            write_note(out, w, 4, 2);
+        }
+    }
 }
 
 }  // namespace

@@ -98,6 +98,7 @@ struct ReadSite {
     std::vector<Problem> messages;
     long long messages_not_kept = 0;
     bool judged = true;  // some guy could be judged
+    std::vector<Problem> warnings = {};
 };
 
 // The site of one file (or standard input for "-"), each refused row named
@@ -165,6 +166,7 @@ Result<ReadSite> read_site(const std::vector<std::string>& names, std::istream& 
             << " more messages of rows left out are not shown\n";
     for (const Problem& p : refusals.warnings())
         err << program << ": " << message_of(source, p) << "\n";
+    read.warnings = refusals.warnings();
     read.judged = std::any_of(read.site.guys.begin(), read.site.guys.end(),
                               [](const Guy& g) { return g.judged(); });
     if (read.site.guys.empty() && read.refused == 0)
@@ -206,6 +208,7 @@ int run_report(const std::vector<std::string>& args, std::istream& input, std::o
     heading.inspector = options->inspector;
     heading.messages = std::move(site->messages);
     heading.messages_not_kept = site->messages_not_kept;
+    heading.warnings = std::move(site->warnings);
     std::optional<Since> since;
     long long refused = site->refused;
     if (!options->previous.empty()) {
