@@ -231,21 +231,31 @@ std::string run_failure(std::string_view input, const char* format)
     const std::string where = std::string("--format ") + format + ": ";
     if (status < 0 || status > 2)
         return where + "exit status " + std::to_string(status);
-    if (!terminal_safe(o))
+    // A CSV report keeps the tabs and CRs of the file's dialect, for the
+    // spreadsheet that wrote it; nothing else that moves a terminal.
+    std::string shown = o;
+    if (std::string(format) == "csv")
+        std::erase_if(shown, [](char c) { return c == '\t' || c == '\r'; });
+    if (!terminal_safe(shown))
         return where + "standard output is not safe for a terminal";
     if (!terminal_safe(e))
         return where + "standard error is not safe for a terminal";
     if (status == exit_status::no_report && !o.empty())
         return where + "a report without a header";
-    // Only the warnings of unused columns, one a line, may come with a full
-    // report.
+    // Only warnings, one a line, may come with a full report: of unused
+    // columns, of a row of units, of a value far from its wire's and of
+    // labels alike but for case.
     if (status == exit_status::ok) {
         std::istringstream lines(e);
+        const auto warning = [](const std::string& line) {
+            return (line.find(": column ") != std::string::npos && line.find(" is not used") != std::string::npos) ||
+                   line.find(": the row of units under the header is skipped") != std::string::npos ||
+                   line.find(" differs by ") != std::string::npos ||
+                   line.find(", which differs from it only in case;") != std::string::npos;
+        };
         for (std::string line; std::getline(lines, line);)
-            if (!line.starts_with("kalvorin-report: standard input:") ||
-                line.find(": column ") == std::string::npos ||
-                line.find(" is not used") == std::string::npos)
-                return where + "a message other than an unused column's with the status of none";
+            if (!line.starts_with("kalvorin-report: standard input:") || !warning(line))
+                return where + "a message other than a warning with the status of none";
     }
     if (status != exit_status::no_report && std::string(format) == "json" && !valid_json(o))
         return where + "the JSON is not valid";

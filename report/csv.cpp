@@ -203,6 +203,7 @@ bool CsvStreamReader::fill()
             big_endian_ = be;
             encoding_ = be ? "UTF-16BE" : "UTF-16LE";
             const std::size_t skip = (b0 == 0xFF || b0 == 0xFE) ? 2 : 0;
+            byte_order_mark_ = skip > 0;
             raw_.assign(block_.begin() + static_cast<std::ptrdiff_t>(skip),
                         block_.begin() + static_cast<std::ptrdiff_t>(end_));
             raw_end_ = raw_.size();
@@ -339,6 +340,16 @@ bool has_byte(std::string_view text, char byte) { return text.find(byte) != std:
 
 }  // namespace
 
+void CsvStreamReader::saw_end(char c)
+{
+    if (line_end_ != nullptr || cr_pending_)
+        return;
+    if (c == '\n')
+        line_end_ = "\n";
+    else
+        cr_pending_ = true;
+}
+
 bool CsvStreamReader::input_line(Line& line)
 {
     // The rest of a line already refused as too long.
@@ -351,6 +362,7 @@ bool CsvStreamReader::input_line(Line& line)
         pos_ = static_cast<std::size_t>(stop - block_.data());
         if (stop != to) {
             after_cr_ = *stop == '\r';
+            saw_end(*stop);
             ++pos_;
             skipping_ = false;
         }
@@ -368,6 +380,10 @@ bool CsvStreamReader::input_line(Line& line)
         }
         if (after_cr_) {
             after_cr_ = false;
+            if (cr_pending_) {
+                cr_pending_ = false;
+                line_end_ = block_[pos_] == '\n' ? "\r\n" : "\r";
+            }
             if (block_[pos_] == '\n') {
                 ++pos_;
                 continue;
@@ -382,8 +398,10 @@ bool CsvStreamReader::input_line(Line& line)
             // Refused at once, so that an endless line ends at the limit.
             line.too_long = true;
             pos_ += found ? n + 1 : n;
-            if (found)
+            if (found) {
                 after_cr_ = *stop == '\r';
+                saw_end(*stop);
+            }
             skipping_ = !found;
             break;
         }
@@ -391,6 +409,7 @@ bool CsvStreamReader::input_line(Line& line)
         pos_ += found ? n + 1 : n;
         if (found) {
             after_cr_ = *stop == '\r';
+            saw_end(*stop);
             break;
         }
     }
@@ -471,8 +490,10 @@ bool CsvStreamReader::next(CsvRecord& record)
             return true;
         }
         std::string_view line = first.text;
-        if (first.number == 1 && line.starts_with(byte_order_mark))
+        if (first.number == 1 && line.starts_with(byte_order_mark)) {
             line.remove_prefix(byte_order_mark.size());
+            byte_order_mark_ = true;
+        }
         if (blank_line(line))
             continue;
         const bool header = !header_read_;
@@ -539,9 +560,10 @@ CsvReader::CsvReader(std::string text)
 {
 }
 
-std::string csv_field(std::string_view text)
+std::string csv_field(std::string_view text, char separator)
 {
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos)
+    const char specials[] = {separator, '"', '\r', '\n', '\0'};
+    if (text.find_first_of(specials) == std::string_view::npos)
         return std::string(text);
     std::string quoted = "\"";
     for (const char c : text) {

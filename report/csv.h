@@ -52,6 +52,10 @@ public:
 
     const std::string& read_error() const { return error_; }
     char separator() const { return separator_; }
+    // Whether the file began with a byte order mark (UTF-8 or UTF-16).
+    bool byte_order_mark() const { return byte_order_mark_; }
+    // The end of its first line: "\n", "\r\n" or "\r" ("\n" before one).
+    const char* line_end() const { return line_end_ != nullptr ? line_end_ : cr_pending_ ? "\r" : "\n"; }
 
 private:
     struct Line {
@@ -77,6 +81,11 @@ private:
     bool at_start_ = true, at_end_ = false;
     bool skipping_ = false;  // the rest of a line already refused as too long
     bool after_cr_ = false;  // the last line ended with CR: a LF next is its end too
+    // The first line end, once known; a CR waits for what comes after it.
+    void saw_end(char c);
+    const char* line_end_ = nullptr;
+    bool cr_pending_ = false;
+    bool byte_order_mark_ = false;
     int line_ = 0;
     std::string start_;
     std::size_t start_pos_ = 0;
@@ -125,4 +134,14 @@ const char* separator_name(char separator);
 
 // A field as CSV writes it: in quotes when it holds a comma, a quote or a
 // line end.
-std::string csv_field(std::string_view text);
+std::string csv_field(std::string_view text, char separator = ',');
+
+// How a CSV file is written: its separator, its decimal mark, a byte order
+// mark or none, its line ends. By default, RFC 4180's commas and points in
+// UTF-8 without a byte order mark, with line feeds.
+struct CsvDialect {
+    char separator = ',';
+    char decimal_mark = '.';
+    bool byte_order_mark = false;
+    const char* line_end = "\n";
+};

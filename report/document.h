@@ -10,6 +10,7 @@
 #pragma once
 
 #include "columns.h"
+#include "csv.h"
 #include "readings.h"
 #include "since.h"
 #include "site.h"
@@ -35,6 +36,8 @@ struct ReportHeading {
     long long messages_not_kept = 0;
     // The warnings about rows that were used, by line, as many as are kept.
     std::vector<Problem> warnings = {};
+    // The CSV report's dialect: the site file's, or RFC 4180's.
+    CsvDialect csv_dialect = {};
 };
 
 // A column of a section's table, in the units of the report.

@@ -3,6 +3,7 @@
 #include "csv.h"
 #include "formats.h"
 
+#include <algorithm>
 #include <span>
 
 namespace {
@@ -11,30 +12,43 @@ namespace {
 template <class F>
 void write_row(std::ostream& out, const Document& d, std::string& line, F of)
 {
+    const CsvDialect& dialect = d.heading.csv_dialect;
     line.clear();
     bool first = true;
     for (const OutputColumn& c : std::span(d.columns(), out_count))
         if (c.shown & in_csv) {
             if (!first)
-                line += ',';
+                line += dialect.separator;
             first = false;
-            line += of(c);
+            line += csv_field(of(c), dialect.separator);
         }
-    out << line << '\n';
+    out << line << dialect.line_end;
+}
+
+// A field of the value in the dialect: a number with its decimal mark.
+std::string dialect_cell(const CsvDialect& dialect, const OutputColumn& c, const Value& v)
+{
+    std::string text = csv_cell(c, v);
+    if (dialect.decimal_mark != '.' && v.kind == Value::field && v.number.is_number())
+        std::replace(text.begin(), text.end(), '.', dialect.decimal_mark);
+    return text;
 }
 
 }  // namespace
 
 Result<> write_csv(std::ostream& out, const Document& d)
 {
+    const CsvDialect& dialect = d.heading.csv_dialect;
+    if (dialect.byte_order_mark)
+        out << "\xEF\xBB\xBF";
     std::string line;
     write_row(out, d, line, [](const OutputColumn& c) { return std::string(c.name); });
     d.each_guy([&](const GuyView& view) {
-        write_row(out, d, line, [&](const OutputColumn& c) { return csv_field(csv_cell(c, value_of(c, view))); });
+        write_row(out, d, line, [&](const OutputColumn& c) { return dialect_cell(dialect, c, value_of(c, view)); });
     });
     d.each_gone([&](const GoneView& gone) {
         write_row(out, d, line, [&](const OutputColumn& c) {
-            return csv_field(csv_cell(c, c.gone != nullptr ? c.gone(gone) : Value{}));
+            return dialect_cell(dialect, c, c.gone != nullptr ? c.gone(gone) : Value{});
         });
     });
     return {};

@@ -107,6 +107,14 @@ Result<> take_format(Options& o, const std::string& text)
     return {};
 }
 
+Result<> take_csv_dialect(Options& o, const std::string& text)
+{
+    if (text != "input" && text != "rfc")
+        return Refusal{"--csv-dialect takes input or rfc, not \"" + text + "\""};
+    o.csv_rfc = text == "rfc";
+    return {};
+}
+
 Result<> take_previous(Options& o, const std::string& text)
 {
     if (text.empty())
@@ -252,6 +260,14 @@ const Option options[] = {
      ".B distance\n(the default) or\n.BR angle :\nthe intercept value whose tension is judged when a guy has both.",
      take_judge_by},
     {"--format", nullptr, "F", "{formats}", "{formats}", take_format},
+    {"--csv-dialect", nullptr, "D",
+     "input (default) or rfc: CSV in the site file's separator,\ndecimal mark, byte order mark and line ends, or in\n"
+     "commas, points and UTF-8 without a byte order mark",
+     ".B input\n(the default) or\n.BR rfc :\nthe CSV report in the dialect of the site file (its separator, its decimal\n"
+     "mark, a byte order mark when it had one, its line ends), so that the\nspreadsheet that wrote it opens it "
+     "alike; or in that of RFC 4180 for\nprograms: commas, decimal points, UTF-8 without a byte order mark, line\n"
+     "feeds. A workbook's dialect is RFC 4180's.",
+     take_csv_dialect},
     {"--previous", nullptr, "FILE",
      "an earlier inspection's readings, in the same form: the\nchange of each guy's tension in percent of its "
      "design\ntension, flagged moved beyond the tolerance; new and\ngone guys are listed",

@@ -26,6 +26,7 @@ struct Options {
     std::optional<double> twist_limit_deg;
     std::string site_name, date, inspector;
     std::string sheet;  // of a workbook; its first when empty
+    bool csv_rfc = false;  // --csv-dialect rfc: commas and points, not the file's dialect
     bool help = false;
     // As given, checked together once every option is read.
     bool band = false;

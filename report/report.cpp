@@ -99,6 +99,7 @@ struct ReadSite {
     long long messages_not_kept = 0;
     bool judged = true;  // some guy could be judged
     std::vector<Problem> warnings = {};
+    CsvDialect dialect = {};  // the file's
 };
 
 // The site of one file (or standard input for "-"), each refused row named
@@ -153,8 +154,9 @@ Result<ReadSite> read_site(const std::vector<std::string>& names, std::istream& 
     }
     Refusals refusals(shown_messages);
     SiteBuilder builder(settings, refusals, header.units);
+    DecimalMark mark = DecimalMark::unknown;
     if (reader->read_error().empty())
-        read_rows(*reader, header, has_first_row ? &first_row : nullptr, builder, refusals);
+        mark = read_rows(*reader, header, has_first_row ? &first_row : nullptr, builder, refusals);
     if (!reader->read_error().empty())
         return read_failed();
     ReadSite read{builder.finish(), source, refusals.rows() + screens.refused, refusals.messages(),
@@ -167,6 +169,7 @@ Result<ReadSite> read_site(const std::vector<std::string>& names, std::istream& 
     for (const Problem& p : refusals.warnings())
         err << program << ": " << message_of(source, p) << "\n";
     read.warnings = refusals.warnings();
+    read.dialect = reader->dialect(mark);
     read.judged = std::any_of(read.site.guys.begin(), read.site.guys.end(),
                               [](const Guy& g) { return g.judged(); });
     if (read.site.guys.empty() && read.refused == 0)
@@ -209,6 +212,8 @@ int run_report(const std::vector<std::string>& args, std::istream& input, std::o
     heading.messages = std::move(site->messages);
     heading.messages_not_kept = site->messages_not_kept;
     heading.warnings = std::move(site->warnings);
+    if (!options->csv_rfc)
+        heading.csv_dialect = site->dialect;
     std::optional<Since> since;
     long long refused = site->refused;
     if (!options->previous.empty()) {

@@ -96,6 +96,18 @@ const std::string& SiteFile::read_error() const { return csv_ ? csv_->read_error
 
 char SiteFile::separator() const { return csv_ ? csv_->separator() : 0; }
 
+CsvDialect SiteFile::dialect(DecimalMark mark) const
+{
+    CsvDialect d;
+    if (!csv_)
+        return d;
+    d.separator = csv_->separator();
+    d.decimal_mark = mark == DecimalMark::comma || (mark == DecimalMark::unknown && d.separator == ';') ? ',' : '.';
+    d.byte_order_mark = csv_->byte_order_mark();
+    d.line_end = csv_->line_end();
+    return d;
+}
+
 std::string readable_label(const Header& header, const CsvRecord& record)
 {
     const int at = header.at(Column::guy);
@@ -146,8 +158,8 @@ void take_row(const Header& header, const CsvRecord& record, const DecimalMarks&
 
 }  // namespace
 
-void read_rows(SiteFile& file, const Header& header, const CsvRecord* first_row, SiteBuilder& builder,
-               Refusals& refusals)
+DecimalMark read_rows(SiteFile& file, const Header& header, const CsvRecord* first_row, SiteBuilder& builder,
+                      Refusals& refusals)
 {
     DecimalMarks marks(file.workbook() ? 0 : header.separator);
     std::deque<CsvRecord> waiting;
@@ -174,4 +186,5 @@ void read_rows(SiteFile& file, const Header& header, const CsvRecord* first_row,
     while (file.next(record))
         row(record);
     flush();
+    return marks.mark();
 }

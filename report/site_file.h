@@ -29,6 +29,10 @@ public:
     // The separator of a CSV file; 0 for a workbook.
     char separator() const;
     bool workbook() const { return workbook_ != nullptr; }
+    // The dialect the file was written in, its numbers showing `mark`: that
+    // of RFC 4180 for a workbook. A file whose numbers show no mark has the
+    // decimal comma of its semicolons, else points.
+    CsvDialect dialect(DecimalMark mark) const;
 
 private:
     SiteFile() = default;
@@ -41,8 +45,9 @@ private:
 // The rows after the header, each read into the builder or refused into the
 // refusals. A row holding a number that reads two ways waits, with the rows
 // after it, until a number shows the file's decimal mark (or too many wait).
-void read_rows(SiteFile& file, const Header& header, const CsvRecord* first_row, SiteBuilder& builder,
-               Refusals& refusals);
+// Returns the decimal mark the numbers showed.
+DecimalMark read_rows(SiteFile& file, const Header& header, const CsvRecord* first_row, SiteBuilder& builder,
+                      Refusals& refusals);
 
 // The guy label of a refused row, when it is one the report can show.
 std::string readable_label(const Header& header, const CsvRecord& record);

@@ -146,7 +146,7 @@ TEST(ReportFiles, SpreadsheetFilesAreReadOrRefusedWithTheFix)
     for (const FileCase& c : file_cases()) {
         SCOPED_TRACE(c.name);
         std::vector<std::string> args = c.args;
-        args.insert(args.begin(), {"--format", "csv"});
+        args.insert(args.begin(), {"--format", "csv", "--csv-dialect", "rfc"});
         const Outcome r = run_on(c.input, args);
         EXPECT_EQ(r.status, c.status) << r.err;
         for (const std::string& e : c.err_has)

@@ -312,8 +312,16 @@ TEST(ReportInput, CrlfLineEndsGiveTheSameReportAsLf)
         const Outcome b = run(crlf, {"--format", format, "-"});
         EXPECT_EQ(a.status, 0);
         EXPECT_EQ(b.status, 0);
-        EXPECT_EQ(a.out, b.out);
+        // The CSV report ends its lines as the file did, unless asked for RFC 4180's.
+        std::string b_lf = b.out;
+        if (std::string(format) == "csv")
+            for (std::size_t at = b_lf.find("\r\n"); at != std::string::npos; at = b_lf.find("\r\n", at))
+                b_lf.erase(at, 1);
+        EXPECT_EQ(a.out, b_lf);
     }
+    const Outcome rfc = run(crlf, {"--format", "csv", "--csv-dialect", "rfc", "-"});
+    EXPECT_EQ(rfc.out, run(lf, {"--format", "csv", "-"}).out);
+    EXPECT_NE(run(crlf, {"--format", "csv", "-"}).out.find("\r\n"), std::string::npos);
 }
 
 TEST(ReportInput, FilesThatCannotBeRead)

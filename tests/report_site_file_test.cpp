@@ -261,7 +261,7 @@ TEST(ReportSiteFile, EachFileReadsAsMeantOrIsRefusedWithTheFix)
     for (const SiteFileCase& c : site_file_cases()) {
         SCOPED_TRACE(c.name);
         std::vector<std::string> args = c.args;
-        args.insert(args.begin(), {"--format", "csv"});
+        args.insert(args.begin(), {"--format", "csv", "--csv-dialect", "rfc"});
         const ReportRun r = run_file(dir.file(c.file, c.bytes), args);
         EXPECT_EQ(r.status, c.status) << r.err;
         for (const std::string& e : c.err_has)
