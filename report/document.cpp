@@ -643,7 +643,7 @@ Document::Document(const Site& s, const ReportHeading& h) : site(s), heading(h)
         label_width_ = std::max(label_width_, display_columns(g.label));
         for (const Tension* t : {&g.intercept_tension, &g.pulse_tension}) {
             judged_ += t->verdict != Verdict::none;
-            negative_ = negative_ || t->verdict == Verdict::check;
+            negative_ = negative_ || (t->verdict == Verdict::check && t->pounds.is_number() && t->pounds.value < 0);
         }
         outside_ = outside_ || !outside_methods(g).empty();
         unjudged_ = unjudged_ || (!g.design.pounds.is_number() && g.readings > 0);

@@ -246,7 +246,7 @@ Result<> write_text(std::ostream& out, const Document& d)
     out << "Site report: " << d.heading.source << "\n";
     for (const auto& [name, value] : d.title_items)
         out << wrapped(std::string(name) + ": " + visible_text(value), 2) << "\n";
-    out << wrapped(d.band_line, 0) << "\n" << d.count_line << "\n\n";
+    out << wrapped(d.band_line, 0) << "\n" << wrapped(d.count_line, 0) << "\n\n";
     if (d.site.guys.empty())
         return {};
     for (const Section& s : d.sections)
