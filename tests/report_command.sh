@@ -63,7 +63,8 @@ $errors:10: guy_height_ft: 220 differs from 200 given for L2-SE on line 9; row l
 $errors:12: pulses: "8,0" has a decimal comma, which a file separated by commas cannot tell from a separator; write a decimal point (such as 4.3); row left out
 WANT
 diff "$work/want_err" "$work/err" || fail "the refused rows are not named as they should be"
-expect_in out "4 guys from 4 readings, and 2 guys without a row that could be used; 7 rows left out, see the messages."
+expect_in out "4 guys from 4 readings, and 2 guys without a row that could be used; 7 rows left"
+expect_in out "out, see the messages."
 expect_in out "Guys without a row that could be used"
 expect_in out "Not judged: 7 rows left out of the report, named on standard error."
 

@@ -255,7 +255,9 @@ TEST(ReportHostile, MessagesAreKeptUpToALimitAndTheRestCounted)
     EXPECT_EQ(lines[999], "standard input:1001: pulses: \"x\" is not a number; row left out");
     EXPECT_EQ(lines[1000],
               "kalvorin-report: standard input: 501 more messages of rows left out are not shown");
-    EXPECT_NE(r.out.find("0 guys from 0 readings, and 2 guys without a row that could be used; 1501 rows left out"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("0 guys from 0 readings, and 2 guys without a row that could be used; 1501 rows\nleft out"),
+              std::string::npos)
+        << r.out;
 }
 
 }  // namespace
