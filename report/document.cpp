@@ -599,7 +599,9 @@ DocColumn doc_column(const OutputColumn& c)
             .decimals = c.decimals,
             .words = c.words,
             .width = c.width,
-            .cut = c.id == Out::guy || c.id == Out::level};
+            // A label is cut; the report's own words, too long, are listed.
+            .cut = c.id == Out::guy || c.id == Out::level,
+            .listed = c.words && c.id != Out::guy && c.id != Out::level};
 }
 
 std::string cell_text(const DocColumn& c, const Value& v)

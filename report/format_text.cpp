@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr const char* gap = "  ";
 constexpr std::size_t terminal_width = 80;
 
 // Words filled into lines of 80 columns, the lines after the first
@@ -74,12 +73,12 @@ std::vector<std::size_t> widths_of(const Section& s)
     return widths;
 }
 
-std::size_t table_width(const std::vector<std::size_t>& widths)
+std::size_t table_width(const std::vector<std::size_t>& widths, std::size_t gap_width = 2)
 {
     std::size_t total = 0;
     for (const std::size_t w : widths)
         total += w;
-    return widths.empty() ? 0 : total + (widths.size() - 1) * std::string_view(gap).size();
+    return widths.empty() ? 0 : total + (widths.size() - 1) * gap_width;
 }
 
 // The widths of the columns within a terminal's 80: the listed columns give
@@ -169,6 +168,8 @@ std::string note_mark(std::size_t n)
 void write_section(std::ostream& out, const Section& s)
 {
     const std::vector<std::size_t> widths = fitted_widths(s);
+    // Numbers too wide for the table at two blanks apart stand one apart.
+    const std::string gap(table_width(widths) > terminal_width ? 1 : 2, ' ');
     out << s.title << "\n\n";
     std::string titles, rules;
     for (std::size_t i = 0; i < s.columns.size(); ++i) {

@@ -140,7 +140,7 @@ inline constexpr InputColumn input_columns[column_count] = {
     {Column::anchor_distance_ft, "anchor_distance_ft", "ft", Parse::number, Item::guy_dist,
      nullptr, &GuyValues::anchor_distance, "horizontal, tower to anchor"},
     {Column::guy_height_ft, "guy_height_ft", "ft", Parse::number, Item::guy_hght,
-     nullptr, &GuyValues::guy_height, "vertical, anchor to the guy's attachment"},
+     nullptr, &GuyValues::guy_height, "vertical, anchor to the guy's\nattachment"},
     {Column::wire, "wire", "", Parse::wire, std::nullopt, nullptr, nullptr,
      "a type of the guy line table: it gives the\ntype, breaking strength and weight per foot"},
     {Column::breaking_strength_lb, "breaking_strength_lb", "lb", Parse::number, Item::guy_brk,
