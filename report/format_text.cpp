@@ -168,8 +168,10 @@ std::string note_mark(std::size_t n)
 void write_section(std::ostream& out, const Section& s)
 {
     const std::vector<std::size_t> widths = fitted_widths(s);
-    // Numbers too wide for the table at two blanks apart stand one apart.
-    const std::string gap(table_width(widths) > terminal_width ? 1 : 2, ' ');
+    // Numbers too wide for the table at two blanks apart stand one apart,
+    // when that makes it fit.
+    const bool narrow = table_width(widths) > terminal_width && table_width(widths, 1) <= terminal_width;
+    const std::string gap(narrow ? 1 : 2, ' ');
     out << s.title << "\n\n";
     std::string titles, rules;
     for (std::size_t i = 0; i < s.columns.size(); ++i) {
