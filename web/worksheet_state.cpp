@@ -100,13 +100,27 @@ int table_type(const Worksheet& ws)
     return 0;
 }
 
+// The table's number of the type only while its strength and weight are the
+// table's: one typed over them makes a wire of the guy's own, which a site
+// file gives by its values, not by a number whose values differ.
+int wire_of_values(const Worksheet& ws)
+{
+    const int n = table_type(ws);
+    if (n == 0)
+        return 0;
+    const WireType& w = wire_types[n - 1];
+    return ws.guy_brk == w.breaking_strength_lb && ws.guy_wght == w.weight_lb_per_ft ? n : 0;
+}
+
 }  // namespace
 
 void serve_worksheet(Worksheet* ws) { served = ws; }
 
 // The worksheet's entries as JSON: each input row's item by its name, 0 for
-// one not given, the type as shown, and the number of its type in the guy
-// line table (0 for another type).
+// one not given, the type as shown, the number of its type in the guy line
+// table (0 for another type), which chooses it again after a reload, and
+// that number only while the strength and weight are the table's, which the
+// site log writes.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* kalvorin_entries()
 {
     static std::string json;
@@ -121,7 +135,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* kalvorin_entries()
             json += json_string(field_type(*served).c_str());
         json += ",";
     }
-    json += "\"wire\":" + std::to_string(table_type(*served)) + "}";
+    json += "\"wire\":" + std::to_string(table_type(*served)) +
+            ",\"table_wire\":" + std::to_string(wire_of_values(*served)) + "}";
     return json.c_str();
 }
 
