@@ -466,7 +466,8 @@ std::vector<Section> sections_of(const Document& d, const RefusedOf& of)
     if (d.heading.since != nullptr)
         sections.push_back(since_section(d, *d.heading.since));
     if (d.heading.plumb != nullptr)
-        sections.push_back(plumb_section(d, *d.heading.plumb));
+        for (Section& s : plumb_sections(d, *d.heading.plumb))
+            sections.push_back(std::move(s));
     return sections;
 }
 

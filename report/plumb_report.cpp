@@ -320,22 +320,26 @@ Result<PlumbReport> read_plumb_report(const std::string& name, const Site& site,
     return report;
 }
 
-Section plumb_section(const Document& d, const PlumbReport& p)
+std::vector<Section> plumb_sections(const Document& d, const PlumbReport& p)
 {
-    Section s = elevations_section(d, p, "Plumb", "The mast's plumb and twist: " + p.source,
-                                   {PlumbOut::elevation, PlumbOut::stations, PlumbOut::offset,
-                                    PlumbOut::offset_uncertainty, PlumbOut::offset_direction,
-                                    PlumbOut::from_below, PlumbOut::plumb_verdict, PlumbOut::off_line,
-                                    PlumbOut::linearity_verdict, PlumbOut::twist, PlumbOut::twist_verdict});
-    s.notes.push_back(
+    // Two tables, so that each stands within 80 columns of text.
+    Section plumb = elevations_section(d, p, "Plumb", "The mast's plumb: " + p.source,
+                                       {PlumbOut::elevation, PlumbOut::stations, PlumbOut::offset,
+                                        PlumbOut::offset_uncertainty, PlumbOut::offset_direction,
+                                        PlumbOut::offset_percent, PlumbOut::from_below, PlumbOut::plumb_verdict});
+    plumb.notes.push_back(
         "offset: of the centre line from the base centre; toward: the azimuth it stands off to");
-    s.notes.push_back(plumb_limit_note());
-    s.notes.push_back(line_limit_note());
-    s.notes.push_back(twist_note(p));
-    s.notes.push_back(rule_note());
+    plumb.notes.push_back(plumb_limit_note());
+    plumb.notes.push_back(rule_note());
     for (std::string& n : reasons_of(p, d.site.units))
-        s.notes.push_back(std::move(n));
-    return s;
+        plumb.notes.push_back(std::move(n));
+    Section line = elevations_section(d, p, "Line and twist", "The mast's linearity and twist: " + p.source,
+                                      {PlumbOut::elevation, PlumbOut::off_line, PlumbOut::line_limit,
+                                       PlumbOut::linearity_verdict, PlumbOut::twist, PlumbOut::twist_uncertainty,
+                                       PlumbOut::twist_verdict});
+    line.notes.push_back(line_limit_note());
+    line.notes.push_back(twist_note(p));
+    return {plumb, line};
 }
 
 void write_plumb_json(std::ostream& out, const Document& d, const PlumbReport& p)
@@ -532,7 +536,14 @@ void write_plumb_html(std::ostream& out, const Document& d, const PlumbReport& p
     write_view(out, d, p, true);
     write_view(out, d, p, false);
     out << "</div>\n";
-    const Section s = plumb_section(d, p);
+    // One table of every column: a page scrolls it sideways.
+    Section s = elevations_section(d, p, "Plumb", "", {PlumbOut::elevation, PlumbOut::stations, PlumbOut::offset,
+                                                       PlumbOut::offset_uncertainty, PlumbOut::offset_direction,
+                                                       PlumbOut::from_below, PlumbOut::plumb_verdict,
+                                                       PlumbOut::off_line, PlumbOut::linearity_verdict,
+                                                       PlumbOut::twist, PlumbOut::twist_verdict});
+    for (const Section& part : plumb_sections(d, p))
+        s.notes.insert(s.notes.end(), part.notes.begin(), part.notes.end());
     out << "<div class=\"wrap\"><table class=\"plumb\">\n<thead><tr>";
     for (const DocColumn& c : s.columns)
         out << "<th" << (c.words ? " class=\"words\"" : "") << " scope=\"col\">" << html_text(c.title)

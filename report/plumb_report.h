@@ -27,8 +27,9 @@ struct PlumbReport {
 Result<PlumbReport> read_plumb_report(const std::string& name, const Site& site,
                                       std::optional<double> twist_limit_deg, std::ostream& err);
 
-// The section of the elevations, for the formats that write sections.
-Section plumb_section(const Document& d, const PlumbReport& p);
+// The sections of the elevations, for the formats that write sections: the
+// plumb, and the linearity and twist.
+std::vector<Section> plumb_sections(const Document& d, const PlumbReport& p);
 
 // The JSON report's member "plumb": one object an elevation; and its
 // member "plumb_file": the file, the twist limit and what could not be
