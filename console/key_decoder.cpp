@@ -12,6 +12,7 @@ constexpr std::size_t longest_sequence = 32;
 constexpr std::string_view paste_begin = "200";
 constexpr std::string_view paste_end = "\x1b[201~";
 
+// clang-format off
 // The keys of "Esc [ n ~".
 std::optional<PcKey> tilde_key(int n)
 {
@@ -55,6 +56,7 @@ std::optional<PcKey> letter_key(std::uint8_t final_byte)
     default: return std::nullopt;
     }
 }
+// clang-format on
 
 // The numbers of a sequence's parameters, "15;5": the key and its modifiers.
 struct Params {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string_view>
 
+// clang-format off
 enum class PcKey : std::uint8_t {
     key_a, key_b, key_c, key_d, key_e, key_f, key_g, key_h, key_i, key_j, key_k, key_l, key_m,
     key_n, key_o, key_p, key_q, key_r, key_s, key_t, key_u, key_v, key_w, key_x, key_y, key_z,
@@ -19,6 +20,7 @@ enum class PcKey : std::uint8_t {
     up, down, left, right, home, end, page_up, page_down, insert, del,
     f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12,
 };
+// clang-format on
 
 // Modifier bits, as xterm counts them in its key sequences (less one).
 namespace pc_mod {

@@ -304,6 +304,7 @@ const Look& look_of(std::uint8_t attr)
     return look;
 }
 
+// clang-format off
 // Stand-ins for the PC glyphs where the terminal's character set is ASCII.
 chtype ascii_glyph(std::uint8_t code)
 {
@@ -335,6 +336,7 @@ chtype ascii_glyph(std::uint8_t code)
     default: return code >= 0x20 && code < 0x7F ? code : '?';
     }
 }
+// clang-format on
 
 // A row that shows nothing: blanks, all on one background.
 bool blank_row(const CellBuffer& cells, int row)

@@ -1,6 +1,7 @@
 // Made by scripts/make-width-table from Unicode 14.0.0; do not edit.
 #pragma once
 
+// clang-format off
 struct CodeRange {
     char32_t first, last;
 };
@@ -304,3 +305,4 @@ inline constexpr CodeRange other_dash_ranges[] = {
     {0x3030, 0x3030}, {0x30A0, 0x30A0}, {0xFE31, 0xFE32}, {0xFE58, 0xFE58},
     {0xFE63, 0xFE63}, {0xFF0D, 0xFF0D}, {0x10EAD, 0x10EAD},
 };
+// clang-format on
