@@ -1,0 +1,422 @@
+#include "catenary.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+// The wire is y = a cosh(u) + c with u = (x - x0) / a and a = H / w. With k,
+// half the anchor distance in units of a, u runs from m - k at the anchor to
+// m + k at the attachment, and the rise h = 2 a sinh(m) sinh(k) gives the
+// middle m = asinh((h / d) k / sinh k). Everything is a function of k alone:
+// tension H cosh u, slope sinh u, arc a (sinh u1 - sinh u0). Every search
+// below is over k (or its logarithm), which keeps H = w d / 2k away from
+// overflow however slack or taut the wire.
+
+namespace {
+
+const double pi = std::acos(-1.0);
+
+// Past this the wire sags by more than e^300 of its span: no guy.
+constexpr double largest_k = 350;
+// A horizontal tension above this is no wire's (the strongest guy in the
+// table breaks at 122,000 lb).
+constexpr double largest_horizontal_lb = 1e12;
+
+Refusal span_refusal(const GuySpan& s)
+{
+    if (!(s.guy_dist > 0 && std::isfinite(s.guy_dist) && s.guy_hght >= 0 && std::isfinite(s.guy_hght)))
+        return Refusal::no_span;
+    if (!(s.guy_wght > 0 && std::isfinite(s.guy_wght)))
+        return Refusal::no_weight;
+    return Refusal::none;
+}
+
+CatenaryResult refused(Refusal r)
+{
+    CatenaryResult out;
+    out.refusal = r;
+    return out;
+}
+
+// k / sinh k and its derivative, without 0/0 near zero or overflow far out.
+double k_over_sinh(double k)
+{
+    if (k < 1e-4)
+        return 1 - k * k / 6;
+    if (k > 40)
+        return 2 * k * std::exp(-k);
+    return k / std::sinh(k);
+}
+
+double k_over_sinh_slope(double k)
+{
+    if (k < 1e-3)
+        return -k / 3 + 7 * k * k * k / 90;
+    if (k > 40)
+        return 2 * (1 - k) * std::exp(-k);
+    const double s = std::sinh(k);
+    return (s - k * std::cosh(k)) / (s * s);
+}
+
+double middle_u(const GuySpan& s, double k)
+{
+    return std::asinh(s.guy_hght / s.guy_dist * k_over_sinh(k));
+}
+
+double horizontal_of_k(const GuySpan& s, double k)
+{
+    return s.guy_wght * s.guy_dist / (2 * k);
+}
+
+// The logarithm of the round trip 2 sqrt(H / (w g)) integral of sqrt(cosh u)
+// du from u0 to u1, the integral by 8-point Gauss-Legendre over panels a
+// quarter of u wide and scaled by e^(-max|u| / 2), so that it never overflows.
+double log_round_trip(const GuySpan& s, double k)
+{
+    static const double node[4] = {0.1834346424956498, 0.5255324099163290, 0.7966664774136267,
+                                   0.9602898564975363};
+    static const double weight[4] = {0.3626837833783620, 0.3137066458778873, 0.2223810344533745,
+                                     0.1012285362903763};
+    const double m = middle_u(s, k);
+    const double u0 = m - k, u1 = m + k;
+    const double top = std::max(std::fabs(u0), std::fabs(u1));
+    auto scaled = [top](double u) {
+        const double au = std::fabs(u);
+        return std::exp((au - top) / 2) * std::sqrt((1 + std::exp(-2 * au)) / 2);
+    };
+    const int panels = std::max(4, static_cast<int>(std::ceil((u1 - u0) / 0.25)));
+    const double half = (u1 - u0) / panels / 2;
+    double sum = 0;
+    for (int p = 0; p < panels; ++p) {
+        const double mid = u0 + (2 * p + 1) * half;
+        for (int i = 0; i < 4; ++i)
+            sum += weight[i] * (scaled(mid - half * node[i]) + scaled(mid + half * node[i]));
+    }
+    sum *= half;
+    const double h = horizontal_of_k(s, k);
+    return std::log(2.0) + 0.5 * std::log(h / (s.guy_wght * standard_gravity_ft_s2)) + top / 2
+           + std::log(sum);
+}
+
+CatenaryResult catenary_of_k(const GuySpan& s, double k)
+{
+    if (!(k > 0) || k > largest_k)
+        return refused(Refusal::too_slack);
+    const double h = horizontal_of_k(s, k);
+    if (h > largest_horizontal_lb)
+        return refused(Refusal::too_fast);
+    const double m = middle_u(s, k);
+    const double u0 = m - k, u1 = m + k;
+    Catenary c;
+    c.horizontal_lb = h;
+    c.anchor_lb = h * std::cosh(u0);
+    c.tower_lb = h * std::cosh(u1);
+    // (1 / arc) integral of H cosh u ds, ds = a cosh u du, in a form that
+    // neither cancels on a taut wire nor divides by its tiny sinh k.
+    c.average_lb = h * (k_over_sinh(k) + std::cosh(2 * m) * std::cosh(k)) / (2 * std::cosh(m));
+    c.arc_length_ft = s.guy_dist * std::cosh(m) / k_over_sinh(k);
+    c.anchor_angle_deg = std::atan(std::sinh(u0)) * 180 / pi;
+    c.tower_angle_deg = std::atan(std::sinh(u1)) * 180 / pi;
+    c.intercept_distance_ft = s.guy_hght - s.guy_dist * std::sinh(u0);
+    c.round_trip_s = std::exp(log_round_trip(s, k));
+    const double all[] = {c.anchor_lb, c.tower_lb, c.average_lb, c.arc_length_ft, c.round_trip_s,
+                          c.intercept_distance_ft};
+    for (double v : all)
+        if (!std::isfinite(v))
+            return refused(Refusal::too_slack);
+    CatenaryResult out;
+    out.catenary = c;
+    return out;
+}
+
+// The root of an increasing f between lo (f <= 0) and hi (f >= 0), by the
+// Illinois form of false position with bisection as its guard.
+template <class F>
+double increasing_root(F f, double lo, double hi)
+{
+    double flo = f(lo), fhi = f(hi);
+    int side = 0;
+    for (int i = 0; i < 200 && hi - lo > 1e-15 * std::max(1.0, std::fabs(hi)); ++i) {
+        double x = (flo - fhi) != 0 ? lo + (hi - lo) * flo / (flo - fhi) : (lo + hi) / 2;
+        if (!(x > lo && x < hi) || i % 8 == 7)
+            x = (lo + hi) / 2;
+        const double fx = f(x);
+        if (fx == 0)
+            return x;
+        if (fx < 0) {
+            lo = x;
+            flo = fx;
+            if (side == -1)
+                fhi /= 2;
+            side = -1;
+        } else {
+            hi = x;
+            fhi = fx;
+            if (side == 1)
+                flo /= 2;
+            side = 1;
+        }
+    }
+    return (lo + hi) / 2;
+}
+
+// The least of f over [a, b], f falling then rising, by golden section.
+template <class F>
+double golden_minimum(F f, double a, double b)
+{
+    const double r = (std::sqrt(5.0) - 1) / 2;
+    double c = b - r * (b - a), d = a + r * (b - a);
+    double fc = f(c), fd = f(d);
+    for (int i = 0; i < 200 && b - a > 1e-12 * std::max(1.0, std::fabs(b)); ++i) {
+        if (fc < fd) {
+            b = d;
+            d = c;
+            fd = fc;
+            c = b - r * (b - a);
+            fc = f(c);
+        } else {
+            a = c;
+            c = d;
+            fc = fd;
+            d = a + r * (b - a);
+            fd = f(d);
+        }
+    }
+    return (a + b) / 2;
+}
+
+double tension_of_log_k(const GuySpan& s, double log_k, TensionAt at)
+{
+    const CatenaryResult r = catenary_of_k(s, std::exp(log_k));
+    return r ? r.catenary.tension(at) : std::numeric_limits<double>::infinity();
+}
+
+// The tangent at the anchor of slope sinh(target_u0), solved for k: the
+// anchor's u0(k) = m(k) - k falls steadily from asinh(h / d), the chord, at k
+// = 0, so f(k) = u0(k) - target_u0 has one root in (0, asinh(h / d) -
+// target_u0]. Newton's steps, kept inside the bracket by bisection.
+CatenaryResult catenary_from_anchor_slope(const GuySpan& s, double target_u0)
+{
+    const double ratio = s.guy_hght / s.guy_dist;
+    const double top = std::asinh(ratio) - target_u0;
+    if (!(top > 0))
+        return refused(Refusal::tangent_not_below_chord);
+    auto f = [&](double k) { return middle_u(s, k) - k - target_u0; };
+    auto slope = [&](double k) {
+        const double q = ratio * k_over_sinh(k);
+        return ratio * k_over_sinh_slope(k) / std::sqrt(1 + q * q) - 1;
+    };
+    double lo = 0, hi = top, k = top / 2;
+    for (int i = 0; i < 200; ++i) {
+        const double fk = f(k);
+        if (fk == 0)
+            break;
+        (fk > 0 ? lo : hi) = k;
+        double next = k - fk / slope(k);
+        if (!(next > lo && next < hi))
+            next = (lo + hi) / 2;
+        const bool done = std::fabs(next - k) <= 1e-15 * k || hi - lo <= 1e-15 * hi;
+        k = next;
+        if (done)
+            break;
+    }
+    return catenary_of_k(s, k);
+}
+
+}  // namespace
+
+double Catenary::tension(TensionAt at) const
+{
+    switch (at) {
+    case TensionAt::tower:
+        return tower_lb;
+    case TensionAt::average:
+        return average_lb;
+    case TensionAt::anchor:
+        break;
+    }
+    return anchor_lb;
+}
+
+const char* refusal_text(Refusal r)
+{
+    switch (r) {
+    case Refusal::none:
+        return "";
+    case Refusal::no_span:
+        return "no catenary: the anchor distance must be above zero and the height not below it";
+    case Refusal::no_weight:
+        return "no catenary: the weight per foot must be above zero";
+    case Refusal::not_a_number:
+        return "the reading is not a number";
+    case Refusal::tangent_not_below_chord:
+        return "no catenary: the tangent at the anchor is not below the chord";
+    case Refusal::tangent_not_above_straight_down:
+        return "no catenary: the intercept angle is not above -90 degrees";
+    case Refusal::intercept_not_below_attachment:
+        return "no catenary: the intercept is not below the attachment (distance above zero)";
+    case Refusal::no_period:
+        return "no catenary: the pulse period must be above zero";
+    case Refusal::no_pulses:
+        return "no catenary: no pulses counted";
+    case Refusal::too_fast:
+        return "no catenary: the pulse is faster than any tension a guy can carry";
+    case Refusal::too_slack:
+        return "no catenary: the guy would sag beyond any real wire";
+    case Refusal::below_least_tension:
+        return "no catenary: below the least tension a guy of this span can have";
+    }
+    return "";
+}
+
+const char* tension_at_name(TensionAt at)
+{
+    switch (at) {
+    case TensionAt::tower:
+        return "tower";
+    case TensionAt::average:
+        return "average";
+    case TensionAt::anchor:
+        break;
+    }
+    return "anchor";
+}
+
+std::optional<TensionAt> tension_at_of(std::string_view name)
+{
+    for (TensionAt at : {TensionAt::anchor, TensionAt::tower, TensionAt::average})
+        if (name == tension_at_name(at))
+            return at;
+    return std::nullopt;
+}
+
+CatenaryResult catenary_of_horizontal(const GuySpan& span, double horizontal_lb)
+{
+    if (const Refusal r = span_refusal(span); r != Refusal::none)
+        return refused(r);
+    if (!std::isfinite(horizontal_lb))
+        return refused(Refusal::not_a_number);
+    if (!(horizontal_lb > 0))
+        return refused(Refusal::too_slack);
+    return catenary_of_k(span, horizontal_of_k(span, 1) / horizontal_lb);
+}
+
+CatenaryResult catenary_from_intercept_angle(const GuySpan& span, double intr_angl)
+{
+    if (const Refusal r = span_refusal(span); r != Refusal::none)
+        return refused(r);
+    if (!std::isfinite(intr_angl))
+        return refused(Refusal::not_a_number);
+    if (!(intr_angl > -90))
+        return refused(Refusal::tangent_not_above_straight_down);
+    if (intr_angl >= std::atan2(span.guy_hght, span.guy_dist) * 180 / pi)
+        return refused(Refusal::tangent_not_below_chord);
+    return catenary_from_anchor_slope(span, std::asinh(std::tan(intr_angl * pi / 180)));
+}
+
+CatenaryResult catenary_from_intercept_distance(const GuySpan& span, double intr_dist)
+{
+    if (const Refusal r = span_refusal(span); r != Refusal::none)
+        return refused(r);
+    if (!std::isfinite(intr_dist))
+        return refused(Refusal::not_a_number);
+    if (!(intr_dist > 0))
+        return refused(Refusal::intercept_not_below_attachment);
+    return catenary_from_anchor_slope(span, std::asinh((span.guy_hght - intr_dist) / span.guy_dist));
+}
+
+// log t(k) rises steadily with k (t falls as H rises), from zero on a taut
+// wire to infinity on a slack one: the search starts at the worksheet's
+// estimate, the mean tension 4 L^2 w / (g t^2), and widens by fours.
+CatenaryResult catenary_from_round_trip(const GuySpan& span, double round_trip_s)
+{
+    if (const Refusal r = span_refusal(span); r != Refusal::none)
+        return refused(r);
+    if (!std::isfinite(round_trip_s))
+        return refused(Refusal::not_a_number);
+    if (!(round_trip_s > 0))
+        return refused(Refusal::too_fast);
+    const double target = std::log(round_trip_s);
+    auto f = [&](double log_k) { return log_round_trip(span, std::exp(log_k)) - target; };
+    const double chord_sq = span.guy_dist * span.guy_dist + span.guy_hght * span.guy_hght;
+    const double estimate = span.guy_dist * standard_gravity_ft_s2 * round_trip_s * round_trip_s / (8 * chord_sq);
+    const double least = std::log(horizontal_of_k(span, 1) / largest_horizontal_lb);
+    const double most = std::log(largest_k);
+    const double start = std::clamp(std::log(estimate), least, most);
+    double lo = start, hi = start;
+    while (f(lo) > 0) {
+        if (lo <= least)
+            return refused(Refusal::too_fast);
+        lo = std::max(least, lo - std::log(4.0));
+    }
+    while (f(hi) < 0) {
+        if (hi >= most)
+            return refused(Refusal::too_slack);
+        hi = std::min(most, hi + std::log(4.0));
+    }
+    return catenary_of_k(span, std::exp(increasing_root(f, lo, hi)));
+}
+
+CatenaryResult catenary_from_pulses(const GuySpan& span, double pulses, double pulse_tx)
+{
+    if (!std::isfinite(pulses) || !std::isfinite(pulse_tx))
+        return refused(Refusal::not_a_number);
+    if (!(pulse_tx > 0))
+        return refused(Refusal::no_period);
+    if (!(pulses > 0))
+        return refused(Refusal::no_pulses);
+    return catenary_from_round_trip(span, pulse_tx / pulses);
+}
+
+// From H = tension_lb, which no tension along the wire is below, the tension
+// falls as k grows: walk out by steps of half again until it is below the
+// wanted one (then solve between the last two steps) or rises again (then
+// the least lies within the last two steps).
+CatenaryResult catenary_at_tension(const GuySpan& span, double tension_lb, TensionAt at)
+{
+    if (const Refusal r = span_refusal(span); r != Refusal::none)
+        return refused(r);
+    if (!std::isfinite(tension_lb))
+        return refused(Refusal::not_a_number);
+    if (!(tension_lb > 0))
+        return refused(Refusal::below_least_tension);
+    auto excess = [&](double log_k) { return tension_of_log_k(span, log_k, at) - tension_lb; };
+    const double step = std::log(1.5);
+    double before = std::log(horizontal_of_k(span, 1) / tension_lb);
+    if (std::exp(before) > largest_k)
+        return refused(Refusal::below_least_tension);
+    double last = before, last_excess = excess(last);
+    for (;;) {
+        const double next = last + step;
+        if (std::exp(next) > largest_k)
+            return refused(Refusal::below_least_tension);
+        const double e = excess(next);
+        if (e <= 0)
+            return catenary_of_k(span, std::exp(increasing_root([&](double x) { return -excess(x); }, last, next)));
+        if (e > last_excess) {
+            const double least = golden_minimum(excess, before, next);
+            if (excess(least) > 0)
+                return refused(Refusal::below_least_tension);
+            return catenary_of_k(span, std::exp(increasing_root([&](double x) { return -excess(x); }, before, least)));
+        }
+        before = last;
+        last = next;
+        last_excess = e;
+    }
+}
+
+std::optional<double> least_tension(const GuySpan& span, TensionAt at)
+{
+    if (span_refusal(span) != Refusal::none)
+        return std::nullopt;
+    auto t = [&](double log_k) { return tension_of_log_k(span, log_k, at); };
+    const double step = std::log(1.5);
+    const double first = std::log(1e-3), end = std::log(largest_k);
+    double best = first, best_t = t(first);
+    for (double x = first + step; x <= end; x += step)
+        if (const double v = t(x); v < best_t) {
+            best = x;
+            best_t = v;
+        }
+    return t(golden_minimum(t, best - step, std::min(end, best + step)));
+}
