@@ -84,8 +84,9 @@ double log_round_trip(const GuySpan& s, double k)
         const double au = std::fabs(u);
         return std::exp((au - top) / 2) * std::sqrt((1 + std::exp(-2 * au)) / 2);
     };
-    const int panels = std::max(4, static_cast<int>(std::ceil((u1 - u0) / 0.25)));
-    const double half = (u1 - u0) / panels / 2;
+    // The width is 2k itself: u1 - u0 would lose a taut wire's k to rounding.
+    const int panels = std::max(4, static_cast<int>(std::ceil(2 * k / 0.25)));
+    const double half = k / panels;
     double sum = 0;
     for (int p = 0; p < panels; ++p) {
         const double mid = u0 + (2 * p + 1) * half;
@@ -104,7 +105,7 @@ CatenaryResult catenary_of_k(const GuySpan& s, double k)
         return refused(Refusal::too_slack);
     const double h = horizontal_of_k(s, k);
     if (h > largest_horizontal_lb)
-        return refused(Refusal::too_fast);
+        return refused(Refusal::too_taut);
     const double m = middle_u(s, k);
     const double u0 = m - k, u1 = m + k;
     Catenary c;
@@ -261,6 +262,8 @@ const char* refusal_text(Refusal r)
         return "no catenary: no pulses counted";
     case Refusal::too_fast:
         return "no catenary: the pulse is faster than any tension a guy can carry";
+    case Refusal::too_taut:
+        return "no catenary: the reading would take more tension than any wire carries";
     case Refusal::too_slack:
         return "no catenary: the guy would sag beyond any real wire";
     case Refusal::below_least_tension:
@@ -354,7 +357,8 @@ CatenaryResult catenary_from_round_trip(const GuySpan& span, double round_trip_s
             return refused(Refusal::too_slack);
         hi = std::min(most, hi + std::log(4.0));
     }
-    return catenary_of_k(span, std::exp(increasing_root(f, lo, hi)));
+    const CatenaryResult r = catenary_of_k(span, std::exp(increasing_root(f, lo, hi)));
+    return r.refusal == Refusal::too_taut ? refused(Refusal::too_fast) : r;
 }
 
 CatenaryResult catenary_from_pulses(const GuySpan& span, double pulses, double pulse_tx)

@@ -34,6 +34,7 @@ enum class Refusal {
     no_period,                       // a pulse period of zero or less
     no_pulses,                       // no pulses counted
     too_fast,                        // a round trip faster than any tension a wire can hold
+    too_taut,                        // a tangent so near the chord that no wire holds the tension
     too_slack,                       // more sag than any guy: tensions beyond any number
     below_least_tension,             // less than the least tension a catenary here can have
 };
@@ -84,7 +85,7 @@ CatenaryResult catenary_from_intercept_distance(const GuySpan& span, double intr
 // pulse_tx seconds (round trip pulse_tx / pulses). The round trip falls
 // steadily as the tension rises, so each one has exactly one catenary; a
 // round trip that would need a horizontal tension above 1e12 lb is refused as
-// faster than any wire carries.
+// faster than any wire carries (and a tangent that near the chord too_taut).
 CatenaryResult catenary_from_round_trip(const GuySpan& span, double round_trip_s);
 CatenaryResult catenary_from_pulses(const GuySpan& span, double pulses, double pulse_tx);
 

@@ -28,7 +28,7 @@ bool is_digit(char c)
 bool opens_above(Refusal r)
 {
     return r == Refusal::tangent_not_below_chord || r == Refusal::intercept_not_below_attachment
-           || r == Refusal::too_fast || r == Refusal::no_period;
+           || r == Refusal::too_fast || r == Refusal::too_taut || r == Refusal::no_period;
 }
 
 std::string step_text(double step)
