@@ -81,3 +81,33 @@ inline ModelGuy model_guy(double guy_dist, double guy_hght, double w, double h_t
     g.round_trip = 2 * end.time;
     return g;
 }
+
+// The model's guy whose reading, reading(guy), is `value`: by bisection on
+// log H between h_hint / 2 and h_hint * 2, where the intercept angle rises
+// with H and the intercept distance and the round trip fall (`rising`
+// false). The hint only brackets; the model decides.
+template <class Reading>
+inline ModelGuy model_guy_of(double guy_dist, double guy_hght, double w, Reading reading, double value,
+                             bool rising, double h_hint)
+{
+    double lo = std::log(h_hint / 2), hi = std::log(h_hint * 2);
+    for (int i = 0; i < 45; ++i) {
+        const double mid = (lo + hi) / 2;
+        const bool below = reading(model_guy(guy_dist, guy_hght, w, std::exp(mid))) < value;
+        (below == rising ? lo : hi) = mid;
+    }
+    return model_guy(guy_dist, guy_hght, w, std::exp((lo + hi) / 2));
+}
+
+inline double model_angle(const ModelGuy& g)
+{
+    return g.angle_deg;
+}
+inline double model_distance(const ModelGuy& g)
+{
+    return g.intercept_distance;
+}
+inline double model_round_trip(const ModelGuy& g)
+{
+    return g.round_trip;
+}

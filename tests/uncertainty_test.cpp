@@ -1,0 +1,284 @@
+// The uncertainty of the readings and the verdicts on it, against the cable
+// as the tests model it (cable_model.h): intervals that hold the model's
+// tension for readings rounded to their resolution, verdicts by ISO 14253-1
+// and the finer reading that decides an unsure one.
+#include "cable_model.h"
+#include "uncertainty.h"
+#include "wire_type.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+const double pi = std::acos(-1.0);
+
+double rounded(double v, double step)
+{
+    return std::round(v / step) * step;
+}
+
+TEST(Resolution, HalfAUnitOfTheLastWrittenDecimal)
+{
+    struct Case {
+        const char* written;
+        double half;
+    };
+    const Case cases[] = {{"44.6", 0.05},  {"4.41", 0.005}, {"8", 0.5},      {"8.7", 0.05},
+                          {" 120 ", 0.5},  {"-3.20", 0.005}, {"+8.0", 0.05},  {"5.", 0.5},
+                          {".5", 0.05},    {"1.2e3", 50},    {"25E-2", 0.005}, {"0.000", 0.0005}};
+    for (const Case& c : cases) {
+        const auto r = resolution_of_written(c.written);
+        ASSERT_TRUE(r) << c.written;
+        EXPECT_NEAR(*r, c.half, 1e-12 * c.half) << c.written;
+    }
+    for (const char* bad : {"", " ", "abc", "1.2.3", "1e", "1e+", "-", ".", "8 pulses", "1,5", "0x10"})
+        EXPECT_FALSE(resolution_of_written(bad)) << bad;
+}
+
+// GUM: the resolution as a rectangular distribution of half-width a has u =
+// a / sqrt(3); several readings add the standard error of their mean.
+TEST(Resolution, TypeAAndTypeBCombine)
+{
+    EXPECT_NEAR(reading_of(44.6, 0.05).standard_uncertainty(), 0.05 / std::sqrt(3.0), 1e-15);
+    const std::vector<double> three{10.0, 10.2, 9.8};
+    const Reading r = reading_of_several(three, 0.05);
+    EXPECT_NEAR(r.value, 10.0, 1e-12);
+    // s = 0.2, s / sqrt(3) = 0.11547.
+    EXPECT_NEAR(r.type_a, 0.2 / std::sqrt(3.0), 1e-12);
+    EXPECT_NEAR(r.standard_uncertainty(), std::sqrt(0.04 / 3 + 0.0025 / 3), 1e-12);
+    const std::vector<double> one{7.5};
+    EXPECT_EQ(reading_of_several(one, 0.5).type_a, 0);
+    EXPECT_NE(std::string(stopwatch_source).find("reaction time"), std::string::npos);
+}
+
+// Random guys, each read as a crew reads it: distances to 0.1 ft, the angle
+// to 0.1 deg, the intercept distance to 0.01 ft, and whole pulses counted in
+// what a stopwatch says is 10 s but is 10 s give or take 0.2. The model's
+// tension lies inside the interval for at least 95 % of them, at each place.
+TEST(TensionInterval, HoldsTheModelsTensionForRoundedReadings)
+{
+    std::mt19937 rng(20240522);
+    std::uniform_real_distribution<double> angle_of(20, 70), chord_of(50, 600), percent_of(3, 15),
+        unit(-1, 1);
+    std::uniform_int_distribution<int> type_of(1, 11);
+    constexpr int guys = 300;
+    int inside[3][3] = {}, finite[3] = {};
+    for (int i = 0; i < guys; ++i) {
+        const WireValues wv = read_wire_type(wire, type_of(rng));
+        const double angle = angle_of(rng) * pi / 180, chord = chord_of(rng);
+        const double dist = chord * std::cos(angle), hght = chord * std::sin(angle);
+        const GuySpan truth{dist, hght, wv.guy_wght};
+        const CatenaryResult picked = catenary_at_tension(truth, wv.guy_brk * percent_of(rng) / 100, TensionAt::anchor);
+        ASSERT_TRUE(picked);
+        const ModelGuy m = model_guy(dist, hght, wv.guy_wght, picked.catenary.horizontal_lb);
+
+        const SpanReadings span{reading_of(rounded(dist, 0.1), 0.05), reading_of(rounded(hght, 0.1), 0.05),
+                                wv.guy_wght};
+        MethodReading by_angle, by_distance;
+        by_angle.method = Method::intercept_angle;
+        by_angle.reading = reading_of(rounded(m.angle_deg, 0.1), 0.05);
+        by_distance.method = Method::intercept_distance;
+        by_distance.reading = reading_of(rounded(m.intercept_distance, 0.01), 0.005);
+        const double period = 10 + 0.2 * unit(rng);
+        const MethodReading by_pulses = pulses_counted(std::round(period / m.round_trip), 10);
+
+        const MethodReading* methods[3] = {&by_angle, &by_distance, &by_pulses};
+        for (int k = 0; k < 3; ++k) {
+            const TensionEstimate e = estimate_tension(span, *methods[k]);
+            if (!e)
+                continue;
+            inside[k][0] += e.anchor.contains(m.anchor);
+            inside[k][1] += e.tower.contains(m.tower);
+            inside[k][2] += e.average.contains(m.average);
+            finite[k] += std::isfinite(e.anchor.high);
+            EXPECT_LE(e.anchor.low, e.nominal.anchor_lb);
+            EXPECT_GE(e.anchor.high, e.nominal.anchor_lb);
+        }
+    }
+    for (int k = 0; k < 3; ++k) {
+        for (int p = 0; p < 3; ++p)
+            EXPECT_GE(inside[k][p], 0.95 * guys) << "method " << k << ", place " << p;
+        // An interval that says nothing would hold every tension.
+        EXPECT_GE(finite[k], 0.8 * guys) << "method " << k;
+    }
+}
+
+// The interval of a reading whose tension curves away: a single input, the
+// angle, moved by its expanded uncertainty through the model.
+TEST(TensionInterval, OneReadingsIntervalIsTheModelsAtItsEdges)
+{
+    const double d = 100 * std::sqrt(0.5);
+    const SpanReadings span{reading_of(d, 0), reading_of(d, 0), 0.120};
+    MethodReading m;
+    m.method = Method::intercept_angle;
+    m.reading = reading_of(44.6, 0.05);
+    const TensionEstimate e = estimate_tension(span, m);
+    ASSERT_TRUE(e);
+    const double spread = 2 * 0.05 / std::sqrt(3.0);
+    const double hint = e.nominal.horizontal_lb;
+    const ModelGuy low = model_guy_of(d, d, 0.120, model_angle, 44.6 - spread, true, hint);
+    const ModelGuy high = model_guy_of(d, d, 0.120, model_angle, 44.6 + spread, true, hint);
+    EXPECT_NEAR(e.anchor.low / low.anchor, 1, 1e-4);
+    EXPECT_NEAR(e.anchor.high / high.anchor, 1, 1e-4);
+    EXPECT_NEAR(e.tower.high / high.tower, 1, 1e-4);
+    // Up by far more than down: the tangent nears the chord.
+    EXPECT_GT(e.anchor.high - e.nominal.anchor_lb, 1.2 * (e.nominal.anchor_lb - e.anchor.low));
+
+    // A tangent that can reach the chord opens the interval upward.
+    m.reading = reading_of(44.97, 0.05);
+    const TensionEstimate open = estimate_tension(span, m);
+    ASSERT_TRUE(open);
+    EXPECT_TRUE(std::isinf(open.anchor.high));
+    EXPECT_GT(open.anchor.low, 0);
+}
+
+TEST(Verdict, ByTheDecisionRuleOfIso14253)
+{
+    const Interval band{600, 730};
+    struct Case {
+        Interval tension;
+        Verdict verdict;
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    const Case cases[] = {
+        {{610, 700}, Verdict::ok},     {{600, 730}, Verdict::ok},      {{590, 700}, Verdict::unsure},
+        {{650, 740}, Verdict::unsure}, {{550, 800}, Verdict::unsure},  {{731, 800}, Verdict::high},
+        {{731, inf}, Verdict::high},   {{700, inf}, Verdict::unsure},  {{0, 599}, Verdict::low},
+        {{500, 600}, Verdict::unsure},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(verdict_of(c.tension, band), c.verdict) << c.tension.low << ".." << c.tension.high;
+    EXPECT_STREQ(verdict_name(Verdict::unsure), "UNSURE");
+    EXPECT_STREQ(verdict_name(Verdict::high), "HIGH");
+    EXPECT_STREQ(verdict_name(Verdict::low), "LOW");
+    EXPECT_STREQ(verdict_name(Verdict::ok), "ok");
+}
+
+// The 100 ft 1/4 inch EHS guy at 45 degrees with a 665 lb target and 10 %
+// either way. Each verdict is checked against the model at the edges of the
+// reading's expanded uncertainty.
+struct QuarterInchGuy : ::testing::Test {
+    const double d = 100 * std::sqrt(0.5);
+    const double w = 0.120;
+    const Interval band{598.5, 731.5};
+    const SpanReadings span{reading_of(d, 0), reading_of(d, 0), w};
+
+    MethodReading angle(double value, double half) const
+    {
+        MethodReading m;
+        m.method = Method::intercept_angle;
+        m.reading = reading_of(value, half);
+        return m;
+    }
+    // The verdict the model gives the angle read to half-width `half`.
+    Verdict model_verdict(double value, double half) const
+    {
+        const double spread = 2 * half / std::sqrt(3.0);
+        const double hint = catenary_from_intercept_angle({d, d, w}, value).catenary.horizontal_lb;
+        const double low = model_guy_of(d, d, w, model_angle, value - spread, true, hint).anchor;
+        const double high = value + spread < 45 ? model_guy_of(d, d, w, model_angle, value + spread, true, hint).anchor
+                                                : std::numeric_limits<double>::infinity();
+        return verdict_of({low, high}, band);
+    }
+};
+
+TEST_F(QuarterInchGuy, AnAngleReadToATenthIsUnsureAndAFinerOneDecides)
+{
+    const MethodReading m = angle(44.6, 0.05);
+    const TensionEstimate e = estimate_tension(span, m);
+    ASSERT_TRUE(e);
+    EXPECT_TRUE(band.contains(e.nominal.anchor_lb));
+    EXPECT_EQ(model_verdict(44.6, 0.05), Verdict::unsure);
+    EXPECT_EQ(verdict_of(e.anchor, band), Verdict::unsure);
+
+    const Decider decide = what_would_decide(span, m, band, TensionAt::anchor);
+    ASSERT_EQ(decide.kind, Decider::Kind::read_angle_to);
+    // The coarsest step that decides, by the model.
+    double coarsest = 0;
+    for (double step : {0.01, 0.001})
+        if (model_verdict(44.6, step / 2) != Verdict::unsure) {
+            coarsest = step;
+            break;
+        }
+    EXPECT_EQ(decide.step, coarsest);
+    EXPECT_EQ(decide.verdict, Verdict::ok);
+    EXPECT_EQ(decide.text(), "read the angle to " + std::string(coarsest == 0.01 ? "0.01" : "0.001") + " deg");
+}
+
+TEST_F(QuarterInchGuy, WellInsideIsOkAndWellOutsideIsHighOrLow)
+{
+    // 665 lb read by the intercept distance to a thousandth of a foot.
+    MethodReading inside;
+    inside.method = Method::intercept_distance;
+    inside.reading = reading_of(0.895, 0.0005);
+    const TensionEstimate e = estimate_tension(span, inside);
+    ASSERT_TRUE(e);
+    EXPECT_EQ(verdict_of(e.anchor, band), Verdict::ok);
+    EXPECT_EQ(what_would_decide(span, inside, band, TensionAt::anchor).kind, Decider::Kind::decided);
+
+    struct Case {
+        double angle;
+        Verdict verdict;
+    };
+    for (const Case& c : {Case{44.8, Verdict::high}, Case{44.2, Verdict::low}}) {
+        EXPECT_EQ(model_verdict(c.angle, 0.05), c.verdict) << c.angle;
+        const TensionEstimate out = estimate_tension(span, angle(c.angle, 0.05));
+        ASSERT_TRUE(out);
+        EXPECT_EQ(verdict_of(out.anchor, band), c.verdict) << c.angle;
+    }
+}
+
+// Eight pulses counted in 10 s is half a pulse in eight, 12.5 % in tension:
+// too coarse for a band of 10 % either way. Timing 10 returns with a
+// stopwatch decides, as the model shows.
+TEST(Decider, PulsesCountedAreDecidedByTimingReturns)
+{
+    const double angle = 45 * pi / 180, chord = 600;
+    const double d = chord * std::cos(angle), h = chord * std::sin(angle), w = 0.517;
+    const CatenaryResult guy = catenary_from_round_trip({d, h, w}, 1.25);
+    ASSERT_TRUE(guy);
+    const double t = guy.catenary.anchor_lb;
+    const Interval band{0.9 * t, 1.1 * t};
+    const SpanReadings span{reading_of(d, 0.05), reading_of(h, 0.05), w};
+    const MethodReading counted = pulses_counted(8, 10);
+    const TensionEstimate e = estimate_tension(span, counted);
+    ASSERT_TRUE(e);
+    EXPECT_EQ(verdict_of(e.anchor, band), Verdict::unsure);
+
+    const Decider decide = what_would_decide(span, counted, band, TensionAt::anchor);
+    EXPECT_EQ(decide.kind, Decider::Kind::time_returns);
+    EXPECT_EQ(decide.step, 10);
+    EXPECT_EQ(decide.verdict, Verdict::ok);
+    EXPECT_EQ(decide.text(), "time 10 returns with a stopwatch");
+
+    // The model at 12.5 s for 10 returns, give or take twice the stopwatch's
+    // standard uncertainty.
+    const double spread = 2 * 0.2 / std::sqrt(3.0) / 10;
+    const double hint = guy.catenary.horizontal_lb;
+    const double slow = model_guy_of(d, h, w, model_round_trip, 1.25 + spread, false, hint).anchor;
+    const double fast = model_guy_of(d, h, w, model_round_trip, 1.25 - spread, false, hint).anchor;
+    EXPECT_EQ(verdict_of({slow, fast}, band), Verdict::ok);
+}
+
+// A tension on the band's very edge is unsure however finely it is read.
+TEST(Decider, AtTheEdgeNothingDecides)
+{
+    const double d = 100 * std::sqrt(0.5);
+    const GuySpan g{d, d, 0.120};
+    const CatenaryResult edge = catenary_at_tension(g, 598.5, TensionAt::anchor);
+    ASSERT_TRUE(edge);
+    const SpanReadings span{reading_of(d, 0.05), reading_of(d, 0.05), 0.120};
+    MethodReading m;
+    m.method = Method::intercept_distance;
+    m.reading = reading_of(edge.catenary.intercept_distance_ft, 0.005);
+    const Decider decide = what_would_decide(span, m, {598.5, 731.5}, TensionAt::anchor);
+    EXPECT_EQ(decide.kind, Decider::Kind::none);
+    EXPECT_NE(decide.text().find("no finer reading"), std::string::npos);
+}
+
+}  // namespace
