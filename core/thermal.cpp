@@ -15,6 +15,16 @@ bool valid(const ThermalGuy& g)
            && g.guy_angle_deg >= 0 && g.guy_angle_deg <= 90;
 }
 
+// The guy's span when it sags (a weight, an anchor distance, an angle below
+// vertical); otherwise its tension is one all along.
+std::optional<GuySpan> sagging_span(const ThermalGuy& g)
+{
+    if (!(g.weight_lb_per_ft > 0 && g.anchor_distance_ft > 0 && g.guy_angle_deg < 90))
+        return std::nullopt;
+    return GuySpan{g.anchor_distance_ft, g.anchor_distance_ft * std::tan(g.guy_angle_deg * pi / 180),
+                   g.weight_lb_per_ft};
+}
+
 }  // namespace
 
 double ernst_modulus_ksi(double modulus_ksi, double area_in2, double weight_lb_per_ft, double span_ft,
@@ -44,14 +54,24 @@ double tension_rate_lb_per_f(const ThermalGuy& g, double tension_lb)
            * thermal_strain_per_f(g.guy.expansion_per_f, g.tower_expansion_per_f, g.guy_angle_deg);
 }
 
+
 std::optional<double> design_tension_at_f(const ThermalGuy& g, double design_tension_lb,
-                                          double design_temperature_f, double temperature_f)
+                                          double design_temperature_f, double temperature_f, TensionAt at)
 {
     if (!valid(g) || !(design_tension_lb > 0) || !std::isfinite(design_tension_lb)
         || !std::isfinite(design_temperature_f) || !std::isfinite(temperature_f))
         return std::nullopt;
-    const double h = (temperature_f - design_temperature_f) / rk4_steps;
+    if (temperature_f == design_temperature_f)
+        return design_tension_lb;
+    const std::optional<GuySpan> span = sagging_span(g);
     double t = design_tension_lb;
+    if (span) {
+        const CatenaryResult design = catenary_at_tension(*span, design_tension_lb, at);
+        if (!design)
+            return std::nullopt;
+        t = design.catenary.average_lb;
+    }
+    const double h = (temperature_f - design_temperature_f) / rk4_steps;
     for (int i = 0; i < rk4_steps && t > 0; ++i) {
         const double k1 = tension_rate_lb_per_f(g, t);
         const double k2 = tension_rate_lb_per_f(g, t + h * k1 / 2);
@@ -59,5 +79,11 @@ std::optional<double> design_tension_at_f(const ThermalGuy& g, double design_ten
         const double k4 = tension_rate_lb_per_f(g, t + h * k3);
         t += h * (k1 + 2 * k2 + 2 * k3 + k4) / 6;
     }
-    return t > 0 ? t : 0;
+    if (!(t > 0))
+        return 0.0;
+    if (!span)
+        return t;
+    // A mean below any catenary's of this span is a guy gone slack.
+    const CatenaryResult reading = catenary_at_tension(*span, t, TensionAt::average);
+    return reading ? reading.catenary.tension(at) : 0.0;
 }

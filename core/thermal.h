@@ -4,6 +4,7 @@
 // temperature is another at the next.
 #pragma once
 
+#include "catenary.h"
 #include "wire_constants.h"
 
 #include <optional>
@@ -39,15 +40,23 @@ double thermal_strain_per_f(double guy_expansion_per_f, double tower_expansion_p
 double tension_rate_lb_per_f(const ThermalGuy& g, double tension_lb);
 
 // The design tension at temperature_f of a guy whose design tension is
-// design_tension_lb at design_temperature_f. E_eq depends on T, falling as a
-// warmed guy slackens and sags, so the tension is not the design tension
-// minus one rate times the difference: dT/dt is integrated from the design
-// temperature to the reading's by RK4 in 400 steps, exact to far better than
-// the constants are known. Without sag (w D = 0) it is the straight line
-// T_design - E A (a_guy - a_tower sin^2 theta)(t - t_design), ending at 0 when
-// that crosses zero: the guy is then slack. Nothing when an input is outside
+// design_tension_lb at design_temperature_f, both at `at` along the guy.
+// E_eq depends on T, falling as a warmed guy slackens and sags, so the
+// tension is not the design tension minus one rate times the difference:
+// dT/dt is integrated from the design temperature to the reading's by RK4 in
+// 400 steps, exact to far better than the constants are known. T there is
+// the mean tension along the guy: the design tension is taken to it, and the
+// result back to `at`, through the exact catenary of the guy's span (height
+// D tan theta); so taken, the model agrees with an exact elastic catenary to
+// 0.1 %, where the anchor tension put into E_eq of a long guy is off by a
+// percent in tension and a fifth in the change. Without sag (w D = 0) it is
+// the straight line T_design - E A (a_guy - a_tower sin^2 theta)(t -
+// t_design), ending at 0 when that crosses zero: the guy is then slack. Nothing when an input is outside
 // its domain (tension, modulus and area above zero, weight and distance not
 // negative, angle 0 to 90, finite temperatures). Celsius readings are
 // converted by the caller (c_to_f), and so are per-C coefficients.
+// Also nothing when the design tension is below the least a guy of this
+// span can have at `at`.
 std::optional<double> design_tension_at_f(const ThermalGuy& g, double design_tension_lb,
-                                          double design_temperature_f, double temperature_f);
+                                          double design_temperature_f, double temperature_f,
+                                          TensionAt at = TensionAt::anchor);

@@ -1,6 +1,7 @@
 // The design tension at a temperature and the constants of the wire types,
 // against a published temperature table, the closed form of the sagging
 // guy's equation and the guy line table's own weights.
+#include "catenary.h"  // the tests' own closed form, for the guy at its design tension
 #include "thermal.h"
 #include "units.h"
 #include "wire_constants.h"
@@ -96,8 +97,8 @@ TEST(DesignTensionAtTemperature, SteelOnSteelWithoutSagLosesEAaCosSquaredPerDegr
 }
 
 // dT/dt = -k A E / (1 + c / T^3), c = (w D)^2 E A / 12, separates:
-// (T - T0) - (c / 2)(1 / T^2 - 1 / T0^2) = -k A E (t - t0). The integration
-// must satisfy it.
+// (T - T0) - (c / 2)(1 / T^2 - 1 / T0^2) = -k A E (t - t0), T the mean
+// tension along the guy. The integration must satisfy it.
 TEST(DesignTensionAtTemperature, SatisfiesTheClosedFormOfTheSaggingGuy)
 {
     struct Case {
@@ -113,10 +114,16 @@ TEST(DesignTensionAtTemperature, SatisfiesTheClosedFormOfTheSaggingGuy)
         const double c = wd * wd * ea / 12;
         const double s = std::sin(k.angle * pi / 180);
         const double strain = g.guy.expansion_per_f - g.tower_expansion_per_f * s * s;
+        const GuySpan span{k.span, k.span * std::tan(k.angle * pi / 180), g.weight_lb_per_ft};
+        auto mean_of = [&](double anchor) {
+            return catenary_at_tension(span, anchor, TensionAt::anchor).catenary.average_lb;
+        };
+        const double m0 = mean_of(t0);
         for (double temp : {-40.0, 0.0, 30.0, 100.0, 130.0}) {
             const auto t = design_tension_at_f(g, t0, 60, temp);
             ASSERT_TRUE(t);
-            const double lhs = (*t - t0) - c / 2 * (1 / (*t * *t) - 1 / (t0 * t0));
+            const double m = mean_of(*t);
+            const double lhs = (m - m0) - c / 2 * (1 / (m * m) - 1 / (m0 * m0));
             EXPECT_NEAR(lhs, -strain * ea * (temp - 60), 1e-6 * t0)
                 << "type " << k.type << " at " << temp << " F";
         }
@@ -185,6 +192,123 @@ TEST(DesignTensionAtTemperature, CelsiusThroughTheConversions)
     const ThermalGuy g = table_guy(2, 45, 100);
     EXPECT_NEAR(*design_tension_at_f(g, 665, c_to_f(15.5556), c_to_f(-17.7778)),
                 *design_tension_at_f(g, 665, 60, 0), 0.01);
+}
+
+// An elastic catenary, apart from the code: a wire of unstretched length L0,
+// weight w per unstretched foot and stiffness E A, pulled by H and, at the
+// anchor, V0 upward. Along its unstretched length s the vertical pull is V0 +
+// w s, and each piece stretches by T / E A, so its end lies at
+//   x = H L0 / EA + (H / w) (asinh(V1 / H) - asinh(V0 / H)),
+//   y = (V0 L0 + w L0^2 / 2) / EA + (H / w) (sqrt(1 + (V1 / H)^2) - sqrt(1 + (V0 / H)^2)),
+// V1 = V0 + w L0 (Irvine, Cable Structures, 2.2).
+struct ElasticEnd {
+    double x, y;
+};
+
+ElasticEnd elastic_end(double h_tens, double v0, double l0, double w, double ea)
+{
+    const double v1 = v0 + w * l0;
+    return {h_tens * l0 / ea + h_tens / w * (std::asinh(v1 / h_tens) - std::asinh(v0 / h_tens)),
+            (v0 * l0 + w * l0 * l0 / 2) / ea
+                + h_tens / w * (std::sqrt(1 + v1 * v1 / (h_tens * h_tens)) - std::sqrt(1 + v0 * v0 / (h_tens * h_tens)))};
+}
+
+// The pulls (H, V0) that bring a wire of length l0 from the anchor to (d, h),
+// by Newton's method from a nearby guess.
+void elastic_pulls(double d, double h, double w, double ea, double l0, double& h_tens, double& v0)
+{
+    for (int i = 0; i < 60; ++i) {
+        const ElasticEnd e = elastic_end(h_tens, v0, l0, w, ea);
+        const double fx = e.x - d, fy = e.y - h;
+        if (std::fabs(fx) < 1e-12 * d && std::fabs(fy) < 1e-12 * (d + h))
+            return;
+        const double dh = 1e-7 * h_tens, dv = 1e-7 * (std::fabs(v0) + h_tens);
+        const ElasticEnd eh = elastic_end(h_tens + dh, v0, l0, w, ea);
+        const ElasticEnd ev = elastic_end(h_tens, v0 + dv, l0, w, ea);
+        const double a = (eh.x - e.x) / dh, b = (ev.x - e.x) / dv, c = (eh.y - e.y) / dh, q = (ev.y - e.y) / dv;
+        const double det = a * q - b * c;
+        h_tens -= (q * fx - b * fy) / det;
+        v0 -= (a * fy - c * fx) / det;
+    }
+}
+
+// A steel guy set to 10 % of its strength at the anchor at 60 F, then cooled
+// to 0 F and warmed to 120 F: its unstretched length follows the guy's
+// coefficient and the tower's height the tower's. The design tension at
+// those temperatures agrees with the elastic catenary's anchor tension to 0.1
+// % on guys up to 1,500 ft, and its change to 2 %: E_eq is taken at the mean
+// tension along the guy.
+TEST(DesignTensionAtTemperature, AgreesWithAnExactElasticCatenary)
+{
+    for (int type : {2, 8, 10, 11})
+        for (double angle : {30.0, 45.0, 60.0})
+            for (double chord : {100.0, 600.0, 1500.0}) {
+                const WireValues wv = read_wire_type(wire, type);
+                const GuyConstants k = wire_constants(type).values;
+                const double ea = k.modulus_ksi * 1000 * k.area_in2, w = wv.guy_wght;
+                const double d = chord * std::cos(angle * pi / 180), h = chord * std::sin(angle * pi / 180);
+                const double design = 0.1 * wv.guy_brk;
+                // The unstretched length whose anchor tension is the design's: the
+                // rigid catenary of that tension, shortened until the elastic one
+                // pulls that hard.
+                const Catenary rigid = catenary_at_tension({d, h, w}, design, TensionAt::anchor).catenary;
+                double h_tens = rigid.horizontal_lb;
+                double v0 = h_tens * std::tan(rigid.anchor_angle_deg * pi / 180);
+                // Stretched by T / EA, never by three times the mean.
+                double lo = rigid.arc_length_ft * (1 - 3 * rigid.average_lb / ea);
+                double hi = rigid.arc_length_ft * (1 + 1e-6);
+                for (int i = 0; i < 100; ++i) {
+                    const double l0 = (lo + hi) / 2;
+                    double ht = h_tens, vt = v0;
+                    elastic_pulls(d, h, w, ea, l0, ht, vt);
+                    (std::hypot(ht, vt) > design ? lo : hi) = l0;
+                }
+                const double l0 = (lo + hi) / 2;
+                elastic_pulls(d, h, w, ea, l0, h_tens, v0);
+                ASSERT_NEAR(std::hypot(h_tens, v0) / design, 1, 1e-9);
+
+                ThermalGuy g;
+                g.guy = k;
+                g.tower_expansion_per_f = steel_tower_expansion_per_f;
+                g.weight_lb_per_ft = w;
+                g.anchor_distance_ft = d;
+                g.guy_angle_deg = angle;
+                for (double t : {0.0, 120.0}) {
+                    SCOPED_TRACE("type " + std::to_string(type) + ", " + std::to_string(angle) + " deg, " +
+                                 std::to_string(chord) + " ft, " + std::to_string(t) + " F");
+                    double ht = h_tens, vt = v0;
+                    elastic_pulls(d, h * (1 + g.tower_expansion_per_f * (t - 60)), w, ea,
+                                  l0 * (1 + k.expansion_per_f * (t - 60)), ht, vt);
+                    const double exact = std::hypot(ht, vt);
+                    const auto model = design_tension_at_f(g, design, 60, t);
+                    ASSERT_TRUE(model);
+                    EXPECT_NEAR(*model / exact, 1, 1e-3);
+                    EXPECT_NEAR((*model - design) / (exact - design), 1, 0.02);
+                }
+            }
+}
+
+// The design tension given at the tower or as the average comes back at the
+// same place, and each is the anchor's plus the catenary's difference.
+TEST(DesignTensionAtTemperature, AtTheTowerAndOnAverage)
+{
+    const ThermalGuy g = table_guy(8, 45, 600);
+    const double h = 600;
+    const auto anchor = design_tension_at_f(g, 4240, 60, 0, TensionAt::anchor);
+    ASSERT_TRUE(anchor);
+    EXPECT_EQ(*design_tension_at_f(g, 4240, 60, 60, TensionAt::tower), 4240);
+    // The design tension at the tower of the guy whose anchor tension is
+    // 4240: statics adds the weight times the rise.
+    const double w = g.weight_lb_per_ft;
+    const auto tower = design_tension_at_f(g, 4240 + w * h, 60, 0, TensionAt::tower);
+    ASSERT_TRUE(tower);
+    EXPECT_NEAR(*tower - *anchor, w * h, 1e-6 * 4240);
+    const auto average = design_tension_at_f(g, 4240 + w * h / 2, 60, 0, TensionAt::average);
+    ASSERT_TRUE(average);
+    EXPECT_GT(*average, *anchor);
+    EXPECT_LT(*average, *tower);
+    // Far below what any catenary of this span holds at its anchor.
+    EXPECT_FALSE(design_tension_at_f(g, 1, 60, 0));
 }
 
 TEST(ErnstModulus, FallsWithSpanAndRisesWithTension)
