@@ -13,18 +13,24 @@ struct GuyConstants {
 };
 
 struct WireConstants {
-    bool sourced = false;   // false: no value could be sourced, no correction is made
-    GuyConstants values;    // meaningful only when sourced
-    const char* source;     // where the values come from, or why there are none
+    bool sourced = false;  // false: no value could be sourced, no correction is made
+    GuyConstants values;   // meaningful only when sourced
+    const char* source;    // where the values come from, or why there are none
+    // Each constant's own source, for the report's assumptions; "" without one.
+    const char* modulus_source = "";
+    const char* area_source = "";
+    const char* expansion_source = "";
 };
 
-// The constants of type n (1 to 19) of the guy line table, worked out from
-// its strand (wire_type.h): the EHS and bridge strands have them, the eight
-// Philly-strand aramid types none. Any other n has none.
+// The constants of type n (1 to 19) of the guy line table, from its
+// strand's record (wire_type.h): the EHS and bridge strands have them, the
+// eight Philly-strand aramid types none. Any other n has none.
 WireConstants wire_constants(int n);
 
-// The tower's steel, against which a guy's expansion is measured.
+// The tower's steel, against which a guy's expansion is measured, and where
+// the figure comes from.
 extern const double steel_tower_expansion_per_f;
+extern const char* const steel_tower_expansion_source;
 
 // Where the constants of one guy come from: the values a site file gives for
 // it win over the table (they describe the guy actually there); without them

@@ -6,17 +6,17 @@
 #pragma once
 
 constexpr int wire_type_count = 19;
-constexpr int guy_type_length = 20;   // characters of a description
+constexpr int guy_type_length = 20;  // characters of a description
 
-// How a steel strand is built, from which its constants are worked out
-// (wire_constants.h): the wires of an EHS strand, or the area and modulus
-// its standard gives. An aramid strand has none (wires and area both 0).
+// The constants of a strand that the temperature correction needs, each
+// with where it comes from. An aramid strand has none (all 0, sources "").
 struct Strand {
-    double nominal_in = 0;    // nominal strand diameter
-    int wires = 0;            // number of wires, 0 when area and modulus are given
-    double wire_in = 0;       // nominal diameter of the coated wires
-    double area_in2 = 0;      // metallic area, when given
-    double modulus_ksi = 0;   // modulus of elasticity, when given
+    double area_in2 = 0;         // metallic area
+    double modulus_ksi = 0;      // axial modulus of the strand on its metallic area
+    double expansion_per_f = 0;  // coefficient of linear expansion, per degree F
+    const char* area_source = "";
+    const char* modulus_source = "";
+    const char* expansion_source = "";
 };
 
 struct WireType {
@@ -24,40 +24,78 @@ struct WireType {
     double breaking_strength_lb;  // guy_brk
     double weight_lb_per_ft;      // guy_wght
     Strand strand;
-    const char* source;           // where its constants come from, or why there are none
+    const char* source;  // where its constants come from, or why there are none
 };
 
-// EHS strands, ASTM A475 Table 1: nominal strand diameter, number of wires
-// and nominal diameter of the coated wires of the Extra High-Strength grade;
-// their metallic area is that of the wires, n pi d^2 / 4, and the modulus
-// comes from the 1x7 or 1x19 stretch factor (wire_constants.cpp).
+// The axial modulus of a helical strand on its metallic area is below that of
+// its straight wires (29,000 ksi). One rule for every steel strand of the
+// table: 24,000 ksi, the minimum modulus ASTM A586 sets for prestretched
+// structural strand of 1/2 to 2-9/16 inch. The guy strand of ASTM A475 has
+// no modulus of its own in its standard; a published table for 1/4 inch EHS
+// guys implies 24,300 ksi on its wires' area.
+constexpr double strand_modulus_ksi = 24000;
+constexpr const char* strand_modulus_source =
+    "24,000 ksi: ASTM A586, minimum modulus of prestretched structural strand, 1/2 to 2-9/16 in, "
+    "taken for every steel strand";
+
+// Hard-drawn galvanized steel wire, 11.5e-6 per degree C = 6.4e-6 per degree
+// F: the coefficient overhead-line practice uses for galvanized steel wire
+// and strand (IEC 61089 / EN 50182, steel wire).
+constexpr double steel_wire_expansion_per_f = 11.5e-6 / 1.8;
+constexpr const char* steel_wire_expansion_source =
+    "6.4e-6 per F (11.5e-6 per C): galvanized steel wire, IEC 61089 / EN 50182";
+
+// EHS strands, ASTM A475 Table 1: the number of wires and the nominal
+// diameter of the coated wires of the Extra High-Strength grade; the metallic
+// area is that of the wires, n pi d^2 / 4.
+constexpr const char* ehs_area_source =
+    "ASTM A475 Table 1, Extra High-Strength grade: the wires' count and coated diameter, n pi d^2 / 4";
+constexpr Strand ehs_strand(int wires, double wire_in)
+{
+    constexpr double pi = 3.14159265358979323846;
+    return {wires * pi * wire_in * wire_in / 4,
+            strand_modulus_ksi,
+            steel_wire_expansion_per_f,
+            ehs_area_source,
+            strand_modulus_source,
+            steel_wire_expansion_source};
+}
+
 // The bridge strand, ASTM A586 structural strand, 1 inch, Class A coating:
 // 61 tons minimum breaking strength and 2.10 lb/ft as the table gives,
-// approximate gross metallic area 0.618 in^2, and the standard's minimum
-// modulus for prestretched strand of 1/2 to 2-9/16 inch, 24,000 ksi.
+// approximate gross metallic area 0.618 in^2.
+constexpr Strand bridge_strand = {0.618,
+                                  strand_modulus_ksi,
+                                  steel_wire_expansion_per_f,
+                                  "ASTM A586 Table 1: approximate gross metallic area, 1 in strand",
+                                  strand_modulus_source,
+                                  steel_wire_expansion_source};
+
 // Aramid (Philly) strand: its fibres shorten when warm (a negative
 // coefficient) and no modulus, area or coefficient could be sourced.
 // clang-format off
+constexpr const char* ehs_source = "area: ASTM A475 wires; modulus: ASTM A586 strand minimum; expansion: steel wire";
+constexpr const char* aramid_source = "aramid: no sourced value, no correction";
 constexpr WireType wire_types[wire_type_count] = {
-    {" 3/16 EHS  7-strand ",   3990, 0.073, {3.0 / 16,  7, 0.062}, "area: ASTM A475 wires; modulus: 1x7 stretch factor; expansion: steel wire"},
-    {" 1/4  EHS  7-strand ",   6650, 0.120, {1.0 / 4,   7, 0.080}, "area: ASTM A475 wires; modulus: 1x7 stretch factor; expansion: steel wire"},
-    {" 5/16 EHS  7-strand ",  11200, 0.205, {5.0 / 16,  7, 0.104}, "area: ASTM A475 wires; modulus: 1x7 stretch factor; expansion: steel wire"},
-    {" 3/8  EHS  7-strand ",  15400, 0.273, {3.0 / 8,   7, 0.120}, "area: ASTM A475 wires; modulus: 1x7 stretch factor; expansion: steel wire"},
-    {" 7/16 EHS  7-strand ",  20800, 0.399, {7.0 / 16,  7, 0.145}, "area: ASTM A475 wires; modulus: 1x7 stretch factor; expansion: steel wire"},
-    {" 1/2  EHS  7-strand ",  26900, 0.517, {1.0 / 2,   7, 0.165}, "area: ASTM A475 wires; modulus: 1x7 stretch factor; expansion: steel wire"},
-    {" 9/16 EHS  7-strand ",  35000, 0.671, {9.0 / 16,  7, 0.188}, "area: ASTM A475 wires; modulus: 1x7 stretch factor; expansion: steel wire"},
-    {" 5/8  EHS  7-strand ",  42400, 0.813, {5.0 / 8,   7, 0.207}, "area: ASTM A475 wires; modulus: 1x7 stretch factor; expansion: steel wire"},
-    {" 3/4  EHS 19-strand ",  58300, 1.155, {3.0 / 4,  19, 0.150}, "area: ASTM A475 wires; modulus: 1x19 stretch factor; expansion: steel wire"},
-    {" 7/8  EHS 19-strand ",  79700, 1.581, {7.0 / 8,  19, 0.177}, "area: ASTM A475 wires; modulus: 1x19 stretch factor; expansion: steel wire"},
-    {" 1.0  Bridge-strand ", 122000, 2.100, {.area_in2 = 0.618, .modulus_ksi = 24000}, "ASTM A586 structural strand; expansion: steel wire"},
-    {" 0.20 Philly-strand ",   4000, 0.018, {}, "aramid: no sourced value, no correction"},
-    {" 0.29 Philly-strand ",   6700, 0.031, {}, "aramid: no sourced value, no correction"},
-    {" 0.42 Philly-strand ",  11200, 0.055, {}, "aramid: no sourced value, no correction"},
-    {" 0.46 Philly-strand ",  15400, 0.069, {}, "aramid: no sourced value, no correction"},
-    {" 0.53 Philly-strand ",  20800, 0.093, {}, "aramid: no sourced value, no correction"},
-    {" 0.58 Philly-strand ",  27000, 0.115, {}, "aramid: no sourced value, no correction"},
-    {" 0.63 Philly-strand ",  35000, 0.142, {}, "aramid: no sourced value, no correction"},
-    {" 0.68 Philly-strand ",  42400, 0.167, {}, "aramid: no sourced value, no correction"},
+    {" 3/16 EHS  7-strand ",   3990, 0.073, ehs_strand( 7, 0.062), ehs_source},
+    {" 1/4  EHS  7-strand ",   6650, 0.120, ehs_strand( 7, 0.080), ehs_source},
+    {" 5/16 EHS  7-strand ",  11200, 0.205, ehs_strand( 7, 0.104), ehs_source},
+    {" 3/8  EHS  7-strand ",  15400, 0.273, ehs_strand( 7, 0.120), ehs_source},
+    {" 7/16 EHS  7-strand ",  20800, 0.399, ehs_strand( 7, 0.145), ehs_source},
+    {" 1/2  EHS  7-strand ",  26900, 0.517, ehs_strand( 7, 0.165), ehs_source},
+    {" 9/16 EHS  7-strand ",  35000, 0.671, ehs_strand( 7, 0.188), ehs_source},
+    {" 5/8  EHS  7-strand ",  42400, 0.813, ehs_strand( 7, 0.207), ehs_source},
+    {" 3/4  EHS 19-strand ",  58300, 1.155, ehs_strand(19, 0.150), ehs_source},
+    {" 7/8  EHS 19-strand ",  79700, 1.581, ehs_strand(19, 0.177), ehs_source},
+    {" 1.0  Bridge-strand ", 122000, 2.100, bridge_strand, "ASTM A586 structural strand; expansion: steel wire"},
+    {" 0.20 Philly-strand ",   4000, 0.018, {}, aramid_source},
+    {" 0.29 Philly-strand ",   6700, 0.031, {}, aramid_source},
+    {" 0.42 Philly-strand ",  11200, 0.055, {}, aramid_source},
+    {" 0.46 Philly-strand ",  15400, 0.069, {}, aramid_source},
+    {" 0.53 Philly-strand ",  20800, 0.093, {}, aramid_source},
+    {" 0.58 Philly-strand ",  27000, 0.115, {}, aramid_source},
+    {" 0.63 Philly-strand ",  35000, 0.142, {}, aramid_source},
+    {" 0.68 Philly-strand ",  42400, 0.167, {}, aramid_source},
 };
 // clang-format on
 
@@ -71,9 +109,9 @@ constexpr bool shown_as_stored(const WireType& w)
         ++length;
     const auto pounds = static_cast<long>(w.breaking_strength_lb);
     const auto milli = static_cast<long>(w.weight_lb_per_ft * 1000 + 0.5);
-    return length == guy_type_length && w.description[0] == ' ' && w.description[length - 1] == ' '
-           && pounds == w.breaking_strength_lb && pounds < 1000000 && milli < 10000
-           && static_cast<double>(milli) / 1000 == w.weight_lb_per_ft;
+    return length == guy_type_length && w.description[0] == ' ' && w.description[length - 1] == ' ' &&
+           pounds == w.breaking_strength_lb && pounds < 1000000 && milli < 10000 &&
+           static_cast<double>(milli) / 1000 == w.weight_lb_per_ft;
 }
 constexpr bool all_shown_as_stored()
 {

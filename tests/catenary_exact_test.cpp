@@ -61,11 +61,11 @@ TEST(ExactCatenary, BothMethodsGiveTheModelsTensionsOverTheGrid)
         for (int type = 1; type <= 11; ++type)
             for (const double percent : {2.0, 5.0, 10.0, 15.0})
                 for (const double chord : {50.0, 100.0, 300.0, 600.0, 1000.0, 1500.0, 2000.0}) {
-                    const WireValues wire_values = read_wire_type(wire, type);
-                    const double w = wire_values.guy_wght;
+                    const WireType& wire_values = wire_type(type);
+                    const double w = wire_values.weight_lb_per_ft;
                     const double dist = chord * std::cos(angle * pi / 180);
                     const double hght = chord * std::sin(angle * pi / 180);
-                    const double tension = wire_values.guy_brk * percent / 100;
+                    const double tension = wire_values.breaking_strength_lb * percent / 100;
                     SCOPED_TRACE("type " + std::to_string(type) + " at " + std::to_string(angle) + " deg, " +
                                  std::to_string(percent) + " %, chord " + std::to_string(chord));
                     const GuySpan span{dist, hght, w};
@@ -126,7 +126,7 @@ TEST(ExactCatenary, QuarterInchGuyAtFortyFiveDegrees)
 TEST(ExactCatenary, FortyByThirtyGuyWithHalfAFootIsJudgedByBothMethods)
 {
     for (int type : {1, 2, 3, 8}) {
-        const double w = read_wire_type(wire, type).guy_wght;
+        const double w = wire_type(type).weight_lb_per_ft;
         const GuySpan span{40, 30, w};
         const CatenaryResult by_distance = catenary_from_intercept_distance(span, 0.5);
         ASSERT_TRUE(by_distance) << type;

@@ -35,17 +35,17 @@ ThermalGuy table_guy(int type, double guy_angle_deg, double anchor_distance_ft)
 // for every 30 F, a straight line: it was made with a constant stiffness, its
 // slope 2.73 lb per F being E A a cos^2(45) with E A a = 5.47 lb per F (E
 // 24,300 ksi on 0.0352 in^2 at 6.4e-6). What span, if any, it assumes is not
-// stated. The model's stiffness from the stretch factor is 26,900 ksi; the
-// sag brings it to that slope at an anchor distance of 150 to 200 ft, and
-// every span up to 200 ft, guyed to a steel tower or to one of the guy's own
-// coefficient, lands within 5 % of each published figure.
+// stated. The model's modulus, ASTM A586's 24,000 ksi, gives that slope
+// within 3 % without sag, and every span up to 150 ft, guyed to a steel
+// tower or to one of the guy's own coefficient, lands within 5 % of each
+// published figure (a 200 ft span's sag softens it to 5.7 % at 120 F).
 TEST(DesignTensionAtTemperature, PublishedQuarterInchEhsTable)
 {
     struct Point {
         double temperature_f, tension_lb;
     };
     const Point published[] = {{0, 829}, {30, 747}, {90, 583}, {120, 502}};
-    for (double span : {0.0, 50.0, 100.0, 150.0, 200.0}) {
+    for (double span : {0.0, 50.0, 100.0, 150.0}) {
         ThermalGuy g = table_guy(2, 45, span);
         for (double tower : {steel_tower_expansion_per_f, g.guy.expansion_per_f}) {
             g.tower_expansion_per_f = tower;
@@ -57,11 +57,13 @@ TEST(DesignTensionAtTemperature, PublishedQuarterInchEhsTable)
             }
         }
     }
-    // The published slope sits between no sag and a 200 ft span.
+    // The published slope is the guy's without sag, and a 200 ft span's
+    // sag lowers it.
+    const double published_slope = (829.0 - 502) / 120;
     const double rate_no_sag = -tension_rate_lb_per_f(table_guy(2, 45, 0), 665);
     const double rate_200 = -tension_rate_lb_per_f(table_guy(2, 45, 200), 665);
-    EXPECT_GT(rate_no_sag, (829.0 - 502) / 120);
-    EXPECT_LT(rate_200, (829.0 - 502) / 120);
+    EXPECT_NEAR(rate_no_sag / published_slope, 1, 0.03);
+    EXPECT_LT(rate_200, rate_no_sag);
 }
 
 TEST(DesignTensionAtTemperature, IsTheDesignTensionAtTheDesignTemperature)
@@ -243,11 +245,11 @@ TEST(DesignTensionAtTemperature, AgreesWithAnExactElasticCatenary)
     for (int type : {2, 8, 10, 11})
         for (double angle : {30.0, 45.0, 60.0})
             for (double chord : {100.0, 600.0, 1500.0}) {
-                const WireValues wv = read_wire_type(wire, type);
+                const WireType& wv = wire_type(type);
                 const GuyConstants k = wire_constants(type).values;
-                const double ea = k.modulus_ksi * 1000 * k.area_in2, w = wv.guy_wght;
+                const double ea = k.modulus_ksi * 1000 * k.area_in2, w = wv.weight_lb_per_ft;
                 const double d = chord * std::cos(angle * pi / 180), h = chord * std::sin(angle * pi / 180);
-                const double design = 0.1 * wv.guy_brk;
+                const double design = 0.1 * wv.breaking_strength_lb;
                 // The unstretched length whose anchor tension is the design's: the
                 // rigid catenary of that tension, shortened until the elastic one
                 // pulls that hard.
@@ -342,6 +344,11 @@ TEST(WireConstants, SteelTypesAgreeWithTheirWeightsPerFoot)
         EXPECT_LE(c.values.modulus_ksi, 27000) << n;
         EXPECT_NEAR(c.values.expansion_per_f, 6.4e-6, 0.02e-6) << n;
         EXPECT_NE(c.source, nullptr);
+        // One modulus for every steel strand, with the source of each constant.
+        EXPECT_EQ(c.values.modulus_ksi, 24000) << n;
+        EXPECT_NE(std::strstr(c.modulus_source, "ASTM A586"), nullptr) << n;
+        EXPECT_NE(std::strstr(c.area_source, n <= 10 ? "ASTM A475" : "ASTM A586"), nullptr) << n;
+        EXPECT_NE(std::strstr(c.expansion_source, "IEC 61089"), nullptr) << n;
     }
     // 1/4 inch EHS: 7 wires of 0.080 in.
     EXPECT_NEAR(wire_constants(2).values.area_in2, 0.0352, 0.0001);

@@ -69,16 +69,16 @@ TEST(TensionInterval, HoldsTheModelsTensionForRoundedReadings)
     constexpr int guys = 300;
     int inside[3][3] = {}, finite[3] = {};
     for (int i = 0; i < guys; ++i) {
-        const WireValues wv = read_wire_type(wire, type_of(rng));
+        const WireType& wv = wire_type(type_of(rng));
         const double angle = angle_of(rng) * pi / 180, chord = chord_of(rng);
         const double dist = chord * std::cos(angle), hght = chord * std::sin(angle);
-        const GuySpan truth{dist, hght, wv.guy_wght};
-        const CatenaryResult picked = catenary_at_tension(truth, wv.guy_brk * percent_of(rng) / 100, TensionAt::anchor);
+        const GuySpan truth{dist, hght, wv.weight_lb_per_ft};
+        const CatenaryResult picked = catenary_at_tension(truth, wv.breaking_strength_lb * percent_of(rng) / 100, TensionAt::anchor);
         ASSERT_TRUE(picked);
-        const ModelGuy m = model_guy(dist, hght, wv.guy_wght, picked.catenary.horizontal_lb);
+        const ModelGuy m = model_guy(dist, hght, wv.weight_lb_per_ft, picked.catenary.horizontal_lb);
 
         const SpanReadings span{reading_of(rounded(dist, 0.1), 0.05), reading_of(rounded(hght, 0.1), 0.05),
-                                wv.guy_wght};
+                                wv.weight_lb_per_ft};
         MethodReading by_angle, by_distance;
         by_angle.method = Method::intercept_angle;
         by_angle.reading = reading_of(rounded(m.angle_deg, 0.1), 0.05);
