@@ -22,16 +22,16 @@ constexpr double largest_k = 350;
 // table breaks at 122,000 lb).
 constexpr double largest_horizontal_lb = 1e12;
 
-Refusal span_refusal(const GuySpan& s)
+CatenaryRefusal span_refusal(const GuySpan& s)
 {
     if (!(s.guy_dist > 0 && std::isfinite(s.guy_dist) && s.guy_hght >= 0 && std::isfinite(s.guy_hght)))
-        return Refusal::no_span;
+        return CatenaryRefusal::no_span;
     if (!(s.guy_wght > 0 && std::isfinite(s.guy_wght)))
-        return Refusal::no_weight;
-    return Refusal::none;
+        return CatenaryRefusal::no_weight;
+    return CatenaryRefusal::none;
 }
 
-CatenaryResult refused(Refusal r)
+CatenaryResult refused(CatenaryRefusal r)
 {
     CatenaryResult out;
     out.refusal = r;
@@ -58,15 +58,9 @@ double k_over_sinh_slope(double k)
     return (s - k * std::cosh(k)) / (s * s);
 }
 
-double middle_u(const GuySpan& s, double k)
-{
-    return std::asinh(s.guy_hght / s.guy_dist * k_over_sinh(k));
-}
+double middle_u(const GuySpan& s, double k) { return std::asinh(s.guy_hght / s.guy_dist * k_over_sinh(k)); }
 
-double horizontal_of_k(const GuySpan& s, double k)
-{
-    return s.guy_wght * s.guy_dist / (2 * k);
-}
+double horizontal_of_k(const GuySpan& s, double k) { return s.guy_wght * s.guy_dist / (2 * k); }
 
 // The logarithm of the round trip 2 sqrt(H / (w g)) integral of sqrt(cosh u)
 // du from u0 to u1, the integral by 8-point Gauss-Legendre over panels a
@@ -95,17 +89,17 @@ double log_round_trip(const GuySpan& s, double k)
     }
     sum *= half;
     const double h = horizontal_of_k(s, k);
-    return std::log(2.0) + 0.5 * std::log(h / (s.guy_wght * standard_gravity_ft_s2)) + top / 2
-           + std::log(sum);
+    return std::log(2.0) + 0.5 * std::log(h / (s.guy_wght * standard_gravity_ft_s2)) + top / 2 +
+           std::log(sum);
 }
 
 CatenaryResult catenary_of_k(const GuySpan& s, double k)
 {
     if (!(k > 0) || k > largest_k)
-        return refused(Refusal::too_slack);
+        return refused(CatenaryRefusal::too_slack);
     const double h = horizontal_of_k(s, k);
     if (h > largest_horizontal_lb)
-        return refused(Refusal::too_taut);
+        return refused(CatenaryRefusal::too_taut);
     const double m = middle_u(s, k);
     const double u0 = m - k, u1 = m + k;
     Catenary c;
@@ -120,11 +114,11 @@ CatenaryResult catenary_of_k(const GuySpan& s, double k)
     c.tower_angle_deg = std::atan(std::sinh(u1)) * 180 / pi;
     c.intercept_distance_ft = s.guy_hght - s.guy_dist * std::sinh(u0);
     c.round_trip_s = std::exp(log_round_trip(s, k));
-    const double all[] = {c.anchor_lb, c.tower_lb, c.average_lb, c.arc_length_ft, c.round_trip_s,
-                          c.intercept_distance_ft};
+    const double all[] = {c.anchor_lb,     c.tower_lb,     c.average_lb,
+                          c.arc_length_ft, c.round_trip_s, c.intercept_distance_ft};
     for (double v : all)
         if (!std::isfinite(v))
-            return refused(Refusal::too_slack);
+            return refused(CatenaryRefusal::too_slack);
     CatenaryResult out;
     out.catenary = c;
     return out;
@@ -201,7 +195,7 @@ CatenaryResult catenary_from_anchor_slope(const GuySpan& s, double target_u0)
     const double ratio = s.guy_hght / s.guy_dist;
     const double top = std::asinh(ratio) - target_u0;
     if (!(top > 0))
-        return refused(Refusal::tangent_not_below_chord);
+        return refused(CatenaryRefusal::tangent_not_below_chord);
     auto f = [&](double k) { return middle_u(s, k) - k - target_u0; };
     auto slope = [&](double k) {
         const double q = ratio * k_over_sinh(k);
@@ -239,34 +233,34 @@ double Catenary::tension(TensionAt at) const
     return anchor_lb;
 }
 
-const char* refusal_text(Refusal r)
+const char* refusal_text(CatenaryRefusal r)
 {
     switch (r) {
-    case Refusal::none:
+    case CatenaryRefusal::none:
         return "";
-    case Refusal::no_span:
+    case CatenaryRefusal::no_span:
         return "no catenary: the anchor distance must be above zero and the height not below it";
-    case Refusal::no_weight:
+    case CatenaryRefusal::no_weight:
         return "no catenary: the weight per foot must be above zero";
-    case Refusal::not_a_number:
+    case CatenaryRefusal::not_a_number:
         return "the reading is not a number";
-    case Refusal::tangent_not_below_chord:
+    case CatenaryRefusal::tangent_not_below_chord:
         return "no catenary: the tangent at the anchor is not below the chord";
-    case Refusal::tangent_not_above_straight_down:
+    case CatenaryRefusal::tangent_not_above_straight_down:
         return "no catenary: the intercept angle is not above -90 degrees";
-    case Refusal::intercept_not_below_attachment:
+    case CatenaryRefusal::intercept_not_below_attachment:
         return "no catenary: the intercept is not below the attachment (distance above zero)";
-    case Refusal::no_period:
+    case CatenaryRefusal::no_period:
         return "no catenary: the pulse period must be above zero";
-    case Refusal::no_pulses:
+    case CatenaryRefusal::no_pulses:
         return "no catenary: no pulses counted";
-    case Refusal::too_fast:
+    case CatenaryRefusal::too_fast:
         return "no catenary: the pulse is faster than any tension a guy can carry";
-    case Refusal::too_taut:
+    case CatenaryRefusal::too_taut:
         return "no catenary: the reading would take more tension than any wire carries";
-    case Refusal::too_slack:
+    case CatenaryRefusal::too_slack:
         return "no catenary: the guy would sag beyond any real wire";
-    case Refusal::below_least_tension:
+    case CatenaryRefusal::below_least_tension:
         return "no catenary: below the least tension a guy of this span can have";
     }
     return "";
@@ -295,36 +289,36 @@ std::optional<TensionAt> tension_at_of(std::string_view name)
 
 CatenaryResult catenary_of_horizontal(const GuySpan& span, double horizontal_lb)
 {
-    if (const Refusal r = span_refusal(span); r != Refusal::none)
+    if (const CatenaryRefusal r = span_refusal(span); r != CatenaryRefusal::none)
         return refused(r);
     if (!std::isfinite(horizontal_lb))
-        return refused(Refusal::not_a_number);
+        return refused(CatenaryRefusal::not_a_number);
     if (!(horizontal_lb > 0))
-        return refused(Refusal::too_slack);
+        return refused(CatenaryRefusal::too_slack);
     return catenary_of_k(span, horizontal_of_k(span, 1) / horizontal_lb);
 }
 
 CatenaryResult catenary_from_intercept_angle(const GuySpan& span, double intr_angl)
 {
-    if (const Refusal r = span_refusal(span); r != Refusal::none)
+    if (const CatenaryRefusal r = span_refusal(span); r != CatenaryRefusal::none)
         return refused(r);
     if (!std::isfinite(intr_angl))
-        return refused(Refusal::not_a_number);
+        return refused(CatenaryRefusal::not_a_number);
     if (!(intr_angl > -90))
-        return refused(Refusal::tangent_not_above_straight_down);
+        return refused(CatenaryRefusal::tangent_not_above_straight_down);
     if (intr_angl >= std::atan2(span.guy_hght, span.guy_dist) * 180 / pi)
-        return refused(Refusal::tangent_not_below_chord);
+        return refused(CatenaryRefusal::tangent_not_below_chord);
     return catenary_from_anchor_slope(span, std::asinh(std::tan(intr_angl * pi / 180)));
 }
 
 CatenaryResult catenary_from_intercept_distance(const GuySpan& span, double intr_dist)
 {
-    if (const Refusal r = span_refusal(span); r != Refusal::none)
+    if (const CatenaryRefusal r = span_refusal(span); r != CatenaryRefusal::none)
         return refused(r);
     if (!std::isfinite(intr_dist))
-        return refused(Refusal::not_a_number);
+        return refused(CatenaryRefusal::not_a_number);
     if (!(intr_dist > 0))
-        return refused(Refusal::intercept_not_below_attachment);
+        return refused(CatenaryRefusal::intercept_not_below_attachment);
     return catenary_from_anchor_slope(span, std::asinh((span.guy_hght - intr_dist) / span.guy_dist));
 }
 
@@ -333,42 +327,43 @@ CatenaryResult catenary_from_intercept_distance(const GuySpan& span, double intr
 // estimate, the mean tension 4 L^2 w / (g t^2), and widens by fours.
 CatenaryResult catenary_from_round_trip(const GuySpan& span, double round_trip_s)
 {
-    if (const Refusal r = span_refusal(span); r != Refusal::none)
+    if (const CatenaryRefusal r = span_refusal(span); r != CatenaryRefusal::none)
         return refused(r);
     if (!std::isfinite(round_trip_s))
-        return refused(Refusal::not_a_number);
+        return refused(CatenaryRefusal::not_a_number);
     if (!(round_trip_s > 0))
-        return refused(Refusal::too_fast);
+        return refused(CatenaryRefusal::too_fast);
     const double target = std::log(round_trip_s);
     auto f = [&](double log_k) { return log_round_trip(span, std::exp(log_k)) - target; };
     const double chord_sq = span.guy_dist * span.guy_dist + span.guy_hght * span.guy_hght;
-    const double estimate = span.guy_dist * standard_gravity_ft_s2 * round_trip_s * round_trip_s / (8 * chord_sq);
+    const double estimate = span.guy_dist * standard_gravity_ft_s2 * round_trip_s * round_trip_s /
+                            (8 * chord_sq);
     const double least = std::log(horizontal_of_k(span, 1) / largest_horizontal_lb);
     const double most = std::log(largest_k);
     const double start = std::clamp(std::log(estimate), least, most);
     double lo = start, hi = start;
     while (f(lo) > 0) {
         if (lo <= least)
-            return refused(Refusal::too_fast);
+            return refused(CatenaryRefusal::too_fast);
         lo = std::max(least, lo - std::log(4.0));
     }
     while (f(hi) < 0) {
         if (hi >= most)
-            return refused(Refusal::too_slack);
+            return refused(CatenaryRefusal::too_slack);
         hi = std::min(most, hi + std::log(4.0));
     }
     const CatenaryResult r = catenary_of_k(span, std::exp(increasing_root(f, lo, hi)));
-    return r.refusal == Refusal::too_taut ? refused(Refusal::too_fast) : r;
+    return r.refusal == CatenaryRefusal::too_taut ? refused(CatenaryRefusal::too_fast) : r;
 }
 
 CatenaryResult catenary_from_pulses(const GuySpan& span, double pulses, double pulse_tx)
 {
     if (!std::isfinite(pulses) || !std::isfinite(pulse_tx))
-        return refused(Refusal::not_a_number);
+        return refused(CatenaryRefusal::not_a_number);
     if (!(pulse_tx > 0))
-        return refused(Refusal::no_period);
+        return refused(CatenaryRefusal::no_period);
     if (!(pulses > 0))
-        return refused(Refusal::no_pulses);
+        return refused(CatenaryRefusal::no_pulses);
     return catenary_from_round_trip(span, pulse_tx / pulses);
 }
 
@@ -378,30 +373,32 @@ CatenaryResult catenary_from_pulses(const GuySpan& span, double pulses, double p
 // the least lies within the last two steps).
 CatenaryResult catenary_at_tension(const GuySpan& span, double tension_lb, TensionAt at)
 {
-    if (const Refusal r = span_refusal(span); r != Refusal::none)
+    if (const CatenaryRefusal r = span_refusal(span); r != CatenaryRefusal::none)
         return refused(r);
     if (!std::isfinite(tension_lb))
-        return refused(Refusal::not_a_number);
+        return refused(CatenaryRefusal::not_a_number);
     if (!(tension_lb > 0))
-        return refused(Refusal::below_least_tension);
+        return refused(CatenaryRefusal::below_least_tension);
     auto excess = [&](double log_k) { return tension_of_log_k(span, log_k, at) - tension_lb; };
     const double step = std::log(1.5);
     double before = std::log(horizontal_of_k(span, 1) / tension_lb);
     if (std::exp(before) > largest_k)
-        return refused(Refusal::below_least_tension);
+        return refused(CatenaryRefusal::below_least_tension);
     double last = before, last_excess = excess(last);
     for (;;) {
         const double next = last + step;
         if (std::exp(next) > largest_k)
-            return refused(Refusal::below_least_tension);
+            return refused(CatenaryRefusal::below_least_tension);
         const double e = excess(next);
         if (e <= 0)
-            return catenary_of_k(span, std::exp(increasing_root([&](double x) { return -excess(x); }, last, next)));
+            return catenary_of_k(span,
+                                 std::exp(increasing_root([&](double x) { return -excess(x); }, last, next)));
         if (e > last_excess) {
             const double least = golden_minimum(excess, before, next);
             if (excess(least) > 0)
-                return refused(Refusal::below_least_tension);
-            return catenary_of_k(span, std::exp(increasing_root([&](double x) { return -excess(x); }, before, least)));
+                return refused(CatenaryRefusal::below_least_tension);
+            return catenary_of_k(
+                span, std::exp(increasing_root([&](double x) { return -excess(x); }, before, least)));
         }
         before = last;
         last = next;
@@ -411,7 +408,7 @@ CatenaryResult catenary_at_tension(const GuySpan& span, double tension_lb, Tensi
 
 std::optional<double> least_tension(const GuySpan& span, TensionAt at)
 {
-    if (span_refusal(span) != Refusal::none)
+    if (span_refusal(span) != CatenaryRefusal::none)
         return std::nullopt;
     auto t = [&](double log_k) { return tension_of_log_k(span, log_k, at); };
     const double step = std::log(1.5);

@@ -23,25 +23,25 @@ struct GuySpan {
 };
 
 // Why a reading or a tension has no catenary through the guy's two ends.
-enum class Refusal {
+enum class CatenaryRefusal {
     none,
-    no_span,                         // anchor distance not above zero, height negative, not finite
-    no_weight,                       // weight per foot not above zero: no sag, no tension
-    not_a_number,                    // a reading that is not a finite number
-    tangent_not_below_chord,         // the tangent at the anchor at or above the chord
-    tangent_not_above_straight_down, // an intercept angle at or below -90 degrees
-    intercept_not_below_attachment,  // an intercept distance of zero or less
-    no_period,                       // a pulse period of zero or less
-    no_pulses,                       // no pulses counted
-    too_fast,                        // a round trip faster than any tension a wire can hold
-    too_taut,                        // a tangent so near the chord that no wire holds the tension
-    too_slack,                       // more sag than any guy: tensions beyond any number
-    below_least_tension,             // less than the least tension a catenary here can have
+    no_span,                          // anchor distance not above zero, height negative, not finite
+    no_weight,                        // weight per foot not above zero: no sag, no tension
+    not_a_number,                     // a reading that is not a finite number
+    tangent_not_below_chord,          // the tangent at the anchor at or above the chord
+    tangent_not_above_straight_down,  // an intercept angle at or below -90 degrees
+    intercept_not_below_attachment,   // an intercept distance of zero or less
+    no_period,                        // a pulse period of zero or less
+    no_pulses,                        // no pulses counted
+    too_fast,                         // a round trip faster than any tension a wire can hold
+    too_taut,                         // a tangent so near the chord that no wire holds the tension
+    too_slack,                        // more sag than any guy: tensions beyond any number
+    below_least_tension,              // less than the least tension a catenary here can have
 };
 
 // A sentence for a refusal, in the program's words: "the tangent at the
 // anchor is not below the chord (no catenary)".
-const char* refusal_text(Refusal r);
+const char* refusal_text(CatenaryRefusal r);
 
 // Which tension along the guy is meant.
 enum class TensionAt { anchor, tower, average };
@@ -51,10 +51,10 @@ const char* tension_at_name(TensionAt at);
 std::optional<TensionAt> tension_at_of(std::string_view name);
 
 struct Catenary {
-    double horizontal_lb = 0;          // H, the same all along the wire
-    double anchor_lb = 0;              // along the wire at the anchor
-    double tower_lb = 0;               // along the wire at the attachment
-    double average_lb = 0;             // mean along the arc, by length
+    double horizontal_lb = 0;  // H, the same all along the wire
+    double anchor_lb = 0;      // along the wire at the anchor
+    double tower_lb = 0;       // along the wire at the attachment
+    double average_lb = 0;     // mean along the arc, by length
     double arc_length_ft = 0;
     double anchor_angle_deg = 0;       // the tangent at the anchor: the intercept angle
     double tower_angle_deg = 0;        // the tangent at the attachment
@@ -67,9 +67,9 @@ struct Catenary {
 };
 
 struct CatenaryResult {
-    Refusal refusal = Refusal::none;
+    CatenaryRefusal refusal = CatenaryRefusal::none;
     Catenary catenary;  // meaningful only without a refusal
-    explicit operator bool() const { return refusal == Refusal::none; }
+    explicit operator bool() const { return refusal == CatenaryRefusal::none; }
 };
 
 // The catenary of a horizontal component H, lb.

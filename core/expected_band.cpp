@@ -29,8 +29,7 @@ int decimals_to_tell_apart(double a, double b, int least)
     return n;
 }
 
-ExpectedBand expected_band(const GuySpan& span, double low_lb, double target_lb, double high_lb,
-                           TensionAt at)
+ExpectedBand expected_band(const GuySpan& span, double low_lb, double target_lb, double high_lb, TensionAt at)
 {
     ExpectedBand band;
     const CatenaryResult low = catenary_at_tension(span, low_lb, at);
@@ -42,11 +41,11 @@ ExpectedBand expected_band(const GuySpan& span, double low_lb, double target_lb,
             return band;
         }
     const Catenary &l = low.catenary, &t = target.catenary, &h = high.catenary;
-    band.intercept_angle_deg =
-        band_of(l.anchor_angle_deg, t.anchor_angle_deg, h.anchor_angle_deg, 1, angle_finder_step_deg);
+    band.intercept_angle_deg = band_of(l.anchor_angle_deg, t.anchor_angle_deg, h.anchor_angle_deg, 1,
+                                       angle_finder_step_deg);
     band.intercept_distance_ft = band_of(l.intercept_distance_ft, t.intercept_distance_ft,
                                          h.intercept_distance_ft, 2, sight_bar_step_ft);
-    band.time_10_returns_s =
-        band_of(l.time_of_returns(10), t.time_of_returns(10), h.time_of_returns(10), 2, stopwatch_step_s);
+    band.time_10_returns_s = band_of(l.time_of_returns(10), t.time_of_returns(10), h.time_of_returns(10), 2,
+                                     stopwatch_step_s);
     return band;
 }

@@ -8,9 +8,9 @@
 #include "catenary.h"
 
 struct BandReading {
-    double at_low = 0;     // the reading at the band's lower tension
+    double at_low = 0;  // the reading at the band's lower tension
     double at_target = 0;
-    double at_high = 0;    // at its upper tension
+    double at_high = 0;  // at its upper tension
     // The decimals to print all three with: the instrument's own (angle 1,
     // distance 2, time 2) or more, until the two edges, rounded, are at least
     // two units of the last decimal apart, so that a reading lies between
@@ -25,11 +25,11 @@ struct BandReading {
 struct ExpectedBand {
     // none when all three tensions have a catenary; otherwise the first
     // refusal (a tension below the least of this span: below_least_tension).
-    Refusal refusal = Refusal::none;
+    CatenaryRefusal refusal = CatenaryRefusal::none;
     BandReading intercept_angle_deg;
     BandReading intercept_distance_ft;
     BandReading time_10_returns_s;
-    explicit operator bool() const { return refusal == Refusal::none; }
+    explicit operator bool() const { return refusal == CatenaryRefusal::none; }
 };
 
 // The band [low_lb, high_lb] about target_lb, tensions at `at`.

@@ -9,10 +9,9 @@ constexpr int rk4_steps = 400;
 
 bool valid(const ThermalGuy& g)
 {
-    return valid_constants(g.guy) && std::isfinite(g.tower_expansion_per_f)
-           && g.weight_lb_per_ft >= 0 && std::isfinite(g.weight_lb_per_ft)
-           && g.anchor_distance_ft >= 0 && std::isfinite(g.anchor_distance_ft)
-           && g.guy_angle_deg >= 0 && g.guy_angle_deg <= 90;
+    return valid_constants(g.guy) && std::isfinite(g.tower_expansion_per_f) && g.weight_lb_per_ft >= 0 &&
+           std::isfinite(g.weight_lb_per_ft) && g.anchor_distance_ft >= 0 &&
+           std::isfinite(g.anchor_distance_ft) && g.guy_angle_deg >= 0 && g.guy_angle_deg <= 90;
 }
 
 // The guy's span when it sags (a weight, an anchor distance, an angle below
@@ -32,13 +31,11 @@ double ernst_modulus_ksi(double modulus_ksi, double area_in2, double weight_lb_p
 {
     const double e_psi = modulus_ksi * 1000;
     const double span_weight = weight_lb_per_ft * span_ft;
-    return modulus_ksi
-           / (1 + span_weight * span_weight * e_psi * area_in2
-                      / (12 * tension_lb * tension_lb * tension_lb));
+    return modulus_ksi /
+           (1 + span_weight * span_weight * e_psi * area_in2 / (12 * tension_lb * tension_lb * tension_lb));
 }
 
-double thermal_strain_per_f(double guy_expansion_per_f, double tower_expansion_per_f,
-                            double guy_angle_deg)
+double thermal_strain_per_f(double guy_expansion_per_f, double tower_expansion_per_f, double guy_angle_deg)
 {
     const double s = std::sin(guy_angle_deg * pi / 180);
     return guy_expansion_per_f - tower_expansion_per_f * s * s;
@@ -50,16 +47,15 @@ double tension_rate_lb_per_f(const ThermalGuy& g, double tension_lb)
         return 0;
     const double e_eq = ernst_modulus_ksi(g.guy.modulus_ksi, g.guy.area_in2, g.weight_lb_per_ft,
                                           g.anchor_distance_ft, tension_lb);
-    return -e_eq * 1000 * g.guy.area_in2
-           * thermal_strain_per_f(g.guy.expansion_per_f, g.tower_expansion_per_f, g.guy_angle_deg);
+    return -e_eq * 1000 * g.guy.area_in2 *
+           thermal_strain_per_f(g.guy.expansion_per_f, g.tower_expansion_per_f, g.guy_angle_deg);
 }
-
 
 std::optional<double> design_tension_at_f(const ThermalGuy& g, double design_tension_lb,
                                           double design_temperature_f, double temperature_f, TensionAt at)
 {
-    if (!valid(g) || !(design_tension_lb > 0) || !std::isfinite(design_tension_lb)
-        || !std::isfinite(design_temperature_f) || !std::isfinite(temperature_f))
+    if (!valid(g) || !(design_tension_lb > 0) || !std::isfinite(design_tension_lb) ||
+        !std::isfinite(design_temperature_f) || !std::isfinite(temperature_f))
         return std::nullopt;
     if (temperature_f == design_temperature_f)
         return design_tension_lb;

@@ -10,11 +10,11 @@
 #include <optional>
 
 struct ThermalGuy {
-    GuyConstants guy;                 // modulus (ksi), metallic area, guy's expansion per F
-    double tower_expansion_per_f = 0; // the tower's, usually steel_tower_expansion_per_f
-    double weight_lb_per_ft = 0;      // w
-    double anchor_distance_ft = 0;    // D, horizontal, from the tower to the anchor
-    double guy_angle_deg = 0;         // theta, of the chord above the horizontal
+    GuyConstants guy;                  // modulus (ksi), metallic area, guy's expansion per F
+    double tower_expansion_per_f = 0;  // the tower's, usually steel_tower_expansion_per_f
+    double weight_lb_per_ft = 0;       // w
+    double anchor_distance_ft = 0;     // D, horizontal, from the tower to the anchor
+    double guy_angle_deg = 0;          // theta, of the chord above the horizontal
 };
 
 // Ernst's equivalent modulus, ksi, of a guy sagging under its own weight:
@@ -31,8 +31,7 @@ double ernst_modulus_ksi(double modulus_ksi, double area_in2, double weight_lb_p
 // the guy lengthens by a_guy L per degree, while the tower's rise of a_tower
 // H per degree lengthens the chord by a_tower H sin(theta) = a_tower L
 // sin^2(theta). With the same coefficient for both it is a cos^2(theta).
-double thermal_strain_per_f(double guy_expansion_per_f, double tower_expansion_per_f,
-                            double guy_angle_deg);
+double thermal_strain_per_f(double guy_expansion_per_f, double tower_expansion_per_f, double guy_angle_deg);
 
 // How fast the tension changes at tension_lb, lb per degree F:
 // dT/dt = -E_eq(T) A (a_guy - a_tower sin^2(theta)); negative when warming

@@ -16,25 +16,24 @@ namespace {
 
 constexpr double infinity = std::numeric_limits<double>::infinity();
 
-bool is_digit(char c)
-{
-    return std::isdigit(static_cast<unsigned char>(c)) != 0;
-}
+bool is_digit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
 
 // The refusals of a moved reading that mean the tension ran away upward: a
 // tangent reaching the chord, an intercept reaching the attachment, a round
 // trip of nothing. The others (no pulses, more sag than any wire) mean it
 // fell away to nothing.
-bool opens_above(Refusal r)
+bool opens_above(CatenaryRefusal r)
 {
-    return r == Refusal::tangent_not_below_chord || r == Refusal::intercept_not_below_attachment
-           || r == Refusal::too_fast || r == Refusal::too_taut || r == Refusal::no_period;
+    return r == CatenaryRefusal::tangent_not_below_chord ||
+           r == CatenaryRefusal::intercept_not_below_attachment || r == CatenaryRefusal::too_fast ||
+           r == CatenaryRefusal::too_taut || r == CatenaryRefusal::no_period;
 }
 
 std::string step_text(double step)
 {
     int decimals = 0;
-    while (decimals < 9 && std::fabs(step * std::pow(10.0, decimals) - std::round(step * std::pow(10.0, decimals))) > 1e-9)
+    while (decimals < 9 &&
+           std::fabs(step * std::pow(10.0, decimals) - std::round(step * std::pow(10.0, decimals))) > 1e-9)
         ++decimals;
     char buf[40];
     std::snprintf(buf, sizeof buf, "%.*f", decimals, step);
@@ -44,7 +43,7 @@ std::string step_text(double step)
 // The four inputs that can move, by number, in and out of the readings.
 constexpr int input_count = 4;
 
-Reading& input(SpanReadings& s, MethodReading& m, int i)
+Measured& input(SpanReadings& s, MethodReading& m, int i)
 {
     switch (i) {
     case 0:
@@ -58,10 +57,7 @@ Reading& input(SpanReadings& s, MethodReading& m, int i)
     }
 }
 
-GuySpan span_of(const SpanReadings& s)
-{
-    return {s.guy_dist.value, s.guy_hght.value, s.guy_wght};
-}
+GuySpan span_of(const SpanReadings& s) { return {s.guy_dist.value, s.guy_hght.value, s.guy_wght}; }
 
 }  // namespace
 
@@ -107,20 +103,17 @@ std::optional<double> resolution_of_written(std::string_view w)
     return 0.5 * std::pow(10.0, static_cast<double>(exponent - decimals));
 }
 
-double Reading::standard_uncertainty() const
+double Measured::standard_uncertainty() const
 {
     const double type_b = half_width / std::sqrt(3.0);
     return std::sqrt(type_a * type_a + type_b * type_b);
 }
 
-Reading reading_of(double value, double half_width)
-{
-    return {value, 0, half_width};
-}
+Measured reading_of(double value, double half_width) { return {value, 0, half_width}; }
 
-Reading reading_of_several(std::span<const double> values, double half_width)
+Measured reading_of_several(std::span<const double> values, double half_width)
 {
-    Reading r;
+    Measured r;
     r.half_width = half_width;
     if (values.empty())
         return r;
@@ -138,7 +131,8 @@ Reading reading_of_several(std::span<const double> values, double half_width)
     return r;
 }
 
-MethodReading pulses_counted(double pulses, double pulse_tx, double pulses_half_width, double period_half_width)
+MethodReading pulses_counted(double pulses, double pulse_tx, double pulses_half_width,
+                             double period_half_width)
 {
     MethodReading m;
     m.method = Method::pulses;
@@ -225,27 +219,27 @@ TensionEstimate estimate_tension(const SpanReadings& span, const MethodReading& 
     return e;
 }
 
-Verdict verdict_of(const Interval& tension, const Interval& allowed)
+Conformity verdict_of(const Interval& tension, const Interval& allowed)
 {
     if (tension.low >= allowed.low && tension.high <= allowed.high)
-        return Verdict::ok;
+        return Conformity::ok;
     if (tension.low > allowed.high)
-        return Verdict::high;
+        return Conformity::high;
     if (tension.high < allowed.low)
-        return Verdict::low;
-    return Verdict::unsure;
+        return Conformity::low;
+    return Conformity::unsure;
 }
 
-const char* verdict_name(Verdict v)
+const char* verdict_name(Conformity v)
 {
     switch (v) {
-    case Verdict::high:
+    case Conformity::high:
         return "HIGH";
-    case Verdict::low:
+    case Conformity::low:
         return "LOW";
-    case Verdict::unsure:
+    case Conformity::unsure:
         return "UNSURE";
-    case Verdict::ok:
+    case Conformity::ok:
         break;
     }
     return "ok";
@@ -278,19 +272,19 @@ Decider what_would_decide(const SpanReadings& span, const MethodReading& m, cons
 {
     auto verdict = [&](const SpanReadings& s, const MethodReading& r) {
         const TensionEstimate e = estimate_tension(s, r, k);
-        return e ? verdict_of(e.interval(at), allowed) : Verdict::unsure;
+        return e ? verdict_of(e.interval(at), allowed) : Conformity::unsure;
     };
     Decider d;
     if (!catenary_of_readings(span_of(span), m))
         return d;
     d.verdict = verdict(span, m);
-    if (d.verdict != Verdict::unsure) {
+    if (d.verdict != Conformity::unsure) {
         d.kind = Decider::Kind::decided;
         return d;
     }
     auto decides = [&](const SpanReadings& s, const MethodReading& r, Decider::Kind kind, double step) {
-        const Verdict v = verdict(s, r);
-        if (v == Verdict::unsure)
+        const Conformity v = verdict(s, r);
+        if (v == Conformity::unsure)
             return false;
         d.kind = kind;
         d.step = step;
@@ -300,8 +294,8 @@ Decider what_would_decide(const SpanReadings& span, const MethodReading& m, cons
 
     // The method's own reading, finer.
     const bool intercept = m.method != Method::pulses;
-    const Decider::Kind finer_kind =
-        m.method == Method::intercept_angle ? Decider::Kind::read_angle_to : Decider::Kind::read_distance_to;
+    const Decider::Kind finer_kind = m.method == Method::intercept_angle ? Decider::Kind::read_angle_to
+                                                                         : Decider::Kind::read_distance_to;
     const double reading_steps[] = {0.01, 0.001};
     if (intercept)
         for (double step : reading_steps)
@@ -349,6 +343,6 @@ Decider what_would_decide(const SpanReadings& span, const MethodReading& m, cons
     if (decides(s, r, Decider::Kind::all_of_these, 0))
         return d;
     d.kind = Decider::Kind::none;
-    d.verdict = Verdict::unsure;
+    d.verdict = Conformity::unsure;
     return d;
 }

@@ -37,7 +37,7 @@ constexpr double sight_bar_step_ft = 0.01;
 constexpr double stopwatch_step_s = stopwatch_resolution_s;
 
 // One quantity as measured.
-struct Reading {
+struct Measured {
     double value = 0;       // the reading, or the mean of several
     double type_a = 0;      // standard error of that mean; 0 for one reading
     double half_width = 0;  // the resolution, the half-width of a rectangular distribution
@@ -47,16 +47,16 @@ struct Reading {
 };
 
 // One reading and its resolution.
-Reading reading_of(double value, double half_width);
+Measured reading_of(double value, double half_width);
 // Several readings of one quantity: their mean, the standard error of the
 // mean s / sqrt(n) as the type A part, and the resolution as the type B part.
-Reading reading_of_several(std::span<const double> values, double half_width);
+Measured reading_of_several(std::span<const double> values, double half_width);
 
 // The readings that fix the guy's span; its weight per foot is the table's,
 // taken as exact.
 struct SpanReadings {
-    Reading guy_dist;  // ft
-    Reading guy_hght;  // ft
+    Measured guy_dist;  // ft
+    Measured guy_hght;  // ft
     double guy_wght = 0;
 };
 
@@ -64,8 +64,8 @@ enum class Method { intercept_angle, intercept_distance, pulses };
 
 struct MethodReading {
     Method method = Method::intercept_angle;
-    Reading reading;  // the angle (deg), the distance (ft) or the pulses counted
-    Reading period;   // pulse_tx, s; for pulses only
+    Measured reading;  // the angle (deg), the distance (ft) or the pulses counted
+    Measured period;   // pulse_tx, s; for pulses only
 };
 
 // Pulses counted in a fixed period: the count to half a pulse unless written
@@ -82,11 +82,11 @@ struct Interval {
 };
 
 struct TensionEstimate {
-    Refusal refusal = Refusal::none;  // of the readings as read
-    Catenary nominal;                 // the catenary of the readings as read
-    Interval anchor, tower, average;  // expanded intervals, coverage factor k
+    CatenaryRefusal refusal = CatenaryRefusal::none;  // of the readings as read
+    Catenary nominal;                                 // the catenary of the readings as read
+    Interval anchor, tower, average;                  // expanded intervals, coverage factor k
 
-    explicit operator bool() const { return refusal == Refusal::none; }
+    explicit operator bool() const { return refusal == CatenaryRefusal::none; }
     Interval interval(TensionAt at) const;
 };
 
@@ -107,19 +107,27 @@ CatenaryResult catenary_of_readings(const GuySpan& span, const MethodReading& m)
 // ISO 14253-1: conformance is proven only when the whole interval lies within
 // the allowed band, non-conformance only when it lies wholly outside it;
 // otherwise the readings cannot tell.
-enum class Verdict { ok, high, low, unsure };
-Verdict verdict_of(const Interval& tension, const Interval& allowed);
-const char* verdict_name(Verdict v);  // "ok", "HIGH", "LOW", "UNSURE"
+enum class Conformity { ok, high, low, unsure };
+Conformity verdict_of(const Interval& tension, const Interval& allowed);
+const char* verdict_name(Conformity v);  // "ok", "HIGH", "LOW", "UNSURE"
 
 // What would decide an unsure guy, the coarsest first: a finer reading of the
 // method's own quantity, timing returns instead of counting pulses, a finer
 // anchor distance or height, all of these at once; `none` when the tension
 // lies so near an edge that no finer reading here decides it.
 struct Decider {
-    enum class Kind { decided, read_angle_to, read_distance_to, time_returns, measure_span_to, all_of_these, none };
+    enum class Kind {
+        decided,
+        read_angle_to,
+        read_distance_to,
+        time_returns,
+        measure_span_to,
+        all_of_these,
+        none
+    };
     Kind kind = Kind::none;
-    double step = 0;  // the written resolution (deg, ft) or the number of returns
-    Verdict verdict = Verdict::unsure;  // what it would then say
+    double step = 0;                          // the written resolution (deg, ft) or the number of returns
+    Conformity verdict = Conformity::unsure;  // what it would then say
     // "read the angle to 0.01 deg", "time 10 returns with a stopwatch", ...
     std::string text() const;
 };

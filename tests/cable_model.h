@@ -28,10 +28,10 @@ inline ModelEnd model_integrate(double guy_dist, double w, double h_tens, double
 {
     auto rates = [&](double p, double out[5]) {
         const double q = std::sqrt(1 + p * p);
-        out[0] = w / h_tens * q;                                // dp/dx
-        out[1] = p;                                             // dy/dx
-        out[2] = q;                                             // ds/dx
-        out[3] = h_tens * q * q;                                // T ds/dx
+        out[0] = w / h_tens * q;                                   // dp/dx
+        out[1] = p;                                                // dy/dx
+        out[2] = q;                                                // ds/dx
+        out[3] = h_tens * q * q;                                   // T ds/dx
         out[4] = q * std::sqrt(w / (model_gravity * h_tens * q));  // ds / c per dx
     };
     double s[5] = {p0, 0, 0, 0, 0};
@@ -86,8 +86,8 @@ inline ModelGuy model_guy(double guy_dist, double guy_hght, double w, double h_t
 // log H between h_hint / 2 and h_hint * 2, where the intercept angle rises
 // with H and the intercept distance and the round trip fall (`rising`
 // false). The hint only brackets; the model decides.
-template <class Reading>
-inline ModelGuy model_guy_of(double guy_dist, double guy_hght, double w, Reading reading, double value,
+template <class ReadingOf>
+inline ModelGuy model_guy_of(double guy_dist, double guy_hght, double w, ReadingOf reading, double value,
                              bool rising, double h_hint)
 {
     double lo = std::log(h_hint / 2), hi = std::log(h_hint * 2);
@@ -99,15 +99,6 @@ inline ModelGuy model_guy_of(double guy_dist, double guy_hght, double w, Reading
     return model_guy(guy_dist, guy_hght, w, std::exp((lo + hi) / 2));
 }
 
-inline double model_angle(const ModelGuy& g)
-{
-    return g.angle_deg;
-}
-inline double model_distance(const ModelGuy& g)
-{
-    return g.intercept_distance;
-}
-inline double model_round_trip(const ModelGuy& g)
-{
-    return g.round_trip;
-}
+inline double model_angle(const ModelGuy& g) { return g.angle_deg; }
+inline double model_distance(const ModelGuy& g) { return g.intercept_distance; }
+inline double model_round_trip(const ModelGuy& g) { return g.round_trip; }

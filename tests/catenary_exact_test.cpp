@@ -72,7 +72,7 @@ TEST(ExactCatenary, BothMethodsGiveTheModelsTensionsOverTheGrid)
                     const CatenaryResult back = catenary_at_tension(span, tension, TensionAt::anchor);
                     if (!back) {
                         // No wire of this weight reaches that far with so little tension.
-                        EXPECT_EQ(back.refusal, Refusal::below_least_tension);
+                        EXPECT_EQ(back.refusal, CatenaryRefusal::below_least_tension);
                         EXPECT_FALSE(taut_horizontal(dist, hght, w, tension));
                         ++without;
                         continue;
@@ -90,8 +90,7 @@ TEST(ExactCatenary, BothMethodsGiveTheModelsTensionsOverTheGrid)
                     expect_tensions(catenary_at_tension(span, m.average, TensionAt::average), m, "average");
 
                     EXPECT_NEAR(back.catenary.anchor_angle_deg, m.angle_deg, 1e-6);
-                    EXPECT_NEAR(back.catenary.intercept_distance_ft, m.intercept_distance,
-                                1e-6 * chord);
+                    EXPECT_NEAR(back.catenary.intercept_distance_ft, m.intercept_distance, 1e-6 * chord);
                     EXPECT_NEAR(back.catenary.round_trip_s / m.round_trip, 1, tolerance);
                     ++solved;
                 }
@@ -116,8 +115,7 @@ TEST(ExactCatenary, QuarterInchGuyAtFortyFiveDegrees)
         EXPECT_NEAR(m.angle_deg, c.angle, 0.001);
         EXPECT_NEAR(catenary_from_intercept_angle(span, c.angle).catenary.anchor_lb, c.tension, 1);
     }
-    EXPECT_NEAR(catenary_at_tension(span, 665, TensionAt::anchor).catenary.intercept_distance_ft, 0.89,
-                0.01);
+    EXPECT_NEAR(catenary_at_tension(span, 665, TensionAt::anchor).catenary.intercept_distance_ft, 0.89, 0.01);
 }
 
 // An intercept of half a foot on a 40 x 30 ft guy is a reading: the tangent
@@ -159,27 +157,27 @@ TEST(ExactCatenary, RefusesWhatNoCatenaryCanBe)
     const double nan = std::numeric_limits<double>::quiet_NaN();
     struct Case {
         CatenaryResult result;
-        Refusal refusal;
+        CatenaryRefusal refusal;
     };
     const Case cases[] = {
-        {catenary_from_intercept_angle(span, chord_angle), Refusal::tangent_not_below_chord},
-        {catenary_from_intercept_angle(span, 60), Refusal::tangent_not_below_chord},
-        {catenary_from_intercept_angle(span, -90), Refusal::tangent_not_above_straight_down},
-        {catenary_from_intercept_angle(span, nan), Refusal::not_a_number},
-        {catenary_from_intercept_distance(span, 0), Refusal::intercept_not_below_attachment},
-        {catenary_from_intercept_distance(span, -1), Refusal::intercept_not_below_attachment},
-        {catenary_from_pulses(span, 8, 0), Refusal::no_period},
-        {catenary_from_pulses(span, 0, 10), Refusal::no_pulses},
-        {catenary_from_pulses(span, 8, -10), Refusal::no_period},
-        {catenary_from_round_trip(span, 0), Refusal::too_fast},
-        {catenary_from_round_trip(span, 1e-9), Refusal::too_fast},
-        {catenary_from_round_trip(span, 1e200), Refusal::too_slack},
-        {catenary_from_intercept_angle({0, 400, 0.273}, 30), Refusal::no_span},
-        {catenary_from_intercept_angle({300, -1, 0.273}, -30), Refusal::no_span},
-        {catenary_from_intercept_angle({300, 400, 0}, 30), Refusal::no_weight},
-        {catenary_at_tension(span, 10, TensionAt::anchor), Refusal::below_least_tension},
-        {catenary_at_tension(span, 0, TensionAt::tower), Refusal::below_least_tension},
-        {catenary_of_horizontal(span, 0), Refusal::too_slack},
+        {catenary_from_intercept_angle(span, chord_angle), CatenaryRefusal::tangent_not_below_chord},
+        {catenary_from_intercept_angle(span, 60), CatenaryRefusal::tangent_not_below_chord},
+        {catenary_from_intercept_angle(span, -90), CatenaryRefusal::tangent_not_above_straight_down},
+        {catenary_from_intercept_angle(span, nan), CatenaryRefusal::not_a_number},
+        {catenary_from_intercept_distance(span, 0), CatenaryRefusal::intercept_not_below_attachment},
+        {catenary_from_intercept_distance(span, -1), CatenaryRefusal::intercept_not_below_attachment},
+        {catenary_from_pulses(span, 8, 0), CatenaryRefusal::no_period},
+        {catenary_from_pulses(span, 0, 10), CatenaryRefusal::no_pulses},
+        {catenary_from_pulses(span, 8, -10), CatenaryRefusal::no_period},
+        {catenary_from_round_trip(span, 0), CatenaryRefusal::too_fast},
+        {catenary_from_round_trip(span, 1e-9), CatenaryRefusal::too_fast},
+        {catenary_from_round_trip(span, 1e200), CatenaryRefusal::too_slack},
+        {catenary_from_intercept_angle({0, 400, 0.273}, 30), CatenaryRefusal::no_span},
+        {catenary_from_intercept_angle({300, -1, 0.273}, -30), CatenaryRefusal::no_span},
+        {catenary_from_intercept_angle({300, 400, 0}, 30), CatenaryRefusal::no_weight},
+        {catenary_at_tension(span, 10, TensionAt::anchor), CatenaryRefusal::below_least_tension},
+        {catenary_at_tension(span, 0, TensionAt::tower), CatenaryRefusal::below_least_tension},
+        {catenary_of_horizontal(span, 0), CatenaryRefusal::too_slack},
     };
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         EXPECT_EQ(cases[i].result.refusal, cases[i].refusal) << "case " << i;
@@ -200,13 +198,13 @@ TEST(ExactCatenary, EveryTangentBelowTheChordHasOne)
             const CatenaryResult r = catenary_from_intercept_angle(span, angle);
             if (!r && below <= 1e-9) {
                 // Within a billionth of a degree of the chord: over 1e12 lb.
-                EXPECT_EQ(r.refusal, Refusal::too_taut);
+                EXPECT_EQ(r.refusal, CatenaryRefusal::too_taut);
                 continue;
             }
             ASSERT_TRUE(r) << angle << ": " << refusal_text(r.refusal);
             EXPECT_NEAR(r.catenary.anchor_angle_deg, angle, 1e-7 * std::max(1.0, below)) << angle;
-            for (double v : {r.catenary.anchor_lb, r.catenary.tower_lb, r.catenary.average_lb,
-                             r.catenary.round_trip_s})
+            for (double v :
+                 {r.catenary.anchor_lb, r.catenary.tower_lb, r.catenary.average_lb, r.catenary.round_trip_s})
                 EXPECT_TRUE(std::isfinite(v) && v > 0) << angle;
             // The slope rises along the wire, and so does the tension above the lowest point.
             EXPECT_GT(r.catenary.tower_angle_deg, r.catenary.anchor_angle_deg);

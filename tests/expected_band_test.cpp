@@ -47,12 +47,13 @@ TEST(ExpectedBand, ReadingsAtTheEdgesGiveTheEdgesThroughTheModel)
                  band.time_10_returns_s.at_high},
             };
             for (const Edge& e : edges) {
-                SCOPED_TRACE(std::to_string(g.dist) + " ft at " + tension_at_name(at) + ", " + std::to_string(e.tension));
+                SCOPED_TRACE(std::to_string(g.dist) + " ft at " + tension_at_name(at) + ", " +
+                             std::to_string(e.tension));
                 const ModelGuy by_angle = model_guy_of(g.dist, g.hght, g.w, model_angle, e.angle, true, hint);
-                const ModelGuy by_distance =
-                    model_guy_of(g.dist, g.hght, g.w, model_distance, e.distance, false, hint);
-                const ModelGuy by_time =
-                    model_guy_of(g.dist, g.hght, g.w, model_round_trip, e.time / 10, false, hint);
+                const ModelGuy by_distance = model_guy_of(g.dist, g.hght, g.w, model_distance, e.distance,
+                                                          false, hint);
+                const ModelGuy by_time = model_guy_of(g.dist, g.hght, g.w, model_round_trip, e.time / 10,
+                                                      false, hint);
                 EXPECT_NEAR(tension_at(by_angle, at) / e.tension, 1, 1e-3);
                 EXPECT_NEAR(tension_at(by_distance, at) / e.tension, 1, 1e-3);
                 EXPECT_NEAR(tension_at(by_time, at) / e.tension, 1, 1e-3);
@@ -94,14 +95,16 @@ TEST(ExpectedBand, DecimalsTellTheEdgesApart)
 TEST(ExpectedBand, FlagsWhatAnInstrumentCannotTellApart)
 {
     const Guy fine = guy_at(45, 100, 0.120);
-    const ExpectedBand a = expected_band({fine.dist, fine.hght, fine.w}, 598.5, 665, 731.5, TensionAt::anchor);
+    const ExpectedBand a = expected_band({fine.dist, fine.hght, fine.w}, 598.5, 665, 731.5,
+                                         TensionAt::anchor);
     ASSERT_TRUE(a);
     EXPECT_LT(a.intercept_angle_deg.at_high - a.intercept_angle_deg.at_low, 0.2);
     EXPECT_TRUE(a.intercept_angle_deg.finer_than_instrument);
     EXPECT_GE(a.intercept_angle_deg.decimals, 2);
 
     const Guy coarse = guy_at(45, 600, 0.813);
-    const ExpectedBand b = expected_band({coarse.dist, coarse.hght, coarse.w}, 1908, 2120, 2332, TensionAt::anchor);
+    const ExpectedBand b = expected_band({coarse.dist, coarse.hght, coarse.w}, 1908, 2120, 2332,
+                                         TensionAt::anchor);
     ASSERT_TRUE(b);
     EXPECT_GT(b.intercept_angle_deg.at_high - b.intercept_angle_deg.at_low, 0.2);
     EXPECT_FALSE(b.intercept_angle_deg.finer_than_instrument);
@@ -115,8 +118,9 @@ TEST(ExpectedBand, NoBandBelowTheLeastTension)
     const double least = *least_tension({g.dist, g.hght, g.w}, TensionAt::anchor);
     const ExpectedBand band = expected_band({g.dist, g.hght, g.w}, 0.9 * least, least * 1.2, least * 1.5,
                                             TensionAt::anchor);
-    EXPECT_EQ(band.refusal, Refusal::below_least_tension);
-    EXPECT_TRUE(expected_band({g.dist, g.hght, g.w}, 1.01 * least, least * 1.2, least * 1.5, TensionAt::anchor));
+    EXPECT_EQ(band.refusal, CatenaryRefusal::below_least_tension);
+    EXPECT_TRUE(
+        expected_band({g.dist, g.hght, g.w}, 1.01 * least, least * 1.2, least * 1.5, TensionAt::anchor));
 }
 
 TEST(ExpectedBand, DecimalsToTellApart)

@@ -211,8 +211,9 @@ ElasticEnd elastic_end(double h_tens, double v0, double l0, double w, double ea)
 {
     const double v1 = v0 + w * l0;
     return {h_tens * l0 / ea + h_tens / w * (std::asinh(v1 / h_tens) - std::asinh(v0 / h_tens)),
-            (v0 * l0 + w * l0 * l0 / 2) / ea
-                + h_tens / w * (std::sqrt(1 + v1 * v1 / (h_tens * h_tens)) - std::sqrt(1 + v0 * v0 / (h_tens * h_tens)))};
+            (v0 * l0 + w * l0 * l0 / 2) / ea + h_tens / w *
+                                                   (std::sqrt(1 + v1 * v1 / (h_tens * h_tens)) -
+                                                    std::sqrt(1 + v0 * v0 / (h_tens * h_tens)))};
 }
 
 // The pulls (H, V0) that bring a wire of length l0 from the anchor to (d, h),
@@ -227,7 +228,8 @@ void elastic_pulls(double d, double h, double w, double ea, double l0, double& h
         const double dh = 1e-7 * h_tens, dv = 1e-7 * (std::fabs(v0) + h_tens);
         const ElasticEnd eh = elastic_end(h_tens + dh, v0, l0, w, ea);
         const ElasticEnd ev = elastic_end(h_tens, v0 + dv, l0, w, ea);
-        const double a = (eh.x - e.x) / dh, b = (ev.x - e.x) / dv, c = (eh.y - e.y) / dh, q = (ev.y - e.y) / dv;
+        const double a = (eh.x - e.x) / dh, b = (ev.x - e.x) / dv, c = (eh.y - e.y) / dh,
+                     q = (ev.y - e.y) / dv;
         const double det = a * q - b * c;
         h_tens -= (q * fx - b * fy) / det;
         v0 -= (a * fy - c * fx) / det;
@@ -360,8 +362,7 @@ TEST(WireConstants, AramidAndUnknownTypesHaveNone)
     for (int n : {12, 15, 19, 0, 20, -1}) {
         const WireConstants c = wire_constants(n);
         EXPECT_FALSE(c.sourced) << n;
-        EXPECT_NE(std::strstr(c.source, n >= 12 && n <= 19 ? "no sourced value" : "no such"), nullptr)
-            << n;
+        EXPECT_NE(std::strstr(c.source, n >= 12 && n <= 19 ? "no sourced value" : "no such"), nullptr) << n;
     }
 }
 

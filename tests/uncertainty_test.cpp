@@ -17,10 +17,7 @@ namespace {
 
 const double pi = std::acos(-1.0);
 
-double rounded(double v, double step)
-{
-    return std::round(v / step) * step;
-}
+double rounded(double v, double step) { return std::round(v / step) * step; }
 
 TEST(Resolution, HalfAUnitOfTheLastWrittenDecimal)
 {
@@ -28,9 +25,9 @@ TEST(Resolution, HalfAUnitOfTheLastWrittenDecimal)
         const char* written;
         double half;
     };
-    const Case cases[] = {{"44.6", 0.05},  {"4.41", 0.005}, {"8", 0.5},      {"8.7", 0.05},
-                          {" 120 ", 0.5},  {"-3.20", 0.005}, {"+8.0", 0.05},  {"5.", 0.5},
-                          {".5", 0.05},    {"1.2e3", 50},    {"25E-2", 0.005}, {"0.000", 0.0005}};
+    const Case cases[] = {{"44.6", 0.05}, {"4.41", 0.005},  {"8", 0.5},       {"8.7", 0.05},
+                          {" 120 ", 0.5}, {"-3.20", 0.005}, {"+8.0", 0.05},   {"5.", 0.5},
+                          {".5", 0.05},   {"1.2e3", 50},    {"25E-2", 0.005}, {"0.000", 0.0005}};
     for (const Case& c : cases) {
         const auto r = resolution_of_written(c.written);
         ASSERT_TRUE(r) << c.written;
@@ -46,7 +43,7 @@ TEST(Resolution, TypeAAndTypeBCombine)
 {
     EXPECT_NEAR(reading_of(44.6, 0.05).standard_uncertainty(), 0.05 / std::sqrt(3.0), 1e-15);
     const std::vector<double> three{10.0, 10.2, 9.8};
-    const Reading r = reading_of_several(three, 0.05);
+    const Measured r = reading_of_several(three, 0.05);
     EXPECT_NEAR(r.value, 10.0, 1e-12);
     // s = 0.2, s / sqrt(3) = 0.11547.
     EXPECT_NEAR(r.type_a, 0.2 / std::sqrt(3.0), 1e-12);
@@ -73,7 +70,8 @@ TEST(TensionInterval, HoldsTheModelsTensionForRoundedReadings)
         const double angle = angle_of(rng) * pi / 180, chord = chord_of(rng);
         const double dist = chord * std::cos(angle), hght = chord * std::sin(angle);
         const GuySpan truth{dist, hght, wv.weight_lb_per_ft};
-        const CatenaryResult picked = catenary_at_tension(truth, wv.breaking_strength_lb * percent_of(rng) / 100, TensionAt::anchor);
+        const CatenaryResult picked = catenary_at_tension(
+            truth, wv.breaking_strength_lb * percent_of(rng) / 100, TensionAt::anchor);
         ASSERT_TRUE(picked);
         const ModelGuy m = model_guy(dist, hght, wv.weight_lb_per_ft, picked.catenary.horizontal_lb);
 
@@ -137,26 +135,26 @@ TEST(TensionInterval, OneReadingsIntervalIsTheModelsAtItsEdges)
     EXPECT_GT(open.anchor.low, 0);
 }
 
-TEST(Verdict, ByTheDecisionRuleOfIso14253)
+TEST(Conformity, ByTheDecisionRuleOfIso14253)
 {
     const Interval band{600, 730};
     struct Case {
         Interval tension;
-        Verdict verdict;
+        Conformity verdict;
     };
     const double inf = std::numeric_limits<double>::infinity();
     const Case cases[] = {
-        {{610, 700}, Verdict::ok},     {{600, 730}, Verdict::ok},      {{590, 700}, Verdict::unsure},
-        {{650, 740}, Verdict::unsure}, {{550, 800}, Verdict::unsure},  {{731, 800}, Verdict::high},
-        {{731, inf}, Verdict::high},   {{700, inf}, Verdict::unsure},  {{0, 599}, Verdict::low},
-        {{500, 600}, Verdict::unsure},
+        {{610, 700}, Conformity::ok},     {{600, 730}, Conformity::ok},     {{590, 700}, Conformity::unsure},
+        {{650, 740}, Conformity::unsure}, {{550, 800}, Conformity::unsure}, {{731, 800}, Conformity::high},
+        {{731, inf}, Conformity::high},   {{700, inf}, Conformity::unsure}, {{0, 599}, Conformity::low},
+        {{500, 600}, Conformity::unsure},
     };
     for (const Case& c : cases)
         EXPECT_EQ(verdict_of(c.tension, band), c.verdict) << c.tension.low << ".." << c.tension.high;
-    EXPECT_STREQ(verdict_name(Verdict::unsure), "UNSURE");
-    EXPECT_STREQ(verdict_name(Verdict::high), "HIGH");
-    EXPECT_STREQ(verdict_name(Verdict::low), "LOW");
-    EXPECT_STREQ(verdict_name(Verdict::ok), "ok");
+    EXPECT_STREQ(verdict_name(Conformity::unsure), "UNSURE");
+    EXPECT_STREQ(verdict_name(Conformity::high), "HIGH");
+    EXPECT_STREQ(verdict_name(Conformity::low), "LOW");
+    EXPECT_STREQ(verdict_name(Conformity::ok), "ok");
 }
 
 // The 100 ft 1/4 inch EHS guy at 45 degrees with a 665 lb target and 10 %
@@ -176,13 +174,14 @@ struct QuarterInchGuy : ::testing::Test {
         return m;
     }
     // The verdict the model gives the angle read to half-width `half`.
-    Verdict model_verdict(double value, double half) const
+    Conformity model_verdict(double value, double half) const
     {
         const double spread = 2 * half / std::sqrt(3.0);
         const double hint = catenary_from_intercept_angle({d, d, w}, value).catenary.horizontal_lb;
         const double low = model_guy_of(d, d, w, model_angle, value - spread, true, hint).anchor;
-        const double high = value + spread < 45 ? model_guy_of(d, d, w, model_angle, value + spread, true, hint).anchor
-                                                : std::numeric_limits<double>::infinity();
+        const double high = value + spread < 45
+                                ? model_guy_of(d, d, w, model_angle, value + spread, true, hint).anchor
+                                : std::numeric_limits<double>::infinity();
         return verdict_of({low, high}, band);
     }
 };
@@ -193,21 +192,22 @@ TEST_F(QuarterInchGuy, AnAngleReadToATenthIsUnsureAndAFinerOneDecides)
     const TensionEstimate e = estimate_tension(span, m);
     ASSERT_TRUE(e);
     EXPECT_TRUE(band.contains(e.nominal.anchor_lb));
-    EXPECT_EQ(model_verdict(44.6, 0.05), Verdict::unsure);
-    EXPECT_EQ(verdict_of(e.anchor, band), Verdict::unsure);
+    EXPECT_EQ(model_verdict(44.6, 0.05), Conformity::unsure);
+    EXPECT_EQ(verdict_of(e.anchor, band), Conformity::unsure);
 
     const Decider decide = what_would_decide(span, m, band, TensionAt::anchor);
     ASSERT_EQ(decide.kind, Decider::Kind::read_angle_to);
     // The coarsest step that decides, by the model.
     double coarsest = 0;
     for (double step : {0.01, 0.001})
-        if (model_verdict(44.6, step / 2) != Verdict::unsure) {
+        if (model_verdict(44.6, step / 2) != Conformity::unsure) {
             coarsest = step;
             break;
         }
     EXPECT_EQ(decide.step, coarsest);
-    EXPECT_EQ(decide.verdict, Verdict::ok);
-    EXPECT_EQ(decide.text(), "read the angle to " + std::string(coarsest == 0.01 ? "0.01" : "0.001") + " deg");
+    EXPECT_EQ(decide.verdict, Conformity::ok);
+    EXPECT_EQ(decide.text(),
+              "read the angle to " + std::string(coarsest == 0.01 ? "0.01" : "0.001") + " deg");
 }
 
 TEST_F(QuarterInchGuy, WellInsideIsOkAndWellOutsideIsHighOrLow)
@@ -218,14 +218,14 @@ TEST_F(QuarterInchGuy, WellInsideIsOkAndWellOutsideIsHighOrLow)
     inside.reading = reading_of(0.895, 0.0005);
     const TensionEstimate e = estimate_tension(span, inside);
     ASSERT_TRUE(e);
-    EXPECT_EQ(verdict_of(e.anchor, band), Verdict::ok);
+    EXPECT_EQ(verdict_of(e.anchor, band), Conformity::ok);
     EXPECT_EQ(what_would_decide(span, inside, band, TensionAt::anchor).kind, Decider::Kind::decided);
 
     struct Case {
         double angle;
-        Verdict verdict;
+        Conformity verdict;
     };
-    for (const Case& c : {Case{44.8, Verdict::high}, Case{44.2, Verdict::low}}) {
+    for (const Case& c : {Case{44.8, Conformity::high}, Case{44.2, Conformity::low}}) {
         EXPECT_EQ(model_verdict(c.angle, 0.05), c.verdict) << c.angle;
         const TensionEstimate out = estimate_tension(span, angle(c.angle, 0.05));
         ASSERT_TRUE(out);
@@ -248,12 +248,12 @@ TEST(Decider, PulsesCountedAreDecidedByTimingReturns)
     const MethodReading counted = pulses_counted(8, 10);
     const TensionEstimate e = estimate_tension(span, counted);
     ASSERT_TRUE(e);
-    EXPECT_EQ(verdict_of(e.anchor, band), Verdict::unsure);
+    EXPECT_EQ(verdict_of(e.anchor, band), Conformity::unsure);
 
     const Decider decide = what_would_decide(span, counted, band, TensionAt::anchor);
     EXPECT_EQ(decide.kind, Decider::Kind::time_returns);
     EXPECT_EQ(decide.step, 10);
-    EXPECT_EQ(decide.verdict, Verdict::ok);
+    EXPECT_EQ(decide.verdict, Conformity::ok);
     EXPECT_EQ(decide.text(), "time 10 returns with a stopwatch");
 
     // The model at 12.5 s for 10 returns, give or take twice the stopwatch's
@@ -262,7 +262,7 @@ TEST(Decider, PulsesCountedAreDecidedByTimingReturns)
     const double hint = guy.catenary.horizontal_lb;
     const double slow = model_guy_of(d, h, w, model_round_trip, 1.25 + spread, false, hint).anchor;
     const double fast = model_guy_of(d, h, w, model_round_trip, 1.25 - spread, false, hint).anchor;
-    EXPECT_EQ(verdict_of({slow, fast}, band), Verdict::ok);
+    EXPECT_EQ(verdict_of({slow, fast}, band), Conformity::ok);
 }
 
 // A tension on the band's very edge is unsure however finely it is read.
