@@ -203,6 +203,27 @@ Value constant_of(const GuyView& v, double GuyConstants::*value)
     return c.from == ConstantsFrom::none ? Value::of(Field{}) : Value::of(std::optional<double>(c.values.*value));
 }
 
+// A tension's interval in the report's units, "1120.3..1182.1", or "above
+// 1120.3" when the readings allow any tension above it.
+Value range_of(const GuyView& v, const Tension& t)
+{
+    if (!t.low.is_number())
+        return Value::words_of("");
+    const int places = v.site.units == Units::si ? si_decimals(Quantity::force, decimals::pounds) : decimals::pounds;
+    const auto text = [&](const Field& f) {
+        return value_in(Value::of(f), Quantity::force, v.site.units, places).number.text();
+    };
+    if (!t.high.is_number())
+        return Value::words_of("above " + text(t.low));
+    return Value::words_of(text(t.low) + ".." + text(t.high));
+}
+
+// What would decide an unsure verdict, in the report's units.
+Value to_decide(const GuyView& v, const Tension& t)
+{
+    return Value::words_of(t.verdict == Verdict::unsure ? decider_text(t.decider, v.site.units) : "");
+}
+
 }  // namespace
 
 // clang-format off
@@ -270,6 +291,21 @@ constexpr OutputColumn output_columns[out_count] = {
     {.id = Out::intercept_tension_lb, .name = "intercept_tension_lb", .unit = "lb", .decimals = decimals::pounds,
      .value = [](const GuyView& v) { return Value::of(v.guy.intercept_tension.pounds); },
      .shown = both, .group = "intercept_tension", .json_key = "pounds", .title = "icpt lb", .width = 8, .quantity = Quantity::force},
+    {.id = Out::intercept_tension_tower_lb, .name = "intercept_tension_tower_lb", .unit = "lb", .decimals = decimals::pounds,
+     .value = [](const GuyView& v) { return Value::of(v.guy.intercept_tension.tower); },
+     .shown = both, .group = "intercept_tension", .json_key = "tower_lb", .title = "tower lb", .quantity = Quantity::force},
+    {.id = Out::intercept_tension_average_lb, .name = "intercept_tension_average_lb", .unit = "lb", .decimals = decimals::pounds,
+     .value = [](const GuyView& v) { return Value::of(v.guy.intercept_tension.average); },
+     .shown = both, .group = "intercept_tension", .json_key = "average_lb", .title = "average lb", .quantity = Quantity::force},
+    {.id = Out::intercept_tension_low_lb, .name = "intercept_tension_low_lb", .unit = "lb", .decimals = decimals::pounds,
+     .value = [](const GuyView& v) { return Value::of(v.guy.intercept_tension.low); },
+     .shown = both, .group = "intercept_tension", .json_key = "low_lb", .title = "low lb", .quantity = Quantity::force},
+    {.id = Out::intercept_tension_high_lb, .name = "intercept_tension_high_lb", .unit = "lb", .decimals = decimals::pounds,
+     .value = [](const GuyView& v) { return Value::of(v.guy.intercept_tension.high); },
+     .shown = both, .group = "intercept_tension", .json_key = "high_lb", .title = "high lb", .quantity = Quantity::force},
+    {.id = Out::intercept_range_lb, .name = "intercept_range_lb", .unit = "lb", .decimals = 0,
+     .value = [](const GuyView& v) { return range_of(v, v.guy.intercept_tension); },
+     .shown = 0, .title = "range lb", .width = 15, .quantity = Quantity::force},
     {.id = Out::intercept_percent, .name = "intercept_percent", .unit = "%", .decimals = decimals::percent,
      .value = [](const GuyView& v) { return Value::of(v.guy.intercept_tension.percent); },
      .shown = both, .group = "intercept_tension", .json_key = "percent", .title = "% BS", .width = 5},
@@ -277,6 +313,9 @@ constexpr OutputColumn output_columns[out_count] = {
      .value = [](const GuyView& v) { return Value::words_of(verdict_text(v.guy.intercept_tension.verdict)); },
      .shown = both, .group = "intercept_tension", .json_key = "verdict", .title = "verdict", .words = true, .width = 7,
      .verdict = [](const Guy& g) { return g.intercept_tension.verdict; }},
+    {.id = Out::intercept_to_decide, .name = "intercept_to_decide", .unit = "", .decimals = 0,
+     .value = [](const GuyView& v) { return to_decide(v, v.guy.intercept_tension); },
+     .shown = both, .group = "intercept_tension", .json_key = "to_decide", .title = "to decide", .words = true},
     {.id = Out::intercept_deviation_percent, .name = "intercept_deviation_percent", .unit = "%", .decimals = decimals::percent,
      .value = [](const GuyView& v) { return Value::of(v.guy.intercept_tension.deviation); },
      .shown = both, .group = "intercept_tension", .json_key = "deviation_percent", .title = "icpt dev %", .width = 6},
@@ -287,6 +326,9 @@ constexpr OutputColumn output_columns[out_count] = {
     {.id = Out::intercept_check_reason, .name = "intercept_check_reason", .unit = "", .decimals = 0,
      .value = [](const GuyView& v) { return Value::words_of(check_reason(v.guy.intercept_tension)); },
      .shown = both, .group = "intercept_tension", .json_key = "check_reason", .words = true},
+    {.id = Out::intercept_worksheet_tension_lb, .name = "intercept_worksheet_tension_lb", .unit = "lb", .decimals = decimals::pounds,
+     .value = [](const GuyView& v) { return Value::of(v.guy.intercept_tension.worksheet); },
+     .shown = both, .group = "intercept_tension", .json_key = "worksheet_lb", .title = "worksheet lb", .quantity = Quantity::force},
     {.id = Out::pulse_period_s, .name = "pulse_period_s", .unit = "s", .decimals = decimals::seconds,
      .value = [](const GuyView& v) { return Value::of(v.guy.mean.pulse_period); },
      .shown = in_csv},
@@ -302,6 +344,21 @@ constexpr OutputColumn output_columns[out_count] = {
     {.id = Out::pulse_tension_lb, .name = "pulse_tension_lb", .unit = "lb", .decimals = decimals::pounds,
      .value = [](const GuyView& v) { return Value::of(v.guy.pulse_tension.pounds); },
      .shown = both, .group = "pulse_tension", .json_key = "pounds", .title = "pulse lb", .width = 8, .quantity = Quantity::force},
+    {.id = Out::pulse_tension_tower_lb, .name = "pulse_tension_tower_lb", .unit = "lb", .decimals = decimals::pounds,
+     .value = [](const GuyView& v) { return Value::of(v.guy.pulse_tension.tower); },
+     .shown = both, .group = "pulse_tension", .json_key = "tower_lb", .title = "tower lb", .quantity = Quantity::force},
+    {.id = Out::pulse_tension_average_lb, .name = "pulse_tension_average_lb", .unit = "lb", .decimals = decimals::pounds,
+     .value = [](const GuyView& v) { return Value::of(v.guy.pulse_tension.average); },
+     .shown = both, .group = "pulse_tension", .json_key = "average_lb", .title = "average lb", .quantity = Quantity::force},
+    {.id = Out::pulse_tension_low_lb, .name = "pulse_tension_low_lb", .unit = "lb", .decimals = decimals::pounds,
+     .value = [](const GuyView& v) { return Value::of(v.guy.pulse_tension.low); },
+     .shown = both, .group = "pulse_tension", .json_key = "low_lb", .title = "low lb", .quantity = Quantity::force},
+    {.id = Out::pulse_tension_high_lb, .name = "pulse_tension_high_lb", .unit = "lb", .decimals = decimals::pounds,
+     .value = [](const GuyView& v) { return Value::of(v.guy.pulse_tension.high); },
+     .shown = both, .group = "pulse_tension", .json_key = "high_lb", .title = "high lb", .quantity = Quantity::force},
+    {.id = Out::pulse_range_lb, .name = "pulse_range_lb", .unit = "lb", .decimals = 0,
+     .value = [](const GuyView& v) { return range_of(v, v.guy.pulse_tension); },
+     .shown = 0, .title = "range lb", .width = 15, .quantity = Quantity::force},
     {.id = Out::pulse_percent, .name = "pulse_percent", .unit = "%", .decimals = decimals::percent,
      .value = [](const GuyView& v) { return Value::of(v.guy.pulse_tension.percent); },
      .shown = both, .group = "pulse_tension", .json_key = "percent", .title = "% BS", .width = 5},
@@ -309,6 +366,9 @@ constexpr OutputColumn output_columns[out_count] = {
      .value = [](const GuyView& v) { return Value::words_of(verdict_text(v.guy.pulse_tension.verdict)); },
      .shown = both, .group = "pulse_tension", .json_key = "verdict", .title = "verdict", .words = true, .width = 7,
      .verdict = [](const Guy& g) { return g.pulse_tension.verdict; }},
+    {.id = Out::pulse_to_decide, .name = "pulse_to_decide", .unit = "", .decimals = 0,
+     .value = [](const GuyView& v) { return to_decide(v, v.guy.pulse_tension); },
+     .shown = both, .group = "pulse_tension", .json_key = "to_decide", .title = "to decide", .words = true},
     {.id = Out::pulse_deviation_percent, .name = "pulse_deviation_percent", .unit = "%", .decimals = decimals::percent,
      .value = [](const GuyView& v) { return Value::of(v.guy.pulse_tension.deviation); },
      .shown = both, .group = "pulse_tension", .json_key = "deviation_percent", .title = "pulse dev %", .width = 6},
@@ -319,12 +379,18 @@ constexpr OutputColumn output_columns[out_count] = {
     {.id = Out::pulse_check_reason, .name = "pulse_check_reason", .unit = "", .decimals = 0,
      .value = [](const GuyView& v) { return Value::words_of(check_reason(v.guy.pulse_tension)); },
      .shown = both, .group = "pulse_tension", .json_key = "check_reason", .words = true},
+    {.id = Out::pulse_worksheet_tension_lb, .name = "pulse_worksheet_tension_lb", .unit = "lb", .decimals = decimals::pounds,
+     .value = [](const GuyView& v) { return Value::of(v.guy.pulse_tension.worksheet); },
+     .shown = both, .group = "pulse_tension", .json_key = "worksheet_lb", .title = "worksheet lb", .quantity = Quantity::force},
     {.id = Out::methods_differ_percent, .name = "methods_differ_percent", .unit = "%", .decimals = decimals::percent,
      .value = [](const GuyView& v) { return Value::of(v.guy.methods_differ); },
      .shown = both, .title = "differ %", .width = 5},
     {.id = Out::check, .name = "check", .unit = "", .decimals = 0,
      .value = [](const GuyView& v) { return Value::words_of(check_text(v.guy)); },
      .shown = both, .title = "check", .words = true},
+    {.id = Out::tension_at, .name = "tension_at", .unit = "", .decimals = 0,
+     .value = [](const GuyView& v) { return Value::words_of(tension_at_name(v.site.settings.tension_at)); },
+     .shown = both, .title = "judged at", .words = true},
     {.id = Out::level_intercept_spread_percent, .name = "level_intercept_spread_percent", .unit = "%", .decimals = decimals::percent,
      .value = [](const GuyView& v) { return level_spread_of(v, &Level::intercept_spread); },
      .shown = in_csv},
@@ -406,13 +472,34 @@ constexpr OutputColumn output_columns[out_count] = {
      .shown = both, .group = "expected", .json_key = "pulses", .title = "pulses", .width = 6},
     {.id = Out::expected_time_10_returns_s, .name = "expected_time_10_returns_s", .unit = "s", .decimals = decimals::stopwatch,
      .value = [](const GuyView& v) { return Value::of(v.guy.expected.returns_time); },
-     .shown = both, .group = "expected", .json_key = "time_10_returns_s", .title = "10 returns s", .width = 6},
+     .shown = both, .group = "expected", .json_key = "time_10_returns_s", .title = "10 returns s", .width = 6, .own_decimals = true},
+    {.id = Out::expected_time_10_returns_at_allowed_low_s, .name = "expected_time_10_returns_at_allowed_low_s", .unit = "s", .decimals = decimals::stopwatch,
+     .value = [](const GuyView& v) { return Value::of(v.guy.expected.returns_low); },
+     .shown = both, .group = "expected", .json_key = "time_10_returns_at_allowed_low_s", .title = "at low s", .own_decimals = true},
+    {.id = Out::expected_time_10_returns_at_allowed_high_s, .name = "expected_time_10_returns_at_allowed_high_s", .unit = "s", .decimals = decimals::stopwatch,
+     .value = [](const GuyView& v) { return Value::of(v.guy.expected.returns_high); },
+     .shown = both, .group = "expected", .json_key = "time_10_returns_at_allowed_high_s", .title = "at high s", .own_decimals = true},
     {.id = Out::expected_intercept_distance_ft, .name = "expected_intercept_distance_ft", .unit = "ft", .decimals = decimals::feet,
      .value = [](const GuyView& v) { return Value::of(v.guy.expected.intercept_distance); },
-     .shown = both, .group = "expected", .json_key = "intercept_distance_ft", .title = "icpt ft", .width = 8, .quantity = Quantity::length},
+     .shown = both, .group = "expected", .json_key = "intercept_distance_ft", .title = "icpt ft", .width = 8, .own_decimals = true, .quantity = Quantity::length},
+    {.id = Out::expected_intercept_distance_at_allowed_low_ft, .name = "expected_intercept_distance_at_allowed_low_ft", .unit = "ft", .decimals = decimals::feet,
+     .value = [](const GuyView& v) { return Value::of(v.guy.expected.distance_low); },
+     .shown = both, .group = "expected", .json_key = "intercept_distance_at_allowed_low_ft", .title = "at low ft", .own_decimals = true, .quantity = Quantity::length},
+    {.id = Out::expected_intercept_distance_at_allowed_high_ft, .name = "expected_intercept_distance_at_allowed_high_ft", .unit = "ft", .decimals = decimals::feet,
+     .value = [](const GuyView& v) { return Value::of(v.guy.expected.distance_high); },
+     .shown = both, .group = "expected", .json_key = "intercept_distance_at_allowed_high_ft", .title = "at high ft", .own_decimals = true, .quantity = Quantity::length},
     {.id = Out::expected_intercept_angle_deg, .name = "expected_intercept_angle_deg", .unit = "deg", .decimals = decimals::degrees,
      .value = [](const GuyView& v) { return Value::of(v.guy.expected.intercept_angle); },
-     .shown = both, .group = "expected", .json_key = "intercept_angle_deg", .title = "icpt deg", .width = 5},
+     .shown = both, .group = "expected", .json_key = "intercept_angle_deg", .title = "icpt deg", .width = 5, .own_decimals = true},
+    {.id = Out::expected_intercept_angle_at_allowed_low_deg, .name = "expected_intercept_angle_at_allowed_low_deg", .unit = "deg", .decimals = decimals::degrees,
+     .value = [](const GuyView& v) { return Value::of(v.guy.expected.angle_low); },
+     .shown = both, .group = "expected", .json_key = "intercept_angle_at_allowed_low_deg", .title = "at low deg", .own_decimals = true},
+    {.id = Out::expected_intercept_angle_at_allowed_high_deg, .name = "expected_intercept_angle_at_allowed_high_deg", .unit = "deg", .decimals = decimals::degrees,
+     .value = [](const GuyView& v) { return Value::of(v.guy.expected.angle_high); },
+     .shown = both, .group = "expected", .json_key = "intercept_angle_at_allowed_high_deg", .title = "at high deg", .own_decimals = true},
+    {.id = Out::expected_finer_than_instrument, .name = "expected_finer_than_instrument", .unit = "", .decimals = 0,
+     .value = [](const GuyView& v) { return Value::words_of(v.guy.expected.finer_than_instrument); },
+     .shown = both, .group = "expected", .json_key = "finer_than_instrument", .title = "finer than instrument", .words = true},
     {.id = Out::level, .name = "level", .unit = "", .decimals = 0,
      .value = [](const GuyView& v) {
          // null in JSON when the file names no level.
@@ -523,7 +610,8 @@ std::string cell_text(const OutputColumn& c, const Value& v)
 {
     switch (v.kind) {
     case Value::field:
-        return v.number.kind == Field::number ? fixed(v.number.value, c.decimals) : v.number.text();
+        return v.number.kind == Field::number ? fixed(v.number.value, c.own_decimals ? v.number.places : c.decimals)
+                                              : v.number.text();
     case Value::text:
     case Value::label:
         break;
@@ -560,7 +648,10 @@ std::string null_reason(const Field& f)
 
 std::string null_reason(const Value& v) { return v.kind == Value::field ? null_reason(v.number) : ""; }
 
-std::string json_text(const OutputColumn& c, const Value& v) { return json_text(c.decimals, v); }
+std::string json_text(const OutputColumn& c, const Value& v)
+{
+    return json_text(c.own_decimals && v.kind == Value::field ? v.number.places : c.decimals, v);
+}
 
 std::string json_text(int decimals, const Value& v)
 {
@@ -633,7 +724,10 @@ Value value_in(Value v, Quantity q, Units units, int decimals)
 
 Value value_of(const OutputColumn& c, const GuyView& v)
 {
-    return value_in(c.value(v), c.quantity, v.site.units, c.decimals);
+    Value value = c.value(v);
+    // A metre is a third of a foot: one decimal more tells as much.
+    const int own = value.number.places + (c.quantity == Quantity::length && v.site.units == Units::si ? 1 : 0);
+    return value_in(std::move(value), c.quantity, v.site.units, c.own_decimals ? own : c.decimals);
 }
 
 int measure_decimals(const MeasureColumn& c, Units units)

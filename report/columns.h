@@ -48,23 +48,38 @@ enum class Out {
     intercept_angle_spread_deg,
     intercept_distance_spread_ft,
     intercept_tension_lb,
+    intercept_tension_tower_lb,
+    intercept_tension_average_lb,
+    intercept_tension_low_lb,
+    intercept_tension_high_lb,
+    intercept_range_lb,
     intercept_percent,
     intercept_verdict,
+    intercept_to_decide,
     intercept_deviation_percent,
     intercept_horizontal_lb,
     intercept_check_reason,
+    intercept_worksheet_tension_lb,
     pulse_period_s,
     pulses,
     pulse_period_spread_s,
     pulses_spread,
     pulse_tension_lb,
+    pulse_tension_tower_lb,
+    pulse_tension_average_lb,
+    pulse_tension_low_lb,
+    pulse_tension_high_lb,
+    pulse_range_lb,
     pulse_percent,
     pulse_verdict,
+    pulse_to_decide,
     pulse_deviation_percent,
     pulse_horizontal_lb,
     pulse_check_reason,
+    pulse_worksheet_tension_lb,
     methods_differ_percent,
     check,
+    tension_at,
     level_intercept_spread_percent,
     level_pulse_spread_percent,
     level_intercept_net_pull_lb,
@@ -91,8 +106,15 @@ enum class Out {
     expected_pulse_period_s,
     expected_pulses,
     expected_time_10_returns_s,
+    expected_time_10_returns_at_allowed_low_s,
+    expected_time_10_returns_at_allowed_high_s,
     expected_intercept_distance_ft,
+    expected_intercept_distance_at_allowed_low_ft,
+    expected_intercept_distance_at_allowed_high_ft,
     expected_intercept_angle_deg,
+    expected_intercept_angle_at_allowed_low_deg,
+    expected_intercept_angle_at_allowed_high_deg,
+    expected_finer_than_instrument,
     level,
     intercept_judged_by,
     angle_tension_lb,
@@ -114,7 +136,7 @@ enum class Out {
     pulse_change_percent_of_design,
     rows_left_out,
 };
-constexpr int out_count = 86;
+constexpr int out_count = 108;
 
 // What a column's value is worked out from: the guy, its site and the
 // report's heading.
@@ -152,7 +174,7 @@ struct Value {
     static Value label_of(const std::string& l) { return {label, {}, l}; }
 };
 
-// The formats that show a column.
+// The formats that show a column; a column of neither is in the tables only.
 constexpr unsigned in_csv = 1, in_json = 2;
 
 struct OutputColumn {
@@ -173,6 +195,9 @@ struct OutputColumn {
     char (*mark)(const Guy&) = nullptr;
     // A verdict column: the verdict, for its colour.
     Verdict (*verdict)(const Guy&) = nullptr;
+    // Its numbers are printed with their own decimals (Field::places), as
+    // many as each guy's needs, not with `decimals`.
+    bool own_decimals = false;
     // JSON: writes a value that is more than one value (the readings).
     void (*json)(std::ostream&, const GuyView&) = nullptr;
 

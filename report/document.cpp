@@ -223,20 +223,40 @@ Section readings_section(const Site& site)
     return t;
 }
 
+// "at the anchor", "at the attachment", "on average along the guy".
+std::string place_text(TensionAt at)
+{
+    switch (at) {
+    case TensionAt::tower:
+        return "at the attachment";
+    case TensionAt::average:
+        return "on average along the guy";
+    case TensionAt::anchor:
+        break;
+    }
+    return "at the anchor";
+}
+
 Section tensions_section(const Document& d)
 {
     // Each verdict stands beside what it is judged by: with a band the
     // percent of the breaking strength here, otherwise the deviation from
     // the design tension, against which the methods' difference stands here.
     const bool band = d.site.settings.band;
-    Section t = guy_section(d, "Tensions", "Tensions at the anchor, from the mean of the readings",
+    const TensionAt at = d.site.settings.tension_at;
+    const Out intercept = at == TensionAt::anchor  ? Out::intercept_tension_lb
+                          : at == TensionAt::tower ? Out::intercept_tension_tower_lb
+                                                   : Out::intercept_tension_average_lb;
+    const Out pulse = at == TensionAt::anchor  ? Out::pulse_tension_lb
+                      : at == TensionAt::tower ? Out::pulse_tension_tower_lb
+                                               : Out::pulse_tension_average_lb;
+    Section t = guy_section(d, "Tensions",
+                            "Tensions " + place_text(at) + " by the exact catenary, from the mean of the readings",
                             band ? std::vector<Out>{Out::guy, Out::intercept_angle_deg, Out::intercept_distance_ft,
-                                                    Out::intercept_tension_lb, Out::intercept_percent,
-                                                    Out::intercept_verdict, Out::pulse_tension_lb,
+                                                    intercept, Out::intercept_percent, Out::intercept_verdict, pulse,
                                                     Out::pulse_percent, Out::pulse_verdict}
                                  : std::vector<Out>{Out::guy, Out::intercept_angle_deg, Out::intercept_distance_ft,
-                                                    Out::intercept_tension_lb, Out::intercept_percent,
-                                                    Out::pulse_tension_lb, Out::pulse_percent,
+                                                    intercept, Out::intercept_percent, pulse, Out::pulse_percent,
                                                     Out::methods_differ_percent});
     t.notes.push_back(": the mean of the readings, = derived from it");
     t.notes.push_back("% BS: percent of the breaking strength");
@@ -246,6 +266,45 @@ Section tensions_section(const Document& d)
         if (g.readings > 0)
             if (const std::string why = why_not_judged(g); !why.empty())
                 t.notes.push_back(g.label + ": not judged: " + why);
+    for (const Guy& g : d.site.guys)
+        for (const auto& [method, tension] : {std::pair{"intercept", &g.intercept_tension},
+                                              std::pair{"pulse", &g.pulse_tension}})
+            if (tension->refusal != CatenaryRefusal::none)
+                t.notes.push_back(g.label + ": no " + method + " tension: " + refusal_text(tension->refusal));
+    for (const Problem& p : d.site.dropped)
+        t.notes.push_back(p.guy + ": line " + std::to_string(p.line) + ": " + p.column + ": " + p.reason);
+    if (d.site.dropped_count > static_cast<long long>(d.site.dropped.size()))
+        t.notes.push_back(std::to_string(d.site.dropped_count - static_cast<long long>(d.site.dropped.size())) +
+                          " more readings left out of their rows are not shown");
+    return t;
+}
+
+// The interval of each tension judged and its verdict.
+Section intervals_section(const Document& d)
+{
+    Section t = guy_section(d, "Intervals", "Intervals of the tensions judged, " + place_text(d.site.settings.tension_at),
+                            {Out::guy, Out::intercept_range_lb, Out::intercept_verdict, Out::pulse_range_lb,
+                             Out::pulse_verdict});
+    t.notes.push_back("range: from the readings' resolution and spread, k = 2 (about 95 %)");
+    t.notes.push_back("UNSURE: the range crosses an edge of the band; read finer, as the verdicts say");
+    return t;
+}
+
+// One method's tension along the guy, and the worksheet's formula beside it.
+Section along_section(const Document& d, const char* method)
+{
+    const bool pulse = method[0] == 'p';
+    Section t = guy_section(d, pulse ? "Pulse along" : "Intercept along",
+                            std::string(pulse ? "Pulse" : "Intercept") +
+                                " tensions along the guy, and the worksheet's formula",
+                            pulse ? std::vector<Out>{Out::guy, Out::pulse_tension_lb, Out::pulse_tension_tower_lb,
+                                                     Out::pulse_tension_average_lb, Out::pulse_worksheet_tension_lb}
+                                  : std::vector<Out>{Out::guy, Out::intercept_tension_lb,
+                                                     Out::intercept_tension_tower_lb,
+                                                     Out::intercept_tension_average_lb,
+                                                     Out::intercept_worksheet_tension_lb});
+    t.notes.push_back("at the anchor; tower: at the attachment; average: along the arc, by length");
+    t.notes.push_back("worksheet: the worksheet's formula at the anchor, a cross-check");
     return t;
 }
 
@@ -376,13 +435,29 @@ Section expected_section(const Document& d)
 {
     Section t = guy_section(d, "Expected", "Expected readings at the design tension at the readings' temperature",
                             {Out::guy, Out::target_lb, Out::expected_pulses, Out::expected_pulse_period_s,
-                             Out::expected_time_10_returns_s, Out::expected_intercept_distance_ft,
-                             Out::expected_intercept_angle_deg});
+                             Out::expected_time_10_returns_at_allowed_low_s, Out::expected_time_10_returns_s,
+                             Out::expected_time_10_returns_at_allowed_high_s});
     t.notes.push_back("10 returns s: the stopwatch time of ten returns of the pulse");
+    t.notes.push_back("at low, at high: the reading at the allowed band's low and high tension,");
+    t.notes.push_back("  each to as many decimals as tell the two apart");
     for (const Guy& g : d.site.guys)
         if (g.expected.below_least_intercept)
-            t.notes.push_back(g.label + ": no intercept gives the target; even a sight line at "
-                                        "the anchor's level shows more");
+            t.notes.push_back(g.label + ": no catenary of this guy holds the target; every one holds more");
+    return t;
+}
+
+Section expected_intercepts_section(const Document& d)
+{
+    Section t = guy_section(d, "Expected intercepts", "Expected intercepts at the allowed band's edges and the target",
+                            {Out::guy, Out::expected_intercept_distance_at_allowed_low_ft,
+                             Out::expected_intercept_distance_ft, Out::expected_intercept_distance_at_allowed_high_ft,
+                             Out::expected_intercept_angle_at_allowed_low_deg, Out::expected_intercept_angle_deg,
+                             Out::expected_intercept_angle_at_allowed_high_deg});
+    for (const Guy& g : d.site.guys)
+        if (!g.expected.finer_than_instrument.empty())
+            t.notes.push_back(g.label + ": the band's edges are finer than an instrument reads (angle finder 0.1 "
+                                        "deg, sight bar 0.01 ft, stopwatch 0.2 s): " +
+                              g.expected.finer_than_instrument);
     return t;
 }
 
@@ -453,7 +528,9 @@ std::vector<Section> sections_of(const Document& d, const RefusedOf& of)
     const Site& site = d.site;
     if (site.guys.empty())
         return {};
-    std::vector<Section> sections = {guys_section(d), readings_section(site), tensions_section(d)};
+    std::vector<Section> sections = {guys_section(d),           readings_section(site),
+                                     tensions_section(d),       intervals_section(d),
+                                     along_section(d, "intercept"), along_section(d, "pulse")};
     if (std::any_of(site.guys.begin(), site.guys.end(), has_both_intercepts))
         sections.push_back(both_intercepts_section(d));
     sections.push_back(design_section(d));
@@ -461,6 +538,7 @@ std::vector<Section> sections_of(const Document& d, const RefusedOf& of)
     sections.push_back(levels_section(d));
     sections.push_back(balance_section(d));
     sections.push_back(expected_section(d));
+    sections.push_back(expected_intercepts_section(d));
     if (std::any_of(site.guys.begin(), site.guys.end(), unusable))
         sections.push_back(unusable_section(d, of));
     if (d.heading.since != nullptr)
@@ -530,11 +608,33 @@ std::vector<Assumption> assumptions_of(const Site& site)
          column_name_in(Column::design_percent, units) + ", and " +
          column_name_in(Column::design_temperature_f, units) + ".");
     line("Temperature: T(t) = T_design - E_eq A (a_guy - a_tower sin^2 theta) (t - t_design), theta the "
-         "guy angle, E_eq = E / (1 + (w D)^2 E A / (12 T^3)) for the guy's sag (Ernst), integrated from "
-         "the design temperature; the tower's steel a = " +
+         "guy angle, E_eq = E / (1 + (w D)^2 E A / (12 T^3)) for the guy's sag (Ernst), T the mean tension "
+         "along the guy, integrated from the design temperature; the tower's steel a = " +
          millionths(units == Units::si ? per_f_to_per_c(steel_tower_expansion_per_f) : steel_tower_expansion_per_f) +
-         " " + per_degree(units) + ".");
-    line("Horizontal components: from the anchor tension, the guy's weight taken at mid-span.");
+         " " + per_degree(units) + " (" + steel_tower_expansion_source + ").");
+    line("Tensions: by the exact catenary through the anchor and the attachment, from the tangent at the anchor "
+         "(the intercept angle or distance) or from the round trip of a pulse, 2 integral ds / c, c = sqrt(T g / w), "
+         "g = " + plain_number(standard_gravity_ft_s2) + " ft/s\u00b2; " +
+         column_name_in(Column::anchor_distance_ft, units) + " and " + column_name_in(Column::guy_height_ft, units) +
+         " as measured. " + output_column_in(Out::intercept_tension_lb, units).name + " and " +
+         output_column_in(Out::pulse_tension_lb, units).name + " are at the anchor; _tower at the attachment, "
+         "_average along the arc by length; the horizontal component is the same all along the guy.");
+    line("Judged " + place_text(s.tension_at) + " (--tension-at), against the design tension taken at the same "
+         "place; _low and _high are the interval of the tension judged.");
+    line("Resolution of each reading: the file's " +
+         column_name_in(Column::intercept_angle_resolution_deg, units) + ", " +
+         column_name_in(Column::intercept_distance_resolution_ft, units) + ", " +
+         column_name_in(Column::pulse_period_resolution_s, units) + " and " +
+         column_name_in(Column::pulses_resolution, units) +
+         ", else half a unit of its last written decimal (44.6 is 0.05 deg, 8 pulses 0.5), the anchor distance "
+         "and the height by theirs too; a pulse period " + fixed(s.stopwatch_s, 2) +
+         " s unless given (--stopwatch-s; 0.2 s: " + stopwatch_source + ").");
+    line("Interval: the resolution as a rectangular distribution (type B) and, with several readings, the "
+         "standard error of their mean (type A), combined as the GUM does, expanded by k = 2 (about 95 %) and "
+         "carried through the exact catenary.");
+    line("Verdict by ISO 14253-1: ok only when the whole interval lies within the allowed band, HIGH or LOW only "
+         "when it lies wholly outside it, UNSURE when it reaches across an edge, with the finer reading that "
+         "would decide it.");
     bool used[wire_type_count + 1] = {};
     for (const Guy& g : site.guys)
         if (g.wire && (g.design.correction == Correction::made || g.design.correction == Correction::slack) &&
@@ -546,7 +646,8 @@ std::vector<Assumption> assumptions_of(const Site& site)
             Guy g;
             g.wire = n;
             line("wire " + std::to_string(n) + " " + guy_type_of(g) + ": " + constants_text(w.values, units) + " (" +
-                 w.source + ").");
+                 w.source + "): E " + w.modulus_source + "; A " + w.area_source + "; a " + w.expansion_source +
+                 ".");
         }
     const std::string names = column_name_in(Column::modulus_ksi, units) + ", " +
                               column_name_in(Column::area_in2, units) + " and " +
@@ -580,12 +681,13 @@ std::vector<Assumption> assumptions_of(const Site& site)
         }
     if (any)
         line("No temperature given for " + untimed + ": the design tension as specified.");
-    charts("Tensions at the anchor from the mean of each guy's readings: by the tangent intercept, the guy's "
-           "weight half way out and moments about the attachment; by the pulses, the mean tension along the "
-           "chord, W L n\u00b2 / (" +
-           plain_number(pulse_divisor) + " t\u00b2) (" + plain_number(pulse_divisor) + " = g / 4, g = " +
-           plain_number(worksheet_gravity_ft_s2) + " ft/s\u00b2), less half the weight's component along it. "
-           "Expected readings for the design tension, with a pulse period of " +
+    line(std::string("The worksheet's formulas, at the anchor, in ") + output_column_in(Out::intercept_worksheet_tension_lb, units).name +
+         " and " + output_column_in(Out::pulse_worksheet_tension_lb, units).name + " as a cross-check: by the tangent "
+         "intercept, the guy's weight half way out and moments about the attachment; by the pulses, the mean tension "
+         "along the chord, W L n\u00b2 / (" + plain_number(pulse_divisor) + " t\u00b2), g = " +
+         plain_number(worksheet_gravity_ft_s2) + " ft/s\u00b2, less half the weight's component along it.");
+    charts("Marks: each tension judged, " + place_text(s.tension_at) + ", from the mean of the guy's readings by the "
+           "exact catenary; its bar the interval. Expected readings for the design tension, with a pulse period of " +
            fixed(s.period, decimals::seconds) + " s where the readings give none.");
     return lines;
 }
@@ -602,13 +704,15 @@ DocColumn doc_column(const OutputColumn& c)
             .width = c.width,
             // A label is cut; the report's own words, too long, are listed.
             .cut = c.id == Out::guy || c.id == Out::level,
-            .listed = c.words && c.id != Out::guy && c.id != Out::level};
+            .listed = c.words && c.id != Out::guy && c.id != Out::level,
+            .own_decimals = c.own_decimals};
 }
 
 std::string cell_text(const DocColumn& c, const Value& v)
 {
     if (v.kind == Value::field)
-        return v.number.kind == Field::number ? fixed(v.number.value, c.decimals) : v.number.text();
+        return v.number.kind == Field::number ? fixed(v.number.value, c.own_decimals ? v.number.places : c.decimals)
+                                              : v.number.text();
     return v.words;
 }
 
@@ -664,7 +768,7 @@ const char* Document::verdicts_title() const
 {
     const bool band = site.settings.band;
     if (outside_)
-        return band ? "Outside the band, or to check:" : "Outside the tolerance, or to check:";
+        return band ? "Outside the band, unsure, or to check:" : "Outside the tolerance, unsure, or to check:";
     if (judged_ == 0)
         return "No tension to judge.";
     return band ? "Every tension with a verdict is within the band."
@@ -679,7 +783,8 @@ std::string Document::outside_methods(const Guy& g) const
     const bool band = site.settings.band;
     std::string methods;
     const auto judge = [&](const char* method, const Tension& t) {
-        if (t.verdict != Verdict::low && t.verdict != Verdict::high && t.verdict != Verdict::check)
+        if (t.verdict != Verdict::low && t.verdict != Verdict::high && t.verdict != Verdict::check &&
+            t.verdict != Verdict::unsure)
             return;
         const Field& shown = band || !t.deviation.is_number() ? t.percent : t.deviation;
         const std::string sign = !band && shown.is_number() && shown.value > 0 ? "+" : "";
@@ -688,6 +793,8 @@ std::string Document::outside_methods(const Guy& g) const
                    verdict_text(t.verdict);
         if (const std::string why = check_reason(t); !why.empty())
             methods += " (" + why + ")";
+        if (t.verdict == Verdict::unsure)
+            methods += " (" + decider_text(t.decider, site.units) + ")";
     };
     judge("intercept", g.intercept_tension);
     judge("pulse", g.pulse_tension);

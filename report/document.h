@@ -57,6 +57,8 @@ struct DocColumn {
     // table, the cell naming its note (`listed`).
     bool cut = false;
     bool listed = false;
+    // Its numbers have their own decimals (Field::places), not `decimals`.
+    bool own_decimals = false;
 };
 
 // One value of a section's table.

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <span>
 #include <sstream>
@@ -67,6 +68,8 @@ p,li{overflow-wrap:anywhere}
 .chart .design{stroke:#1b7a1b;stroke-width:1.5;stroke-dasharray:6 3}
 .chart .ok{fill:#1f5fa8}
 .chart .outside{fill:#c0392b}
+.chart .unsure{fill:#d68910}
+.chart .error-bar line{stroke:#333;stroke-width:1.2}
 .chart .previous{fill:none;stroke:#555;stroke-width:1.5}
 .chart .moved-line{stroke:#999;stroke-width:1}
 .legend{display:flex;flex-wrap:wrap;gap:.2em 1.2em;font-size:.9em;margin:.2em 0 .6em;padding:0;list-style:none}
@@ -77,6 +80,7 @@ th,td{padding:.15em .45em;border-bottom:1px solid #ccc;text-align:right;white-sp
 th{background:#eee;font-weight:600}
 td.words,th.words{text-align:left}
 td.low,td.high,td.check,td.moved{color:#a01f12;font-weight:700}
+td.unsure{color:#8a5200;font-weight:700}
 .note{font-size:.9em;color:#333}
 .refused li{font-family:monospace;font-size:.9em}
 @page{margin:14mm 12mm 16mm;@bottom-center{content:"Page " counter(page) " of " counter(pages);font:9pt sans-serif;color:#333}}
@@ -149,6 +153,11 @@ std::string shape(double x, double y, Verdict v)
         s << "<rect class=\"outside\" x=\"" << coordinate(x - r * 0.8) << "\" y=\"" << coordinate(y - r * 0.8)
           << "\" width=\"" << coordinate(r * 1.6) << "\" height=\"" << coordinate(r * 1.6) << "\"/>";
         break;
+    case Verdict::unsure:
+        s << "<path class=\"unsure\" d=\"M" << coordinate(x) << ' ' << coordinate(y - r) << " L"
+          << coordinate(x + r) << ' ' << coordinate(y) << " L" << coordinate(x) << ' ' << coordinate(y + r)
+          << " L" << coordinate(x - r) << ' ' << coordinate(y) << " Z\"/>";
+        break;
     case Verdict::ok:
     case Verdict::none:
         s << "<circle class=\"ok\" cx=\"" << coordinate(x) << "\" cy=\"" << coordinate(y) << "\" r=\""
@@ -170,6 +179,18 @@ std::string verdict_class(Verdict v)
 
 constexpr double slot = 84, left = 52, right_margin = 10;
 
+// A tension's interval in percent of the guy's design tension, as printed;
+// its upper end infinite when the readings allow any tension above.
+std::optional<std::pair<double, double>> error_bar(const Guy& g, const Tension& t)
+{
+    const std::optional<double> design = design_tension_of(g);
+    if (!design || *design <= 0 || !t.low.is_number())
+        return std::nullopt;
+    const double high = t.high.is_number() ? rounded(t.high.value / *design * 100, 1)
+                                           : std::numeric_limits<double>::infinity();
+    return std::pair{rounded(t.low.value / *design * 100, 1), high};
+}
+
 void write_chart(std::ostream& out, const Site& site, const Level& level, const Since* since)
 {
     // The range: the band, the design line, every mark and every earlier one.
@@ -189,6 +210,11 @@ void write_chart(std::ostream& out, const Site& site, const Level& level, const 
                              Out::previous_intercept_percent_of_design,
                              Out::previous_pulse_percent_of_design})
             take(chart_value(id, v));
+        for (const Tension* t : {&g.intercept_tension, &g.pulse_tension})
+            if (const auto bar = error_bar(g, *t)) {
+                take(bar->first);
+                take(std::min(bar->second, 400.0));
+            }
     }
     Scale s;
     s.step = nice_step((high - low) * 1.1);
@@ -261,6 +287,21 @@ void write_chart(std::ostream& out, const Site& site, const Level& level, const 
                     << coordinate(s.y(q)) << "\" cx=\"" << coordinate(m.x) << "\" cy=\"" << coordinate(s.y(q))
                     << "\" r=\"6\"><title>" << label << ' ' << m.method << " then " << before
                     << " % of design</title></circle>\n";
+            if (has_now)
+                if (const auto bar = error_bar(g, m.tension)) {
+                    // An open upper end runs to the top of the chart.
+                    const double y_low = s.y(bar->first), y_high = s.y(std::min(bar->second, s.high));
+                    out << "<g class=\"error-bar\" data-guy=\"" << label << "\" data-method=\"" << m.method
+                        << "\" data-low=\"" << fixed(bar->first, 1) << "\" data-high=\""
+                        << (std::isfinite(bar->second) ? fixed(bar->second, 1) : std::string("inf"))
+                        << "\" data-y-low=\"" << coordinate(y_low) << "\" data-y-high=\"" << coordinate(y_high)
+                        << "\"><line x1=\"" << coordinate(m.x) << "\" x2=\"" << coordinate(m.x) << "\" y1=\""
+                        << coordinate(y_low) << "\" y2=\"" << coordinate(y_high) << "\"/>";
+                    for (const double y : {y_low, y_high})
+                        out << "<line x1=\"" << coordinate(m.x - 4) << "\" x2=\"" << coordinate(m.x + 4)
+                            << "\" y1=\"" << coordinate(y) << "\" y2=\"" << coordinate(y) << "\"/>";
+                    out << "</g>\n";
+                }
             if (has_now) {
                 const std::string verdict = verdict_class(m.tension.verdict);
                 out << "<g class=\"mark " << verdict << "\" data-guy=\"" << label << "\" data-method=\""
@@ -292,6 +333,8 @@ constexpr const char* legend = R"(<ul class="legend">
 <li><svg width="14" height="14" viewBox="0 0 14 14"><circle cx="7" cy="7" r="5" fill="#1f5fa8"/></svg> within the band</li>
 <li><svg width="14" height="14" viewBox="0 0 14 14"><path d="M7 1 L13 12 L1 12 Z" fill="#c0392b"/></svg> above the band</li>
 <li><svg width="14" height="14" viewBox="0 0 14 14"><path d="M7 13 L13 2 L1 2 Z" fill="#c0392b"/></svg> below the band</li>
+<li><svg width="14" height="14" viewBox="0 0 14 14"><path d="M7 1 L13 7 L7 13 L1 7 Z" fill="#d68910"/></svg> UNSURE: the interval reaches across an edge of the band</li>
+<li><svg width="14" height="14" viewBox="0 0 14 14"><line x1="7" x2="7" y1="1" y2="13" stroke="#333" stroke-width="1.2"/><line x1="4" x2="10" y1="1" y2="1" stroke="#333" stroke-width="1.2"/><line x1="4" x2="10" y1="13" y2="13" stroke="#333" stroke-width="1.2"/></svg> the tension's interval</li>
 <li><svg width="14" height="14" viewBox="0 0 14 14"><rect x="2" y="2" width="10" height="10" fill="#c0392b"/></svg> CHECK: a negative tension</li>
 <li><svg width="14" height="14" viewBox="0 0 14 14"><circle cx="7" cy="7" r="5" fill="none" stroke="#555" stroke-width="1.5"/></svg> previous inspection</li>
 <li><svg width="22" height="14" viewBox="0 0 22 14"><rect x="0" y="2" width="22" height="10" fill="#d6ecd2"/><line x1="0" x2="22" y1="7" y2="7" stroke="#1b7a1b" stroke-width="1.5" stroke-dasharray="6 3"/></svg> band, and the design tension (100 %)</li>
@@ -335,8 +378,9 @@ void write_level_tables(std::ostream& out, const Document& d, const std::vector<
                     d.guy_section("Tensions", "", guys,
                                   {Out::guy, Out::wire, Out::breaking_strength_lb,
                                    Out::design_tension_at_temperature_lb, Out::intercept_tension_lb,
-                                   Out::intercept_percent_of_design, Out::intercept_verdict, Out::pulse_tension_lb,
-                                   Out::pulse_percent_of_design, Out::pulse_verdict}),
+                                   Out::intercept_range_lb, Out::intercept_percent_of_design, Out::intercept_verdict,
+                                   Out::pulse_tension_lb, Out::pulse_range_lb, Out::pulse_percent_of_design,
+                                   Out::pulse_verdict}),
                     "tensions");
     if (d.heading.since != nullptr)
         write_guy_table(out,

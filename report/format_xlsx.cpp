@@ -77,7 +77,7 @@ std::string header_of(const DocColumn& c)
 bool is_flagged(const Cell& cell)
 {
     return cell.moved || (cell.verdict && (*cell.verdict == Verdict::low || *cell.verdict == Verdict::high ||
-                                           *cell.verdict == Verdict::check));
+                                           *cell.verdict == Verdict::check || *cell.verdict == Verdict::unsure));
 }
 
 void write_section(Workbook& w, const Section& s)
@@ -98,9 +98,10 @@ void write_section(Workbook& w, const Section& s)
             const Cell& cell = cells[i];
             const auto col = static_cast<lxw_col_t>(i);
             const bool flag = is_flagged(cell);
+            const int places = c.own_decimals ? cell.value.number.places : c.decimals;
             if (cell.value.kind == Value::field && cell.value.number.is_number())
-                w.check(worksheet_write_number(sheet, row, col, rounded(cell.value.number.value, c.decimals),
-                                       w.number_format(c.decimals, flag)), "sheet " + s.name);
+                w.check(worksheet_write_number(sheet, row, col, rounded(cell.value.number.value, places),
+                                       w.number_format(places, flag)), "sheet " + s.name);
             else if (const std::string text = cell_text(c, cell.value); !text.empty())
                 w.check(worksheet_write_string(sheet, row, col, cell_string(text).c_str(), flag ? w.flag : nullptr), "sheet " + s.name);
         }

@@ -88,6 +88,24 @@ Result<> take_period(Options& o, const std::string& text)
     return {};
 }
 
+Result<> take_tension_at(Options& o, const std::string& text)
+{
+    const std::optional<TensionAt> at = tension_at_of(text);
+    if (!at)
+        return Refusal{"--tension-at takes anchor, tower or average, not \"" + text + "\""};
+    o.settings.tension_at = *at;
+    return {};
+}
+
+Result<> take_stopwatch(Options& o, const std::string& text)
+{
+    double v = 0;
+    if (!parse_decimal(text, v) || !(v >= 0.001 && v <= 10))
+        return Refusal{"--stopwatch-s takes seconds from 0.001 to 10, not \"" + text + "\""};
+    o.settings.stopwatch_s = v;
+    return {};
+}
+
 Result<> take_judge_by(Options& o, const std::string& text)
 {
     if (text != "angle" && text != "distance")
@@ -219,7 +237,7 @@ const Option options[] = {
      "accept the design tension at the reading's temperature\nplus or minus Q percent of it (default 10); this used\n"
      "to mean P-Q to P+Q percent of the breaking strength",
      "accept a tension within\n.I Q\npercent of the guy's design tension at the temperature of its readings,\n"
-     "either way, ends included (default 10).\nThe deviation is judged as it is printed, to one decimal.\n"
+     "either way, ends included (default 10).\nA tension is ok only when its whole interval lies within it\n(see\n.BR VERDICTS ).\n"
      "Before the design tension was judged,\n.B \\-\\-tolerance\nmeant a band of\n.IR P \\- Q\nto\n.IR P + Q\n"
      "percent of the breaking strength about the target; for that, give\n.B \\-\\-band\nnow.",
      take_tolerance},
@@ -232,7 +250,7 @@ const Option options[] = {
     {"--band", nullptr, "LOW,HIGH",
      "judge by a plain band of percent of the breaking\nstrength instead of the design tension (as 8,15)",
      "judge by a plain band of percent of the breaking strength instead, ends\nincluded, such as 8,15.\n"
-     "A percentage is judged as it is printed, to one decimal.\nNot with\n.BR \\-\\-tolerance .",
+     "A tension is ok only when its whole interval lies within the band.\nNot with\n.BR \\-\\-tolerance .",
      take_band},
     {"--check-limit", nullptr, "P",
      "flag \"CHECK: intercept and pulse differ by N %\" when\nthe two methods differ by more than P percent of their\n"
@@ -259,6 +277,16 @@ const Option options[] = {
      "distance (default) or angle: the intercept value judged\nwhen a guy has both",
      ".B distance\n(the default) or\n.BR angle :\nthe intercept value whose tension is judged when a guy has both.",
      take_judge_by},
+    {"--tension-at", nullptr, "P",
+     "anchor (default), tower or average: where along the guy\nthe tension is judged, and the design tension taken",
+     ".B anchor\n(the default),\n.B tower\nor\n.BR average :\nwhere along the guy the tension is judged: at the "
+     "anchor, at the attachment,\nor on average along the arc.\nThe design tension is taken at the same place.",
+     take_tension_at},
+    {"--stopwatch-s", nullptr, "S",
+     "the resolution of a pulse period timed by hand, for rows\nwithout pulse_period_resolution_s (default 0.2)",
+     "the resolution of a pulse period timed by hand, in seconds either way, for\nrows without\n"
+     ".B pulse_period_resolution_s\n(default 0.2: a person's reaction time to what they see).",
+     take_stopwatch},
     {"--format", nullptr, "F", "{formats}", "{formats}", take_format},
     {"--csv-dialect", nullptr, "D",
      "input (default) or rfc: CSV in the site file's separator,\ndecimal mark, byte order mark and line ends, or in\n"

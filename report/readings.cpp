@@ -2,6 +2,7 @@
 
 #include "characters.h"
 #include "text.h"
+#include "uncertainty.h"
 #include "wire_type.h"
 
 #include <algorithm>
@@ -96,6 +97,18 @@ public:
 
     bool refused() const { return refused_; }
 
+    // What the report's limits of a measured value stand for.
+    static const char* cannot_be(const InputColumn& c)
+    {
+        if (c.number == &Reading::intercept_angle)
+            return "a tangent at the anchor below the horizontal or at the vertical holds no guy";
+        if (c.number == &Reading::intercept_distance)
+            return "an intercept at or above the attachment cannot be";
+        if (c.number == &Reading::pulse_period)
+            return "a pulse period of nothing cannot be";
+        return "a count of no pulses cannot be";
+    }
+
     void label(std::string& guy)
     {
         const std::string* field = field_of(header_, record_, Column::guy);
@@ -133,6 +146,13 @@ public:
         const auto [low, high] = kept_limits(column);
         if (!(kept >= low && kept <= high)) {
             std::string reason = quoted(*field) + " is outside " + accepted_values(column);
+            if (column.drops) {
+                // Below its least, or an angle past either end, it cannot be.
+                const bool cannot = kept < low || column.number == &Reading::intercept_angle;
+                drop(c, reason + (cannot ? std::string("; ") + cannot_be(column) : std::string()) +
+                            "; left out of this row, its other readings kept");
+                return;
+            }
             if (v == 0 && low > 0)
                 reason += "; leave the field empty when it was not measured";
             refuse(c, reason);
@@ -140,6 +160,31 @@ public:
         }
         value = kept;
     }
+
+    // Half a unit of the last decimal of the column's field as written, in
+    // the unit it is kept in; 0 without one.
+    double written_resolution(Column c) const
+    {
+        const InputColumn& column = column_in(input_column(c), header_.units);
+        const std::string* field = field_of(header_, record_, column.column);
+        if (field == nullptr || field->empty())
+            return 0;
+        std::string text = *field;
+        if (header_.separator != ',')
+            std::replace(text.begin(), text.end(), ',', '.');
+        const std::optional<double> half = resolution_of_written(text);
+        return half ? kept_value(column, *half) : 0;
+    }
+
+    // A measured value that cannot be: only it is left out of the row.
+    void drop(Column c, std::string reason)
+    {
+        Problem p{record_.line, column_name(c), std::move(reason)};
+        p.dropped = true;
+        problems_.push_back(std::move(p));
+        dropped_.push_back(c);
+    }
+    bool was_dropped(Column c) const { return std::find(dropped_.begin(), dropped_.end(), c) != dropped_.end(); }
 
     void wire_number(std::optional<int>& wire)
     {
@@ -251,6 +296,7 @@ private:
     std::vector<Problem>& problems_;
     const DecimalMarks& marks_;
     bool refused_ = false;
+    std::vector<Column> dropped_;
 };
 
 std::size_t edit_distance(const std::string& a, const std::string& b)
@@ -815,14 +861,27 @@ std::optional<Reading> read_reading(const Header& header, const CsvRecord& recor
             break;
         }
     }
-    const InputColumn& distance = input_column(Column::intercept_distance_ft);
-    const Column distance_column = column_in(distance, header.units).column;
-    if (r.intercept_distance && r.guy_height && *r.intercept_distance > *r.guy_height)
-        row.refuse(distance_column, value_in(distance, header.units, *r.intercept_distance) +
-                                        " is above the guy height " +
-                                        value_in(distance, header.units, *r.guy_height));
     if (row.refused())
         return std::nullopt;
+    // Pulses are counted in their period: without the one the other is no reading.
+    const bool period_dropped = row.was_dropped(Column::pulse_period_s);
+    const bool pulses_dropped = row.was_dropped(Column::pulses);
+    if (period_dropped || pulses_dropped) {
+        const auto with = [&](Column c, const char* reason) {
+            Problem p{r.line, column_name(c), reason};
+            p.dropped = true;
+            problems.push_back(std::move(p));
+        };
+        if (!period_dropped && r.pulse_period)
+            with(Column::pulse_period_s, "left out with the pulses of this row, which cannot be");
+        if (!pulses_dropped && r.pulses)
+            with(Column::pulses, "left out with the pulse period of this row, which cannot be");
+        r.pulse_period.reset();
+        r.pulses.reset();
+    }
+    r.written = {row.written_resolution(Column::intercept_angle_deg),
+                 row.written_resolution(Column::intercept_distance_ft), row.written_resolution(Column::pulses),
+                 row.written_resolution(Column::anchor_distance_ft), row.written_resolution(Column::guy_height_ft)};
     return r;
 }
 

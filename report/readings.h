@@ -36,6 +36,10 @@ enum class Column {
     modulus_ksi,
     area_in2,
     expansion_per_f,
+    intercept_angle_resolution_deg,
+    intercept_distance_resolution_ft,
+    pulse_period_resolution_s,
+    pulses_resolution,
     anchor_distance_m,
     guy_height_m,
     weight_kg_per_m,
@@ -47,8 +51,9 @@ enum class Column {
     modulus_mpa,
     area_mm2,
     expansion_per_c,
+    intercept_distance_resolution_m,
 };
-constexpr int column_count = 31;
+constexpr int column_count = 36;
 
 // The values that belong to the guy rather than to one of its readings: each
 // reading may give them or leave them empty, and those that give them agree.
@@ -82,6 +87,17 @@ struct Reading : GuyValues {
     Units units = Units::us;  // of the file it came from, for its messages
     std::string level;  // the guy's level, when the file names it
     std::string notes;  // the inspector's words beside the reading
+    // The resolution of each measured value, as the file's columns give it.
+    std::optional<double> intercept_angle_resolution;
+    std::optional<double> intercept_distance_resolution;
+    std::optional<double> pulse_period_resolution;
+    std::optional<double> pulses_resolution;
+    // Half a unit of the last decimal written of each number, in the unit
+    // it is kept in ("44.6" 0.05); 0 where not given.
+    struct Written {
+        double intercept_angle = 0, intercept_distance = 0, pulses = 0;
+        double anchor_distance = 0, guy_height = 0;
+    } written;
 };
 
 // How a column's fields are read.
@@ -122,6 +138,10 @@ struct InputColumn {
     std::string Reading::*text = nullptr;
     // Parse::number without a worksheet row: its accepted values, inclusive.
     double low = 0, high = 0;
+    // A measured value outside its accepted values leaves only itself out
+    // of its row, with its message: a pulse period or count both of them;
+    // the row's other readings stay.
+    bool drops = false;
     // si for a metric column; a column with a metric twin is us (units_of).
     Units units = Units::none;
     // A metric column: what it measures, which turns its value into the unit
@@ -147,14 +167,18 @@ inline constexpr InputColumn input_columns[column_count] = {
      nullptr, &GuyValues::breaking_strength, "instead of the wire's"},
     {Column::weight_lb_per_ft, "weight_lb_per_ft", "lb/ft", Parse::number, Item::guy_wght,
      nullptr, &GuyValues::weight_per_ft, "instead of the wire's"},
-    {Column::intercept_angle_deg, "intercept_angle_deg", "deg", Parse::number, Item::intr_angl,
-     &Reading::intercept_angle, nullptr, ""},
-    {Column::intercept_distance_ft, "intercept_distance_ft", "ft", Parse::number, Item::intr_dist,
-     &Reading::intercept_distance, nullptr, "not above the guy height"},
-    {Column::pulse_period_s, "pulse_period_s", "s", Parse::number, Item::pulse_tx,
-     &Reading::pulse_period, nullptr, ""},
-    {Column::pulses, "pulses", "", Parse::number, Item::pulses,
-     &Reading::pulses, nullptr, "counted in the pulse period"},
+    {.column = Column::intercept_angle_deg, .name = "intercept_angle_deg", .unit = "deg", .parse = Parse::number,
+     .limit = std::nullopt, .number = &Reading::intercept_angle, .guy_number = nullptr,
+     .help = "of the tangent at the anchor; below the chord", .low = 0, .high = 89.99, .drops = true},
+    {.column = Column::intercept_distance_ft, .name = "intercept_distance_ft", .unit = "ft", .parse = Parse::number,
+     .limit = std::nullopt, .number = &Reading::intercept_distance, .guy_number = nullptr,
+     .help = "down from the attachment; not above the guy height", .low = 0.001, .high = 9999.99, .drops = true},
+    {.column = Column::pulse_period_s, .name = "pulse_period_s", .unit = "s", .parse = Parse::number,
+     .limit = std::nullopt, .number = &Reading::pulse_period, .guy_number = nullptr,
+     .help = "", .low = 0.01, .high = 999.9, .drops = true},
+    {.column = Column::pulses, .name = "pulses", .unit = "", .parse = Parse::number,
+     .limit = std::nullopt, .number = &Reading::pulses, .guy_number = nullptr,
+     .help = "counted in the pulse period", .low = 0.01, .high = 9999.9, .drops = true},
     {Column::level, "level", "", Parse::text, std::nullopt, nullptr, nullptr,
      "the guy's level, such as 2; without it guys of\nabout one height are one level", &Reading::level},
     {Column::notes, "notes", "", Parse::text, std::nullopt, nullptr, nullptr,
@@ -183,6 +207,19 @@ inline constexpr InputColumn input_columns[column_count] = {
     {.column = Column::expansion_per_f, .name = "expansion_per_f", .unit = "1/F", .parse = Parse::number,
      .limit = std::nullopt, .number = nullptr, .guy_number = &GuyValues::expansion_per_f,
      .help = "coefficient of linear expansion", .low = -0.001, .high = 0.001},
+    {.column = Column::intercept_angle_resolution_deg, .name = "intercept_angle_resolution_deg", .unit = "deg",
+     .parse = Parse::number, .limit = std::nullopt, .number = &Reading::intercept_angle_resolution,
+     .guy_number = nullptr, .help = "the half-width of each reading\n(default: half a unit of its last written decimal)",
+     .low = 0.00001, .high = 10},
+    {.column = Column::intercept_distance_resolution_ft, .name = "intercept_distance_resolution_ft", .unit = "ft",
+     .parse = Parse::number, .limit = std::nullopt, .number = &Reading::intercept_distance_resolution,
+     .guy_number = nullptr, .help = "", .low = 0.00001, .high = 100},
+    {.column = Column::pulse_period_resolution_s, .name = "pulse_period_resolution_s", .unit = "s",
+     .parse = Parse::number, .limit = std::nullopt, .number = &Reading::pulse_period_resolution,
+     .guy_number = nullptr, .help = "(default --stopwatch-s)", .low = 0.00001, .high = 10},
+    {.column = Column::pulses_resolution, .name = "pulses_resolution", .unit = "",
+     .parse = Parse::number, .limit = std::nullopt, .number = &Reading::pulses_resolution,
+     .guy_number = nullptr, .help = "", .low = 0.00001, .high = 10},
     {.column = Column::anchor_distance_m, .name = "anchor_distance_m", .unit = "m", .parse = Parse::number,
      .limit = Item::guy_dist, .number = nullptr, .guy_number = &GuyValues::anchor_distance,
      .help = "the metric columns: a file gives\nthese or the feet ones, not both", .units = Units::si,
@@ -197,8 +234,8 @@ inline constexpr InputColumn input_columns[column_count] = {
      .limit = Item::guy_brk, .number = nullptr, .guy_number = &GuyValues::breaking_strength,
      .help = "", .units = Units::si, .quantity = Quantity::force},
     {.column = Column::intercept_distance_m, .name = "intercept_distance_m", .unit = "m", .parse = Parse::number,
-     .limit = Item::intr_dist, .number = &Reading::intercept_distance, .guy_number = nullptr,
-     .help = "", .units = Units::si, .quantity = Quantity::length},
+     .limit = std::nullopt, .number = &Reading::intercept_distance, .guy_number = nullptr,
+     .help = "", .low = 0.001, .high = 9999.99, .drops = true, .units = Units::si, .quantity = Quantity::length},
     {.column = Column::design_tension_kn, .name = "design_tension_kn", .unit = "kN", .parse = Parse::number,
      .limit = Item::guy_brk, .number = nullptr, .guy_number = &GuyValues::design_tension,
      .help = "", .units = Units::si, .quantity = Quantity::force},
@@ -219,6 +256,10 @@ inline constexpr InputColumn input_columns[column_count] = {
     {.column = Column::expansion_per_c, .name = "expansion_per_c", .unit = "1/C", .parse = Parse::number,
      .limit = std::nullopt, .number = nullptr, .guy_number = &GuyValues::expansion_per_f,
      .help = "", .low = -0.001, .high = 0.001, .units = Units::si, .quantity = Quantity::expansion},
+    {.column = Column::intercept_distance_resolution_m, .name = "intercept_distance_resolution_m", .unit = "m",
+     .parse = Parse::number, .limit = std::nullopt, .number = &Reading::intercept_distance_resolution,
+     .guy_number = nullptr, .help = "", .low = 0.00001, .high = 100, .units = Units::si,
+     .quantity = Quantity::length},
 };
 // clang-format on
 
@@ -320,6 +361,8 @@ struct Problem {
     std::string column;
     std::string reason;
     std::string guy;  // the guy of the refused row, when its label could be read
+    // Only this reading is left out; the row's other readings stay.
+    bool dropped = false;
 };
 
 // Where each known column stands in a row, -1 when the header lacks it.

@@ -163,6 +163,12 @@ Result<ReadSite> read_site(const std::vector<std::string>& names, std::istream& 
                   refusals.not_kept()};
     for (const Problem& p : read.messages)
         err << message_of(source, p) << "; row left out\n";
+    for (const Problem& p : read.site.dropped)
+        err << message_of(source, p) << "\n";
+    if (read.site.dropped_count > static_cast<long long>(read.site.dropped.size()))
+        err << program << ": " << source << ": "
+            << read.site.dropped_count - static_cast<long long>(read.site.dropped.size())
+            << " more messages of readings left out are not shown\n";
     if (read.messages_not_kept > 0)
         err << program << ": " << source << ": " << read.messages_not_kept
             << " more messages of rows left out are not shown\n";
@@ -247,5 +253,6 @@ int run_report(const std::vector<std::string>& args, std::istream& input, std::o
             err << program << ": " << written.reason() << "\n";
             return exit_status::no_report;
         }
-    return refused == 0 && site->judged ? exit_status::ok : exit_status::rows_left_out;
+    const long long dropped = site->site.dropped_count + (since ? since->earlier.dropped_count : 0);
+    return refused == 0 && dropped == 0 && site->judged ? exit_status::ok : exit_status::rows_left_out;
 }

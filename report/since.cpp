@@ -16,11 +16,12 @@ std::optional<double> design_tension_of(const Guy& g)
 Field percent_of_design(const Guy& g, const Tension& t)
 {
     const std::optional<double> design = design_tension_of(g);
-    if (!design || t.pounds.kind == Field::blank)
+    // The tension judged, at the place its design tension is taken.
+    if (!design || t.judged.kind == Field::blank)
         return {};
-    if (t.pounds.kind == Field::marker)
+    if (t.judged.kind == Field::marker)
         return Field::marked(pounds_marker);
-    return Field::of(t.pounds.value / *design * 100, decimals::percent);
+    return Field::of(t.judged.value / *design * 100, decimals::percent);
 }
 
 std::optional<DesignBand> design_band_of(const Settings& s, const Guy& g)

@@ -2,7 +2,7 @@
 
 #include "balance.h"
 #include "characters.h"
-#include "expected.h"
+#include "expected_band.h"
 #include "pulse.h"
 #include "thermal.h"
 #include "text.h"
@@ -167,42 +167,61 @@ Tension measured(Field pounds, double tension, std::optional<double> breaking_st
     return t;
 }
 
-// The verdict follows the percentages as printed, so that a deviation of
-// 10.04 % reads 10.0 and passes a tolerance of 10, and 15.04 % of the
-// breaking strength passes a band up to 15.
-void judge(Tension& t, const Design& d, const Settings& s)
+Verdict verdict_of_conformity(Conformity c)
 {
-    if (t.pounds.kind == Field::blank)
-        return;
-    // Too large to print is too high by any measure.
-    if (t.pounds.kind == Field::marker) {
-        t.verdict = Verdict::high;
-        return;
+    switch (c) {
+    case Conformity::ok:
+        return Verdict::ok;
+    case Conformity::high:
+        return Verdict::high;
+    case Conformity::low:
+        return Verdict::low;
+    case Conformity::unsure:
+        break;
     }
+    return Verdict::unsure;
+}
+
+// The tensions the guy may have at Settings::tension_at: the design tension
+// at the readings' temperature plus or minus the tolerance, or with --band
+// the band's share of the breaking strength; nothing without them.
+std::optional<Interval> allowed_of(const Guy& g, const Settings& s)
+{
+    if (s.band) {
+        if (!g.breaking_strength)
+            return std::nullopt;
+        return Interval{s.band_low / 100 * *g.breaking_strength, s.band_high / 100 * *g.breaking_strength};
+    }
+    const Design& d = g.design;
+    if (!d.at_temperature.is_number() || d.at_temperature.value <= 0)
+        return std::nullopt;
+    return Interval{d.low.value, d.high.value};
+}
+
+// ISO 14253-1: ok only when the whole interval of the tension lies within
+// the allowed band, HIGH or LOW only when it lies wholly outside; otherwise
+// UNSURE, with the finer reading that would decide it.
+void judge(Tension& t, const Guy& g, const SpanReadings& span, const Settings& s)
+{
+    if (!t.judged.is_number())
+        return;
+    const Design& d = g.design;
     if (d.at_temperature.is_number() && d.at_temperature.value > 0) {
-        const double off = (t.pounds.value - d.at_temperature.value) / d.at_temperature.value * 100;
+        const double off = (t.judged.value - d.at_temperature.value) / d.at_temperature.value * 100;
         // Less than half a tenth either way prints as 0.0, never -0.0.
         t.deviation = Field::of(std::fabs(off) < 0.05 ? 0.0 : off, decimals::percent);
     }
-    if (t.pounds.value < 0) {
-        t.verdict = Verdict::check;
-        return;
-    }
+    // No guy holds more than half its breaking strength: a reading is wrong.
     if (t.percent.is_number() && t.percent.shown() > check_above_percent) {
         t.verdict = Verdict::check;
         return;
     }
-    if (s.band) {
-        if (!t.percent.is_number())
-            return;
-        const double shown = t.percent.shown();
-        t.verdict = shown < s.band_low ? Verdict::low : shown > s.band_high ? Verdict::high : Verdict::ok;
+    const std::optional<Interval> allowed = allowed_of(g, s);
+    if (!allowed)
         return;
-    }
-    if (!t.deviation.is_number())
-        return;
-    const double shown = t.deviation.shown();
-    t.verdict = shown < -s.tolerance ? Verdict::low : shown > s.tolerance ? Verdict::high : Verdict::ok;
+    t.verdict = verdict_of_conformity(verdict_of(t.interval, *allowed));
+    if (t.verdict == Verdict::unsure)
+        t.decider = what_would_decide(span, t.readings, *allowed, s.tension_at);
 }
 
 void calculate(Guy& guy, const CalcInputs& in, const Settings& s)
@@ -216,7 +235,8 @@ void calculate(Guy& guy, const CalcInputs& in, const Settings& s)
         return measured(Field::shown(c.intr_tension, c.intr_tens, decimals::pounds, pounds_marker),
                         c.intr_tens, guy.breaking_strength);
     };
-    if (in.intr_angl > 0 && in.intr_dist > 0) {
+    const bool has_angle = guy.mean.intercept_angle.is_number(), has_distance = guy.mean.intercept_distance.is_number();
+    if (has_angle && has_distance) {
         // The worksheet takes one intercept value: each is worked out alone.
         CalcInputs by_angle = in, by_distance = in;
         by_angle.intr_dist = 0;
@@ -231,13 +251,13 @@ void calculate(Guy& guy, const CalcInputs& in, const Settings& s)
         guy.intercept_tension = s.judge_by_angle ? guy.angle_tension : guy.distance_tension;
         if (guy.angle_tension.pounds.is_number() && guy.distance_tension.pounds.is_number())
             guy.intercept_difference = Field::of(d.intr_tens - a.intr_tens, decimals::pounds);
-    } else if (in.intr_angl > 0) {
+    } else if (has_angle) {
         guy.intercept = Intercept::angle_entered;
         guy.intercept_angle = Field::of(in.intr_angl, decimals::degrees);
         if (r.intercept == Intercept::angle_entered)
             guy.intercept_distance = Field::of(r.dist, decimals::feet);
         guy.intercept_tension = intercept_tension(r);
-    } else if (in.intr_dist > 0) {
+    } else if (has_distance) {
         guy.intercept = Intercept::distance_entered;
         guy.intercept_distance = Field::of(in.intr_dist, decimals::feet);
         if (r.intercept == Intercept::distance_entered)
@@ -249,6 +269,109 @@ void calculate(Guy& guy, const CalcInputs& in, const Settings& s)
     guy.pulse_tension =
         measured(Field::shown(r.pulse_tension, r.pulse_tens, decimals::pounds, nullptr), r.pulse_tens,
                  guy.breaking_strength);
+}
+
+// The anchor distance and the height as measured, with the resolution of
+// their written decimals; the weight per foot the table's or the file's.
+SpanReadings span_readings(const Guy& g, const CalcInputs& in)
+{
+    return {reading_of(in.guy_dist, g.anchor_distance_resolution), reading_of(in.guy_hght, g.guy_height_resolution),
+            in.guy_wght};
+}
+
+// Every reading of one quantity of the guy and the coarsest resolution among them.
+struct Gathered {
+    std::vector<double> values;
+    double half_width = 0;
+    void take(double v, double resolution)
+    {
+        if (std::isnan(v))
+            return;
+        values.push_back(v);
+        if (std::isfinite(resolution))
+            half_width = std::max(half_width, resolution);
+    }
+    bool any() const { return !values.empty(); }
+    // GUM: the mean, the standard error of the mean (type A) and the
+    // resolution (type B).
+    Measured measured() const { return reading_of_several(values, half_width); }
+};
+
+// The tension of one method's readings by the exact catenary, with its
+// interval at Settings::tension_at; blank with the catenary's refusal when
+// it has none.
+void exact_tension(Tension& t, const SpanReadings& span, const MethodReading& m, const Guy& g, const Settings& s)
+{
+    const Field worksheet = t.pounds;
+    t = Tension{};
+    t.worksheet = worksheet;
+    t.readings = m;
+    const TensionEstimate e = estimate_tension(span, m);
+    if (!e) {
+        t.refusal = e.refusal;
+        return;
+    }
+    const Catenary& c = e.nominal;
+    t.pounds = Field::of(c.anchor_lb, decimals::pounds);
+    t.tower = Field::of(c.tower_lb, decimals::pounds);
+    t.average = Field::of(c.average_lb, decimals::pounds);
+    t.judged = Field::of(c.tension(s.tension_at), decimals::pounds);
+    t.interval = e.interval(s.tension_at);
+    t.low = Field::of(t.interval.low, decimals::pounds);
+    // A reading that allows any tension above its lowest has no upper end.
+    t.high = std::isfinite(t.interval.high) ? Field::of(t.interval.high, decimals::pounds)
+                                            : Field::marked(pounds_marker);
+    t.horizontal = Field::of(c.horizontal_lb, decimals::pounds);
+    if (g.breaking_strength)
+        t.percent = Field::of(t.judged.value / *g.breaking_strength * 100, decimals::percent);
+}
+
+// The report's tensions from the exact catenary through the guy's two ends;
+// what the worksheet's formulas make of the same means stays beside them.
+void exact(Guy& g, const CalcInputs& in, const Site& site)
+{
+    const Settings& s = site.settings;
+    Gathered angle, distance, period, pulses;
+    site.each_reading(g, [&](const KeptReading& r) {
+        angle.take(r.intercept_angle, r.angle_resolution);
+        distance.take(r.intercept_distance, r.distance_resolution);
+        period.take(r.pulse_period, std::isnan(r.period_resolution) ? s.stopwatch_s : r.period_resolution);
+        pulses.take(r.pulses, r.pulses_resolution);
+    });
+    const bool span_known = g.anchor_distance && g.guy_height && g.weight_per_ft;
+    const SpanReadings span = span_readings(g, in);
+    const auto by = [&](Tension& t, bool given, const MethodReading& m) {
+        if (!given || !span_known) {
+            t.worksheet = t.pounds;
+            t.pounds = t.percent = Field{};
+            return;
+        }
+        exact_tension(t, span, m, g, s);
+    };
+    const MethodReading by_angle{Method::intercept_angle, angle.measured(), {}};
+    const MethodReading by_distance{Method::intercept_distance, distance.measured(), {}};
+    if (g.both_intercepts) {
+        by(g.angle_tension, true, by_angle);
+        by(g.distance_tension, true, by_distance);
+        const Field worksheet = g.intercept_tension.pounds;
+        g.intercept_tension = s.judge_by_angle ? g.angle_tension : g.distance_tension;
+        g.intercept_tension.worksheet = worksheet;
+        g.intercept_difference = g.angle_tension.pounds.is_number() && g.distance_tension.pounds.is_number()
+                                     ? Field::of(g.distance_tension.pounds.value - g.angle_tension.pounds.value,
+                                                 decimals::pounds)
+                                     : Field{};
+    } else {
+        by(g.intercept_tension, angle.any() || distance.any(), angle.any() ? by_angle : by_distance);
+    }
+    by(g.pulse_tension, pulses.any() && period.any(), {Method::pulses, pulses.measured(), period.measured()});
+    // The intercept value not entered, from the catenary's tangent.
+    if (!g.both_intercepts && g.intercept_tension.pounds.is_number()) {
+        const Catenary c = catenary_of_readings(GuySpan{in.guy_dist, in.guy_hght, in.guy_wght}, g.intercept_tension.readings).catenary;
+        if (g.intercept == Intercept::angle_entered)
+            g.intercept_distance = Field::of(c.intercept_distance_ft, decimals::feet);
+        else if (g.intercept == Intercept::distance_entered)
+            g.intercept_angle = Field::of(c.anchor_angle_deg, decimals::degrees);
+    }
 }
 
 // The constants the file gives for the guy, when it gives all three.
@@ -294,7 +417,7 @@ void design(Guy& guy, const CalcInputs& in, const Settings& s)
                               ? std::atan2(in.guy_hght, in.guy_dist) * 180 / std::acos(-1.0)
                               : -1;
         const auto corrected =
-            design_tension_at_f(t, *pounds, d.temperature, d.reading_temperature.value);
+            design_tension_at_f(t, *pounds, d.temperature, d.reading_temperature.value, s.tension_at);
         if (corrected) {
             // A design tension that warming takes to nothing gives no
             // tension to be within a percent of: no verdict.
@@ -319,14 +442,6 @@ void compare_methods(Guy& g, const Settings& s)
     g.methods_differ = Field::of(std::fabs(a.value - b.value) / ((a.value + b.value) / 2) * 100,
                                  decimals::percent);
     g.check = g.methods_differ.shown() > s.check_limit;
-}
-
-void horizontals(Guy& g, const CalcInputs& in)
-{
-    for (Tension* t : {&g.intercept_tension, &g.pulse_tension})
-        if (t->pounds.is_number() && t->pounds.value > 0)
-            if (const auto h = horizontal_component(t->pounds.value, in.guy_dist, in.guy_hght, in.guy_wght))
-                t->horizontal = Field::of(*h, decimals::pounds);
 }
 
 }  // namespace
@@ -358,6 +473,22 @@ std::string why_not_judged(const Guy& g)
 
 namespace {
 
+// Whether a value of a measured column lies within what the report takes.
+bool accepted(Column c, double v)
+{
+    const auto [low, high] = kept_limits(input_column(c));
+    return v >= low && v <= high;
+}
+
+// A reading at the band's edges or target, when the report would take it.
+Field band_field(Column c, double v, int places)
+{
+    return accepted(c, v) ? Field::of(v, places) : Field{};
+}
+
+// The readings that give the design tension at the readings' temperature,
+// and those at the allowed band's edges, by the exact catenary, all at
+// Settings::tension_at.
 void expect(Guy& guy, const CalcInputs& in, const Settings& s)
 {
     if (!guy.design.at_temperature.is_number())
@@ -365,23 +496,48 @@ void expect(Guy& guy, const CalcInputs& in, const Settings& s)
     const double target = guy.design.at_temperature.value;
     Expected& e = guy.expected;
     e.target = Field::of(target, decimals::pounds);
-    const double tguy_wght = guy.tguy_wght;
-    if (tguy_wght <= 0 || in.guy_dist <= 0 || in.guy_hght <= 0)
+    if (!guy.anchor_distance || !guy.guy_height || !guy.weight_per_ft || in.guy_dist <= 0 || in.guy_hght <= 0 ||
+        in.guy_wght <= 0)
         return;
-    const double period = in.pulse_tx > 0 ? in.pulse_tx : s.period;
+    const GuySpan span{in.guy_dist, in.guy_hght, in.guy_wght};
+    const double period = guy.mean.pulse_period.is_number() ? guy.mean.pulse_period.value : s.period;
     e.pulse_period = Field::of(period, decimals::seconds);
-    if (const auto n = pulses_for_tension(target, tguy_wght, in.guy_dist, in.guy_hght, period))
-        e.pulses = Field::of(*n, decimals::pulses);
-    if (const auto t = time_for_returns(target, in.guy_wght, in.guy_dist, in.guy_hght, 10))
-        e.returns_time = Field::of(*t, decimals::stopwatch);
-    if (const auto x =
-            intercept_distance_for_tension(target, tguy_wght, in.guy_dist, in.guy_hght)) {
-        e.intercept_distance = Field::of(*x, decimals::feet);
-        e.intercept_angle =
-            Field::of(intercept_angle_of(*x, in.guy_dist, in.guy_hght), decimals::degrees);
-    } else {
+    const CatenaryResult at_target = catenary_at_tension(span, target, s.tension_at);
+    if (!at_target) {
         e.below_least_intercept = true;
+        return;
     }
+    const Catenary& c = at_target.catenary;
+    if (c.round_trip_s > 0 && accepted(Column::pulses, period / c.round_trip_s))
+        e.pulses = Field::of(period / c.round_trip_s, decimals::pulses);
+    const std::optional<Interval> allowed = allowed_of(guy, s);
+    ExpectedBand band;
+    if (allowed)
+        band = expected_band(span, allowed->low, target, allowed->high, s.tension_at);
+    const bool banded = allowed && band;
+    const int angle_places = banded ? band.intercept_angle_deg.decimals : decimals::degrees;
+    const int distance_places = banded ? band.intercept_distance_ft.decimals : decimals::feet;
+    const int time_places = banded ? band.time_10_returns_s.decimals : decimals::stopwatch;
+    e.intercept_angle = band_field(Column::intercept_angle_deg, c.anchor_angle_deg, angle_places);
+    // No expected reading lies outside what the report takes.
+    const auto distance_field = [&](double x) {
+        return x <= in.guy_hght ? band_field(Column::intercept_distance_ft, x, distance_places) : Field{};
+    };
+    e.intercept_distance = distance_field(c.intercept_distance_ft);
+    e.returns_time = Field::of(c.time_of_returns(10), time_places);
+    if (!banded)
+        return;
+    e.angle_low = band_field(Column::intercept_angle_deg, band.intercept_angle_deg.at_low, angle_places);
+    e.angle_high = band_field(Column::intercept_angle_deg, band.intercept_angle_deg.at_high, angle_places);
+    e.distance_low = distance_field(band.intercept_distance_ft.at_low);
+    e.distance_high = distance_field(band.intercept_distance_ft.at_high);
+    e.returns_low = Field::of(band.time_10_returns_s.at_low, time_places);
+    e.returns_high = Field::of(band.time_10_returns_s.at_high, time_places);
+    for (const auto& [reading, name] : {std::pair{&band.intercept_angle_deg, "angle"},
+                                        std::pair{&band.intercept_distance_ft, "distance"},
+                                        std::pair{&band.time_10_returns_s, "time of 10 returns"}})
+        if (reading->finer_than_instrument)
+            e.finer_than_instrument += (e.finer_than_instrument.empty() ? "" : ", ") + std::string(name);
 }
 
 // The balance of a level by one method: its guys' horizontal components, and
@@ -624,10 +780,6 @@ std::vector<Problem> Refusals::messages() const
 
 // What the builder knows of each guy while the rows come.
 struct SiteBuilder::State {
-    struct Pending {
-        std::uint32_t reading;
-        Given gives;
-    };
     struct Of {
         // The values of the first row that gave each, which every later row
         // must repeat, and its line.
@@ -640,8 +792,9 @@ struct SiteBuilder::State {
         // The breaking strength and weight held to the wire type's.
         bool strength_checked = false, weight_checked = false;
         std::uint32_t last = KeptReading::none;
-        // Rows with an intercept distance and no height, until one comes.
-        std::vector<Pending> pending;
+        // Half a unit of the last written decimal of the anchor distance and
+        // the height of the row that first gave each.
+        double anchor_distance_resolution = 0, guy_height_resolution = 0;
     };
     explicit State(const std::vector<Guy>& guys) : index(guys) {}
     GuyIndex index;
@@ -705,16 +858,6 @@ void take(const Reading& r, Of& g)
     }
 }
 
-const char* distance_column(Units units)
-{
-    return column_in(input_column(Column::intercept_distance_ft), units).name;
-}
-
-std::string distance_text(Units units, double feet)
-{
-    return value_in(input_column(Column::intercept_distance_ft), units, feet);
-}
-
 constexpr std::size_t place_of(Column c)
 {
     std::size_t i = 0;
@@ -726,6 +869,12 @@ constexpr std::size_t place_of(Column c)
 constexpr std::size_t height_at = place_of(Column::guy_height_ft);
 constexpr std::size_t strength_at = place_of(Column::breaking_strength_lb);
 constexpr std::size_t weight_at = place_of(Column::weight_lb_per_ft);
+
+// The resolution of a value, float-sized: NaN stays NaN.
+float resolution_of(const std::optional<double>& given, double written)
+{
+    return static_cast<float>(given.value_or(written));
+}
 
 }  // namespace
 
@@ -810,26 +959,19 @@ void SiteBuilder::add(const Reading& r)
     }
     if (!plausible(r, of))
         return;
-    const bool had_height = of.number_lines[height_at] != 0;
+    if (r.anchor_distance && of.number_lines[place_of(Column::anchor_distance_ft)] == 0)
+        of.anchor_distance_resolution = r.written.anchor_distance;
+    if (r.guy_height && of.number_lines[height_at] == 0)
+        of.guy_height_resolution = r.written.guy_height;
     take(r, of);
-    // An intercept distance is never above the guy height; a row without a
-    // height of its own is held to the height its guy's other readings give.
-    const bool waits = r.intercept_distance && !r.guy_height && !had_height;
-    bool used = true;
-    if (r.intercept_distance && !r.guy_height && had_height &&
-        *r.intercept_distance > of.numbers[height_at]) {
-        refusals_.add({r.line, distance_column(r.units),
-                       distance_text(r.units, *r.intercept_distance) + " is above the guy height " +
-                           distance_text(r.units, of.numbers[height_at]) + " of " + guy.label, guy.label});
-        refusals_.row_left_out();
-        used = false;
-    }
-    if (!used)
-        return;
     KeptReading k{given_or_nan(r.intercept_angle), given_or_nan(r.intercept_distance),
                   given_or_nan(r.pulse_period), given_or_nan(r.pulses),
                   given_or_nan(r.temperature), r.line};
-    k.used = !waits;
+    k.used = 1;
+    k.angle_resolution = resolution_of(r.intercept_angle_resolution, r.written.intercept_angle);
+    k.distance_resolution = resolution_of(r.intercept_distance_resolution, r.written.intercept_distance);
+    k.period_resolution = resolution_of(r.pulse_period_resolution, not_given);
+    k.pulses_resolution = resolution_of(r.pulses_resolution, r.written.pulses);
     const std::uint32_t at = site_.kept.add(k);
     // A note is shown as it is kept: a character that shows nothing is
     // written \u200b in every format, so that the reader sees it is there.
@@ -840,28 +982,14 @@ void SiteBuilder::add(const Reading& r)
     else
         site_.kept[of.last].next = at;
     of.last = at;
-    if (waits) {
-        of.pending.push_back({at, gives(r)});
-        return;
-    }
     of.given |= gives(r);
-    if (!had_height && r.guy_height && !of.pending.empty()) {
-        const double height = of.numbers[height_at];
-        for (const State::Pending& p : of.pending) {
-            KeptReading& w = site_.kept[p.reading];
-            if (w.intercept_distance > height) {
-                refusals_.add({w.line, distance_column(r.units),
-                               distance_text(r.units, w.intercept_distance) +
-                                   " is above the guy height " + distance_text(r.units, height) +
-                                   " of " + guy.label, guy.label});
-                refusals_.row_left_out();
-            } else {
-                w.used = 1;
-                of.given |= p.gives;
-            }
-        }
-        std::vector<State::Pending>().swap(of.pending);
-    }
+}
+
+void SiteBuilder::dropped(Problem p)
+{
+    ++site_.dropped_count;
+    if (site_.dropped.size() < kept_dropped_messages)
+        site_.dropped.push_back(std::move(p));
 }
 
 Site SiteBuilder::finish()
@@ -869,36 +997,78 @@ Site SiteBuilder::finish()
     std::vector<Guy>& guys = site_.guys;
     for (std::size_t g = 0; g < guys.size(); ++g) {
         State::Of& of = state_->of[g];
-        for (const State::Pending& p : of.pending) {
-            refusals_.add({site_.kept[p.reading].line, distance_column(site_.input_units),
-                           "an intercept distance needs the guy height, and no reading of " +
-                               guys[g].label + " gives one", guys[g].label});
-            refusals_.row_left_out();
-        }
         for (std::size_t i = 0; i < guy_number_count; ++i)
             if (of.given & given_number(i))
                 guys[g].*guy_numbers[i]->guy_number = of.numbers[i];
         if (of.given & given_wire)
             guys[g].wire = of.wire;
         guys[g].level_name = of.level;
+        guys[g].anchor_distance_resolution = of.anchor_distance_resolution;
+        guys[g].guy_height_resolution = of.guy_height_resolution;
     }
     state_.reset();
     for (Guy& g : guys) {
         take_wire(g);
+        drop_angles_not_below_chord(g);
         const CalcInputs in = take_means(g, site_);
         if (g.readings > 0) {
             calculate(g, in, site_.settings);
+            exact(g, in, site_);
             design(g, in, site_.settings);
+            const SpanReadings span = span_readings(g, in);
             for (Tension* t : {&g.intercept_tension, &g.pulse_tension, &g.angle_tension, &g.distance_tension})
-                judge(*t, g.design, site_.settings);
+                judge(*t, g, span, site_.settings);
             compare_methods(g, site_.settings);
-            horizontals(g, in);
             expect(g, in, site_.settings);
             site_.readings += g.readings;
         }
     }
+    std::stable_sort(site_.dropped.begin(), site_.dropped.end(),
+                     [](const Problem& a, const Problem& b) { return a.line < b.line; });
     site_.levels = levels_of(guys, site_.settings.level_tolerance);
     return std::move(site_);
+}
+
+// A reading of a tangent at the anchor at or above the chord has no
+// catenary, and an intercept below the anchor's level a tangent that points
+// down, of a guy sagging below its anchor: the row keeps its other readings.
+void SiteBuilder::drop_angles_not_below_chord(const Guy& g)
+{
+    if (!g.guy_height)
+        return;
+    const Units units = site_.input_units;
+    for (std::uint32_t i = g.first_reading; i != KeptReading::none; i = site_.kept[i].next) {
+        KeptReading& r = site_.kept[i];
+        if (!r.used || !(r.intercept_distance > *g.guy_height))
+            continue;
+        const InputColumn& c = column_in(input_column(Column::intercept_distance_ft), units);
+        Problem p{r.line, c.name,
+                  value_in(c, units, r.intercept_distance) + " is above the guy height " +
+                      value_in(c, units, *g.guy_height) + " of " + g.label +
+                      ": a tangent below the horizontal at the anchor holds no guy; left out of this row, its "
+                      "other readings kept",
+                  g.label};
+        p.dropped = true;
+        dropped(std::move(p));
+        r.intercept_distance = not_given;
+    }
+    if (!g.anchor_distance || *g.anchor_distance <= 0)
+        return;
+    const double chord_deg = std::atan2(*g.guy_height, *g.anchor_distance) * 180 / std::acos(-1.0);
+    for (std::uint32_t i = g.first_reading; i != KeptReading::none; i = site_.kept[i].next) {
+        KeptReading& r = site_.kept[i];
+        if (!r.used || !(r.intercept_angle >= chord_deg))
+            continue;
+        const InputColumn& c = input_column(Column::intercept_angle_deg);
+        Problem p{r.line, c.name,
+                  plain_number(r.intercept_angle) + " is not below the chord's " + fixed(chord_deg, 2) +
+                      " deg: " + refusal_text(CatenaryRefusal::tangent_not_below_chord) +
+                      "; left out of this row, its other readings kept",
+                  g.label};
+        p.dropped = true;
+        dropped(std::move(p));
+        r.intercept_angle = not_given;
+    }
 }
 
 std::string correction_text(const Guy& g)
@@ -947,9 +1117,26 @@ const char* verdict_text(Verdict v)
         return "HIGH";
     case Verdict::check:
         return "CHECK";
+    case Verdict::unsure:
+        return "UNSURE";
     case Verdict::none:
         break;
     }
     return "";
 }
 
+
+std::string decider_text(const Decider& d, Units units)
+{
+    const bool feet = d.kind == Decider::Kind::read_distance_to || d.kind == Decider::Kind::measure_span_to;
+    if (units != Units::si || !feet)
+        return d.text();
+    // A step in feet as the metres a tape reads, to a millimetre or finer.
+    const double metres = d.step * metres_per_foot;
+    int places = 3;
+    while (places < 6 && rounded(metres, places) == 0)
+        ++places;
+    const std::string step = fixed(metres, places) + " m";
+    return d.kind == Decider::Kind::read_distance_to ? "read the intercept distance to " + step
+                                                    : "measure the anchor distance and the height to " + step;
+}

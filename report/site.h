@@ -6,6 +6,7 @@
 #include "calc_core.h"
 #include "field.h"
 #include "readings.h"
+#include "uncertainty.h"
 #include "wire_constants.h"
 
 #include <cstdint>
@@ -33,9 +34,16 @@ struct Settings {
     // With both intercept values, the tension judged is that of the distance,
     // which the sight line gives more closely, unless this says the angle.
     bool judge_by_angle = false;
+    // Where along the guy the tension judged and the design tension are.
+    TensionAt tension_at = TensionAt::anchor;
+    // The resolution of a pulse period timed by hand, s, unless the file
+    // gives pulse_period_resolution_s.
+    double stopwatch_s = stopwatch_resolution_s;
 };
 
-enum class Verdict { none, ok, low, high, check };
+// unsure: the tension's interval reaches across an edge of the allowed band
+// (ISO 14253-1), so the readings can tell neither ok nor HIGH or LOW.
+enum class Verdict { none, ok, low, high, check, unsure };
 const char* verdict_text(Verdict v);
 
 // The measured values of one reading, their mean, or their spread.
@@ -46,14 +54,29 @@ struct Measures {
     Field pulses;
 };
 
-// A tension by one method, its share of the breaking strength, how far it
-// is from the design tension at the reading's temperature and the verdict.
+// A tension by one method from the exact catenary of the readings: at the
+// anchor, at the attachment and on average along the guy; the one judged (at
+// Settings::tension_at), its interval from the resolution and the spread of
+// the readings, its share of the breaking strength, how far it is from the
+// design tension at the reading's temperature and the verdict; and the
+// worksheet's formula for the same readings, as a cross-check.
 struct Tension {
-    Field pounds;
-    Field percent;
+    Field pounds;  // at the anchor
+    Field tower, average;
+    Field judged;     // at Settings::tension_at
+    Field low, high;  // the interval of the tension judged
+    Interval interval;  // the same, unrounded; high may be infinite
+    Field percent;    // of the breaking strength, of the tension judged
     Field deviation;  // percent of the design tension at the temperature
     Field horizontal;  // its horizontal component, lb
+    Field worksheet;   // lb, the worksheet's formula at the anchor
     Verdict verdict = Verdict::none;
+    // Why the exact catenary has no tension for these readings; none when it has.
+    CatenaryRefusal refusal = CatenaryRefusal::none;
+    // What would decide an unsure verdict.
+    Decider decider;
+    // The readings the tension came from, kept for what_would_decide.
+    MethodReading readings;
 };
 
 // What became of the temperature correction of a guy's design tension.
@@ -78,7 +101,9 @@ struct Design {
     ChosenConstants constants;
 };
 
-// What the target tension would give, worked back through each method.
+// What the target tension would give, worked back through each method by
+// the exact catenary, and the readings at the allowed band's two edges, each
+// to as many decimals as it takes to tell the edges apart.
 struct Expected {
     Field target;              // pounds
     Field pulse_period;        // the guy's own mean period, or the setting
@@ -86,20 +111,31 @@ struct Expected {
     Field intercept_distance;
     Field intercept_angle;
     Field returns_time;  // s, for ten returns of the pulse: the stopwatch figure
+    Field angle_low, angle_high;        // deg, at the allowed low and high tension
+    Field distance_low, distance_high;  // ft
+    Field returns_low, returns_high;    // s, ten returns
+    // The band's edges are closer than an angle finder, a sight bar or a
+    // stopwatch reads: "angle, distance".
+    std::string finer_than_instrument;
     // The target lies below the least tension a sight line can show, that
     // of a line at the anchor's level (W d / 2h): no intercept gives it.
     bool below_least_intercept = false;
 };
 
-// One reading as the site keeps it: its line and its measured values (NaN
-// where not given), linked to the next reading of its guy. Forty-eight
-// bytes, so that a hundred megabytes of readings take about twice that.
+// One reading as the site keeps it: its line, its measured values (NaN
+// where not given) and their resolutions, linked to the next reading of its
+// guy. Sixty-four bytes, so that a hundred megabytes of readings take about
+// twice that.
 struct KeptReading {
     static constexpr std::uint32_t none = 0x7FFFFFFF;  // no next reading
     double intercept_angle, intercept_distance, pulse_period, pulses, temperature;
     int line;
     std::uint32_t next : 31 = none;
     std::uint32_t used : 1 = 0;  // not while it waits, nor once it is left out
+    // The half-width of each measured value: the file's resolution column,
+    // else half a unit of its last written decimal; NaN for a period whose
+    // resolution is not given (the stopwatch's then).
+    float angle_resolution = 0, distance_resolution = 0, period_resolution = 0, pulses_resolution = 0;
 };
 
 // The kept readings in blocks, so that growing never copies them all.
@@ -128,6 +164,9 @@ struct Guy : GuyValues {
     Measures spread;  // largest less smallest, with two values or more
 
     double tguy_wght = 0;  // the total weight the calculation works with
+    // Half a unit of the last written decimal of the anchor distance and
+    // the height, ft.
+    double anchor_distance_resolution = 0, guy_height_resolution = 0;
     Field chord, angle, weight;
     Intercept intercept = Intercept::none;
     Field intercept_angle, intercept_distance;  // entered (mean) and derived
@@ -153,6 +192,10 @@ struct Guy : GuyValues {
 
 // What became of the temperature correction, in the report's words.
 std::string correction_text(const Guy& g);
+
+// What would decide an unsure verdict, in the units of the report: "read the
+// angle to 0.01 deg", "time 10 returns with a stopwatch".
+std::string decider_text(const Decider& d, Units units);
 
 // "CHECK: intercept and pulse differ by N %", or empty.
 std::string check_text(const Guy& g);
@@ -195,6 +238,10 @@ struct Level {
 
 struct Site {
     Settings settings;
+    // Readings left out of their rows, each with its message, while the
+    // row's other readings stay: as many messages as Refusals keeps.
+    std::vector<Problem> dropped;
+    long long dropped_count = 0;
     Units input_units = Units::us;
     Units units = Units::us;  // of the output
     std::vector<Guy> guys;
@@ -258,18 +305,22 @@ private:
 };
 
 // The site built reading by reading: each row that contradicts an earlier
-// reading of the same guy is left out with a problem, and so is an
-// intercept distance above its guy's height, which a later row may give.
+// reading of the same guy is left out with a problem; a reading that cannot
+// be (an intercept angle not below the chord) is left out of its row alone.
 class SiteBuilder {
 public:
     SiteBuilder(const Settings& settings, Refusals& refusals, Units input_units = Units::us);
     ~SiteBuilder();
 
     void add(const Reading& r);
+    // A reading left out of a row that was added, with its message.
+    void dropped(Problem p);
     // A guy named by a row that was refused: it stays in the report.
     void refused(const std::string& label, int line = 0);
     // Works out every guy; the builder is spent.
     Site finish();
+
+    static constexpr std::size_t kept_dropped_messages = 1000;
 
 private:
     std::uint32_t guy_of(const std::string& label, int line);
@@ -277,6 +328,7 @@ private:
     // from its wire type's; false when refused.
     template <class Of>
     bool plausible(const Reading& r, Of& of);
+    void drop_angles_not_below_chord(const Guy& g);
     struct State;
     Site site_;
     Refusals& refusals_;

@@ -143,6 +143,11 @@ void take_row(const Header& header, const CsvRecord& record, const DecimalMarks&
     problems.clear();
     if (const auto r = read_reading(header, record, problems, marks)) {
         builder.add(*r);
+        // The readings that cannot be, left out of the row alone.
+        for (Problem& p : problems) {
+            p.guy = r->guy;
+            builder.dropped(std::move(p));
+        }
         return;
     }
     // The guy of a refused row stays in the report with its messages.

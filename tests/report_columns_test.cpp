@@ -209,10 +209,17 @@ TEST(ReportColumns, EachInputNumberIsKeptWhereItsRecordSays)
         const auto [low, high] = kept_limits(c);
         const double past = given_value(c, high);
         std::vector<Problem> problems;
-        EXPECT_FALSE(read_reading(header, split_csv_line("G," + plain_number(past + std::fabs(past) * 0.5 + 1), 2),
-                                  problems));
+        const std::optional<Reading> r =
+            read_reading(header, split_csv_line("G," + plain_number(past + std::fabs(past) * 0.5 + 1), 2), problems);
         ASSERT_EQ(problems.size(), 1u);
         EXPECT_EQ(problems.front().column, c.name);
+        // A measured value that cannot be leaves only itself out of the row.
+        EXPECT_EQ(r.has_value(), c.drops);
+        EXPECT_EQ(problems.front().dropped, c.drops);
+        if (r) {
+            Reading kept = *r;
+            EXPECT_FALSE(number_of(kept, c));
+        }
     }
 }
 

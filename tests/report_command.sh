@@ -31,7 +31,8 @@ site=examples/site.csv
 expect_status 0 "$report" "$site"
 [ -s "$work/err" ] && fail "standard error not empty for the example site"
 expect_in out "9 guys from 19 readings."
-expect_in out "L3-SE  intercept +64.8 % HIGH, pulse +62.9 % HIGH"
+expect_in out "L3-SE  intercept +63.9 % HIGH, pulse +63.1 % HIGH"
+expect_in out "L2-SE  pulse -6.7 % UNSURE (time 10 returns with a stopwatch)"
 cp "$work/out" "$work/from_file"
 
 expect_status 0 "$report" - <"$site"
@@ -40,9 +41,8 @@ diff <(tail -n +2 "$work/from_file") <(tail -n +2 "$work/out") >/dev/null ||
 expect_in out "Site report: standard input"
 
 expect_status 0 "$report" --format md "$site"
-expect_in out "## Tensions at the anchor, from the mean of the readings"
-expect_in out "| L3-SE | :  54.1 | =   7.22 | 3427.7 | 16.5 | 3388.8 | 16.3 | 1.1 |"
-expect_in out "| L3-SE | 1872.0 | 2288.0 | 64.8 | HIGH | 62.9 | HIGH |"
+expect_in out "## Tensions at the anchor by the exact catenary, from the mean of the readings"
+expect_in out "| L3-SE | :  54.1 | =   7.22 | 3408.7 | 16.4 | HIGH | 3391.9 | 16.3 | HIGH |"
 
 if command -v jq >/dev/null; then
     expect_status 0 "$report" --format json "$site"
@@ -55,18 +55,19 @@ expect_status 1 "$report" examples/site-with-errors.csv
 errors=examples/site-with-errors.csv
 cat >"$work/want_err" <<WANT
 $errors:3: 9 fields where the header has 8, separated by commas; a decimal comma (such as 4,3) cannot be told from a separator in a file separated by commas: write a decimal point (4.3); row left out
-$errors:5: intercept_distance_ft: 488 is above the guy height 100; row left out
 $errors:6: wire: "23" is not a wire type of the guy line table (1 to 19); row left out
 $errors:7: pulses: "seven" is not a number; row left out
-$errors:8: pulse_period_s: "0" is outside 0.99 to 99.9; leave the field empty when it was not measured; row left out
 $errors:10: guy_height_ft: 220 differs from 200 given for L2-SE on line 9; row left out
 $errors:12: pulses: "8,0" has a decimal comma, which a file separated by commas cannot tell from a separator; write a decimal point (such as 4.3); row left out
+$errors:5: intercept_distance_ft: 488 is above the guy height 100 of L1-SE: a tangent below the horizontal at the anchor holds no guy; left out of this row, its other readings kept
+$errors:8: pulse_period_s: "0" is outside 0.01 to 999.9; a pulse period of nothing cannot be; left out of this row, its other readings kept
+$errors:8: pulses: left out with the pulse period of this row, which cannot be
 WANT
 diff "$work/want_err" "$work/err" || fail "the refused rows are not named as they should be"
-expect_in out "4 guys from 4 readings, and 2 guys without a row that could be used; 7 rows left"
+expect_in out "5 guys from 6 readings, and 1 guy without a row that could be used; 5 rows left"
 expect_in out "out, see the messages."
 expect_in out "Guys without a row that could be used"
-expect_in out "Not judged: 7 rows left out of the report, named on standard error."
+expect_in out "Not judged: 5 rows left out of the report, named on standard error."
 
 expect_status 2 "$report" examples/no-such-site.csv
 [ -s "$work/out" ] && fail "a report was written for a file that does not exist"

@@ -317,13 +317,12 @@ TEST(ReportFiles, BothInterceptValuesOfAnExactCatenaryAgree)
 // JSON lists every refused row.
 TEST(ReportFiles, AGuyWithEveryRowRefusedShowsItsReasons)
 {
-    const std::string input = plain + "L2-N,200,x,3,1.40,10,9.5\nL2-N,200,100,3,1.40,10,0\n";
+    const std::string input = plain + "L2-N,200,x,3,1.40,10,9.5\nL2-N,200,100,30,1.40,10,9\n";
     const Outcome csv = run_on(input, {"--format", "csv"});
     const auto g = csv_by_guy(csv.out).at("L2-N");
     EXPECT_EQ(g.at("readings"), "0");
-    EXPECT_EQ(g.at("refused_rows"), "line 4: guy_height_ft: \"x\" is not a number; line 5: pulses: "
-                                     "\"0\" is outside 0.99 to 999.9; leave the field empty when it "
-                                     "was not measured");
+    EXPECT_EQ(g.at("refused_rows"), "line 4: guy_height_ft: \"x\" is not a number; line 5: wire: "
+                                     "\"30\" is not a wire type of the guy line table (1 to 19)");
     EXPECT_EQ(g.at("why_not_judged"), "no row of it could be used; see the messages of its rows");
     const Outcome json = run_on(input, {"--format", "json"});
     EXPECT_TRUE(valid_json(json.out));
@@ -353,7 +352,8 @@ TEST(ReportFiles, AGuyWithEveryRowRefusedShowsItsReasons)
     EXPECT_NE(unjudged.out.find("\"why_not_judged\": \"no breaking strength (give wire or breaking_strength_lb)\""),
               std::string::npos)
         << unjudged.out;
-    EXPECT_NE(unjudged.out.find("\"pulse_tension\": {\"pounds\": 1139.1"), std::string::npos) << unjudged.out;
+    EXPECT_NE(unjudged.out.find("\"pulse_tension\": {\"pounds\": 1140.1"), std::string::npos) << unjudged.out;
+    EXPECT_NE(unjudged.out.find("\"worksheet_lb\": 1139.1"), std::string::npos) << unjudged.out;
 }
 
 // The marks and numbers of the tensions table stand at the same columns

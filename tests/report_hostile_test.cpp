@@ -190,15 +190,14 @@ TEST(ReportHostile, CsvLabelsThatLookLikeFormulasAreText)
 
 TEST(ReportHostile, CsvNegativeNumbersStayNumbers)
 {
-    // An intercept angle steeper than the guy line gives a negative tension.
-    const Outcome r = run("guy,anchor_distance_ft,guy_height_ft,wire,intercept_angle_deg\n"
-                          "A,200,100,3,60\n",
+    // Pulses of a guy far below its design tension.
+    const Outcome r = run("guy,anchor_distance_ft,guy_height_ft,wire,pulse_period_s,pulses\n"
+                          "A,200,100,3,10,7\n",
                           {"--format", "csv", "-"});
     const auto rows = csv_rows(r.out);
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0].at("intercept_verdict"), "CHECK");
-    EXPECT_TRUE(rows[0].at("intercept_tension_lb").starts_with("-"))
-        << rows[0].at("intercept_tension_lb");
+    EXPECT_EQ(rows[0].at("pulse_verdict"), "LOW");
+    EXPECT_TRUE(rows[0].at("pulse_deviation_percent").starts_with("-")) << rows[0].at("pulse_deviation_percent");
 }
 
 TEST(ReportHostile, CsvSaysHowManyRowsWereLeftOut)
@@ -211,7 +210,8 @@ TEST(ReportHostile, CsvSaysHowManyRowsWereLeftOut)
     const Case cases[] = {
         {"A,5\nB,6\n", 1, "0"},  // no tension is worked out from pulses alone
         {"A,5\nB,x\n", 1, "1"},
-        {"A,5\nB,x\nC,\nB,0\nD,5,5\n", 1, "3"},
+        // B's count of no pulses leaves only itself out of its row.
+        {"A,5\nB,x\nC,\nB,0\nD,5,5\n", 1, "2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rows);
@@ -236,9 +236,7 @@ TEST(ReportHostile, AStreamThatCannotBeReadGivesNoReport)
 
 TEST(ReportHostile, MessagesAreKeptUpToALimitAndTheRestCounted)
 {
-    // The first line is left out only at the end, when no row has given
-    // the guy's height: it is still the first message.
-    std::string input = "guy,guy_height_ft,intercept_distance_ft,pulses\nW,,5,\n";
+    std::string input = "guy,guy_height_ft,intercept_distance_ft,pulses\nW,x,5,\n";
     for (int i = 0; i < 1500; ++i)
         input += "A,,,x\n";
     const Outcome r = run(input, {"-"});
@@ -250,8 +248,7 @@ TEST(ReportHostile, MessagesAreKeptUpToALimitAndTheRestCounted)
     // The kept messages, the count of the rest, and that no guy could be
     // judged.
     ASSERT_EQ(lines.size(), 1002u);
-    EXPECT_EQ(lines[0], "standard input:2: intercept_distance_ft: an intercept distance needs the "
-                        "guy height, and no reading of W gives one; row left out");
+    EXPECT_EQ(lines[0], "standard input:2: guy_height_ft: \"x\" is not a number; row left out");
     EXPECT_EQ(lines[999], "standard input:1001: pulses: \"x\" is not a number; row left out");
     EXPECT_EQ(lines[1000],
               "kalvorin-report: standard input: 501 more messages of rows left out are not shown");

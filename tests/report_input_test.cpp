@@ -134,33 +134,42 @@ std::vector<InputCase> input_cases()
              "2: pulses: \"0x10\" is not a number" + left_out,
          {}},
         {"a value above its range",
-         header + good + "L1-SE,205,100,3,1.50,10,1000\n",
+         header + good + "L1-SE,205,100,3,1.50,10,10000\n",
          1,
-         at + "3: pulses: \"1000\" is outside 0.99 to 999.9" + left_out,
-         {"L1-N"}},
+         at + "3: pulses: \"10000\" is outside 0.01 to 9999.9; left out of this row, its other readings kept\n" +
+             at + "3: pulse_period_s: left out with the pulses of this row, which cannot be\n",
+         {"L1-N", "L1-SE"}},
         {"a negative value",
          header + "L1-SE,-205,100,3,1.50,10,9\n" + good,
          1,
          at + "2: anchor_distance_ft: \"-205\" is outside 0.99 to 9999.99" + left_out,
          {"L1-N"}},
+        // A period of nothing cannot be: the pulses go with it, the intercept stays.
         {"a zero",
          header + "L1-SE,205,100,3,1.50,0,9\n",
          1,
-         at +
-             "2: pulse_period_s: \"0\" is outside 0.99 to 99.9; leave the field empty when it was "
-             "not measured" +
-             left_out,
+         at + "2: pulse_period_s: \"0\" is outside 0.01 to 999.9; a pulse period of nothing cannot be; left out "
+              "of this row, its other readings kept\n" +
+             at + "2: pulses: left out with the pulse period of this row, which cannot be\n",
+         {"L1-SE"}},
+        {"a zero where a field giving no reading is meant",
+         header + "L1-SE,0,100,3,1.50,10,9\n",
+         1,
+         at + "2: anchor_distance_ft: \"0\" is outside 0.99 to 9999.99; leave the field empty when it was "
+              "not measured" + left_out,
          {}},
         {"the range ends are accepted",
-         header + "L1-SE,0.99,9999.99,3,0.99,99.9,999.9\n",
+         header + "L1-SE,0.99,9999.99,3,0.001,999.9,9999.9\n",
          0,
          "",
          {"L1-SE"}},
+        // A tangent below the horizontal at the anchor: the intercept alone is left out.
         {"an intercept distance above the height of its row",
          header + "L1-SE,205,100,3,100.01,10,9\n",
          1,
-         at + "2: intercept_distance_ft: 100.01 is above the guy height 100" + left_out,
-         {}},
+         at + "2: intercept_distance_ft: 100.01 is above the guy height 100 of L1-SE: a tangent below the "
+              "horizontal at the anchor holds no guy; left out of this row, its other readings kept\n",
+         {"L1-SE"}},
         {"an intercept distance equal to the height",
          header + "L1-SE,205,100,3,100,10,9\n",
          0,
@@ -169,16 +178,14 @@ std::vector<InputCase> input_cases()
         {"an intercept distance above the height of another reading",
          header + good + "L1-N,,,,120,10,9.5\n",
          1,
-         at + "3: intercept_distance_ft: 120 is above the guy height 100 of L1-N" + left_out,
+         at + "3: intercept_distance_ft: 120 is above the guy height 100 of L1-N: a tangent below the "
+              "horizontal at the anchor holds no guy; left out of this row, its other readings kept\n",
          {"L1-N"}},
         {"an intercept distance with no height anywhere",
          "guy,anchor_distance_ft,intercept_distance_ft\nL1,200,5\n",
-         1,
-         at +
-             "2: intercept_distance_ft: an intercept distance needs the guy height, and no reading "
-             "of L1 gives one" +
-             left_out,
-         {}},
+         1,  // not judged
+         "",
+         {"L1"}},
         {"wire numbers outside the table",
          header + "A,200,100,20,,,\nB,200,100,0,,,\nC,200,100,3.5,,,\n" + good,
          1,
@@ -187,10 +194,10 @@ std::vector<InputCase> input_cases()
              "4: wire: \"3.5\" is not a wire type of the guy line table (1 to 19)" + left_out,
          {"L1-N"}},
         {"two bad values in one row",
-         header + "L1-SE,205,abc,3,1.50,10,1000\n",
+         header + "L1-SE,205,abc,3,1.50,10,x\n",
          1,
-         at + "2: guy_height_ft: \"abc\" is not a number" + left_out + at +
-             "2: pulses: \"1000\" is outside 0.99 to 999.9" + left_out,
+         at + "2: guy_height_ft: \"abc\" is not a number" + left_out + at + "2: pulses: \"x\" is not a number" +
+             left_out,
          {}},
         {"blank lines keep the line numbers",
          header + "\n" + good + "   \n\nL1-SE,205,100,3,1.50,10,x\n",
@@ -372,7 +379,8 @@ TEST(ReportInput, HelpNamesEveryColumnAndOption)
          {"guy", "anchor_distance_ft", "guy_height_ft", "wire", "breaking_strength_lb",
           "weight_lb_per_ft", "intercept_angle_deg", "intercept_distance_ft", "pulse_period_s",
           "pulses", "--band", "--target", "--tolerance", "--period", "--format", "0.01 to 999.999",
-          "0.99 to 89.99"})
+          "0 to 89.99", "intercept_angle_resolution_deg", "pulses_resolution", "--tension-at",
+          "--stopwatch-s"})
         EXPECT_NE(r.out.find(word), std::string::npos) << word;
 }
 

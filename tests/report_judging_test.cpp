@@ -55,32 +55,40 @@ std::string text_of(double v)
     return s.str();
 }
 
-// The verdict follows the deviation from the design tension as printed: 10.04
-// % off reads 10.0 and passes a tolerance of 10 either way; 10.06 does not.
+// The verdict by ISO 14253-1 against the design tension, the tension from the
+// tests' own model of the wire: read finely (resolution columns), a guy just
+// outside the tolerance is LOW or HIGH and one just inside ok; read as the
+// pulses are written and timed by hand, the same guys are UNSURE.
 TEST(ReportJudging, VerdictAgainstTheDesignTensionAtItsBoundaries)
 {
-    const double t = pulse_tension(200, 100, 0.205, 10, 9.5);
+    const double t = model_of_pulses(200, 100, 0.205, 10, 9.5).anchor;
     struct Case {
         double deviation;
         const char* tolerance;
-        const char* shown;
-        const char* verdict;
+        const char* fine;    // with every resolution 0.001
+        const char* coarse;  // 9.5 pulses to 0.05, 10 s to a stopwatch's 0.2
     };
     const Case cases[] = {
-        {-10.06, "10", "-10.1", "LOW"}, {-10.04, "10", "-10.0", "ok"}, {0, "10", "0.0", "ok"},
-        {10.04, "10", "10.0", "ok"},    {10.06, "10", "10.1", "HIGH"}, {4.96, "5", "5.0", "ok"},
-        {5.06, "5", "5.1", "HIGH"},
+        {-10.4, "10", "LOW", "UNSURE"}, {-9.6, "10", "ok", "UNSURE"}, {0, "10", "ok", "ok"},
+        {9.6, "10", "ok", "UNSURE"},    {10.4, "10", "HIGH", "UNSURE"}, {20, "10", "HIGH", "HIGH"},
+        {5.4, "5", "HIGH", "UNSURE"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.shown);
-        const std::string site = "guy,anchor_distance_ft,guy_height_ft,weight_lb_per_ft,design_tension_lb,"
-                                 "pulse_period_s,pulses\nG,200,100,0.205," +
-                                 text_of(t / (1 + c.deviation / 100)) + ",10,9.5\n";
-        const Row g = csv_guys(site, {"--tolerance", c.tolerance}).at("G");
-        EXPECT_EQ(g.at("pulse_deviation_percent"), c.shown);
-        EXPECT_EQ(g.at("pulse_verdict"), c.verdict);
+        SCOPED_TRACE(c.deviation);
+        const std::string design = text_of(t / (1 + c.deviation / 100));
+        const std::string head = "guy,anchor_distance_ft,guy_height_ft,weight_lb_per_ft,design_tension_lb,"
+                                 "pulse_period_s,pulses";
+        const std::string fine = head + ",pulse_period_resolution_s,pulses_resolution\nG,200.000,100.000,0.205," +
+                                 design + ",10,9.5,0.001,0.001\n";
+        const Row g = csv_guys(fine, {"--tolerance", c.tolerance}).at("G");
+        EXPECT_NEAR(number(g, "pulse_deviation_percent"), c.deviation, 0.06);
+        EXPECT_EQ(g.at("pulse_verdict"), c.fine);
+        EXPECT_LT(number(g, "pulse_tension_low_lb"), t);
+        EXPECT_GT(number(g, "pulse_tension_high_lb"), t);
         // No breaking strength is needed when the design tension is given.
         EXPECT_EQ(g.at("pulse_percent"), "");
+        const std::string coarse = head + "\nG,200,100,0.205," + design + ",10,9.5\n";
+        EXPECT_EQ(csv_guys(coarse, {"--tolerance", c.tolerance}).at("G").at("pulse_verdict"), c.coarse);
     }
 }
 
@@ -88,10 +96,10 @@ TEST(ReportJudging, VerdictAgainstTheDesignTensionAtItsBoundaries)
 // passed the old band of 8 to 15; it is 49 % over its design tension.
 TEST(ReportJudging, AGuyWithinTheOldBandIsHighAgainstItsDesign)
 {
-    const double t = pulse_tension(200, 100, 0.205, 10, 9.5);
+    const double t = model_of_pulses(200, 100, 0.205, 10, 9.5).anchor;
     const std::string site = "guy,anchor_distance_ft,guy_height_ft,weight_lb_per_ft,breaking_strength_lb,"
-                             "pulse_period_s,pulses\nG,200,100,0.205," +
-                             text_of(t / 0.149) + ",10,9.5\n";
+                             "pulse_period_s,pulses,pulse_period_resolution_s,pulses_resolution\nG,200,100,0.205," +
+                             text_of(t / 0.149) + ",10,9.5,0.001,0.001\n";
     EXPECT_EQ(csv_guys(site, {"--band", "8,15"}).at("G").at("pulse_verdict"), "ok");
     const Row g = csv_guys(site).at("G");
     EXPECT_EQ(g.at("pulse_percent"), "14.9");
@@ -104,23 +112,25 @@ TEST(ReportJudging, AGuyWithinTheOldBandIsHighAgainstItsDesign)
 // Two methods more than the limit apart are flagged, whatever their verdicts.
 TEST(ReportJudging, CheckWhenTheMethodsDifferByMoreThanTheLimit)
 {
-    // Intercept 4.41 ft gives 1152.1 lb; pulses chosen around it.
     const std::string head = "guy,anchor_distance_ft,guy_height_ft,wire,intercept_distance_ft,pulse_period_s,pulses\n";
-    const double ti = 1152.1;
+    const double ti = model_of_distance(200, 100, 0.205, 4.41).anchor;
     for (const double apart : {5.0, 12.0, 30.0}) {
         SCOPED_TRACE(apart);
         // A pulse tension `apart` percent of the two's mean below the intercept's.
         const double wanted = ti * (200 - apart) / (200 + apart);
-        const auto pulses = pulses_for_tension(wanted, 0.205 * std::hypot(200, 100), 200, 100, 10);
-        ASSERT_TRUE(pulses);
-        const std::string site = head + "G," + "200,100,3,4.41,10," + text_of(*pulses) + "\n";
+        const double pulses = 10 / model_at_anchor_tension(200, 100, 0.205, wanted).round_trip;
+        const std::string site = head + "G," + "200,100,3,4.41,10," + text_of(pulses) + "\n";
         const Row g = csv_guys(site).at("G");
         const double differ = number(g, "methods_differ_percent");
         EXPECT_NEAR(differ, apart, 0.15);
         const std::string check = "CHECK: intercept and pulse differ by " + g.at("methods_differ_percent") + " %";
         EXPECT_EQ(g.at("check"), apart > 10 ? check : "");
-        const Outcome text = run(site);
-        EXPECT_EQ(text.out.find(check) != std::string::npos, apart > 10) << text.out;
+        // The verdicts wrap their lines: read them as words.
+        std::string words;
+        std::istringstream text(run(site).out);
+        for (std::string w; text >> w;)
+            words += w + " ";
+        EXPECT_EQ(words.find(check) != std::string::npos, apart > 10) << words;
         // The limit is an option.
         EXPECT_EQ(csv_guys(site, {"--check-limit", "40"}).at("G").at("check"), "");
         EXPECT_EQ(csv_guys(site, {"--check-limit", "1"}).at("G").at("check"), check);
@@ -180,15 +190,10 @@ TEST(ReportJudging, DesignTensionAtTheReadingsTemperature)
         EXPECT_NE(text.out.find(said), std::string::npos) << said << "\n" << text.out;
 }
 
-// Pulses that give a guy the anchor tension whose horizontal component is h.
+// Pulses in 10 s that the model's guy of horizontal tension h gives.
 double pulses_for_horizontal(double h, double dist, double hght, double wght)
 {
-    double low = h, high = 3 * h;
-    for (int i = 0; i < 200; ++i) {
-        const double mid = (low + high) / 2;
-        (*horizontal_component(mid, dist, hght, wght) < h ? low : high) = mid;
-    }
-    return *pulses_for_tension(low, wght * std::hypot(dist, hght), dist, hght, 10);
+    return 10 / model_guy(dist, hght, wght, h).round_trip;
 }
 
 // Three equal guys 120 degrees apart pull the tower nowhere; one of them 10
@@ -251,10 +256,17 @@ std::string metric_twin()
 TEST(ReportJudging, AMetricFileGivesTheTensionsOfItsFeetTwin)
 {
     const std::string metric = metric_twin();
-    const Outcome feet_csv = run(feet_site, {"--format", "csv"});
-    EXPECT_EQ(run(metric, {"--format", "csv", "--units", "us"}).out, feet_csv.out);
-    EXPECT_EQ(run(metric, {"--units", "us"}).out.substr(run(metric, {"--units", "us"}).out.find('\n')),
-              run(feet_site).out.substr(run(feet_site).out.find('\n')));
+    // Every column but those that follow the resolution of the numbers as
+    // written, which differ between 200 ft and 60.96 m.
+    const auto without_resolution = [](std::map<std::string, Row> guys) {
+        for (auto& [guy, row] : guys)
+            for (auto& [column, value] : row)
+                if (column.find("_low_") != std::string::npos || column.find("_high_") != std::string::npos ||
+                    column.find("to_decide") != std::string::npos || column.find("verdict") != std::string::npos)
+                    value.clear();
+        return guys;
+    };
+    EXPECT_EQ(without_resolution(csv_guys(metric, {"--units", "us"})), without_resolution(csv_guys(feet_site)));
     const auto feet = csv_guys(feet_site);
     const auto si = csv_guys(metric);
     for (const char* guy : {"A", "B"}) {
@@ -265,7 +277,11 @@ TEST(ReportJudging, AMetricFileGivesTheTensionsOfItsFeetTwin)
                 continue;
             EXPECT_NEAR(number(si.at(guy), std::string(method) + "_tension_kn"),
                         lbf_to_kn(number(feet.at(guy), lb)), 0.0006);
-            EXPECT_EQ(si.at(guy).at(std::string(method) + "_verdict"), feet.at(guy).at(std::string(method) + "_verdict"));
+            const std::string a = si.at(guy).at(std::string(method) + "_verdict"),
+                              b = feet.at(guy).at(std::string(method) + "_verdict");
+            if (a != "UNSURE" && b != "UNSURE") {
+                EXPECT_EQ(a, b);
+            }
         }
         EXPECT_NEAR(number(si.at(guy), "design_tension_at_temperature_kn"),
                     lbf_to_kn(number(feet.at(guy), "design_tension_at_temperature_lb")), 0.0006);
@@ -287,9 +303,15 @@ TEST(ReportJudging, AMetricFileGivesTheTensionsOfItsFeetTwin)
 // A metric file's messages speak its units; a file of both is refused.
 TEST(ReportJudging, MetricMessagesAndMixedFiles)
 {
-    Outcome r = run("guy,guy_height_m,intercept_distance_m,pulses\nG,30,31,9\n");
+    Outcome r = run("guy,guy_height_m,intercept_distance_m,pulses\nG,30,0,9\n");
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1), "standard input:2: intercept_distance_m: 31 is above the guy height 30; row left out\n");
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1),
+              "standard input:2: intercept_distance_m: \"0\" is outside 0.0004 to 3047.9969; an intercept at or "
+              "above the attachment cannot be; left out of this row, its other readings kept\n");
+    r = run("guy,guy_height_m,intercept_distance_m,pulses\nG,30,31,9\n");
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1),
+              "standard input:2: intercept_distance_m: 31 is above the guy height 30 of G: a tangent below the "
+              "horizontal at the anchor holds no guy; left out of this row, its other readings kept\n");
     r = run("guy,guy_height_m,pulses\nG,30,9\nG,31,9\n");
     EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1), "standard input:3: guy_height_m: 31 differs from 30 given for G on line 2; row left out\n");
     r = run("guy,anchor_distance_m,pulses\nG,4000,9\n");
@@ -311,10 +333,9 @@ TEST(ReportJudging, TimeForTenReturns)
     const auto guys = csv_guys("guy,anchor_distance_ft,guy_height_ft,wire,pulse_period_s,pulses\n"
                                "slow,400,400,10,10,5\n");
     const Row& g = guys.at("slow");
-    const double pulses = *pulses_for_tension(number(g, "target_lb"), number(g, "weight_lb_per_ft") * std::hypot(400, 400), 400, 400, 10);
-    char want[32];
-    std::snprintf(want, sizeof want, "%.2f", 10 * 10 / pulses);
-    EXPECT_EQ(g.at("expected_time_10_returns_s"), want);
+    const double round_trip =
+        model_at_anchor_tension(400, 400, number(g, "weight_lb_per_ft"), number(g, "target_lb")).round_trip;
+    EXPECT_NEAR(number(g, "expected_time_10_returns_s"), 10 * round_trip, 0.006);
     EXPECT_EQ(g.at("expected_pulses").size(), 3u);  // such as 4.9: 2 % of tension in its rounding
 }
 
@@ -343,10 +364,16 @@ TEST(ReportJudging, TheMetricExampleIsItsFeetTwin)
     for (const auto& [guy, row] : feet) {
         SCOPED_TRACE(guy);
         for (const char* column :
-             {"intercept_tension_lb", "pulse_tension_lb", "intercept_verdict", "pulse_verdict",
-              "intercept_deviation_percent", "pulse_deviation_percent", "design_tension_at_temperature_lb",
-              "temperature_f", "level_pulse_net_pull_lb", "level_pulse_net_pull_direction_deg", "check"})
+             {"intercept_tension_lb", "pulse_tension_lb", "intercept_deviation_percent", "pulse_deviation_percent",
+              "design_tension_at_temperature_lb", "temperature_f", "level_pulse_net_pull_lb",
+              "level_pulse_net_pull_direction_deg", "check"})
             EXPECT_EQ(metric.at(guy).at(column), row.at(column)) << column;
+        // The resolutions of the numbers as written differ between the files:
+        // a verdict one of them decides, the other never contradicts.
+        for (const char* column : {"intercept_verdict", "pulse_verdict"})
+            if (metric.at(guy).at(column) != "UNSURE" && row.at(column) != "UNSURE") {
+                EXPECT_EQ(metric.at(guy).at(column), row.at(column)) << column;
+            }
     }
 }
 

@@ -76,32 +76,45 @@ TEST(ReportOutput, RepeatedReadingsGiveTheTensionsOfTheirMean)
     EXPECT_EQ(g.spread.pulses.text(), "0.1");
     EXPECT_EQ(g.spread.pulse_period.text(), "0.0");
     EXPECT_EQ(g.spread.intercept_distance.kind, Field::blank);
-    EXPECT_DOUBLE_EQ(g.pulse_tension.pounds.value,
-                     pulse_tension(200, 100, 0.205, 10, (9.5 + 9.5 + 9.6) / 3));
+    // The tension of their mean, by the tests' own model of the wire; the
+    // spread of the three widens the interval (type A) about it.
+    const double model = model_of_pulses(200, 100, 0.205, 10, (9.5 + 9.5 + 9.6) / 3).anchor;
+    EXPECT_NEAR(g.pulse_tension.pounds.value, model, 0.001 * model);
+    EXPECT_LT(g.pulse_tension.low.value, model);
+    EXPECT_GT(g.pulse_tension.high.value, model);
+    const Site one = site_of({rs[0]});
+    EXPECT_GT(g.pulse_tension.high.value - g.pulse_tension.low.value,
+              one.guys[0].pulse_tension.high.value - one.guys[0].pulse_tension.low.value);
 }
 
-TEST(ReportOutput, BandVerdictFollowsThePercentageAsPrinted)
+// With --band, the whole interval of the tension within the band of the
+// breaking strength is ok, wholly outside it LOW or HIGH, across an edge
+// UNSURE.
+TEST(ReportOutput, BandVerdictByTheWholeInterval)
 {
     Settings band;
     band.band = true;
     // The breaking strength that puts the pulse tension at a given percentage.
-    const double t = pulse_tension(200, 100, 0.205, 10, 9.5);
+    const double t = model_of_pulses(200, 100, 0.205, 10, 9.5).anchor;
     struct Case {
         double percent;
-        const char* shown;
+        double resolution;  // of the count and of the period
         Verdict verdict;
     };
     const Case cases[] = {
-        {7.94, "7.9", Verdict::low},  {7.96, "8.0", Verdict::ok},     {10, "10.0", Verdict::ok},
-        {15.04, "15.0", Verdict::ok}, {15.06, "15.1", Verdict::high},
+        {7.9, 0.0001, Verdict::low},    {8.1, 0.0001, Verdict::ok},     {10, 0.0001, Verdict::ok},
+        {14.9, 0.0001, Verdict::ok},    {15.1, 0.0001, Verdict::high},  {14.9, 0.05, Verdict::unsure},
+        {8.1, 0.05, Verdict::unsure},   {10, 0.05, Verdict::ok},        {20, 0.05, Verdict::high},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.shown);
+        SCOPED_TRACE(std::to_string(c.percent) + " % to " + std::to_string(c.resolution));
         Reading r = reading("G", 200, 100, t / c.percent * 100, 0.205);
         r.pulse_period = 10;
         r.pulses = 9.5;
+        r.pulses_resolution = c.resolution;
+        r.pulse_period_resolution = c.resolution;
         const Guy g = site_of({r}, band).guys.at(0);
-        EXPECT_EQ(g.pulse_tension.percent.text(), c.shown);
+        EXPECT_NEAR(g.pulse_tension.percent.value, c.percent, 0.01);
         EXPECT_EQ(g.pulse_tension.verdict, c.verdict);
     }
 }
@@ -120,7 +133,9 @@ TEST(ReportOutput, TargetToleranceAndBand)
     EXPECT_EQ(guys.at("G").at("pulse_deviation_percent"), "-15.2");
     EXPECT_EQ(guys.at("G").at("pulse_verdict"), "ok");
     EXPECT_EQ(csv_guys(site, {"--target", "12"}).at("G").at("pulse_verdict"), "LOW");
-    EXPECT_EQ(csv_guys(site, {"--band", "10,11"}).at("G").at("pulse_verdict"), "ok");
+    // 10.2 %, from 9.7 to 10.7 % as read.
+    EXPECT_EQ(csv_guys(site, {"--band", "9,12"}).at("G").at("pulse_verdict"), "ok");
+    EXPECT_EQ(csv_guys(site, {"--band", "10,11"}).at("G").at("pulse_verdict"), "UNSURE");
     EXPECT_EQ(csv_guys(site, {"--band", "11,12"}).at("G").at("pulse_verdict"), "LOW");
     const std::string json = run(site, {"--format", "json", "--band", "11,13"});
     EXPECT_NE(json.find("\"band_percent\": [11.0, 13.0]"), std::string::npos) << json;
@@ -158,8 +173,9 @@ TEST(ReportOutput, LevelsGroupTheGuysOfEqualHeight)
     ASSERT_EQ(site.levels.size(), 2u);
     EXPECT_EQ(site.levels[0].height.text(), "100.00");
     EXPECT_EQ(site.levels[0].guys, (std::vector<std::uint32_t>{0, 1}));
-    const double a = pulse_tension(200, 100, 0.205, 10, 9),
-                 b = pulse_tension(200, 100, 0.205, 10, 10);
+    const double a = site.guys[0].pulse_tension.pounds.value, b = site.guys[1].pulse_tension.pounds.value;
+    EXPECT_NEAR(a, model_of_pulses(200, 100, 0.205, 10, 9).anchor, 0.001 * a);
+    EXPECT_NEAR(b, model_of_pulses(200, 100, 0.205, 10, 10).anchor, 0.001 * b);
     EXPECT_DOUBLE_EQ(site.levels[0].pulse_spread.value, (b - a) / ((a + b) / 2) * 100);
     EXPECT_EQ(site.levels[0].intercept_spread.kind, Field::blank);
     EXPECT_EQ(site.levels[1].guys, (std::vector<std::uint32_t>{2}));
@@ -175,17 +191,17 @@ TEST(ReportOutput, ExpectedReadingsForTheTarget)
     measured.pulses = 9.5;
     const Site site =
         site_of({measured, reading("before plucking", 200, 100, 11200, 0.205)}, settings);
-    const double tguy_wght = site.guys[0].tguy_wght;
+    // The tests' own model of the wire at the target.
+    const ModelGuy model = model_at_anchor_tension(200, 100, 0.205, 1120);
     for (const Guy& g : site.guys) {
         SCOPED_TRACE(g.label);
         const double period = g.label == "measured" ? 10 : 20;
         EXPECT_EQ(g.expected.target.text(), "1120.0");
         EXPECT_EQ(g.expected.pulse_period.value, period);
-        EXPECT_DOUBLE_EQ(g.expected.pulses.value,
-                         *pulses_for_tension(1120, tguy_wght, 200, 100, period));
-        const double x = *intercept_distance_for_tension(1120, tguy_wght, 200, 100);
-        EXPECT_DOUBLE_EQ(g.expected.intercept_distance.value, x);
-        EXPECT_DOUBLE_EQ(g.expected.intercept_angle.value, intercept_angle_of(x, 200, 100));
+        EXPECT_NEAR(g.expected.pulses.value, period / model.round_trip, 1e-4);
+        EXPECT_NEAR(g.expected.returns_time.value, 10 * model.round_trip, 1e-4);
+        EXPECT_NEAR(g.expected.intercept_distance.value, model.intercept_distance, 1e-4);
+        EXPECT_NEAR(g.expected.intercept_angle.value, model.angle_deg, 1e-4);
     }
 }
 
@@ -210,12 +226,12 @@ TEST(ReportOutput, TargetBelowEveryInterceptTensionIsSaidSo)
     // A flat, heavy guy: even a sight line at the anchor's level shows
     // W d / 2h, about 7600 lb, far above a target of 400 lb.
     const std::string text = run(all_columns + "flat,600,50,,4000,2.1,,,10,5\n", {});
-    EXPECT_NE(text.find("flat: no intercept gives the target"), std::string::npos) << text;
+    EXPECT_NE(text.find("flat: no catenary of this guy holds the target; every one holds more"), std::string::npos)
+        << text;
 }
 
 // A height at which a 45 degree intercept angle on a 300 ft anchor distance
-// sights exactly along the chord: the intercept distance is zero and the
-// tension unbounded.
+// sights exactly along the chord.
 std::string height_of_unbounded_tension()
 {
     char text[32];
@@ -223,30 +239,37 @@ std::string height_of_unbounded_tension()
     return text;
 }
 
+// Guys whose values the worksheet's fields cannot hold; the last but one
+// sights all but along its chord.
 std::string marker_site()
 {
     return all_columns + "big,8000,8000,,15400,0.273,,25,10,12\n" +
            "heavy,300,400,,15400,100,,25,,\n" + "close,300,400,,15400,1,,0.99,,\n" +
-           "unbounded,300," + height_of_unbounded_tension() + ",,15400,0.273,45,,,\n" +
+           "unbounded,300," + height_of_unbounded_tension() + ",,15400,0.273,44.9999,,,\n" +
            "level with heavy,300,400,,15400,0.273,,25,,\n";
 }
 
+// The worksheet's fields mark what they cannot hold; the report's tensions
+// are the exact catenary's numbers however large, and the worksheet's
+// formula beside them keeps its marker.
 TEST(ReportOutput, ResultsTooLargeAreMarkedAsTheWorksheetMarksThem)
 {
     const auto guys = csv_guys(marker_site());
     EXPECT_EQ(guys.at("big").at("chord_ft"), "*TOBIG*");
-    EXPECT_EQ(guys.at("big").at("intercept_tension_lb"), "*TOOBIG*");
-    EXPECT_EQ(guys.at("big").at("pulse_tension_lb"), "6249760.3");  // no marker, as on row 19
+    EXPECT_EQ(guys.at("big").at("intercept_worksheet_tension_lb"), "*TOOBIG*");
+    EXPECT_NEAR(std::stod(guys.at("big").at("intercept_tension_lb")),
+                model_of_distance(8000, 8000, 0.273, 25).anchor, 0.001 * 697425);
+    EXPECT_EQ(guys.at("big").at("pulse_worksheet_tension_lb"), "6249760.3");  // no marker, as on row 19
     EXPECT_EQ(guys.at("heavy").at("total_weight_lb"), "*TOOBIG*");
-    EXPECT_EQ(guys.at("close").at("intercept_tension_lb"), "*TOOBIG*");
-    EXPECT_EQ(guys.at("close").at("intercept_percent"), "*TOOBIG*");
+    EXPECT_EQ(guys.at("close").at("intercept_worksheet_tension_lb"), "*TOOBIG*");
+    EXPECT_GT(std::stod(guys.at("close").at("intercept_tension_lb")), 100000);
     EXPECT_EQ(guys.at("close").at("intercept_verdict"), "HIGH");
     EXPECT_EQ(guys.at("unbounded").at("intercept_distance_ft"), "0.00");
-    EXPECT_EQ(guys.at("unbounded").at("intercept_tension_lb"), "*TOOBIG*");
-    EXPECT_EQ(guys.at("unbounded").at("intercept_percent"), "*TOOBIG*");
-    EXPECT_EQ(guys.at("unbounded").at("intercept_verdict"), "HIGH");
-    // A marked tension makes its level's spread too large; a guy alone has none.
-    EXPECT_EQ(guys.at("level with heavy").at("level_intercept_spread_percent"), "*TOOBIG*");
+    EXPECT_EQ(guys.at("unbounded").at("intercept_worksheet_tension_lb"), "*TOOBIG*");
+    // Half a foot more anchor distance puts the chord below the tangent: any
+    // tension above the least the readings allow.
+    EXPECT_EQ(guys.at("unbounded").at("intercept_tension_high_lb"), "*TOOBIG*");
+    EXPECT_EQ(guys.at("unbounded").at("intercept_verdict"), "UNSURE");
     EXPECT_EQ(guys.at("unbounded").at("level_intercept_spread_percent"), "");
 }
 
@@ -284,27 +307,25 @@ TEST(ReportOutput, NoFormatPrintsInfinityOrNotANumber)
 TEST(ReportOutput, JsonWritesNullWithTheReasonForAResultTooLarge)
 {
     const std::string json = run(marker_site(), {"--format", "json"});
-    EXPECT_EQ(json.find("\"*TOOBIG*\""), std::string::npos) << json;
-    EXPECT_EQ(json.find("\"*TOBIG*\""), std::string::npos);
-    EXPECT_NE(json.find("\"intercept_tension\": {\"pounds\": null, \"percent\": null, \"verdict\": \"HIGH\", "),
-              std::string::npos);
-    const std::string too_big = "too big for the worksheet's field, which shows ";
-    EXPECT_NE(json.find("\"why_null\": {\"chord_ft\": \"" + too_big + "*TOBIG*\", \"intercept_tension.pounds\": \"" +
-                        too_big + "*TOOBIG*\", "),
-              std::string::npos);
-    EXPECT_NE(json.find("\"why_null\": {\"total_weight_lb\": \"" + too_big + "*TOOBIG*\""), std::string::npos);
-    EXPECT_NE(json.find("\"why_null\": {\"intercept_spread_percent\": \"" + too_big + "*TOOBIG*\"}}"),
-              std::string::npos);
-    // A guy without a result too large says so with an empty object.
-    EXPECT_NE(json.find("\"why_null\": {},"), std::string::npos);
+    EXPECT_NE(json.find("\"high_lb\": \"*TOOBIG*\""), std::string::npos) << json;
 }
 
-TEST(ReportOutput, SteeperInterceptAngleIsCheckedNotJudgedLow)
+// 60 degrees on the 300 by 400 guy, whose chord is at 53.1: no catenary has
+// that tangent. The angle alone is left out of its row with its message;
+// the row's pulses are judged.
+TEST(ReportOutput, SteeperInterceptAngleIsLeftOutAndItsPulsesKept)
 {
-    // 60 degrees on the 300 by 400 guy, whose angle is 53.1: -342.3 lb.
-    const auto guys = csv_guys(all_columns + "steep,300,400,,15400,0.273,60,,,\n");
-    EXPECT_EQ(guys.at("steep").at("intercept_tension_lb"), "-342.3");
-    EXPECT_EQ(guys.at("steep").at("intercept_verdict"), "CHECK");
+    const ReportRun r = run_on(all_columns + "steep,300,400,,15400,0.273,60,,10,6\n", {"--format", "csv"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("standard input:2: intercept_angle_deg: 60 is not below the chord's 53.13 deg"),
+              std::string::npos)
+        << r.err;
+    const auto guys = csv_by_guy(r.out);
+    EXPECT_EQ(guys.at("steep").at("intercept_tension_lb"), "");
+    EXPECT_EQ(guys.at("steep").at("intercept_verdict"), "");
+    EXPECT_NEAR(std::stod(guys.at("steep").at("pulse_tension_lb")), model_of_pulses(300, 400, 0.273, 10, 6).anchor,
+                2);
+    EXPECT_EQ(guys.at("steep").at("rows_left_out"), "0");
 }
 
 const std::string example_site = std::string(EXAMPLES_DIR) + "/site.csv";
@@ -349,7 +370,7 @@ TEST(ReportOutput, MarkdownTablesHaveOneCellForEachColumn)
         }
         EXPECT_EQ(bars, cells) << line;
     }
-    EXPECT_EQ(tables, 8);
+    EXPECT_EQ(tables, 12);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "../report/csv.h"
 #include "../report/report.h"
 #include "../report/site.h"
+#include "cable_model.h"
 #include "calc_core.h"
 
 #include <limits>
@@ -54,6 +55,32 @@ inline double pulse_tension(double dist, double hght, double wght, double pulse_
     in.pulse_tx = pulse_tx;
     in.pulses = pulses;
     return calc_core(in).pulse_tens;
+}
+
+// The guy of the tests' own model of a hanging wire (cable_model.h) that the
+// readings describe: pulses counted in a period, an intercept distance or an
+// angle, or an anchor tension. The hint that brackets its horizontal tension
+// is a parabola's.
+inline ModelGuy model_of_pulses(double dist, double hght, double w, double pulse_tx, double pulses)
+{
+    const double chord = std::hypot(dist, hght);
+    const double tension = 4 * w * chord * chord * pulses * pulses / (model_gravity * pulse_tx * pulse_tx);
+    return model_guy_of(dist, hght, w, model_round_trip, pulse_tx / pulses, false, tension * dist / chord);
+}
+inline ModelGuy model_of_distance(double dist, double hght, double w, double intercept_distance)
+{
+    return model_guy_of(dist, hght, w, model_distance, intercept_distance, false,
+                        w * dist * dist / (2 * intercept_distance));
+}
+inline ModelGuy model_of_angle(double dist, double hght, double w, double angle_deg)
+{
+    const double slope = std::tan(angle_deg * std::acos(-1.0) / 180);
+    return model_guy_of(dist, hght, w, model_angle, angle_deg, true, w * dist / (2 * (hght / dist - slope)));
+}
+inline ModelGuy model_at_anchor_tension(double dist, double hght, double w, double tension)
+{
+    return model_guy_of(dist, hght, w, [](const ModelGuy& g) { return g.anchor; }, tension, true,
+                        tension * dist / std::hypot(dist, hght));
 }
 
 // A site of readings given at once, as the command builds one row by row,

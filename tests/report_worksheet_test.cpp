@@ -185,8 +185,8 @@ TEST(ReportAgainstWorksheet, EveryGuyOfTheExampleThroughTheCore)
         report.weight = g.weight.text();
         report.intercept_angle = g.intercept_angle.text();
         report.intercept_distance = g.intercept_distance.text();
-        report.intr_tens = g.intercept_tension.pounds.text();
-        report.pulse_tens = g.pulse_tension.pounds.text();
+        report.intr_tens = g.intercept_tension.worksheet.text();
+        report.pulse_tens = g.pulse_tension.worksheet.text();
         const std::string entered = g.intercept == Intercept::angle_entered ? "angle" : "distance";
         expect_same(marks_for(entered, report), worksheet_shows(guys[i]));
     }
@@ -229,8 +229,8 @@ TEST(ReportAgainstWorksheet, EveryGuyOfTheExampleThroughTheCommand)
         report.weight = field("total_weight_lb");
         report.intercept_angle = field("intercept_angle_deg");
         report.intercept_distance = field("intercept_distance_ft");
-        report.intr_tens = field("intercept_tension_lb");
-        report.pulse_tens = field("pulse_tension_lb");
+        report.intr_tens = field("intercept_worksheet_tension_lb");
+        report.pulse_tens = field("pulse_worksheet_tension_lb");
         expect_same(marks_for(field("intercept_entered"), report), worksheet_shows(guy));
     }
     EXPECT_FALSE(reader.next(record));

@@ -27,8 +27,18 @@ SHEETS = {
                "design_tension_at_temperature_lb", "temperature_correction"],
     "Against design": ["guy", "allowed_low_lb", "allowed_high_lb", "intercept_deviation_percent",
                        "intercept_verdict", "pulse_deviation_percent", "pulse_verdict"],
-    "Expected": ["guy", "target_lb", "expected_pulses", "expected_pulse_period_s", "expected_time_10_returns_s",
-                 "expected_intercept_distance_ft", "expected_intercept_angle_deg"],
+    "Intervals": ["guy", None, "intercept_verdict", None, "pulse_verdict"],
+    "Intercept along": ["guy", "intercept_tension_lb", "intercept_tension_tower_lb", "intercept_tension_average_lb",
+                        "intercept_worksheet_tension_lb"],
+    "Pulse along": ["guy", "pulse_tension_lb", "pulse_tension_tower_lb", "pulse_tension_average_lb",
+                    "pulse_worksheet_tension_lb"],
+    "Expected": ["guy", "target_lb", "expected_pulses", "expected_pulse_period_s",
+                 "expected_time_10_returns_at_allowed_low_s", "expected_time_10_returns_s",
+                 "expected_time_10_returns_at_allowed_high_s"],
+    "Expected intercepts": ["guy", "expected_intercept_distance_at_allowed_low_ft", "expected_intercept_distance_ft",
+                            "expected_intercept_distance_at_allowed_high_ft",
+                            "expected_intercept_angle_at_allowed_low_deg", "expected_intercept_angle_deg",
+                            "expected_intercept_angle_at_allowed_high_deg"],
     "Since": ["guy", "since_previous", "previous_intercept_percent_of_design", "intercept_percent_of_design",
               "intercept_change_percent_of_design", "previous_pulse_percent_of_design", "pulse_percent_of_design",
               "pulse_change_percent_of_design"],
@@ -82,7 +92,8 @@ def check(case, args, si=False):
         if name not in book.sheetnames:
             continue
         sheet = book[name]
-        names = [in_si(c) if si else c for c in columns]
+        # None: a column of the tables only, the interval as low..high.
+        names = [c if c is None else in_si(c) if si else c for c in columns]
         for cells in sheet.iter_rows(min_row=4):
             if cells[0].value is None:
                 break
@@ -92,6 +103,8 @@ def check(case, args, si=False):
                 failures.append(f"{case}: {name}: {guy} is not in the CSV report")
                 continue
             for cell, column in zip(cells, names):
+                if column is None:
+                    continue
                 expected = want[column]
                 got = cell.value
                 if got is None:
@@ -107,7 +120,7 @@ def check(case, args, si=False):
                 if not ok:
                     failures.append(f"{case}: {name} {guy} {column}: {got!r}, the CSV {expected!r}")
                 flagged = cell.font is not None and cell.font.color is not None and cell.font.color.rgb == FLAGGED
-                if column.endswith("_verdict") and flagged != (expected in ("LOW", "HIGH", "CHECK")):
+                if column.endswith("_verdict") and flagged != (expected in ("LOW", "HIGH", "CHECK", "UNSURE")):
                     failures.append(f"{case}: {name} {guy} {column} {expected} coloured {flagged}")
     if compared < 50:
         failures.append(f"{case}: only {compared} cells compared")
