@@ -611,44 +611,41 @@ std::vector<Assumption> assumptions_of(const Site& site)
          "guy angle, E_eq = E / (1 + (w D)^2 E A / (12 T^3)) for the guy's sag (Ernst), T the mean tension "
          "along the guy, integrated from the design temperature; the tower's steel a = " +
          millionths(units == Units::si ? per_f_to_per_c(steel_tower_expansion_per_f) : steel_tower_expansion_per_f) +
-         " " + per_degree(units) + " (" + steel_tower_expansion_source + ").");
-    line("Tensions: by the exact catenary through the anchor and the attachment, from the tangent at the anchor "
-         "(the intercept angle or distance) or from the round trip of a pulse, 2 integral ds / c, c = sqrt(T g / w), "
-         "g = " + plain_number(standard_gravity_ft_s2) + " ft/s\u00b2; " +
-         column_name_in(Column::anchor_distance_ft, units) + " and " + column_name_in(Column::guy_height_ft, units) +
-         " as measured. " + output_column_in(Out::intercept_tension_lb, units).name + " and " +
-         output_column_in(Out::pulse_tension_lb, units).name + " are at the anchor; _tower at the attachment, "
-         "_average along the arc by length; the horizontal component is the same all along the guy.");
-    line("Judged " + place_text(s.tension_at) + " (--tension-at), against the design tension taken at the same "
-         "place; _low and _high are the interval of the tension judged.");
-    line("Resolution of each reading: the file's " +
-         column_name_in(Column::intercept_angle_resolution_deg, units) + ", " +
-         column_name_in(Column::intercept_distance_resolution_ft, units) + ", " +
-         column_name_in(Column::pulse_period_resolution_s, units) + " and " +
-         column_name_in(Column::pulses_resolution, units) +
-         ", else half a unit of its last written decimal (44.6 is 0.05 deg, 8 pulses 0.5), the anchor distance "
-         "and the height by theirs too; a pulse period " + fixed(s.stopwatch_s, 2) +
-         " s unless given (--stopwatch-s; 0.2 s: " + stopwatch_source + ").");
-    line("Interval: the resolution as a rectangular distribution (type B) and, with several readings, the "
-         "standard error of their mean (type A), combined as the GUM does, expanded by k = 2 (about 95 %) and "
-         "carried through the exact catenary.");
-    line("Verdict by ISO 14253-1: ok only when the whole interval lies within the allowed band, HIGH or LOW only "
-         "when it lies wholly outside it, UNSURE when it reaches across an edge, with the finer reading that "
-         "would decide it.");
+         " " + per_degree(units) + " (AISC Steel Construction Manual).");
+    line("Tensions: by the exact catenary through both ends, from the tangent at the anchor or from the round "
+         "trip of a pulse (c = sqrt(T g / w), g = " + plain_number(rounded(standard_gravity_ft_s2, 3)) +
+         " ft/s\u00b2); " + output_column_in(Out::intercept_tension_lb, units).name + " and " +
+         output_column_in(Out::pulse_tension_lb, units).name +
+         " at the anchor, _tower at the attachment, _average along the arc.");
+    line("Verdict by ISO 14253-1, " + place_text(s.tension_at) +
+         " (--tension-at) against the design tension there: ok only when the whole interval lies within the "
+         "allowed band, HIGH or LOW only when wholly outside it, UNSURE across an edge.");
+    line("Interval (_low, _high): each reading to its resolution column, else to half a unit of its last written "
+         "decimal, a pulse period to " + fixed(s.stopwatch_s, 2) +
+         " s (--stopwatch-s; a person's reaction time, Kosinski, Clemson University), the anchor distance and "
+         "height to their decimals; several readings' standard error combined as the GUM does; k = 2.");
     bool used[wire_type_count + 1] = {};
     for (const Guy& g : site.guys)
         if (g.wire && (g.design.correction == Correction::made || g.design.correction == Correction::slack) &&
             g.design.constants.from == ConstantsFrom::table)
             used[*g.wire] = true;
+    std::vector<std::string> sources;
     for (int n = 1; n <= wire_type_count; ++n)
         if (used[n]) {
             const WireConstants w = wire_constants(n);
             Guy g;
             g.wire = n;
-            line("wire " + std::to_string(n) + " " + guy_type_of(g) + ": " + constants_text(w.values, units) + " (" +
-                 w.source + "): E " + w.modulus_source + "; A " + w.area_source + "; a " + w.expansion_source +
-                 ".");
+            line("wire " + std::to_string(n) + " " + guy_type_of(g) + ": " + constants_text(w.values, units) + ".");
+            for (const char* source : {w.modulus_source, w.area_source, w.expansion_source})
+                if (*source != '\0' && std::find(sources.begin(), sources.end(), source) == sources.end())
+                    sources.push_back(source);
         }
+    if (!sources.empty()) {
+        std::string all;
+        for (const std::string& source : sources)
+            all += (all.empty() ? "" : "; ") + source;
+        line("Sources of the constants: " + all + ".");
+    }
     const std::string names = column_name_in(Column::modulus_ksi, units) + ", " +
                               column_name_in(Column::area_in2, units) + " and " +
                               column_name_in(Column::expansion_per_f, units);
@@ -681,14 +678,12 @@ std::vector<Assumption> assumptions_of(const Site& site)
         }
     if (any)
         line("No temperature given for " + untimed + ": the design tension as specified.");
-    line(std::string("The worksheet's formulas, at the anchor, in ") + output_column_in(Out::intercept_worksheet_tension_lb, units).name +
-         " and " + output_column_in(Out::pulse_worksheet_tension_lb, units).name + " as a cross-check: by the tangent "
-         "intercept, the guy's weight half way out and moments about the attachment; by the pulses, the mean tension "
-         "along the chord, W L n\u00b2 / (" + plain_number(pulse_divisor) + " t\u00b2), g = " +
-         plain_number(worksheet_gravity_ft_s2) + " ft/s\u00b2, less half the weight's component along it.");
-    charts("Marks: each tension judged, " + place_text(s.tension_at) + ", from the mean of the guy's readings by the "
-           "exact catenary; its bar the interval. Expected readings for the design tension, with a pulse period of " +
-           fixed(s.period, decimals::seconds) + " s where the readings give none.");
+    line(std::string(output_column_in(Out::intercept_worksheet_tension_lb, units).name) + ", " +
+         output_column_in(Out::pulse_worksheet_tension_lb, units).name +
+         ": the worksheet's formulas at the anchor, a cross-check (the weight half way out; W L n\u00b2 / (" +
+         plain_number(pulse_divisor) + " t\u00b2), g = " + plain_number(worksheet_gravity_ft_s2) + " ft/s\u00b2).");
+    charts("Marks: the tension judged, its bar the interval. Expected readings for the design tension, with a "
+           "pulse period of " + fixed(s.period, decimals::seconds) + " s where the readings give none.");
     return lines;
 }
 

@@ -92,6 +92,8 @@ td.unsure{color:#8a5200;font-weight:700}
  table{font-size:8.5pt}
  th,td{padding:.1em .3em}
  .chart{max-height:75mm}
+ .assumptions li{font-size:7.5pt;line-height:1.25}
+ .assumptions ul{margin:.2em 0}
 }
 )";
 
@@ -378,10 +380,14 @@ void write_level_tables(std::ostream& out, const Document& d, const std::vector<
                     d.guy_section("Tensions", "", guys,
                                   {Out::guy, Out::wire, Out::breaking_strength_lb,
                                    Out::design_tension_at_temperature_lb, Out::intercept_tension_lb,
-                                   Out::intercept_range_lb, Out::intercept_percent_of_design, Out::intercept_verdict,
-                                   Out::pulse_tension_lb, Out::pulse_range_lb, Out::pulse_percent_of_design,
-                                   Out::pulse_verdict}),
+                                   Out::intercept_percent_of_design, Out::intercept_verdict, Out::pulse_tension_lb,
+                                   Out::pulse_percent_of_design, Out::pulse_verdict}),
                     "tensions");
+    write_guy_table(out,
+                    d.guy_section("Intervals", "", guys,
+                                  {Out::guy, Out::intercept_range_lb, Out::intercept_verdict, Out::pulse_range_lb,
+                                   Out::pulse_verdict}),
+                    "intervals");
     if (d.heading.since != nullptr)
         write_guy_table(out,
                         d.guy_section("Changes", "", guys,

@@ -33,16 +33,16 @@ const heading = ["--site", "Kalvorin Hill mast", "--date", "2026-05-14", "--insp
 // The pages each example prints on: a level to a page, the heading with the
 // first and the rest of the report with the last, whose assumptions, kept
 // whole, go on a page of their own when the changes since the previous
-// inspection come before them; the file with errors ends with its guys at
-// no level and its refused rows on the second page, its assumptions on the
-// third.
+// inspection, or the constants of three wire types and their sources, come
+// before them; the file with errors ends with its guys at no level and its
+// refused rows on the second page, its assumptions on the third.
 const cases = [
   { name: "site", args: ["site.csv"], pages: { A4: 3, Letter: 3 } },
   { name: "site-since-2025", args: ["--previous", "site-2025.csv", "site.csv"],
-    pages: { A4: 4, Letter: 4 } },
+    pages: { A4: 5, Letter: 5 } },
   { name: "site-with-errors", args: ["site-with-errors.csv"], pages: { A4: 3, Letter: 3 } },
-  { name: "site-inspection", args: ["site-inspection.csv"], pages: { A4: 3, Letter: 4 } },
-  { name: "site-inspection-metric", args: ["site-inspection-metric.csv"], pages: { A4: 3, Letter: 4 } },
+  { name: "site-inspection", args: ["site-inspection.csv"], pages: { A4: 4, Letter: 4 } },
+  { name: "site-inspection-metric", args: ["site-inspection-metric.csv"], pages: { A4: 4, Letter: 4 } },
 ];
 
 function htmlOf(c) {
@@ -114,7 +114,14 @@ function marksOf(page) {
                                left: +b.getAttribute("x"), right: +b.getAttribute("x") + +b.getAttribute("width"),
                                topScaled: scale(+b.dataset.high), bottomScaled: scale(+b.dataset.low) };
     const design = svg.querySelector("line.design");
-    return { marks: [...svg.querySelectorAll("g.mark")].map(mark),
+    const bars = {};
+    for (const b of svg.querySelectorAll("g.error-bar"))
+      bars[`${b.dataset.guy} ${b.dataset.method}`] = {
+        low: +b.dataset.low, high: b.dataset.high === "inf" ? Infinity : +b.dataset.high,
+        yLow: +b.dataset.yLow, yHigh: +b.dataset.yHigh, scaledLow: scale(+b.dataset.low),
+        scaledHigh: scale(Math.min(b.dataset.high === "inf" ? Infinity : +b.dataset.high, +d.percentTop)),
+        drawn: (() => { const r = b.getBBox(); return [r.y, r.y + r.height]; })() };
+    return { marks: [...svg.querySelectorAll("g.mark")].map(mark), bars,
              previous: [...svg.querySelectorAll("circle.previous")].map(mark),
              bands, design: { y: +design.getAttribute("y1"), scaled: scale(100) } };
   }));
@@ -153,9 +160,37 @@ for (const c of cases) {
           near(band.bottom, band.bottomScaled, `${m.guy} band bottom`);
           assert.ok(m.x > band.left && m.x < band.right, `${m.guy} ${m.method} over its own band`);
           const inside = m.y >= band.top && m.y <= band.bottom;
-          assert.equal(inside, m.verdict === "ok", `${m.guy} ${m.method} at ${m.percent} % is ${m.verdict}`);
+          if (m.verdict === "ok") assert.ok(inside, `${m.guy} ${m.method} at ${m.percent} % is ok`);
           if (m.verdict === "high") assert.ok(m.y < band.top);
           if (m.verdict === "low") assert.ok(m.y > band.bottom);
+          // Its error bar: the JSON's interval in percent of the design
+          // tension, drawn where the scale puts it; wholly within the band
+          // when ok, wholly outside when HIGH or LOW, across an edge when
+          // UNSURE.
+          const bar = chart.bars[`${m.guy} ${m.method}`];
+          const [unit, places] = json.units === "si" ? ["kn", 3] : ["lb", 1];
+          const low = tension[`low_${unit}`], high = tension[`high_${unit}`];
+          const design = g.design[`at_temperature_${unit}`];
+          assert.ok(bar, `${m.guy} ${m.method} has an error bar`);
+          assert.ok(Math.abs(bar.low - low / design * 100) < 0.15, `${m.guy} ${m.method} bar low ${bar.low}`);
+          if (typeof high === "number")
+            assert.ok(Math.abs(bar.high - high / design * 100) < 0.15, `${m.guy} ${m.method} bar high ${bar.high}`);
+          else assert.equal(bar.high, Infinity);
+          near(bar.yLow, bar.scaledLow, `${m.guy} ${m.method} bar low y`);
+          near(bar.yHigh, bar.scaledHigh, `${m.guy} ${m.method} bar high y`);
+          assert.ok(Math.abs(bar.drawn[1] - bar.yLow) < 1 && Math.abs(bar.drawn[0] - bar.yHigh) < 1,
+                    `${m.guy} ${m.method} bar drawn ${bar.drawn}`);
+          // Judged in pounds, as the verdict is, not in the rounded percents.
+          const allowed = [g.design[`allowed_low_${unit}`], g.design[`allowed_high_${unit}`]];
+          const highEnd = typeof high === "number" ? high : Infinity;
+          const barInside = json.verdict === "band" ? bar.low >= band.low && bar.high <= band.high
+                                              : low >= allowed[0] && highEnd <= allowed[1];
+          const barOutside = json.verdict === "band" ? bar.low > band.high || bar.high < band.low
+                                               : low > allowed[1] || highEnd < allowed[0];
+          if (m.verdict === "ok") assert.ok(barInside, `${m.guy} ${m.method} ok bar inside`);
+          if (m.verdict === "high" || m.verdict === "low") assert.ok(barOutside, `${m.guy} ${m.method} bar outside`);
+          if (m.verdict === "unsure") assert.ok(!barInside && !barOutside, `${m.guy} ${m.method} bar across an edge`);
+          void places;
         }
         for (const p of chart.previous) {
           const g = guys[p.guy];
@@ -176,17 +211,27 @@ for (const c of cases) {
 
     test("every cell of the tables is the CSV report's, whose numbers are the JSON's", async () => {
       const page = await open(path);
-      const rows = await page.evaluate(() => [...document.querySelectorAll("table.tensions tr[data-guy], table.changes tr[data-guy]")].map((tr) => ({
+      const rows = await page.evaluate(() => [...document.querySelectorAll("table.tensions tr[data-guy], table.changes tr[data-guy], table.intervals tr[data-guy]")].map((tr) => ({
         guy: tr.dataset.guy,
         cells: Object.fromEntries([...tr.querySelectorAll("td")].map((td) => [td.dataset.column, td.textContent])),
       })));
       const judged = json.guys.filter((g) => g.readings.length > 0).length;
-      assert.equal(rows.length, (json.guys.length) * (json.previous ? 2 : 1));
+      assert.equal(rows.length, (json.guys.length) * (json.previous ? 3 : 2));
       assert.ok(judged > 0);
       const csv = csvOf(c);
       for (const r of rows)
-        for (const [column, text] of Object.entries(r.cells))
-          assert.equal(text, csv[r.guy][column], `${r.guy} ${column}`);
+        for (const [column, text] of Object.entries(r.cells)) {
+          // An interval, low..high, is the CSV's two ends.
+          const range = column.match(/^(intercept|pulse)_range_(lb|kn)$/);
+          if (!range) {
+            assert.equal(text, csv[r.guy][column], `${r.guy} ${column}`);
+            continue;
+          }
+          const [low, high] = [csv[r.guy][`${range[1]}_tension_low_${range[2]}`],
+                               csv[r.guy][`${range[1]}_tension_high_${range[2]}`]];
+          assert.equal(text, low === "" ? "" : high === "*TOOBIG*" ? `above ${low}` : `${low}..${high}`,
+                       `${r.guy} ${column}`);
+        }
       // The tensions of the tables as the JSON report has them.
       for (const r of rows.filter((r) => "intercept_percent_of_design" in r.cells && "wire" in r.cells)) {
         const g = guys[r.guy];
