@@ -218,6 +218,15 @@ Value range_of(const GuyView& v, const Tension& t)
     return Value::words_of(text(t.low) + ".." + text(t.high));
 }
 
+// The upper end of a tension's interval, or "unbounded" when the readings
+// allow any tension above its lower end.
+Value high_of(const Tension& t)
+{
+    if (!t.high.is_number() && t.low.is_number())
+        return Value::words_of("unbounded");
+    return Value::of(t.high);
+}
+
 // What would decide an unsure verdict, in the report's units.
 Value to_decide(const GuyView& v, const Tension& t)
 {
@@ -301,7 +310,7 @@ constexpr OutputColumn output_columns[out_count] = {
      .value = [](const GuyView& v) { return Value::of(v.guy.intercept_tension.low); },
      .shown = both, .group = "intercept_tension", .json_key = "low_lb", .title = "low lb", .quantity = Quantity::force},
     {.id = Out::intercept_tension_high_lb, .name = "intercept_tension_high_lb", .unit = "lb", .decimals = decimals::pounds,
-     .value = [](const GuyView& v) { return Value::of(v.guy.intercept_tension.high); },
+     .value = [](const GuyView& v) { return high_of(v.guy.intercept_tension); },
      .shown = both, .group = "intercept_tension", .json_key = "high_lb", .title = "high lb", .quantity = Quantity::force},
     {.id = Out::intercept_range_lb, .name = "intercept_range_lb", .unit = "lb", .decimals = 0,
      .value = [](const GuyView& v) { return range_of(v, v.guy.intercept_tension); },
@@ -354,7 +363,7 @@ constexpr OutputColumn output_columns[out_count] = {
      .value = [](const GuyView& v) { return Value::of(v.guy.pulse_tension.low); },
      .shown = both, .group = "pulse_tension", .json_key = "low_lb", .title = "low lb", .quantity = Quantity::force},
     {.id = Out::pulse_tension_high_lb, .name = "pulse_tension_high_lb", .unit = "lb", .decimals = decimals::pounds,
-     .value = [](const GuyView& v) { return Value::of(v.guy.pulse_tension.high); },
+     .value = [](const GuyView& v) { return high_of(v.guy.pulse_tension); },
      .shown = both, .group = "pulse_tension", .json_key = "high_lb", .title = "high lb", .quantity = Quantity::force},
     {.id = Out::pulse_range_lb, .name = "pulse_range_lb", .unit = "lb", .decimals = 0,
      .value = [](const GuyView& v) { return range_of(v, v.guy.pulse_tension); },

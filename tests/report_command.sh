@@ -42,7 +42,7 @@ expect_in out "Site report: standard input"
 
 expect_status 0 "$report" --format md "$site"
 expect_in out "## Tensions at the anchor by the exact catenary, from the mean of the readings"
-expect_in out "| L3-SE | :  54.1 | =   7.22 | 3408.7 | 16.4 | HIGH | 3391.9 | 16.3 | HIGH |"
+expect_in out "| L3-SE | :  54.1 | =   7.22 | 3408.7 | 16.4 | 3391.9 | 16.3 | 0.5 |"
 
 if command -v jq >/dev/null; then
     expect_status 0 "$report" --format json "$site"

@@ -263,13 +263,14 @@ TEST(ReportOutput, ResultsTooLargeAreMarkedAsTheWorksheetMarksThem)
     EXPECT_EQ(guys.at("heavy").at("total_weight_lb"), "*TOOBIG*");
     EXPECT_EQ(guys.at("close").at("intercept_worksheet_tension_lb"), "*TOOBIG*");
     EXPECT_GT(std::stod(guys.at("close").at("intercept_tension_lb")), 100000);
-    EXPECT_EQ(guys.at("close").at("intercept_verdict"), "HIGH");
+    // Above half its breaking strength: a reading is wrong.
+    EXPECT_EQ(guys.at("close").at("intercept_verdict"), "CHECK");
     EXPECT_EQ(guys.at("unbounded").at("intercept_distance_ft"), "0.00");
     EXPECT_EQ(guys.at("unbounded").at("intercept_worksheet_tension_lb"), "*TOOBIG*");
     // Half a foot more anchor distance puts the chord below the tangent: any
     // tension above the least the readings allow.
-    EXPECT_EQ(guys.at("unbounded").at("intercept_tension_high_lb"), "*TOOBIG*");
-    EXPECT_EQ(guys.at("unbounded").at("intercept_verdict"), "UNSURE");
+    EXPECT_EQ(guys.at("unbounded").at("intercept_tension_high_lb"), "unbounded");
+    EXPECT_EQ(guys.at("unbounded").at("intercept_verdict"), "CHECK");
     EXPECT_EQ(guys.at("unbounded").at("level_intercept_spread_percent"), "");
 }
 
@@ -307,7 +308,7 @@ TEST(ReportOutput, NoFormatPrintsInfinityOrNotANumber)
 TEST(ReportOutput, JsonWritesNullWithTheReasonForAResultTooLarge)
 {
     const std::string json = run(marker_site(), {"--format", "json"});
-    EXPECT_NE(json.find("\"high_lb\": \"*TOOBIG*\""), std::string::npos) << json;
+    EXPECT_NE(json.find("\"high_lb\": \"unbounded\""), std::string::npos) << json;
 }
 
 // 60 degrees on the 300 by 400 guy, whose chord is at 53.1: no catenary has

@@ -117,8 +117,9 @@ TEST_F(SavedScreens, AFolderOfThemIsASiteWhoseWorksheetColumnsAreTheScreensNumbe
         ASSERT_EQ(saved.size(), 1968u);
         ASSERT_TRUE(guys.count(g.name)) << g.name << "\n" << r.out;
         const auto& row = guys.at(g.name);
-        EXPECT_EQ(row.at("intercept_tension_lb"), shown_on_row(saved, 15)) << g.name;
-        EXPECT_EQ(row.at("pulse_tension_lb"), shown_on_row(saved, 19)) << g.name;
+        // The worksheet's own formulas; the report's tensions are the exact catenary's.
+        EXPECT_EQ(row.at("intercept_worksheet_tension_lb"), shown_on_row(saved, 15)) << g.name;
+        EXPECT_EQ(row.at("pulse_worksheet_tension_lb"), shown_on_row(saved, 19)) << g.name;
         EXPECT_EQ(row.at("chord_ft"), shown_on_row(saved, 6)) << g.name;
         EXPECT_EQ(row.at("total_weight_lb"), shown_on_row(saved, 11)) << g.name;
         EXPECT_EQ(row.at("breaking_strength_lb"), shown_on_row(saved, 9)) << g.name;

@@ -140,7 +140,7 @@ std::vector<SiteFileCase> site_file_cases()
         {"a tension above half the breaking strength is a CHECK", "half.csv",
          "guy,anchor_distance_ft,guy_height_ft,weight_lb_per_ft,breaking_strength_lb,pulse_period_s,pulses\n"
          "L1-N,200,100,0.273,2000,10,9.5\n",
-         {}, 0, {}, {{{"L1-N", "pulse_tension_lb", "1516.9"}}, {{"L1-N", "pulse_verdict", "CHECK"}}}},
+         {}, 0, {}, {{{"L1-N", "pulse_worksheet_tension_lb", "1516.9"}}, {{"L1-N", "pulse_verdict", "CHECK"}}}},
         // Lines
         {"a note over two lines", "note.csv",
          "guy,anchor_distance_ft,guy_height_ft,wire,pulse_period_s,pulses,notes\n"

@@ -38,11 +38,11 @@ enter_rows 300 400 - - - - 21.17 20 8.7
 save_as screens/L1-N.TXT
 shown_n_intercept=$(screen_row 15 | awk '{print $4}')
 shown_n_pulse=$(screen_row 19 | awk '{print $4}')
-# Cleared; 200 ft out and up, strength and weight typed, an angle of 50.
+# Cleared; 200 ft out and up, strength and weight typed, an angle of 40.
 keys c
 wait_for "$menu"
 settle
-enter_rows 200 200 - 11200 0.205 50 - 10 7.6
+enter_rows 200 200 - 11200 0.205 40 - 10 7.6
 save_as screens/L2-E.TXT
 shown_e_intercept=$(screen_row 15 | awk '{print $4}')
 shown_e_pulse=$(screen_row 19 | awk '{print $4}')
@@ -57,14 +57,15 @@ column() { # guy, column name
         NR == 1 { for (i = 1; i <= NF; ++i) at[$i] = i; next }
         $1 == guy { print $at[name] }'
 }
-[ "$(column L1-N intercept_tension_lb)" = "$shown_n_intercept" ] ||
-    fail "L1-N intercept: report $(column L1-N intercept_tension_lb), screen $shown_n_intercept"
-[ "$(column L1-N pulse_tension_lb)" = "$shown_n_pulse" ] ||
-    fail "L1-N pulse: report $(column L1-N pulse_tension_lb), screen $shown_n_pulse"
-[ "$(column L2-E intercept_tension_lb)" = "$shown_e_intercept" ] ||
-    fail "L2-E intercept: report $(column L2-E intercept_tension_lb), screen $shown_e_intercept"
-[ "$(column L2-E pulse_tension_lb)" = "$shown_e_pulse" ] ||
-    fail "L2-E pulse: report $(column L2-E pulse_tension_lb), screen $shown_e_pulse"
+# The worksheet's own formulas stand beside the report's exact tensions.
+[ "$(column L1-N intercept_worksheet_tension_lb)" = "$shown_n_intercept" ] ||
+    fail "L1-N intercept: report $(column L1-N intercept_worksheet_tension_lb), screen $shown_n_intercept"
+[ "$(column L1-N pulse_worksheet_tension_lb)" = "$shown_n_pulse" ] ||
+    fail "L1-N pulse: report $(column L1-N pulse_worksheet_tension_lb), screen $shown_n_pulse"
+[ "$(column L2-E intercept_worksheet_tension_lb)" = "$shown_e_intercept" ] ||
+    fail "L2-E intercept: report $(column L2-E intercept_worksheet_tension_lb), screen $shown_e_intercept"
+[ "$(column L2-E pulse_worksheet_tension_lb)" = "$shown_e_pulse" ] ||
+    fail "L2-E pulse: report $(column L2-E pulse_worksheet_tension_lb), screen $shown_e_pulse"
 [ "$(column L1-N wire)" = 4 ] || fail "L1-N's type is not wire 4"
 [ "$(column L2-E intercept_entered)" = angle ] || fail "L2-E's intercept was entered as an angle"
 [ -n "$shown_n_intercept" ] && [ -n "$shown_e_pulse" ] || fail "no tensions on the screens"

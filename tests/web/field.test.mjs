@@ -304,7 +304,7 @@ describe("the site log", () => {
       const header = csv.split("\r\n")[0].split(",");
       assert.deepEqual(header, ["guy", "level", "anchor_distance_ft", "guy_height_ft", "wire", "breaking_strength_lb",
                                 "weight_lb_per_ft", "intercept_angle_deg", "intercept_distance_ft", "pulse_period_s",
-                                "pulses", "azimuth_deg", "temperature_f", "notes"]);
+                                "pulses", "azimuth_deg", "temperature_f", "notes", "pulse_period_resolution_s"]);
       // Read unchanged by the command: every row used (status 0), the
       // worksheet's columns as the worksheet showed them.
       // Exits 0 (every row used) or throws.
@@ -315,12 +315,15 @@ describe("the site log", () => {
         assert.ok(line, `${label} in the report`);
         return line;
       };
+      const reportTensions = {};
       for (const guy of guys) {
         // The fields before the notes have no commas.
         const fields = rowOf(guy.label).split(",");
         const at = (name) => Number(fields[names.indexOf(name)]);
-        assert.equal(at("intercept_tension_lb"), shownTensions[guy.label].intercept, `${guy.label} intercept`);
-        assert.equal(at("pulse_tension_lb"), shownTensions[guy.label].pulse, `${guy.label} pulse`);
+        reportTensions[guy.label] = at("intercept_tension_lb");
+        // The worksheet's formulas, beside the report's exact tensions.
+        assert.equal(at("intercept_worksheet_tension_lb"), shownTensions[guy.label].intercept, `${guy.label} intercept`);
+        assert.equal(at("pulse_worksheet_tension_lb"), shownTensions[guy.label].pulse, `${guy.label} pulse`);
         assert.equal(at("azimuth_deg"), Number(guy.azimuth), `${guy.label} azimuth`);
       }
       assert.ok(csvOut.length === guys.length + 1, csvOut.join("\n"));
@@ -345,7 +348,8 @@ describe("the site log", () => {
       const text = await frame.locator("body").innerText();
       for (const guy of guys) {
         assert.ok(text.includes(guy.label), `${guy.label} in the page's report`);
-        const t = shownTensions[guy.label].intercept.toFixed(1);
+        // The report's own tension, the exact catenary's.
+        const t = reportTensions[guy.label].toFixed(1);
         assert.ok(text.includes(Number(t).toLocaleString("en-US", { minimumFractionDigits: 1 })) || text.includes(t),
                   `${guy.label}'s ${t} lb in the page's report`);
       }

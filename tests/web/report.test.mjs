@@ -229,7 +229,7 @@ for (const c of cases) {
           }
           const [low, high] = [csv[r.guy][`${range[1]}_tension_low_${range[2]}`],
                                csv[r.guy][`${range[1]}_tension_high_${range[2]}`]];
-          assert.equal(text, low === "" ? "" : high === "*TOOBIG*" ? `above ${low}` : `${low}..${high}`,
+          assert.equal(text, low === "" ? "" : high === "unbounded" ? `above ${low}` : `${low}..${high}`,
                        `${r.guy} ${column}`);
         }
       // The tensions of the tables as the JSON report has them.
