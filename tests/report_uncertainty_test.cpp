@@ -36,7 +36,8 @@ std::string verdict_fixture()
 {
     const double t = model_of_pulses(200, 100, 0.205, 10, 9.5).anchor;
     std::string site = "guy,anchor_distance_ft,guy_height_ft,wire,design_tension_lb,pulse_period_s,pulses\n";
-    for (const auto& [guy, over] : {std::pair{"inside", 1.0}, std::pair{"edge", 1.1}, std::pair{"outside", 1.4}})
+    for (const auto& [guy, over] :
+         {std::pair{"inside", 1.0}, std::pair{"edge", 1.1}, std::pair{"outside", 1.4}})
         site += std::string(guy) + ",200,100,3," + text_of(t / over) + ",10,9.5\n";
     return site;
 }
@@ -51,8 +52,10 @@ TEST(ReportUncertainty, AnIntervalAcrossAnEdgeIsUnsureInEveryFormat)
     // The edge's interval holds the design tension's upper edge; the others' do not.
     EXPECT_LT(number(guys.at("edge"), "pulse_tension_low_lb"), number(guys.at("edge"), "allowed_high_lb"));
     EXPECT_GT(number(guys.at("edge"), "pulse_tension_high_lb"), number(guys.at("edge"), "allowed_high_lb"));
-    EXPECT_LT(number(guys.at("inside"), "pulse_tension_high_lb"), number(guys.at("inside"), "allowed_high_lb"));
-    EXPECT_GT(number(guys.at("outside"), "pulse_tension_low_lb"), number(guys.at("outside"), "allowed_high_lb"));
+    EXPECT_LT(number(guys.at("inside"), "pulse_tension_high_lb"),
+              number(guys.at("inside"), "allowed_high_lb"));
+    EXPECT_GT(number(guys.at("outside"), "pulse_tension_low_lb"),
+              number(guys.at("outside"), "allowed_high_lb"));
     EXPECT_NE(guys.at("edge").at("pulse_to_decide"), "");
     EXPECT_EQ(guys.at("inside").at("pulse_to_decide"), "");
 
@@ -71,7 +74,8 @@ TEST(ReportUncertainty, AnIntervalAcrossAnEdgeIsUnsureInEveryFormat)
         EXPECT_EQ(words.find("inside" + after + "pulse"), std::string::npos);
     }
     const std::string json = run_on(site, {"--format", "json"}).out;
-    EXPECT_NE(json.find("\"verdict\": \"UNSURE\", \"to_decide\": \"" + decide + "\""), std::string::npos) << json;
+    EXPECT_NE(json.find("\"verdict\": \"UNSURE\", \"to_decide\": \"" + decide + "\""), std::string::npos)
+        << json;
     const std::string html = run_on(site, {"--format", "html"}).out;
     EXPECT_NE(html.find("class=\"mark unsure\" data-guy=\"edge\""), std::string::npos);
     EXPECT_NE(html.find("class=\"words unsure\">UNSURE</td>"), std::string::npos);
@@ -87,10 +91,11 @@ TEST(ReportUncertainty, AShortGuyWithHalfAFootOfInterceptIsJudgedByBothMethods)
     const ModelGuy model = model_of_distance(40, 30, w, 0.5);
     char pulses[32];
     std::snprintf(pulses, sizeof pulses, "%.3f", 10 / model.round_trip);
-    const ReportRun r =
-        run_on("guy,anchor_distance_ft,guy_height_ft,wire,intercept_distance_ft,pulse_period_s,pulses\nS,40,30,2,0.5,"
-               "10," + std::string(pulses) + "\n",
-               {"--format", "csv"});
+    const ReportRun r = run_on("guy,anchor_distance_ft,guy_height_ft,wire,intercept_distance_ft,pulse_period_"
+                               "s,pulses\nS,40,30,2,0.5,"
+                               "10," +
+                                   std::string(pulses) + "\n",
+                               {"--format", "csv"});
     EXPECT_EQ(r.err, "");
     const auto g = csv_by_guy(r.out).at("S");
     EXPECT_NEAR(number(g, "intercept_tension_lb"), model.anchor, 0.001 * model.anchor);
@@ -105,13 +110,15 @@ TEST(ReportUncertainty, AShortGuyWithHalfAFootOfInterceptIsJudgedByBothMethods)
 // An intercept distance of nothing cannot be: the row keeps its pulses.
 TEST(ReportUncertainty, ARowWithAnImpossibleInterceptKeepsItsPulses)
 {
-    const ReportRun r = run_on("guy,anchor_distance_ft,guy_height_ft,wire,intercept_distance_ft,pulse_period_s,"
-                               "pulses\nG,200,100,3,0,10,9.5\n",
-                               {"--format", "csv"});
+    const ReportRun r = run_on(
+        "guy,anchor_distance_ft,guy_height_ft,wire,intercept_distance_ft,pulse_period_s,"
+        "pulses\nG,200,100,3,0,10,9.5\n",
+        {"--format", "csv"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("standard input:2: intercept_distance_ft: \"0\" is outside 0.001 to 9999.99; an intercept "
-                         "at or above the attachment cannot be; left out of this row, its other readings kept"),
-              std::string::npos)
+    EXPECT_NE(
+        r.err.find("standard input:2: intercept_distance_ft: \"0\" is outside 0.001 to 9999.99; an intercept "
+                   "at or above the attachment cannot be; left out of this row, its other readings kept"),
+        std::string::npos)
         << r.err;
     const auto g = csv_by_guy(r.out).at("G");
     EXPECT_EQ(g.at("intercept_tension_lb"), "");
@@ -126,12 +133,14 @@ TEST(ReportUncertainty, ExpectedBandsFedBackGiveTheBandsEdges)
 {
     for (const double hght : {100.0, 200.0, 290.0}) {
         SCOPED_TRACE(hght);
-        const auto g = csv_by_guy(run_on("guy,anchor_distance_ft,guy_height_ft,wire\nG,200," + text_of(hght) + ",3\n",
+        const auto g = csv_by_guy(run_on("guy,anchor_distance_ft,guy_height_ft,wire\nG,200," + text_of(hght) +
+                                             ",3\n",
                                          {"--format", "csv"})
                                       .out)
                            .at("G");
         const double w = 0.205;
-        for (const auto& [edge, allowed] : {std::pair{"low", "allowed_low_lb"}, std::pair{"high", "allowed_high_lb"}}) {
+        for (const auto& [edge, allowed] :
+             {std::pair{"low", "allowed_low_lb"}, std::pair{"high", "allowed_high_lb"}}) {
             SCOPED_TRACE(edge);
             const double want = number(g, allowed);
             const std::string at = std::string("_at_allowed_") + edge;
@@ -145,12 +154,15 @@ TEST(ReportUncertainty, ExpectedBandsFedBackGiveTheBandsEdges)
                 EXPECT_GE(std::max(a, b), want) << column << " " << text;
                 (void)rising;
             };
-            holds("expected_intercept_angle" + at + "_deg",
-                  [&](double v) { return model_of_angle(200, hght, w, v).anchor; }, true);
-            holds("expected_intercept_distance" + at + "_ft",
-                  [&](double v) { return model_of_distance(200, hght, w, v).anchor; }, false);
-            holds("expected_time_10_returns" + at + "_s",
-                  [&](double v) { return model_of_pulses(200, hght, w, v / 10, 1).anchor; }, false);
+            holds(
+                "expected_intercept_angle" + at + "_deg",
+                [&](double v) { return model_of_angle(200, hght, w, v).anchor; }, true);
+            holds(
+                "expected_intercept_distance" + at + "_ft",
+                [&](double v) { return model_of_distance(200, hght, w, v).anchor; }, false);
+            holds(
+                "expected_time_10_returns" + at + "_s",
+                [&](double v) { return model_of_pulses(200, hght, w, v / 10, 1).anchor; }, false);
         }
     }
 }
@@ -158,14 +170,17 @@ TEST(ReportUncertainty, ExpectedBandsFedBackGiveTheBandsEdges)
 // The file's resolution columns and --stopwatch-s set the interval.
 TEST(ReportUncertainty, ResolutionColumnsAndTheStopwatchSetTheInterval)
 {
-    const std::string head = "guy,anchor_distance_ft,guy_height_ft,wire,intercept_distance_ft,pulse_period_s,pulses";
+    const std::string head =
+        "guy,anchor_distance_ft,guy_height_ft,wire,intercept_distance_ft,pulse_period_s,pulses";
     const auto width = [](const std::map<std::string, std::string>& g, const char* method) {
         return std::stod(g.at(std::string(method) + "_tension_high_lb")) -
                std::stod(g.at(std::string(method) + "_tension_low_lb"));
     };
-    const auto guy = [&](const std::string& columns, const std::string& values, std::vector<std::string> args = {}) {
+    const auto guy = [&](const std::string& columns, const std::string& values,
+                         std::vector<std::string> args = {}) {
         args.insert(args.begin(), {"--format", "csv"});
-        return csv_by_guy(run_on(head + columns + "\nG,200,100,3,4.41,10,9.5" + values + "\n", args).out).at("G");
+        return csv_by_guy(run_on(head + columns + "\nG,200,100,3,4.41,10,9.5" + values + "\n", args).out)
+            .at("G");
     };
     const auto plain = guy("", "");
     const auto fine_period = guy(",pulse_period_resolution_s", ",0.01");
@@ -182,7 +197,8 @@ TEST(ReportUncertainty, ResolutionColumnsAndTheStopwatchSetTheInterval)
     // The tension itself stays.
     EXPECT_EQ(fine_period.at("pulse_tension_lb"), plain.at("pulse_tension_lb"));
     // Written finer, a reading is finer: 4.410 is half a thousandth of a foot.
-    const auto finer = csv_by_guy(run_on(head + "\nG,200,100,3,4.410,10,9.5\n", {"--format", "csv"}).out).at("G");
+    const auto finer =
+        csv_by_guy(run_on(head + "\nG,200,100,3,4.410,10,9.5\n", {"--format", "csv"}).out).at("G");
     EXPECT_LT(width(finer, "intercept"), width(plain, "intercept"));
 }
 
@@ -191,8 +207,10 @@ TEST(ReportUncertainty, ResolutionColumnsAndTheStopwatchSetTheInterval)
 TEST(ReportUncertainty, TensionAtTheTowerIsJudgedAgainstTheDesignAtTheTower)
 {
     const ModelGuy model = model_of_distance(200, 100, 0.205, 4.41);
-    const std::string site = "guy,anchor_distance_ft,guy_height_ft,wire,design_tension_lb,intercept_distance_ft\n"
-                             "G,200,100,3," + text_of(model.tower) + ",4.41\n";
+    const std::string site =
+        "guy,anchor_distance_ft,guy_height_ft,wire,design_tension_lb,intercept_distance_ft\n"
+        "G,200,100,3," +
+        text_of(model.tower) + ",4.41\n";
     const auto tower = csv_by_guy(run_on(site, {"--format", "csv", "--tension-at", "tower"}).out).at("G");
     EXPECT_EQ(tower.at("tension_at"), "tower");
     EXPECT_EQ(tower.at("intercept_deviation_percent"), "0.0");
