@@ -205,13 +205,14 @@ describe("the Tap key", { concurrency: 2 }, () => {
     assert.match(rows[16], /^PULSE TX PERIOD:    4\.0 SEC/);
     assert.match(rows[17], /^PULSES\/PERIOD  :    4\.0/);
     assert.match(status, new RegExp(`±${Math.sqrt(0.08 / 3).toFixed(3)} s`));
-    // The log keeps the spread beside the period.
+    // The log keeps the spread beside the period, as the half-width of the
+    // same standard uncertainty.
     await page.click("#log-open");
     await page.fill("#log-guy", "L1-E");
     await page.click("#log-add");
     const [row] = await page.evaluate(() => kalvorinField.log());
     assert.equal(row.pulse_tx, 4);
-    assert.equal(row.resolution, Number(Math.sqrt(0.08 / 3).toFixed(3)));
+    assert.equal(row.resolution, Number((Math.sqrt(3) * Math.sqrt(0.08 / 3)).toFixed(3)));
     await page.context().close();
   });
 
