@@ -96,7 +96,7 @@ std::optional<ShapeVerdict> plumb_verdict(const ElevationShape& e)
     return v;
 }
 
-// A verdict's colour among the tensions': outside as HIGH, unsure as CHECK.
+// A verdict's colour among the tensions': outside as HIGH, unsure as UNSURE.
 Verdict colour_of(ShapeVerdict v)
 {
     switch (v) {
@@ -107,7 +107,7 @@ Verdict colour_of(ShapeVerdict v)
     case ShapeVerdict::unsure:
         break;
     }
-    return Verdict::check;
+    return Verdict::unsure;
 }
 
 DocColumn doc_column_of(const PlumbOutColumn& c, Units units)
@@ -326,7 +326,8 @@ std::vector<Section> plumb_sections(const Document& d, const PlumbReport& p)
     Section plumb = elevations_section(d, p, "Plumb", "The mast's plumb: " + p.source,
                                        {PlumbOut::elevation, PlumbOut::stations, PlumbOut::offset,
                                         PlumbOut::offset_uncertainty, PlumbOut::offset_direction,
-                                        PlumbOut::offset_percent, PlumbOut::from_below, PlumbOut::plumb_verdict});
+                                        PlumbOut::offset_percent, PlumbOut::from_below,
+                                        PlumbOut::plumb_verdict});
     plumb.notes.push_back(
         "offset: of the centre line from the base centre; toward: the azimuth it stands off to");
     plumb.notes.push_back(plumb_limit_note());
@@ -335,8 +336,8 @@ std::vector<Section> plumb_sections(const Document& d, const PlumbReport& p)
         plumb.notes.push_back(std::move(n));
     Section line = elevations_section(d, p, "Line and twist", "The mast's linearity and twist: " + p.source,
                                       {PlumbOut::elevation, PlumbOut::off_line, PlumbOut::line_limit,
-                                       PlumbOut::linearity_verdict, PlumbOut::twist, PlumbOut::twist_uncertainty,
-                                       PlumbOut::twist_verdict});
+                                       PlumbOut::linearity_verdict, PlumbOut::twist,
+                                       PlumbOut::twist_uncertainty, PlumbOut::twist_verdict});
     line.notes.push_back(line_limit_note());
     line.notes.push_back(twist_note(p));
     return {plumb, line};
@@ -537,11 +538,11 @@ void write_plumb_html(std::ostream& out, const Document& d, const PlumbReport& p
     write_view(out, d, p, false);
     out << "</div>\n";
     // One table of every column: a page scrolls it sideways.
-    Section s = elevations_section(d, p, "Plumb", "", {PlumbOut::elevation, PlumbOut::stations, PlumbOut::offset,
-                                                       PlumbOut::offset_uncertainty, PlumbOut::offset_direction,
-                                                       PlumbOut::from_below, PlumbOut::plumb_verdict,
-                                                       PlumbOut::off_line, PlumbOut::linearity_verdict,
-                                                       PlumbOut::twist, PlumbOut::twist_verdict});
+    Section s = elevations_section(d, p, "Plumb", "",
+                                   {PlumbOut::elevation, PlumbOut::stations, PlumbOut::offset,
+                                    PlumbOut::offset_uncertainty, PlumbOut::offset_direction,
+                                    PlumbOut::from_below, PlumbOut::plumb_verdict, PlumbOut::off_line,
+                                    PlumbOut::linearity_verdict, PlumbOut::twist, PlumbOut::twist_verdict});
     for (const Section& part : plumb_sections(d, p))
         s.notes.insert(s.notes.end(), part.notes.begin(), part.notes.end());
     out << "<div class=\"wrap\"><table class=\"plumb\">\n<thead><tr>";
@@ -555,7 +556,7 @@ void write_plumb_html(std::ostream& out, const Document& d, const PlumbReport& p
             const DocColumn& c = s.columns[i];
             std::string cls = c.words ? "words" : "";
             if (row[i].verdict && *row[i].verdict != Verdict::ok)
-                cls += " high";
+                cls += *row[i].verdict == Verdict::unsure ? " unsure" : " high";
             out << "<td data-column=\"" << c.name << "\"" << (cls.empty() ? "" : " class=\"" + cls + "\"")
                 << ">" << html_text(cell_text(c, row[i].value)) << "</td>";
         }

@@ -99,6 +99,9 @@ struct VerdictCase {
     const char* at;
     const char* column;
     const char* expected;
+    // The theodolite's step, and the decimals the file writes it to.
+    double step = 0.0001;
+    int decimals = 4;
 };
 
 class PlumbVerdicts : public PlumbReport, public ::testing::WithParamInterface<VerdictCase> {};
@@ -106,7 +109,7 @@ class PlumbVerdicts : public PlumbReport, public ::testing::WithParamInterface<V
 TEST_P(PlumbVerdicts, FollowTheLimitsInEveryFormat)
 {
     const VerdictCase& c = GetParam();
-    const std::string readings = plumb_csv(observe_all(mast(c.lean, c.bow, 0), stations, 0.0001));
+    const std::string readings = plumb_csv(observe_all(mast(c.lean, c.bow, 0), stations, c.step), c.decimals);
     const ReportRun r = report(site, readings, {"--format", "json"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(csv_by_guy(read("elevations.csv")).at(c.at).at(c.column), c.expected);
@@ -126,7 +129,10 @@ INSTANTIATE_TEST_SUITE_P(Limits, PlumbVerdicts,
                          ::testing::Values(VerdictCase{1.05 / 400, 0, "300.0", "plumb_verdict", "outside"},
                                            VerdictCase{0.95 / 400, 0, "300.0", "plumb_verdict", "ok"},
                                            VerdictCase{0, 0.165, "225.0", "linearity_verdict", "outside"},
-                                           VerdictCase{0, 0.135, "225.0", "linearity_verdict", "ok"}));
+                                           VerdictCase{0, 0.135, "225.0", "linearity_verdict", "ok"},
+                                           // Read to 0.01 degree, a lean at the limit cannot be told.
+                                           VerdictCase{1.0 / 400, 0, "300.0", "plumb_verdict", "UNSURE", 0.01,
+                                                       2}));
 
 TEST_F(PlumbReport, TwistIsJudgedAgainstTheLimitGiven)
 {
