@@ -213,11 +213,14 @@ std::string html_failure(const std::string& out)
         if (std::find(std::begin(tags), std::end(tags), name) == std::end(tags))
             return "the HTML has markup it does not write: <" + std::string(name);
     }
-    // A quote of the input inside an attribute would end it early.
-    for (std::size_t at = out.find("data-guy=\""); at != std::string::npos; at = out.find("data-guy=\"", at + 1)) {
+    // A quote of the input inside an attribute would end it early. The next
+    // attribute is looked for after this one's value, which may itself hold
+    // the words data-guy= of a label.
+    for (std::size_t at = out.find("data-guy=\""); at != std::string::npos;) {
         const std::size_t end = out.find('"', at + 10);
         if (end == std::string::npos || (end + 1 < out.size() && out[end + 1] != '>' && out[end + 1] != ' '))
             return "a guy's label ends its attribute early";
+        at = out.find("data-guy=\"", end + 1);
     }
     return "";
 }
