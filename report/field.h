@@ -5,6 +5,7 @@
 #include "calc_core.h"
 #include "quantity.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -29,17 +30,23 @@ constexpr const char* pounds_marker = "*TOOBIG*";
 // value, ties to even), as a number again.
 double rounded(double value, int places);
 
-// Sixteen bytes, since a site of a million guys keeps a dozen for each.
-struct Field {
+// Nine bytes, packed, since a site of a million guys keeps some seventy for
+// each: the number, and its kind, marker and decimals in one byte.
+struct [[gnu::packed]] Field {
     enum Kind : std::uint8_t { blank, number, marker };
+    static constexpr int most_places = 31;
     double value = 0;
-    Kind kind = blank;
-    std::int8_t places = 0;
-    bool pounds_mark = false;  // which marker: pounds_marker, else chord_marker
+    Kind kind : 2 = blank;
+    bool pounds_mark : 1 = false;  // which marker: pounds_marker, else chord_marker
+    std::uint8_t places : 5 = 0;   // 0 to most_places
 
     static Field of(double value, int places)
     {
-        return {value, number, static_cast<std::int8_t>(places), false};
+        Field f;
+        f.value = value;
+        f.kind = number;
+        f.places = static_cast<std::uint8_t>(std::clamp(places, 0, most_places));
+        return f;
     }
     static Field marked(const char* mark);
     // A result of the calculation, shown as the worksheet shows it.
@@ -55,6 +62,8 @@ struct Field {
 
 // A percentage as the report prints it: "10.0 %".
 std::string percent_text(double p);
+
+static_assert(sizeof(Field) == 9, "a Field is kept for every value of every guy");
 
 // The number as printf prints it with this many decimals.
 std::string fixed(double value, int places);

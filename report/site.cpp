@@ -201,7 +201,7 @@ std::optional<Interval> allowed_of(const Guy& g, const Settings& s)
 // ISO 14253-1: ok only when the whole interval of the tension lies within
 // the allowed band, HIGH or LOW only when it lies wholly outside; otherwise
 // UNSURE, with the finer reading that would decide it.
-void judge(Tension& t, const Guy& g, const SpanReadings& span, const Settings& s)
+void judge(Tension& t, const MethodReading& readings, const Guy& g, const SpanReadings& span, const Settings& s)
 {
     if (!t.judged.is_number())
         return;
@@ -221,7 +221,7 @@ void judge(Tension& t, const Guy& g, const SpanReadings& span, const Settings& s
         return;
     t.verdict = verdict_of_conformity(verdict_of(t.interval, *allowed));
     if (t.verdict == Verdict::unsure)
-        t.decider = what_would_decide(span, t.readings, *allowed, s.tension_at);
+        t.decider = what_would_decide(span, readings, *allowed, s.tension_at);
 }
 
 void calculate(Guy& guy, const CalcInputs& in, const Settings& s)
@@ -305,7 +305,6 @@ void exact_tension(Tension& t, const SpanReadings& span, const MethodReading& m,
     const Field worksheet = t.pounds;
     t = Tension{};
     t.worksheet = worksheet;
-    t.readings = m;
     const TensionEstimate e = estimate_tension(span, m);
     if (!e) {
         t.refusal = e.refusal;
@@ -326,9 +325,16 @@ void exact_tension(Tension& t, const SpanReadings& span, const MethodReading& m,
         t.percent = Field::of(t.judged.value / *g.breaking_strength * 100, decimals::percent);
 }
 
+// The readings each tension of a guy came from, kept while the guy is
+// worked out for what_would_decide, and not in the Guy, of which a site may
+// have a million.
+struct TensionReadings {
+    MethodReading intercept, pulse, angle, distance;
+};
+
 // The report's tensions from the exact catenary through the guy's two ends;
 // what the worksheet's formulas make of the same means stays beside them.
-void exact(Guy& g, const CalcInputs& in, const Site& site)
+TensionReadings exact(Guy& g, const CalcInputs& in, const Site& site)
 {
     const Settings& s = site.settings;
     Gathered angle, distance, period, pulses;
@@ -340,19 +346,22 @@ void exact(Guy& g, const CalcInputs& in, const Site& site)
     });
     const bool span_known = g.anchor_distance && g.guy_height && g.weight_per_ft;
     const SpanReadings span = span_readings(g, in);
-    const auto by = [&](Tension& t, bool given, const MethodReading& m) {
+    TensionReadings used;
+    const auto by = [&](Tension& t, MethodReading& kept, bool given, const MethodReading& m) {
         if (!given || !span_known) {
             t.worksheet = t.pounds;
             t.pounds = t.percent = Field{};
             return;
         }
+        kept = m;
         exact_tension(t, span, m, g, s);
     };
     const MethodReading by_angle{Method::intercept_angle, angle.measured(), {}};
     const MethodReading by_distance{Method::intercept_distance, distance.measured(), {}};
     if (g.both_intercepts) {
-        by(g.angle_tension, true, by_angle);
-        by(g.distance_tension, true, by_distance);
+        by(g.angle_tension, used.angle, true, by_angle);
+        by(g.distance_tension, used.distance, true, by_distance);
+        used.intercept = s.judge_by_angle ? used.angle : used.distance;
         const Field worksheet = g.intercept_tension.pounds;
         g.intercept_tension = s.judge_by_angle ? g.angle_tension : g.distance_tension;
         g.intercept_tension.worksheet = worksheet;
@@ -361,17 +370,18 @@ void exact(Guy& g, const CalcInputs& in, const Site& site)
                                                  decimals::pounds)
                                      : Field{};
     } else {
-        by(g.intercept_tension, angle.any() || distance.any(), angle.any() ? by_angle : by_distance);
+        by(g.intercept_tension, used.intercept, angle.any() || distance.any(), angle.any() ? by_angle : by_distance);
     }
-    by(g.pulse_tension, pulses.any() && period.any(), {Method::pulses, pulses.measured(), period.measured()});
+    by(g.pulse_tension, used.pulse, pulses.any() && period.any(), {Method::pulses, pulses.measured(), period.measured()});
     // The intercept value not entered, from the catenary's tangent.
     if (!g.both_intercepts && g.intercept_tension.pounds.is_number()) {
-        const Catenary c = catenary_of_readings(GuySpan{in.guy_dist, in.guy_hght, in.guy_wght}, g.intercept_tension.readings).catenary;
+        const Catenary c = catenary_of_readings(GuySpan{in.guy_dist, in.guy_hght, in.guy_wght}, used.intercept).catenary;
         if (g.intercept == Intercept::angle_entered)
             g.intercept_distance = Field::of(c.intercept_distance_ft, decimals::feet);
         else if (g.intercept == Intercept::distance_entered)
             g.intercept_angle = Field::of(c.anchor_angle_deg, decimals::degrees);
     }
+    return used;
 }
 
 // The constants the file gives for the guy, when it gives all three.
@@ -1013,11 +1023,13 @@ Site SiteBuilder::finish()
         const CalcInputs in = take_means(g, site_);
         if (g.readings > 0) {
             calculate(g, in, site_.settings);
-            exact(g, in, site_);
+            const TensionReadings used = exact(g, in, site_);
             design(g, in, site_.settings);
             const SpanReadings span = span_readings(g, in);
-            for (Tension* t : {&g.intercept_tension, &g.pulse_tension, &g.angle_tension, &g.distance_tension})
-                judge(*t, g, span, site_.settings);
+            judge(g.intercept_tension, used.intercept, g, span, site_.settings);
+            judge(g.pulse_tension, used.pulse, g, span, site_.settings);
+            judge(g.angle_tension, used.angle, g, span, site_.settings);
+            judge(g.distance_tension, used.distance, g, span, site_.settings);
             compare_methods(g, site_.settings);
             expect(g, in, site_.settings);
             site_.readings += g.readings;

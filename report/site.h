@@ -75,8 +75,6 @@ struct Tension {
     CatenaryRefusal refusal = CatenaryRefusal::none;
     // What would decide an unsure verdict.
     Decider decider;
-    // The readings the tension came from, kept for what_would_decide.
-    MethodReading readings;
 };
 
 // What became of the temperature correction of a guy's design tension.
