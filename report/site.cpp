@@ -224,7 +224,13 @@ void judge(Tension& t, const MethodReading& readings, const Guy& g, const SpanRe
         t.decider = what_would_decide(span, readings, *allowed, s.tension_at);
 }
 
-void calculate(Guy& guy, const CalcInputs& in, const Settings& s)
+// With both intercept values, the tension of each while the guy is worked
+// out; the guy keeps the one judged and the pounds of both.
+struct BothTensions {
+    Tension angle, distance;
+};
+
+void calculate(Guy& guy, BothTensions& both, const CalcInputs& in, const Settings& s)
 {
     const CalcResults r = calc_core(in);
     guy.tguy_wght = r.tguy_wght;
@@ -246,10 +252,10 @@ void calculate(Guy& guy, const CalcInputs& in, const Settings& s)
         guy.intercept = s.judge_by_angle ? Intercept::angle_entered : Intercept::distance_entered;
         guy.intercept_angle = Field::of(in.intr_angl, decimals::degrees);
         guy.intercept_distance = Field::of(in.intr_dist, decimals::feet);
-        guy.angle_tension = intercept_tension(a);
-        guy.distance_tension = intercept_tension(d);
-        guy.intercept_tension = s.judge_by_angle ? guy.angle_tension : guy.distance_tension;
-        if (guy.angle_tension.pounds.is_number() && guy.distance_tension.pounds.is_number())
+        both.angle = intercept_tension(a);
+        both.distance = intercept_tension(d);
+        guy.intercept_tension = s.judge_by_angle ? both.angle : both.distance;
+        if (both.angle.pounds.is_number() && both.distance.pounds.is_number())
             guy.intercept_difference = Field::of(d.intr_tens - a.intr_tens, decimals::pounds);
     } else if (has_angle) {
         guy.intercept = Intercept::angle_entered;
@@ -334,7 +340,7 @@ struct TensionReadings {
 
 // The report's tensions from the exact catenary through the guy's two ends;
 // what the worksheet's formulas make of the same means stays beside them.
-TensionReadings exact(Guy& g, const CalcInputs& in, const Site& site)
+TensionReadings exact(Guy& g, BothTensions& both, const CalcInputs& in, const Site& site)
 {
     const Settings& s = site.settings;
     Gathered angle, distance, period, pulses;
@@ -359,14 +365,16 @@ TensionReadings exact(Guy& g, const CalcInputs& in, const Site& site)
     const MethodReading by_angle{Method::intercept_angle, angle.measured(), {}};
     const MethodReading by_distance{Method::intercept_distance, distance.measured(), {}};
     if (g.both_intercepts) {
-        by(g.angle_tension, used.angle, true, by_angle);
-        by(g.distance_tension, used.distance, true, by_distance);
+        by(both.angle, used.angle, true, by_angle);
+        by(both.distance, used.distance, true, by_distance);
         used.intercept = s.judge_by_angle ? used.angle : used.distance;
         const Field worksheet = g.intercept_tension.pounds;
-        g.intercept_tension = s.judge_by_angle ? g.angle_tension : g.distance_tension;
+        g.intercept_tension = s.judge_by_angle ? both.angle : both.distance;
         g.intercept_tension.worksheet = worksheet;
-        g.intercept_difference = g.angle_tension.pounds.is_number() && g.distance_tension.pounds.is_number()
-                                     ? Field::of(g.distance_tension.pounds.value - g.angle_tension.pounds.value,
+        g.angle_tension_lb = both.angle.pounds;
+        g.distance_tension_lb = both.distance.pounds;
+        g.intercept_difference = g.angle_tension_lb.is_number() && g.distance_tension_lb.is_number()
+                                     ? Field::of(g.distance_tension_lb.value - g.angle_tension_lb.value,
                                                  decimals::pounds)
                                      : Field{};
     } else {
@@ -1022,14 +1030,13 @@ Site SiteBuilder::finish()
         drop_angles_not_below_chord(g);
         const CalcInputs in = take_means(g, site_);
         if (g.readings > 0) {
-            calculate(g, in, site_.settings);
-            const TensionReadings used = exact(g, in, site_);
+            BothTensions both;
+            calculate(g, both, in, site_.settings);
+            const TensionReadings used = exact(g, both, in, site_);
             design(g, in, site_.settings);
             const SpanReadings span = span_readings(g, in);
             judge(g.intercept_tension, used.intercept, g, span, site_.settings);
             judge(g.pulse_tension, used.pulse, g, span, site_.settings);
-            judge(g.angle_tension, used.angle, g, span, site_.settings);
-            judge(g.distance_tension, used.distance, g, span, site_.settings);
             compare_methods(g, site_.settings);
             expect(g, in, site_.settings);
             site_.readings += g.readings;

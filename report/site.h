@@ -174,10 +174,10 @@ struct Guy : GuyValues {
     // limit one of the readings is wrong, whatever the verdicts.
     Field methods_differ;
     bool check = false;
-    // Both intercept values measured: the tension of each and the distance's
-    // less the angle's; intercept_tension is the one judged.
+    // Both intercept values measured: the tension at the anchor of each and
+    // the distance's less the angle's; intercept_tension is the one judged.
     bool both_intercepts = false;
-    Tension angle_tension, distance_tension;
+    Field angle_tension_lb, distance_tension_lb;
     Field intercept_difference;
     Expected expected;
     std::string level_name;  // from the level column
