@@ -45,10 +45,10 @@ double change_tolerance(const Settings& s) { return s.tolerance; }
 
 const Change* Since::of(const Guy& g, const Site& site) const
 {
-    if (changes.size() != site.guys.size() || site.guys.empty() || &g < site.guys.data() ||
-        &g >= site.guys.data() + site.guys.size())
+    const std::size_t place = site.guys.place_of(g);
+    if (changes.size() != site.guys.size() || place == site.guys.size())
         return nullptr;
-    return &changes[static_cast<std::size_t>(&g - site.guys.data())];
+    return &changes[place];
 }
 
 namespace {

@@ -12,9 +12,11 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <deque>
 #include <functional>
 #include <limits>
 #include <new>
+#include <stdexcept>
 #include <unordered_map>
 
 namespace {
@@ -560,7 +562,7 @@ void expect(Guy& guy, const CalcInputs& in, const Settings& s)
 
 // The balance of a level by one method: its guys' horizontal components, and
 // with an azimuth for each the net pull on the tower.
-Balance balance_of(const std::vector<Guy>& all, const std::vector<std::uint32_t>& guys,
+Balance balance_of(const GuyStore& all, const std::vector<std::uint32_t>& guys,
                    Tension Guy::*method)
 {
     std::vector<LevelGuy> level;
@@ -592,7 +594,7 @@ Balance balance_of(const std::vector<Guy>& all, const std::vector<std::uint32_t>
 
 // The spread of the guys' tensions by one method, in percent of their mean;
 // a tension too large to print makes the spread too large as well.
-Field level_spread(const std::vector<Guy>& all, const std::vector<std::uint32_t>& guys,
+Field level_spread(const GuyStore& all, const std::vector<std::uint32_t>& guys,
                    Tension Guy::*method)
 {
     std::vector<double> tensions;
@@ -618,7 +620,7 @@ Field level_spread(const std::vector<Guy>& all, const std::vector<std::uint32_t>
 // Guys of one level name, or else whose heights differ from the next by less
 // than the tolerance (or print alike), stand at one level at the mean of
 // their heights; the levels go up and their guys are in the order of the file.
-std::vector<Level> levels_of(std::vector<Guy>& guys, double tolerance)
+std::vector<Level> levels_of(GuyStore& guys, double tolerance)
 {
     std::vector<std::uint32_t> order;
     for (std::uint32_t i = 0; i < guys.size(); ++i)
@@ -685,13 +687,14 @@ std::vector<Level> levels_of(std::vector<Guy>& guys, double tolerance)
     return levels;
 }
 
-// Labels to places in the site's guys: open addressing over the labels the
-// guys already hold, so that no label is kept twice.
+// Labels to places in the guys: open addressing over the labels the guys
+// already hold, so that no label is kept twice.
+template <class Guys>
 class GuyIndex {
 public:
     static constexpr std::uint32_t empty = UINT32_MAX;
 
-    explicit GuyIndex(const std::vector<Guy>& guys) : guys_(guys), slots_(64, empty) {}
+    explicit GuyIndex(const Guys& guys) : guys_(guys), slots_(64, empty) {}
 
     // The place of the label, or where it would go.
     std::uint32_t* find(const std::string& label)
@@ -721,7 +724,7 @@ private:
                 *find(guys_[g].label) = g;
     }
 
-    const std::vector<Guy>& guys_;
+    const Guys& guys_;
     std::vector<std::uint32_t> slots_;
     std::size_t count_ = 0;
 };
@@ -796,9 +799,14 @@ std::vector<Problem> Refusals::messages() const
     return out;
 }
 
-// What the builder knows of each guy while the rows come.
+// What the builder knows of each guy while the rows come. The guys are made
+// only when the rows are all in, each as its state is taken, and the states
+// sit in blocks that go as they are taken, so that a site of a million guys
+// never holds both in full.
 struct SiteBuilder::State {
     struct Of {
+        std::string label;
+        std::uint32_t first_reading = KeptReading::none;
         // The values of the first row that gave each, which every later row
         // must repeat, and its line.
         double numbers[guy_number_count] = {};
@@ -814,14 +822,14 @@ struct SiteBuilder::State {
         // the height of the row that first gave each.
         double anchor_distance_resolution = 0, guy_height_resolution = 0;
     };
-    explicit State(const std::vector<Guy>& guys) : index(guys) {}
-    GuyIndex index;
+    State() : index(of) {}
+    std::deque<Of> of;
+    GuyIndex<std::deque<Of>> index;
     std::unordered_multimap<std::size_t, std::uint32_t> folded;  // labels in lower case, hashed
-    std::vector<Of> of;
 };
 
 SiteBuilder::SiteBuilder(const Settings& settings, Refusals& refusals, Units input_units)
-    : refusals_(refusals), state_(std::make_unique<State>(site_.guys))
+    : refusals_(refusals), state_(std::make_unique<State>())
 {
     site_.settings = settings;
     site_.input_units = input_units;
@@ -900,24 +908,22 @@ std::uint32_t SiteBuilder::guy_of(const std::string& label, int line)
 {
     std::uint32_t* slot = state_->index.find(label);
     std::uint32_t g = *slot;
-    if (g == GuyIndex::empty) {
-        g = static_cast<std::uint32_t>(site_.guys.size());
+    if (g == GuyIndex<std::deque<State::Of>>::empty) {
+        g = static_cast<std::uint32_t>(state_->of.size());
         // Two labels alike but for case are two guys, and likely one.
         const std::string folded = folded_case(label);
         const std::size_t key = std::hash<std::string>{}(folded);
         const auto [from, to] = state_->folded.equal_range(key);
         for (auto i = from; i != to; ++i)
-            if (folded_case(site_.guys[i->second].label) == folded) {
+            if (folded_case(state_->of[i->second].label) == folded) {
                 refusals_.warn({line, column_name(Column::guy),
-                                "\"" + label + "\" is a guy apart from \"" + site_.guys[i->second].label +
+                                "\"" + label + "\" is a guy apart from \"" + state_->of[i->second].label +
                                     "\", which differs from it only in case; write both alike if they are one guy",
                                 label});
                 break;
             }
         state_->folded.emplace(key, g);
-        site_.guys.push_back(Guy{});
-        site_.guys.back().label = label;
-        state_->of.emplace_back();
+        state_->of.emplace_back().label = label;
         state_->index.added(slot, g);
     }
     return g;
@@ -969,7 +975,6 @@ void SiteBuilder::add(const Reading& r)
 {
     const std::uint32_t g = guy_of(r.guy, r.line);
     State::Of& of = state_->of[g];
-    Guy& guy = site_.guys[g];
     if (auto p = contradiction(r, of)) {
         refusals_.add(std::move(*p));
         refusals_.row_left_out();
@@ -996,7 +1001,7 @@ void SiteBuilder::add(const Reading& r)
     if (!r.notes.empty())
         site_.notes.emplace_back(at, visible_text(r.notes, true));
     if (of.last == KeptReading::none)
-        guy.first_reading = at;
+        of.first_reading = at;
     else
         site_.kept[of.last].next = at;
     of.last = at;
@@ -1012,19 +1017,23 @@ void SiteBuilder::dropped(Problem p)
 
 Site SiteBuilder::finish()
 {
-    std::vector<Guy>& guys = site_.guys;
-    for (std::size_t g = 0; g < guys.size(); ++g) {
-        State::Of& of = state_->of[g];
+    std::deque<State::Of> states = std::move(state_->of);
+    state_.reset();
+    GuyStore& guys = site_.guys;
+    for (; !states.empty(); states.pop_front()) {
+        State::Of& of = states.front();
+        Guy& g = guys.emplace_back();
+        g.label = std::move(of.label);
+        g.first_reading = of.first_reading;
         for (std::size_t i = 0; i < guy_number_count; ++i)
             if (of.given & given_number(i))
-                guys[g].*guy_numbers[i]->guy_number = of.numbers[i];
+                g.*guy_numbers[i]->guy_number = of.numbers[i];
         if (of.given & given_wire)
-            guys[g].wire = of.wire;
-        guys[g].level_name = of.level;
-        guys[g].anchor_distance_resolution = of.anchor_distance_resolution;
-        guys[g].guy_height_resolution = of.guy_height_resolution;
+            g.wire = of.wire;
+        g.level_name = std::move(of.level);
+        g.anchor_distance_resolution = of.anchor_distance_resolution;
+        g.guy_height_resolution = of.guy_height_resolution;
     }
-    state_.reset();
     for (Guy& g : guys) {
         take_wire(g);
         drop_angles_not_below_chord(g);
@@ -1088,6 +1097,41 @@ void SiteBuilder::drop_angles_not_below_chord(const Guy& g)
         dropped(std::move(p));
         r.intercept_angle = not_given;
     }
+}
+
+Guy& GuyStore::emplace_back()
+{
+    if ((size_ & mask) == 0) {
+        blocks_.push_back(std::make_unique<Guy[]>(mask + 1));
+        block_at_.emplace(blocks_.back().get(), blocks_.size() - 1);
+    }
+    return (*this)[size_++];
+}
+
+std::size_t GuyStore::place_of(const Guy& g) const
+{
+    auto after = block_at_.upper_bound(&g);
+    if (after == block_at_.begin())
+        return size_;
+    const auto& [first, block] = *std::prev(after);
+    if (std::greater_equal<>{}(&g, first + (mask + 1)))
+        return size_;
+    const std::size_t place = (block << shift) + static_cast<std::size_t>(&g - first);
+    return place < size_ ? place : size_;
+}
+
+Guy& GuyStore::at(std::size_t i)
+{
+    if (i >= size_)
+        throw std::out_of_range("no guy " + std::to_string(i));
+    return (*this)[i];
+}
+
+const Guy& GuyStore::at(std::size_t i) const
+{
+    if (i >= size_)
+        throw std::out_of_range("no guy " + std::to_string(i));
+    return (*this)[i];
 }
 
 std::string correction_text(const Guy& g)

@@ -9,7 +9,11 @@
 #include "uncertainty.h"
 #include "wire_constants.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -188,6 +192,70 @@ struct Guy : GuyValues {
     }
 };
 
+// The guys in blocks, so that growing never copies them all nor holds twice
+// their room, and the blocks come from the memory the builder's own state
+// leaves behind.
+class GuyStore {
+public:
+    template <class G, class Store>
+    class Iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = Guy;
+        using difference_type = std::ptrdiff_t;
+        using pointer = G*;
+        using reference = G&;
+
+        Iterator() = default;
+        Iterator(Store* store, std::size_t i) : store_(store), i_(i) {}
+        G& operator*() const { return (*store_)[i_]; }
+        G* operator->() const { return &(*store_)[i_]; }
+        Iterator& operator++()
+        {
+            ++i_;
+            return *this;
+        }
+        Iterator operator++(int)
+        {
+            Iterator before = *this;
+            ++i_;
+            return before;
+        }
+        bool operator==(const Iterator& o) const { return i_ == o.i_; }
+
+    private:
+        Store* store_ = nullptr;
+        std::size_t i_ = 0;
+    };
+    using iterator = Iterator<Guy, GuyStore>;
+    using const_iterator = Iterator<const Guy, const GuyStore>;
+
+    Guy& operator[](std::size_t i) { return blocks_[i >> shift][i & mask]; }
+    const Guy& operator[](std::size_t i) const { return blocks_[i >> shift][i & mask]; }
+    Guy& at(std::size_t i);
+    const Guy& at(std::size_t i) const;
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    Guy& back() { return (*this)[size_ - 1]; }
+    const Guy& back() const { return (*this)[size_ - 1]; }
+    Guy& emplace_back();
+    void push_back(Guy g) { emplace_back() = std::move(g); }
+    // The place of a guy that the store holds; size() for any other.
+    std::size_t place_of(const Guy& g) const;
+    iterator begin() { return {this, 0}; }
+    iterator end() { return {this, size_}; }
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, size_}; }
+
+private:
+    // 64 guys a block, some 60 KB: below what malloc maps apart.
+    static constexpr int shift = 6;
+    static constexpr std::size_t mask = (std::size_t{1} << shift) - 1;
+    std::vector<std::unique_ptr<Guy[]>> blocks_;
+    std::map<const Guy*, std::size_t, std::less<>> block_at_;  // by the first guy's address
+    std::size_t size_ = 0;
+};
+
 // What became of the temperature correction, in the report's words.
 std::string correction_text(const Guy& g);
 
@@ -242,7 +310,7 @@ struct Site {
     long long dropped_count = 0;
     Units input_units = Units::us;
     Units units = Units::us;  // of the output
-    std::vector<Guy> guys;
+    GuyStore guys;
     std::vector<Level> levels;
     ReadingStore kept;
     long long readings = 0;  // the readings the report uses
