@@ -102,7 +102,7 @@ for n in 250000 500000 1000000; do
     row "$label" "datamash" "$seconds" "$mb" 100000
     for f in "${formats[@]}"; do
         measure "$report" --format "$f" -
-        row "$label" "report $f" "$seconds" "$mb" 1024
+        row "$label" "report $f" "$seconds" "$mb" 500
         per_guy[$f,$n]=$seconds
     done
 done
