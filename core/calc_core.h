@@ -3,6 +3,8 @@
 // shows, so that it can be checked, timed and reused on its own.
 #pragma once
 
+#include <cstdint>
+
 // Degrees per radian: multiply radians by it, divide degrees by it.
 extern const double rad_to_deg;
 
@@ -26,7 +28,7 @@ enum class Shown { blank, number, too_big };
 
 // Which intercept value rows 13 and 14 carry: the entered one after a colon,
 // the one derived from it after an equals sign.
-enum class Intercept { none, angle_entered, distance_entered };
+enum class Intercept : std::uint8_t { none, angle_entered, distance_entered };
 
 struct CalcResults {
     // Stored back into the data items.

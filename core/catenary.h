@@ -8,6 +8,7 @@
 
 #include "units.h"
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -23,7 +24,7 @@ struct GuySpan {
 };
 
 // Why a reading or a tension has no catenary through the guy's two ends.
-enum class CatenaryRefusal {
+enum class CatenaryRefusal : std::uint8_t {
     none,
     no_span,                          // anchor distance not above zero, height negative, not finite
     no_weight,                        // weight per foot not above zero: no sag, no tension

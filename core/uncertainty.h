@@ -8,6 +8,7 @@
 
 #include "catenary.h"
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -107,7 +108,7 @@ CatenaryResult catenary_of_readings(const GuySpan& span, const MethodReading& m)
 // ISO 14253-1: conformance is proven only when the whole interval lies within
 // the allowed band, non-conformance only when it lies wholly outside it;
 // otherwise the readings cannot tell.
-enum class Conformity { ok, high, low, unsure };
+enum class Conformity : std::uint8_t { ok, high, low, unsure };
 Conformity verdict_of(const Interval& tension, const Interval& allowed);
 const char* verdict_name(Conformity v);  // "ok", "HIGH", "LOW", "UNSURE"
 
@@ -116,7 +117,7 @@ const char* verdict_name(Conformity v);  // "ok", "HIGH", "LOW", "UNSURE"
 // anchor distance or height, all of these at once; `none` when the tension
 // lies so near an edge that no finer reading here decides it.
 struct Decider {
-    enum class Kind {
+    enum class Kind : std::uint8_t {
         decided,
         read_angle_to,
         read_distance_to,
@@ -125,8 +126,8 @@ struct Decider {
         all_of_these,
         none
     };
-    Kind kind = Kind::none;
     double step = 0;                          // the written resolution (deg, ft) or the number of returns
+    Kind kind = Kind::none;
     Conformity verdict = Conformity::unsure;  // what it would then say
     // "read the angle to 0.01 deg", "time 10 returns with a stopwatch", ...
     std::string text() const;

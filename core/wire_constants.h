@@ -3,6 +3,7 @@
 // does not give, each with where it comes from.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 
 // What the temperature correction needs of a guy.
@@ -35,7 +36,7 @@ extern const char* const steel_tower_expansion_source;
 // Where the constants of one guy come from: the values a site file gives for
 // it win over the table (they describe the guy actually there); without them
 // the table's, when it has any; otherwise none and no correction is made.
-enum class ConstantsFrom { file, table, none };
+enum class ConstantsFrom : std::uint8_t { file, table, none };
 
 struct ChosenConstants {
     ConstantsFrom from = ConstantsFrom::none;

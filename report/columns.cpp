@@ -512,7 +512,8 @@ constexpr OutputColumn output_columns[out_count] = {
     {.id = Out::level, .name = "level", .unit = "", .decimals = 0,
      .value = [](const GuyView& v) {
          // null in JSON when the file names no level.
-         return v.guy.level_name.empty() ? Value::words_of("") : Value::label_of(v.guy.level_name);
+         const std::string& name = v.site.level_name_of(v.guy);
+         return name.empty() ? Value::words_of("") : Value::label_of(name);
      },
      .shown = both, .title = "level", .words = true},
     {.id = Out::intercept_judged_by, .name = "intercept_judged_by", .unit = "", .decimals = 0,

@@ -620,11 +620,11 @@ Field level_spread(const GuyStore& all, const std::vector<std::uint32_t>& guys,
 // Guys of one level name, or else whose heights differ from the next by less
 // than the tolerance (or print alike), stand at one level at the mean of
 // their heights; the levels go up and their guys are in the order of the file.
-std::vector<Level> levels_of(GuyStore& guys, double tolerance)
+std::vector<Level> levels_of(GuyStore& guys, const std::vector<std::string>& level_names, double tolerance)
 {
     std::vector<std::uint32_t> order;
     for (std::uint32_t i = 0; i < guys.size(); ++i)
-        if (guys[i].guy_height && guys[i].level_name.empty())
+        if (guys[i].guy_height && guys[i].level_named == KeptReading::none)
             order.push_back(i);
     std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
         return std::pair(*guys[a].guy_height, a) < std::pair(*guys[b].guy_height, b);
@@ -645,13 +645,13 @@ std::vector<Level> levels_of(GuyStore& guys, double tolerance)
     // The named levels, in the order the file first names them.
     std::vector<std::string> names;
     std::vector<std::vector<std::uint32_t>> named;
-    std::unordered_map<std::string, std::size_t> name_at;
+    std::unordered_map<std::uint32_t, std::size_t> name_at;
     for (std::uint32_t i = 0; i < guys.size(); ++i) {
-        if (guys[i].level_name.empty() || guys[i].readings == 0)
+        if (guys[i].level_named == KeptReading::none || guys[i].readings == 0)
             continue;
-        const auto [at, added] = name_at.try_emplace(guys[i].level_name, names.size());
+        const auto [at, added] = name_at.try_emplace(guys[i].level_named, names.size());
         if (added) {
-            names.push_back(guys[i].level_name);
+            names.push_back(level_names[guys[i].level_named]);
             named.emplace_back();
         }
         named[at->second].push_back(i);
@@ -756,6 +756,12 @@ const std::string& Site::notes_of(std::uint32_t reading) const
     const auto at = std::lower_bound(notes.begin(), notes.end(), reading,
                                      [](const auto& n, std::uint32_t r) { return n.first < r; });
     return at != notes.end() && at->first == reading ? at->second : none;
+}
+
+const std::string& Site::level_name_of(const Guy& g) const
+{
+    static const std::string none;
+    return g.level_named < level_names.size() ? level_names[g.level_named] : none;
 }
 
 std::string guy_type_of(const Guy& g)
@@ -1020,6 +1026,7 @@ Site SiteBuilder::finish()
     std::deque<State::Of> states = std::move(state_->of);
     state_.reset();
     GuyStore& guys = site_.guys;
+    std::unordered_map<std::string, std::uint32_t> level_at;
     for (; !states.empty(); states.pop_front()) {
         State::Of& of = states.front();
         Guy& g = guys.emplace_back();
@@ -1030,7 +1037,13 @@ Site SiteBuilder::finish()
                 g.*guy_numbers[i]->guy_number = of.numbers[i];
         if (of.given & given_wire)
             g.wire = of.wire;
-        g.level_name = std::move(of.level);
+        if (!of.level.empty()) {
+            const auto [at, added] =
+                level_at.try_emplace(of.level, static_cast<std::uint32_t>(site_.level_names.size()));
+            if (added)
+                site_.level_names.push_back(std::move(of.level));
+            g.level_named = at->second;
+        }
         g.anchor_distance_resolution = of.anchor_distance_resolution;
         g.guy_height_resolution = of.guy_height_resolution;
     }
@@ -1053,7 +1066,7 @@ Site SiteBuilder::finish()
     }
     std::stable_sort(site_.dropped.begin(), site_.dropped.end(),
                      [](const Problem& a, const Problem& b) { return a.line < b.line; });
-    site_.levels = levels_of(guys, site_.settings.level_tolerance);
+    site_.levels = levels_of(guys, site_.level_names, site_.settings.level_tolerance);
     return std::move(site_);
 }
 

@@ -47,7 +47,7 @@ struct Settings {
 
 // unsure: the tension's interval reaches across an edge of the allowed band
 // (ISO 14253-1), so the readings can tell neither ok nor HIGH or LOW.
-enum class Verdict { none, ok, low, high, check, unsure };
+enum class Verdict : std::uint8_t { none, ok, low, high, check, unsure };
 const char* verdict_text(Verdict v);
 
 // The measured values of one reading, their mean, or their spread.
@@ -65,11 +65,11 @@ struct Measures {
 // design tension at the reading's temperature and the verdict; and the
 // worksheet's formula for the same readings, as a cross-check.
 struct Tension {
+    Interval interval;  // of the tension judged, unrounded; high may be infinite
     Field pounds;  // at the anchor
     Field tower, average;
     Field judged;     // at Settings::tension_at
-    Field low, high;  // the interval of the tension judged
-    Interval interval;  // the same, unrounded; high may be infinite
+    Field low, high;  // the interval, as printed
     Field percent;    // of the breaking strength, of the tension judged
     Field deviation;  // percent of the design tension at the temperature
     Field horizontal;  // its horizontal component, lb
@@ -82,7 +82,7 @@ struct Tension {
 };
 
 // What became of the temperature correction of a guy's design tension.
-enum class Correction {
+enum class Correction : std::uint8_t {
     no_temperature,  // no reading gives one: the design tension as specified
     made,
     no_constants,    // no sourced constants for its wire and none in the file
@@ -93,9 +93,9 @@ enum class Correction {
 
 // The guy's design tension and what the verdict holds it to.
 struct Design {
+    double temperature = 60;  // F, of the design tension
     Field pounds;        // as specified, at its design temperature
     Field percent;       // of the breaking strength
-    double temperature = 60;  // F, of the design tension
     Field reading_temperature;  // F, the mean of its readings'
     Field at_temperature;  // lb, the design tension at the reading's temperature
     Field low, high;     // lb, the tolerance about it
@@ -184,7 +184,9 @@ struct Guy : GuyValues {
     Field angle_tension_lb, distance_tension_lb;
     Field intercept_difference;
     Expected expected;
-    std::string level_name;  // from the level column
+    // Its level's name from the level column, as a place in
+    // Site::level_names; none without one.
+    std::uint32_t level_named = KeptReading::none;
     // A tension of it, by either method, has a verdict against the band.
     bool judged() const
     {
@@ -312,12 +314,15 @@ struct Site {
     Units units = Units::us;  // of the output
     GuyStore guys;
     std::vector<Level> levels;
+    std::vector<std::string> level_names;  // of the level column, each once
     ReadingStore kept;
     long long readings = 0;  // the readings the report uses
     // The notes of the kept readings that have them, by place in kept.
     std::vector<std::pair<std::uint32_t, std::string>> notes;
 
     const std::string& notes_of(std::uint32_t reading) const;
+    // The guy's level name from the level column; empty without one.
+    const std::string& level_name_of(const Guy& g) const;
 
     // Calls f(place, reading) for each kept reading of the guy that the report uses.
     template <class F>
