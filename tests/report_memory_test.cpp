@@ -11,9 +11,9 @@
 #include <vector>
 
 // A million guys, two readings each, in under 500 MB holds a guy to about
-// 400 bytes beside its readings; a Guy of today is near a kilobyte, and this
-// bound keeps it from growing back (it was 1984 bytes with a Field of 16).
-static_assert(sizeof(Guy) <= 1024, "a site keeps one Guy for each of up to a million guys");
+// 350 bytes beside its readings; a Guy of today is 936 bytes, and this bound
+// keeps it from growing back (it was 1984 with a Field of 16 bytes).
+static_assert(sizeof(Guy) <= 960, "a site keeps one Guy for each of up to a million guys");
 static_assert(sizeof(Field) == 9, "a Guy holds some seventy Fields");
 static_assert(sizeof(KeptReading) == 64, "a site keeps one KeptReading for each reading");
 
