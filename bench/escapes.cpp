@@ -44,11 +44,10 @@ const Capabilities& capabilities()
             std::fprintf(stderr, "ptybench: terminfo has no xterm-256color\n");
             std::exit(2);
         }
-        return Capabilities{string_capability("cup"),   string_capability("sgr"),
-                            string_capability("setaf"), string_capability("setab"),
-                            string_capability("sgr0"),  string_capability("op"),
-                            string_capability("cnorm"), string_capability("civis"),
-                            string_capability("bel")};
+        return Capabilities{
+            string_capability("cup"),   string_capability("sgr"),   string_capability("setaf"),
+            string_capability("setab"), string_capability("sgr0"),  string_capability("op"),
+            string_capability("cnorm"), string_capability("civis"), string_capability("bel")};
     }();
     return caps;
 }
@@ -63,8 +62,8 @@ std::size_t rendition(const Look& look)
     const auto has = [&look](std::uint8_t f) { return (look.flags & f) ? 1 : 0; };
     // sgr's nine parameters: standout, underline, reverse, blink, dim, bold,
     // invisible, protected, alternate character set.
-    std::size_t n = std::strlen(tiparm(caps.sgr, 0, has(flag::underline), has(flag::reverse), has(flag::blink), 0,
-                                       has(flag::bold), 0, 0, 0));
+    std::size_t n = std::strlen(tiparm(caps.sgr, 0, has(flag::underline), has(flag::reverse),
+                                       has(flag::blink), 0, has(flag::bold), 0, 0, 0));
     if (look.fg != default_fg)
         n += std::strlen(tiparm(caps.setaf, look.fg));
     if (look.bg != default_bg)
@@ -74,7 +73,10 @@ std::size_t rendition(const Look& look)
 
 std::size_t plain() { return std::strlen(capabilities().sgr0) + std::strlen(capabilities().op); }
 
-std::size_t cursor_shown(bool shown) { return std::strlen(shown ? capabilities().cnorm : capabilities().civis); }
+std::size_t cursor_shown(bool shown)
+{
+    return std::strlen(shown ? capabilities().cnorm : capabilities().civis);
+}
 
 std::size_t bel() { return std::strlen(capabilities().bel); }
 

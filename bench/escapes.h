@@ -8,10 +8,10 @@
 
 namespace vt::escapes {
 
-std::size_t cup(int row, int col);     // the cursor to a cell, 0-based
-std::size_t rendition(const Look& look);   // sgr, then setaf and setab unless default
-std::size_t plain();                   // sgr0 and op: the terminal's own rendition
-std::size_t cursor_shown(bool shown);  // cnorm or civis
-std::size_t bel();                     // the bell
+std::size_t cup(int row, int col);        // the cursor to a cell, 0-based
+std::size_t rendition(const Look& look);  // sgr, then setaf and setab unless default
+std::size_t plain();                      // sgr0 and op: the terminal's own rendition
+std::size_t cursor_shown(bool shown);     // cnorm or civis
+std::size_t bel();                        // the bell
 
 }  // namespace vt::escapes

@@ -35,7 +35,7 @@ void calc_core_all_results(benchmark::State& state)
     in.pulse_tx = 10;
     in.pulses = 12;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(in);   // so that nothing is worked out once for all
+        benchmark::DoNotOptimize(in);  // so that nothing is worked out once for all
         CalcResults r = calc_core(in);
         benchmark::DoNotOptimize(r);
     }
@@ -61,7 +61,7 @@ void calc_data_with_screen_writes(benchmark::State& state)
 
 struct Step {
     std::vector<std::uint8_t> codes;
-    bool timed;   // untimed keys only set up the next timed one
+    bool timed;  // untimed keys only set up the next timed one
 };
 
 Step timed(std::vector<std::uint8_t> codes) { return Step{std::move(codes), true}; }
@@ -102,7 +102,7 @@ const std::vector<std::uint8_t> down = {0, key::down};
 void key_digit(benchmark::State& state)
 {
     Rig rig;
-    rig.keys.key(down);   // onto ANCHOR DISTANCE
+    rig.keys.key(down);  // onto ANCHOR DISTANCE
     start_up(*rig.ws);
     // Ten digits fill the field; backspaces, untimed, empty it again.
     std::vector<Step> cycle;
@@ -116,7 +116,7 @@ void key_digit(benchmark::State& state)
 void key_enter_with_recalculation(benchmark::State& state)
 {
     Rig rig;
-    rig.keys.key(down);   // onto ANCHOR DISTANCE
+    rig.keys.key(down);  // onto ANCHOR DISTANCE
     start_up(*rig.ws);
     fill(*rig.ws);
     // Each Enter stores a new anchor distance and recalculates every result.

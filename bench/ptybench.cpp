@@ -52,8 +52,8 @@ double ms_between(Clock::time_point t0, Clock::time_point t1)
 // What one key (or the start) cost on the terminal.
 struct Cost {
     std::size_t bytes = 0;
-    int cells = 0;            // cells that look different afterwards
-    std::size_t bound = 0;    // vt::update_bound of the change
+    int cells = 0;          // cells that look different afterwards
+    std::size_t bound = 0;  // vt::update_bound of the change
 };
 
 Cost operator+(const Cost& a, const Cost& b)
@@ -68,8 +68,8 @@ struct Average {
     const char* what;
     double bytes = 0, cells = 0, bound = 0;
     int count = 0;
-    int over_bound = 0;   // keys that sent more than their bound
-    long worst_excess = 0;   // the most bytes a key sent over its bound
+    int over_bound = 0;     // keys that sent more than their bound
+    long worst_excess = 0;  // the most bytes a key sent over its bound
 
     void add(const Cost& c)
     {
@@ -87,8 +87,8 @@ struct Average {
 
 struct Memory {
     long peak_kb = -1;
-    long anon_kb = -1;   // heap, stack, written data
-    long file_kb = -1;   // code and data of the program and its libraries
+    long anon_kb = -1;  // heap, stack, written data
+    long file_kb = -1;  // code and data of the program and its libraries
 };
 
 // A program running in its own pseudo-terminal.
@@ -134,9 +134,9 @@ public:
         // Read first and follow afterwards, so that the emulator's work
         // does not delay the reads it times.
         std::vector<std::pair<Clock::time_point, std::string>> reads;
-        const std::size_t bytes = read_until_quiet(quiet_ms * 2, [&reads](Clock::time_point at, std::string_view chunk) {
-            reads.emplace_back(at, chunk);
-        });
+        const std::size_t bytes = read_until_quiet(
+            quiet_ms * 2,
+            [&reads](Clock::time_point at, std::string_view chunk) { reads.emplace_back(at, chunk); });
         std::vector<std::pair<Clock::time_point, vt::Cells>> frames;
         for (const auto& [at, chunk] : reads) {
             screen_.feed(chunk);
@@ -195,7 +195,7 @@ public:
         }
         const std::uint64_t cpu_after = cpu_ns();
         const double wall_ns = ms_between(t0, Clock::now()) * 1e6;
-        if (exited_)   // a program that has ended is not idle
+        if (exited_)  // a program that has ended is not idle
             return NAN;
         return 100.0 * static_cast<double>(cpu_after - cpu_before) / wall_ns;
     }
@@ -207,7 +207,9 @@ public:
         std::ifstream in("/proc/" + std::to_string(pid_) + "/status");
         std::string line;
         while (std::getline(in, line)) {
-            const auto value = [&line] { return std::strtol(line.c_str() + line.find(':') + 1, nullptr, 10); };
+            const auto value = [&line] {
+                return std::strtol(line.c_str() + line.find(':') + 1, nullptr, 10);
+            };
             if (line.rfind("VmHWM:", 0) == 0)
                 m.peak_kb = value();
             else if (line.rfind("RssAnon:", 0) == 0)
@@ -265,7 +267,7 @@ private:
                 return total;
             const ssize_t n = read(fd_, buf, sizeof buf);
             const Clock::time_point at = Clock::now();
-            if (n <= 0)   // the program has closed the terminal
+            if (n <= 0)  // the program has closed the terminal
                 return total;
             total += static_cast<std::size_t>(n);
             on_read(at, std::string_view(buf, static_cast<std::size_t>(n)));
@@ -275,7 +277,8 @@ private:
     // Reads as above and feeds the screen.
     std::size_t pump(int quiet, Clock::time_point until = {})
     {
-        return read_until_quiet(quiet, [this](Clock::time_point, std::string_view chunk) { screen_.feed(chunk); }, until);
+        return read_until_quiet(
+            quiet, [this](Clock::time_point, std::string_view chunk) { screen_.feed(chunk); }, until);
     }
 
     void reap()
@@ -327,19 +330,19 @@ void dump(const Session& s, const char* title)
 
 // The ratios of the start-up pairs: their median and spread.
 struct Ratios {
-    double median = NAN, low = NAN, high = NAN;   // quartiles
+    double median = NAN, low = NAN, high = NAN;  // quartiles
     double least = NAN, most = NAN;
 };
 
 struct Figures {
-    double start_ms = NAN;   // median of the program's own start-ups
-    bool start_complete = true;   // every sampled frame passed its check
+    double start_ms = NAN;       // median of the program's own start-ups
+    bool start_complete = true;  // every sampled frame passed its check
     Cost first_frame;
-    long start_peak_kb = -1;   // median VmHWM at the settled first frame
+    long start_peak_kb = -1;  // median VmHWM at the settled first frame
     double idle_loop = NAN, idle_entry = NAN, idle_pages = NAN;
     std::size_t idle_bytes = 0;
     Average digit{"digit"}, bar{"bar move"}, page{"page turn"}, table{"table"};
-    Memory memory;   // at the end of the key script
+    Memory memory;  // at the end of the key script
 };
 
 // What the start-up pairs give beside each program's own figures.
@@ -410,10 +413,10 @@ bool shows_inputbox(const vt::Screen& screen)
 
 struct Program {
     std::vector<std::string> argv;
-    bool (*complete)(const vt::Screen&);   // the first frame is the whole one
+    bool (*complete)(const vt::Screen&);  // the first frame is the whole one
     Figures& figures;
     std::vector<double> times{};
-    std::vector<double> peaks{};   // VmHWM at the settled first frame, KiB
+    std::vector<double> peaks{};  // VmHWM at the settled first frame, KiB
 };
 
 // One start-up of a program: the time to its settled first frame, and its
@@ -467,7 +470,7 @@ void measure_kalvorin(const std::string& program, const std::string& home, Figur
     Session s({program}, home);
     s.first_frame_ms();
     f.idle_loop = s.idle_cpu_percent(idle_seconds, f.idle_bytes);
-    s.down();   // onto ANCHOR DISTANCE
+    s.down();  // onto ANCHOR DISTANCE
     f.idle_entry = s.idle_cpu_percent(idle_seconds, f.idle_bytes);
     for (const std::string_view value : entries) {
         for (const char digit : value)
@@ -511,7 +514,7 @@ std::vector<std::string> wire_menu(const std::string& dialog)
 {
     std::vector<std::string> argv = {dialog, "--menu", "SELECT TYPE of GUY WIRE", "25", "80", "19"};
     for (int i = 1; i <= 19; ++i) {
-        std::string item = wire[i + 2] + 10;   // the line after its number
+        std::string item = wire[i + 2] + 10;  // the line after its number
         item.erase(item.find_last_not_of(" #") + 1);
         argv.push_back(std::to_string(i));
         argv.push_back(item);
@@ -519,8 +522,8 @@ std::vector<std::string> wire_menu(const std::string& dialog)
     return argv;
 }
 
-void measure_dialog(const std::string& dialog, const std::string& home, const std::string& pages,
-                    Figures& f, Problems& problems)
+void measure_dialog(const std::string& dialog, const std::string& home, const std::string& pages, Figures& f,
+                    Problems& problems)
 {
     const std::vector<std::string> inputbox = inputbox_of(dialog);
     const std::vector<std::string> menu = wire_menu(dialog);
@@ -585,14 +588,15 @@ std::string number(double v, int decimals)
 void text_row(const char* what, const std::string& ours, const std::string& peer, const std::string& ratio,
               const char* target, const char* met)
 {
-    std::printf("| %-50s | %9s | %9s | %6s | %-12s | %-4s |\n", what, ours.c_str(), peer.c_str(), ratio.c_str(),
-                target, met);
+    std::printf("| %-50s | %9s | %9s | %6s | %-12s | %-4s |\n", what, ours.c_str(), peer.c_str(),
+                ratio.c_str(), target, met);
 }
 
 void row(const char* what, double ours, double peer, int decimals, const char* target = "",
          const char* met = "")
 {
-    const std::string ratio = std::isnan(ours) || std::isnan(peer) || peer == 0 ? "-" : number(ours / peer, 2);
+    const std::string ratio = std::isnan(ours) || std::isnan(peer) || peer == 0 ? "-"
+                                                                                : number(ours / peer, 2);
     text_row(what, number(ours, decimals), number(peer, decimals), ratio, target, met);
 }
 
@@ -621,18 +625,20 @@ void print_table(const Figures& k, const Figures& d, const PairFigures& pairs, b
                 std::string(11, '-').c_str(), std::string(8, '-').c_str(), std::string(14, '-').c_str(),
                 std::string(6, '-').c_str());
     const std::string start = "start to first complete frame, ms (" + std::to_string(start_pairs) + " pairs)";
-    pair_rows(start.c_str(), k.start_ms, d.start_ms, 2, pairs.time, k.start_complete ? start_ratio_target : -1,
-              "ratio <= 0.8");
+    pair_rows(start.c_str(), k.start_ms, d.start_ms, 2, pairs.time,
+              k.start_complete ? start_ratio_target : -1, "ratio <= 0.8");
     row("  bytes of the first frame", static_cast<double>(k.first_frame.bytes),
         static_cast<double>(d.first_frame.bytes), 0);
     pair_rows("peak resident memory at the first frame, KiB", static_cast<double>(k.start_peak_kb),
               static_cast<double>(d.start_peak_kb), 0, pairs.peak, peak_ratio_target, "ratio <= 0.9");
     if (start_only)
         return;
-    row("idle CPU 5 s, command loop, % of a core", k.idle_loop, d.idle_loop, 4, "< 0.1", yes_no(k.idle_loop < 0.1));
+    row("idle CPU 5 s, command loop, % of a core", k.idle_loop, d.idle_loop, 4, "< 0.1",
+        yes_no(k.idle_loop < 0.1));
     row("idle CPU 5 s, input row during entry, %", k.idle_entry, d.idle_entry, 4, "< 0.1",
         yes_no(k.idle_entry < 0.1));
-    row("idle CPU 5 s, information pages, %", k.idle_pages, d.idle_pages, 4, "< 0.1", yes_no(k.idle_pages < 0.1));
+    row("idle CPU 5 s, information pages, %", k.idle_pages, d.idle_pages, 4, "< 0.1",
+        yes_no(k.idle_pages < 0.1));
     row("  bytes written in the three idle waits", static_cast<double>(k.idle_bytes),
         static_cast<double>(d.idle_bytes), 0);
     const std::string digits = "bytes per typed digit (" + std::to_string(k.digit.count) + " digits)";
@@ -718,8 +724,8 @@ int main(int argc, char** argv)
 
     Problems problems;
     Figures k, d;
-    const PairFigures pairs
-        = measure_starts({{program}, shows_worksheet, k}, {inputbox_of(dialog), shows_inputbox, d}, dir);
+    const PairFigures pairs = measure_starts({{program}, shows_worksheet, k},
+                                             {inputbox_of(dialog), shows_inputbox, d}, dir);
     problems.check(k.start_complete, "kalvorin: a first frame is not the whole worksheet");
     problems.check(d.start_complete, "dialog: a first frame is not the whole input box");
     if (!start_only) {

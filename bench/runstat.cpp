@@ -31,8 +31,7 @@ int main(int argc, char** argv)
         std::perror("runstat: wait");
         return 2;
     }
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::FILE* stats = std::fopen(argv[1], "w");
     if (stats == nullptr) {
         std::perror("runstat: stats file");

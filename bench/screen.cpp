@@ -21,8 +21,8 @@ int colour(const VTermColor& c)
 
 std::uint8_t flags(bool bold, bool underline, bool blink, bool reverse)
 {
-    return static_cast<std::uint8_t>((bold ? flag::bold : 0) | (underline ? flag::underline : 0)
-                                     | (blink ? flag::blink : 0) | (reverse ? flag::reverse : 0));
+    return static_cast<std::uint8_t>((bold ? flag::bold : 0) | (underline ? flag::underline : 0) |
+                                     (blink ? flag::blink : 0) | (reverse ? flag::reverse : 0));
 }
 
 std::size_t utf8_length(char32_t ch) { return ch < 0x80 ? 1 : ch < 0x800 ? 2 : ch < 0x10000 ? 3 : 4; }
@@ -107,12 +107,13 @@ Cells Screen::cells() const
             vterm_screen_get_cell(screen_, VTermPos{r, c}, &cell);
             const VTermScreenCellAttrs& a = cell.attrs;
             Cell& ours = cells[static_cast<std::size_t>(r * cols + c)];
-            ours.look = Look{colour(cell.fg), colour(cell.bg), flags(a.bold, a.underline != 0, a.blink, a.reverse)};
+            ours.look = Look{colour(cell.fg), colour(cell.bg),
+                             flags(a.bold, a.underline != 0, a.blink, a.reverse)};
             if (cell.chars[0] == 0) {
                 // Erased: libvterm keeps the whole pen, xterm only its
                 // colours (back colour erase).
                 ours.look.flags = 0;
-            } else if (cell.chars[0] != static_cast<uint32_t>(-1)) {   // not the right half of a wide glyph
+            } else if (cell.chars[0] != static_cast<uint32_t>(-1)) {  // not the right half of a wide glyph
                 ours.ch = static_cast<char32_t>(cell.chars[0]);
             }
         }
@@ -170,7 +171,8 @@ Seen seen(const Cell& cell)
         std::swap(fg, bg);
     if (cell.ch == U' ' || cell.ch == U'\u00A0')
         return Seen{U' ', 0, bg, static_cast<std::uint8_t>(cell.look.flags & flag::underline)};
-    const auto shown = static_cast<std::uint8_t>(cell.look.flags & (flag::bold | flag::underline | flag::blink));
+    const auto shown = static_cast<std::uint8_t>(cell.look.flags &
+                                                 (flag::bold | flag::underline | flag::blink));
     return Seen{cell.ch, fg, bg, shown};
 }
 

@@ -48,11 +48,11 @@ using Cells = std::array<Cell, cols * rows>;
 // What the terminal shows at one moment.
 struct Snapshot {
     Cells cells{};
-    int row = 0;   // cursor, 0-based
+    int row = 0;  // cursor, 0-based
     int col = 0;
     bool cursor_visible = true;
     int bells = 0;
-    Look look;     // the rendition the next character would be drawn in
+    Look look;  // the rendition the next character would be drawn in
 };
 
 class Screen {
@@ -80,7 +80,7 @@ private:
     std::unique_ptr<VTerm, Free> vt_;
     VTermScreen* screen_ = nullptr;
     VTermScreenCallbacks callbacks_{};
-    std::string output_;   // what the terminal sends back
+    std::string output_;  // what the terminal sends back
     bool cursor_visible_ = true;
     int bells_ = 0;
 };

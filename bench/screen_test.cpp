@@ -44,7 +44,8 @@ INSTANTIATE_TEST_SUITE_P(
         CellCase{"CursorPosition", "\x1b[2;3HAB", 1, 3, Cell{U'B', Look{}}},
         CellCase{"BoldRed", "\x1b[1;31mR", 0, 0, Cell{U'R', Look{1, vt::default_bg, vt::flag::bold}}},
         CellCase{"Colours256", "\x1b[38;5;202;48;5;17mX", 0, 0, Cell{U'X', Look{202, 17, 0}}},
-        CellCase{"Reverse", "\x1b[7mV", 0, 0, Cell{U'V', Look{vt::default_fg, vt::default_bg, vt::flag::reverse}}},
+        CellCase{"Reverse", "\x1b[7mV", 0, 0,
+                 Cell{U'V', Look{vt::default_fg, vt::default_bg, vt::flag::reverse}}},
         CellCase{"LineDrawingSet", "\x1b(0q\x1b(Bq", 0, 0, Cell{U'\u2500', Look{}}},
         CellCase{"Utf8", "\xe2\x95\x90", 0, 0, Cell{U'\u2550', Look{}}},
         CellCase{"EraseTakesTheColoursOnly", "\x1b[1;4;7;32;44m\x1b[2J", 10, 10, Cell{U' ', Look{2, 4, 0}}},
@@ -96,8 +97,8 @@ TEST(Screen, SendsCursorKeysInTheModeTheProgramSet)
 TEST(CellsChanged, CountsWhatTheUserSees)
 {
     const vt::Snapshot blank = shown("");
-    EXPECT_EQ(vt::cells_changed(blank.cells, shown("\x1b[1m  ").cells), 0);   // bold blanks
-    EXPECT_EQ(vt::cells_changed(blank.cells, shown("\x1b[4m  ").cells), 2);   // underlined blanks
+    EXPECT_EQ(vt::cells_changed(blank.cells, shown("\x1b[1m  ").cells), 0);  // bold blanks
+    EXPECT_EQ(vt::cells_changed(blank.cells, shown("\x1b[4m  ").cells), 2);  // underlined blanks
     EXPECT_EQ(vt::cells_changed(blank.cells, shown("\x1b[44m \x1b[0mA").cells), 2);
     EXPECT_EQ(vt::cells_changed(shown("AB").cells, shown("A\x1b[7mB").cells), 1);
     EXPECT_EQ(vt::cells_changed(blank.cells, shown("\x1b[44m\x1b[2J").cells), vt::cols * vt::rows);
@@ -111,7 +112,7 @@ const std::string sgr0_op = std::string("\x1b(B\x1b[m") + "\x1b[39;49m";
 struct BoundCase {
     const char* name;
     std::string_view bytes;
-    std::string painted;   // what a plain painter sends for the change
+    std::string painted;  // what a plain painter sends for the change
 };
 
 class UpdateBound : public testing::TestWithParam<BoundCase> {};
@@ -124,16 +125,15 @@ TEST_P(UpdateBound, IsWhatAPlainPainterSends)
 
 INSTANTIATE_TEST_SUITE_P(
     Changes, UpdateBound,
-    testing::Values(
-        BoundCase{"OneGlyph", "A", "\x1b[1;1HA\x1b[1;2H"},
-        BoundCase{"TwoRuns", "A\x1b[1;10HB", "\x1b[1;1HA\x1b[1;10HB\x1b[1;11H"},
-        BoundCase{"BoldRed", "\x1b[3;10H\x1b[1;31mR\x1b[m",
-                  "\x1b[3;10H" + sgr_bold + "\x1b[31mR\x1b[3;11H" + sgr0_op},
-        BoundCase{"Background256", "\x1b[48;5;200m \x1b[m",
-                  "\x1b[1;1H" + sgr_plain + "\x1b[48;5;200m \x1b[1;2H" + sgr0_op},
-        BoundCase{"BrightBackground", "\x1b[104m \x1b[m",
-                  "\x1b[1;1H" + sgr_plain + "\x1b[104m \x1b[1;2H" + sgr0_op},
-        BoundCase{"CursorHiddenAndBell", "\x1b[?25l\a", "\x1b[1;1H\x1b[?25l\a"}),
+    testing::Values(BoundCase{"OneGlyph", "A", "\x1b[1;1HA\x1b[1;2H"},
+                    BoundCase{"TwoRuns", "A\x1b[1;10HB", "\x1b[1;1HA\x1b[1;10HB\x1b[1;11H"},
+                    BoundCase{"BoldRed", "\x1b[3;10H\x1b[1;31mR\x1b[m",
+                              "\x1b[3;10H" + sgr_bold + "\x1b[31mR\x1b[3;11H" + sgr0_op},
+                    BoundCase{"Background256", "\x1b[48;5;200m \x1b[m",
+                              "\x1b[1;1H" + sgr_plain + "\x1b[48;5;200m \x1b[1;2H" + sgr0_op},
+                    BoundCase{"BrightBackground", "\x1b[104m \x1b[m",
+                              "\x1b[1;1H" + sgr_plain + "\x1b[104m \x1b[1;2H" + sgr0_op},
+                    BoundCase{"CursorHiddenAndBell", "\x1b[?25l\a", "\x1b[1;1H\x1b[?25l\a"}),
     [](const testing::TestParamInfo<BoundCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -12,8 +12,7 @@ Console::Console(Device& device) : device_(device)
 
 void Console::window(int left, int top, int right, int bottom)
 {
-    if (left < 1 || top < 1 || right > console_cols || bottom > console_rows || left > right
-        || top > bottom)
+    if (left < 1 || top < 1 || right > console_cols || bottom > console_rows || left > right || top > bottom)
         return;
     win_left_ = left - 1;
     win_top_ = top - 1;

@@ -40,12 +40,12 @@ constexpr int paste = 0x100;
 }  // namespace key
 
 struct CursorShape {
-    std::uint8_t start = 6;   // bit 0x20 hides the cursor
+    std::uint8_t start = 6;  // bit 0x20 hides the cursor
     std::uint8_t end = 7;
 };
 
 struct TextWindow {
-    int left, top, right, bottom;   // 1-based, whole screen, inclusive
+    int left, top, right, bottom;  // 1-based, whole screen, inclusive
 };
 
 class Console {
@@ -54,10 +54,7 @@ public:
 
     // Text window and cursor.
     void window(int left, int top, int right, int bottom);
-    TextWindow text_window() const
-    {
-        return {win_left_ + 1, win_top_ + 1, win_right_ + 1, win_bottom_ + 1};
-    }
+    TextWindow text_window() const { return {win_left_ + 1, win_top_ + 1, win_right_ + 1, win_bottom_ + 1}; }
     void gotoxy(int col, int row);
     int wherex() const;
     int wherey() const;

@@ -67,7 +67,7 @@ int Device::open_capture(const char* name)
         replaced = name;
         mode = new_file_mode();
     } else {
-        return open_directly(name);   // a link to nowhere: created where it points, as ever
+        return open_directly(name);  // a link to nowhere: created where it points, as ever
     }
     std::string written = name_beside(replaced);
     const int fd = mkostemp(written.data(), O_CLOEXEC);

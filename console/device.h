@@ -11,8 +11,8 @@
 #include <string>
 
 struct Cell {
-    std::uint8_t ch = ' ';      // PC code page 437
-    std::uint8_t attr = 0x07;   // bits 0-3 foreground, 4-6 background, 7 blink
+    std::uint8_t ch = ' ';     // PC code page 437
+    std::uint8_t attr = 0x07;  // bits 0-3 foreground, 4-6 background, 7 blink
     bool operator==(const Cell&) const = default;
 };
 static_assert(sizeof(Cell) == 2, "a cell is a character byte and an attribute byte");
@@ -22,7 +22,7 @@ constexpr int console_rows = 25;
 using CellBuffer = std::array<Cell, console_cols * console_rows>;
 
 struct CursorView {
-    int col = 0;    // 0-based, whole screen
+    int col = 0;  // 0-based, whole screen
     int row = 0;
     bool visible = true;
     // The scan lines of the cell the cursor covers, 0 (top) to 7 (bottom).
@@ -67,10 +67,10 @@ public:
 private:
     // The new file of a capture of a file, until it takes the old one's place.
     struct Replacement {
-        std::string written;    // the new file beside the old one
-        std::string replaced;   // the name it takes
-        unsigned mode = 0;      // the old file's permissions, or a new file's
-        int fd = -1;            // kept open to the end, for its flush to disk
+        std::string written;   // the new file beside the old one
+        std::string replaced;  // the name it takes
+        unsigned mode = 0;     // the old file's permissions, or a new file's
+        int fd = -1;           // kept open to the end, for its flush to disk
     };
     Replacement replacement_;
 };

@@ -18,11 +18,12 @@ std::int16_t type_paste(Console& con, const std::string& text, char* field, std:
     // Lines run together would make one wrong value: the first line is taken.
     const std::size_t line_end = text.find_first_of("\r\n");
     const std::string_view line = std::string_view(text).substr(0, line_end);
-    bool cut = line_end != std::string::npos && text.find_first_not_of("\r\n\t ", line_end) != std::string::npos;
+    bool cut = line_end != std::string::npos &&
+               text.find_first_not_of("\r\n\t ", line_end) != std::string::npos;
     for (const char ch : line) {
         const auto code = static_cast<std::uint8_t>(ch);
         if (code < 0x20 || code > 0x7F || left_out.find(ch) != std::string_view::npos)
-            continue;   // tabs and the like are no part of a field
+            continue;  // tabs and the like are no part of a field
         if (fill == limit) {
             cut = true;
             break;

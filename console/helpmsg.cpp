@@ -64,7 +64,7 @@ int help(Console& con, PageText msg, int n, PageDrawer page)
                 beep(con);
             }
             break;
-        case pasted:   // text has no place on the pages
+        case pasted:  // text has no place on the pages
             beep(con);
             break;
         default:

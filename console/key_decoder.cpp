@@ -133,8 +133,8 @@ std::string paste_text(const std::string& bytes, bool utf8, std::size_t limit)
             const int more = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : byte >= 0xC0 ? 1 : -1;
             char32_t cp = byte & (0x3F >> (more > 0 ? more : 0));
             int got = 0;
-            while (more > 0 && got < more && i < bytes.size()
-                   && (static_cast<std::uint8_t>(bytes[i]) & 0xC0) == 0x80) {
+            while (more > 0 && got < more && i < bytes.size() &&
+                   (static_cast<std::uint8_t>(bytes[i]) & 0xC0) == 0x80) {
                 cp = (cp << 6) | (static_cast<std::uint8_t>(bytes[i++]) & 0x3F);
                 ++got;
             }
@@ -162,13 +162,14 @@ void KeyDecoder::feed(std::uint8_t byte, std::deque<std::uint8_t>& out)
         return;
     case State::csi:
         if (seq_.empty() && byte == '[') {
-            state_ = State::csi_bracket;   // the Linux console's F1-F5
+            state_ = State::csi_bracket;  // the Linux console's F1-F5
         } else if (seq_.empty() && byte == 'M') {
-            state_ = State::mouse;         // an old-style mouse report
+            state_ = State::mouse;  // an old-style mouse report
             mouse_left_ = 3;
-        } else if ((byte >= 0x40 && byte <= 0x7E)
-                   || (byte == '$' && !seq_.empty() && seq_.find_first_not_of("0123456789") == std::string::npos)) {
-            finish_csi(byte, out);   // rxvt ends Shift and a key with '$'
+        } else if ((byte >= 0x40 && byte <= 0x7E) ||
+                   (byte == '$' && !seq_.empty() &&
+                    seq_.find_first_not_of("0123456789") == std::string::npos)) {
+            finish_csi(byte, out);  // rxvt ends Shift and a key with '$'
         } else if (byte >= 0x20 && byte <= 0x3F && seq_.size() < longest_sequence) {
             seq_ += static_cast<char>(byte);
         } else {
@@ -186,7 +187,7 @@ void KeyDecoder::feed(std::uint8_t byte, std::deque<std::uint8_t>& out)
         return;
     case State::ss3:
         if (byte >= '0' && byte <= '9' && seq_.size() < longest_sequence)
-            seq_ += static_cast<char>(byte);   // "Esc O 5 A": with modifiers
+            seq_ += static_cast<char>(byte);  // "Esc O 5 A": with modifiers
         else
             finish_ss3(byte, out);
         return;
@@ -224,9 +225,9 @@ void KeyDecoder::ground(std::uint8_t byte, std::deque<std::uint8_t>& out)
     } else if (byte == '\r') {
         out.push_back(key::enter);
     } else if (byte < 0x80) {
-        character(byte, out);   // Ctrl-J, a line feed, is the PC's code 10
+        character(byte, out);  // Ctrl-J, a line feed, is the PC's code 10
     } else if (!utf8_) {
-        out.push_back(cp437_code(byte));   // an 8-bit terminal sends Latin-1
+        out.push_back(cp437_code(byte));  // an 8-bit terminal sends Latin-1
     } else if (byte >= 0xC2 && byte <= 0xF4) {
         utf8_left_ = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : 1;
         code_point_ = byte & (0x3F >> utf8_left_);
@@ -243,12 +244,12 @@ void KeyDecoder::after_esc(std::uint8_t byte, std::deque<std::uint8_t>& out)
     } else if (byte == 'O') {
         state_ = State::ss3;
     } else if (byte == 0x1B) {
-        out.push_back(key::esc);   // Esc twice: the first stands alone
+        out.push_back(key::esc);  // Esc twice: the first stands alone
     } else if (const std::optional<PcCode> code = alt_code(byte)) {
-        put_code(*code, out);      // Alt and a key
+        put_code(*code, out);  // Alt and a key
         state_ = State::ground;
     } else {
-        out.push_back(key::esc);   // no Alt code: the Esc, then the key
+        out.push_back(key::esc);  // no Alt code: the Esc, then the key
         state_ = State::ground;
         ground(byte, out);
     }
@@ -260,7 +261,7 @@ void KeyDecoder::finish_csi(std::uint8_t final_byte, std::deque<std::uint8_t>& o
     seq_.clear();
     state_ = State::ground;
     if (seq.find_first_of("<>?=") != std::string::npos)
-        return;   // private replies and reports, not keys
+        return;  // private replies and reports, not keys
     const Params p = params_of(seq);
     std::optional<PcKey> named;
     unsigned modifiers = 0;
@@ -275,23 +276,29 @@ void KeyDecoder::finish_csi(std::uint8_t final_byte, std::deque<std::uint8_t>& o
         named = tilde_key(p.first);
         modifiers = modifiers_of(p.second);
         break;
-    case '^': case '$': case '@':
+    case '^':
+    case '$':
+    case '@':
         // rxvt: Ctrl, Shift, or both, in the last byte.
         named = tilde_key(p.first);
-        modifiers = final_byte == '^' ? pc_mod::ctrl : final_byte == '$' ? pc_mod::shift
-                                                                         : pc_mod::ctrl | pc_mod::shift;
+        modifiers = final_byte == '^'   ? pc_mod::ctrl
+                    : final_byte == '$' ? pc_mod::shift
+                                        : pc_mod::ctrl | pc_mod::shift;
         break;
     case 'Z':
         named = PcKey::tab;
         modifiers = pc_mod::shift;
         break;
-    case 'a': case 'b': case 'c': case 'd':
+    case 'a':
+    case 'b':
+    case 'c':
+    case 'd':
         // rxvt's Shift and an arrow.
         named = letter_key(static_cast<std::uint8_t>(final_byte - 'a' + 'A'));
         modifiers = pc_mod::shift;
         break;
     default:
-        named = letter_key(final_byte);   // also "Esc [ 1 ; 5 A"
+        named = letter_key(final_byte);  // also "Esc [ 1 ; 5 A"
         modifiers = modifiers_of(p.second);
     }
     if (named)
@@ -309,9 +316,9 @@ void KeyDecoder::finish_ss3(std::uint8_t byte, std::deque<std::uint8_t>& out)
         // rxvt's Ctrl and an arrow.
         key(*letter_key(static_cast<std::uint8_t>(byte - 'a' + 'A')), pc_mod::ctrl, out);
     } else if (byte == 'M') {
-        out.push_back(key::enter);   // keypad Enter
+        out.push_back(key::enter);  // keypad Enter
     } else if (byte >= 'p' && byte <= 'y') {
-        out.push_back(static_cast<std::uint8_t>('0' + (byte - 'p')));   // keypad digits
+        out.push_back(static_cast<std::uint8_t>('0' + (byte - 'p')));  // keypad digits
     } else {
         static constexpr char from[] = "jklmnoX";
         static constexpr char to[] = "*+,-./=";
@@ -325,7 +332,7 @@ void KeyDecoder::finish_ss3(std::uint8_t byte, std::deque<std::uint8_t>& out)
 // begun are held back until it is plainly not one.
 void KeyDecoder::paste_byte(std::uint8_t byte, std::deque<std::uint8_t>& out)
 {
-    constexpr std::size_t byte_limit = paste_limit * 4;   // UTF-8 takes up to four
+    constexpr std::size_t byte_limit = paste_limit * 4;  // UTF-8 takes up to four
     if (byte == static_cast<std::uint8_t>(paste_end[paste_bytes_])) {
         if (++paste_bytes_ == paste_end.size())
             end_paste(out);
@@ -378,8 +385,7 @@ void KeyDecoder::time_out(std::deque<std::uint8_t>& out)
         // Esc and [ or O alone is Alt and that key; a sequence begun and cut
         // short is no key at all.
         if (bare)
-            put_code(pc_code(was == State::csi ? PcKey::bracket_left : PcKey::key_o, pc_mod::alt),
-                     out);
+            put_code(pc_code(was == State::csi ? PcKey::bracket_left : PcKey::key_o, pc_mod::alt), out);
         return;
     case State::csi_bracket:
         return;

@@ -44,11 +44,11 @@ private:
 
     bool utf8_;
     State state_ = State::ground;
-    std::string seq_;       // bytes of the escape sequence after Esc
+    std::string seq_;  // bytes of the escape sequence after Esc
     char32_t code_point_ = 0;
     int utf8_left_ = 0;
-    int mouse_left_ = 0;    // bytes of an old-style mouse report still to come
-    std::string paste_;     // the bytes of the paste coming in
+    int mouse_left_ = 0;  // bytes of an old-style mouse report still to come
+    std::string paste_;   // the bytes of the paste coming in
     std::size_t paste_bytes_ = 0;
     std::deque<std::string> pastes_;
 };

@@ -36,7 +36,7 @@ constexpr PcCode extended(std::uint8_t scan) { return static_cast<PcCode>(0x100 
 
 struct PcKeyCodes {
     PcKey key;
-    std::string_view name;   // the browser's name of the key (KeyboardEvent.code)
+    std::string_view name;  // the browser's name of the key (KeyboardEvent.code)
     PcCode plain, shift, ctrl, alt;
 };
 

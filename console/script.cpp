@@ -98,7 +98,7 @@ void ScriptDevice::release_next(std::deque<std::uint8_t>& keys)
     while (more && !pending_.empty()) {
         Event& next = pending_.front();
         if (next.at_ms > now_ms_)
-            now_ms_ = next.at_ms;   // nothing to do but wait for it
+            now_ms_ = next.at_ms;  // nothing to do but wait for it
         deliver(next, keys);
         more = next.with_next;
         pending_.pop_front();

@@ -70,8 +70,8 @@ public:
 private:
     struct Event {
         std::vector<std::uint8_t> codes;
-        std::int64_t at_ms = -1;   // -1: typed when the program waits
-        bool with_next = false;    // part of a burst
+        std::int64_t at_ms = -1;  // -1: typed when the program waits
+        bool with_next = false;   // part of a burst
         std::optional<std::string> pasted = std::nullopt;
     };
     void release_due(std::deque<std::uint8_t>& keys);

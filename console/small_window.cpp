@@ -15,8 +15,8 @@ std::vector<Wording> wordings(const std::string& need, const std::string& have)
     return {
         {"KALVORIN needs a window of " + need + ".", "This one is " + have + ": please make it larger,",
          "or press Q to quit."},
-        {"KALVORIN needs a window of " + need + ". This one is " + have
-         + ": please make it larger, or press Q to quit."},
+        {"KALVORIN needs a window of " + need + ". This one is " + have +
+         ": please make it larger, or press Q to quit."},
         {"KALVORIN needs " + need + "; this is " + have + ".", "Enlarge it, or press Q to quit."},
         {"KALVORIN needs " + need + "; this is " + have + ". Enlarge it, or press Q to quit."},
         {"Needs " + need + ".", "Q quits."},

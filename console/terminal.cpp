@@ -68,25 +68,25 @@ struct TerminalState {
     bool utf8 = true;
     int signal_pipe[2] = {-1, -1};
     volatile std::sig_atomic_t ending_signal = 0;
-    volatile std::sig_atomic_t first_signal = 0;   // for the grace timer
-    volatile std::sig_atomic_t restored = 0;       // the terminal is given back
-    termios modes{};          // the terminal's modes before the program
+    volatile std::sig_atomic_t first_signal = 0;  // for the grace timer
+    volatile std::sig_atomic_t restored = 0;      // the terminal is given back
+    termios modes{};                              // the terminal's modes before the program
     bool have_modes = false;
-    std::string undo;         // what gives the terminal's screen back at once
+    std::string undo;  // what gives the terminal's screen back at once
     int esc_delay_ms = default_esc_delay_ms;
     Look looks[256];
     PairColours pairs[128];
-    WideCell wide_cells[256];   // the curses cells made lately, by cell
+    WideCell wide_cells[256];  // the curses cells made lately, by cell
     std::optional<KeyDecoder> decoder;
     std::deque<std::string> pastes;
     bool too_small = false;
     int hidden_row = -1;      // the console row left out of a 24-row window
-    bool have_frame = false;      // `drawn` matches the terminal
-    bool have_cells = false;      // `cells` holds a frame to show
+    bool have_frame = false;  // `drawn` matches the terminal
+    bool have_cells = false;  // `cells` holds a frame to show
     CellBuffer cells{};
     CellBuffer drawn{};
     CursorView cursor{};
-    int cursor_visibility = -1;   // what curs_set was last given
+    int cursor_visibility = -1;  // what curs_set was last given
 };
 
 TerminalState tty;
@@ -151,7 +151,7 @@ void on_signal(int sig)
     }
     if (sig != SIGWINCH && tty.first_signal == 0) {
         tty.first_signal = sig;
-        itimerval grace {};
+        itimerval grace{};
         grace.it_value.tv_usec = ending_grace_us;
         setitimer(ITIMER_REAL, &grace, nullptr);
     }
@@ -185,8 +185,8 @@ void on_fatal_signal(int sig) { end_by(sig); }
 // crash handler takes and SIGKILL.
 std::vector<int> ending_signals()
 {
-    std::vector<int> sigs = {SIGINT,   SIGTERM,   SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2, SIGVTALRM,
-                             SIGPROF,  SIGXCPU,   SIGIO,   SIGPWR,  SIGSTKFLT};
+    std::vector<int> sigs = {SIGINT,    SIGTERM, SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2,
+                             SIGVTALRM, SIGPROF, SIGXCPU, SIGIO,   SIGPWR,  SIGSTKFLT};
     for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig)
         sigs.push_back(sig);
     return sigs;
@@ -402,7 +402,7 @@ void draw_frame()
     const int hide = row_to_hide(tty.cells, tty.cursor);
     if (hide != tty.hidden_row) {
         tty.hidden_row = hide;
-        tty.have_frame = false;   // the rows below it move
+        tty.have_frame = false;  // the rows below it move
     }
     for (int row = 0; row < console_rows; ++row) {
         if (row == tty.hidden_row)
@@ -437,8 +437,8 @@ void draw_frame()
 void paint_lone_corner(char ch)
 {
     const char* cup = tigetstr(const_cast<char*>("cup"));
-    if (COLS != 1 || tigetflag(const_cast<char*>("xenl")) <= 0 || cup == nullptr
-        || cup == reinterpret_cast<const char*>(-1))
+    if (COLS != 1 || tigetflag(const_cast<char*>("xenl")) <= 0 || cup == nullptr ||
+        cup == reinterpret_cast<const char*>(-1))
         return;
     putp(tiparm(cup, LINES - 1, 0));
     const char text[2] = {ch, '\0'};
@@ -464,7 +464,7 @@ void show_too_small()
 // The terminal changed size: take the new size and draw everything anew.
 void fit_to_size()
 {
-    winsize size {};
+    winsize size{};
     if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
         resize_term(size.ws_row, size.ws_col);
     tty.too_small = LINES < least_rows || COLS < console_cols;
@@ -530,7 +530,7 @@ bool quits_while_too_small(const std::deque<std::uint8_t>& codes)
 {
     for (std::size_t i = 0; i < codes.size(); ++i) {
         if (codes[i] == 0) {
-            ++i;   // an extended key, whose scan code is no character
+            ++i;  // an extended key, whose scan code is no character
             continue;
         }
         if (codes[i] == 'q' || codes[i] == 'Q' || codes[i] == key::esc || codes[i] == 3)
@@ -594,15 +594,15 @@ std::unique_ptr<TerminalDevice> TerminalDevice::open(std::string& why)
     }
     tty.have_modes = tcgetattr(STDIN_FILENO, &tty.modes) == 0;
     if (newterm(nullptr, stdout, stdin) == nullptr) {
-        why = std::string("kalvorin: the terminal type TERM=") + type
-              + " is not known to this system; try TERM=xterm-256color";
+        why = std::string("kalvorin: the terminal type TERM=") + type +
+              " is not known to this system; try TERM=xterm-256color";
         return nullptr;
     }
     const char* cup = tigetstr(const_cast<char*>("cup"));
     if (cup == nullptr || cup == reinterpret_cast<const char*>(-1)) {
         endwin();
-        why = std::string("kalvorin: the terminal type TERM=") + type
-              + " cannot place the cursor; try TERM=xterm-256color";
+        why = std::string("kalvorin: the terminal type TERM=") + type +
+              " cannot place the cursor; try TERM=xterm-256color";
         return nullptr;
     }
     tty.undo = undo_sequences();
@@ -648,7 +648,8 @@ void TerminalDevice::take_keys(std::deque<std::uint8_t>& keys, bool wait)
     for (;;) {
         const bool coming = tty.decoder->pending();
         const int timeout = coming ? (tty.decoder->in_paste() ? paste_wait_ms : tty.esc_delay_ms)
-                            : wait ? -1 : 0;
+                            : wait ? -1
+                                   : 0;
         if (wait_for(true, timeout)) {
             pollfd in = {STDIN_FILENO, POLLIN, 0};
             if (poll(&in, 1, 0) > 0 && (in.revents & POLLIN))
@@ -680,4 +681,3 @@ void TerminalDevice::pause(int ms)
     for (std::int64_t left = ms; left > 0; left = until - now_ms())
         wait_for(false, static_cast<int>(left));
 }
-

@@ -28,10 +28,10 @@ void beep(Console& con);
 // characters 0x20-0x7F echoed and stored (Enter ends the line and a paste is
 // typed in, whatever the caller says).
 enum class KeyUse {
-    editor,   // the editor's own handling, as above
-    taken,    // the caller has done all the key does
-    cancel,   // the line ends empty
-    leave,    // the line ends as typed, not by Enter
+    editor,  // the editor's own handling, as above
+    taken,   // the caller has done all the key does
+    cancel,  // the line ends empty
+    leave,   // the line ends as typed, not by Enter
 };
 using LineKeys = std::function<KeyUse(int code)>;
 

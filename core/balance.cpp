@@ -18,8 +18,8 @@ double horizontal_component_at_slope(double anchor_tension_lb, double anchor_slo
     return anchor_tension_lb * std::cos(anchor_slope_deg * pi / 180);
 }
 
-std::optional<double> horizontal_component(double anchor_tension_lb, double guy_dist_ft,
-                                           double guy_hght_ft, double weight_lb_per_ft)
+std::optional<double> horizontal_component(double anchor_tension_lb, double guy_dist_ft, double guy_hght_ft,
+                                           double weight_lb_per_ft)
 {
     if (!(guy_dist_ft > 0 && guy_hght_ft >= 0 && weight_lb_per_ft >= 0 && anchor_tension_lb >= 0))
         return std::nullopt;

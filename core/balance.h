@@ -25,8 +25,8 @@ double horizontal_component_at_slope(double anchor_tension_lb, double anchor_slo
 // degrees. T cos(theta) alone would be 1 to 10 % low at 8 to 15 %.
 // With no weight it is T cos(theta). Nothing when the tension is below
 // W cos(theta) / 2, which no hanging guy has, or the geometry is not a guy.
-std::optional<double> horizontal_component(double anchor_tension_lb, double guy_dist_ft,
-                                           double guy_hght_ft, double weight_lb_per_ft);
+std::optional<double> horizontal_component(double anchor_tension_lb, double guy_dist_ft, double guy_hght_ft,
+                                           double weight_lb_per_ft);
 
 // One guy of a level: its horizontal component and, when known, its
 // azimuth in degrees, the direction from the tower to its anchor (clockwise

@@ -10,13 +10,13 @@ extern const double rad_to_deg;
 
 // The data items the calculation reads; 0 means not given.
 struct CalcInputs {
-    double guy_dist = 0;    // anchor distance, ft
-    double guy_hght = 0;    // guy line height, ft
-    double guy_wght = 0;    // weight per foot, lbs/ft
-    double intr_angl = 0;   // entered intercept angle, degrees
-    double intr_dist = 0;   // entered intercept distance, ft
-    double pulse_tx = 0;    // pulse time period, s
-    double pulses = 0;      // pulses counted in the period
+    double guy_dist = 0;   // anchor distance, ft
+    double guy_hght = 0;   // guy line height, ft
+    double guy_wght = 0;   // weight per foot, lbs/ft
+    double intr_angl = 0;  // entered intercept angle, degrees
+    double intr_dist = 0;  // entered intercept distance, ft
+    double pulse_tx = 0;   // pulse time period, s
+    double pulses = 0;     // pulses counted in the period
     // Chord and angle persist from the last calculation that had both the
     // anchor distance and the guy line height.
     double guy_chord = 0;
@@ -35,19 +35,19 @@ struct CalcResults {
     double guy_chord = 0;
     double guy_angl = 0;
     double tguy_wght = 0;
-    double intr_tens = 0;    // +infinity when the intercept distance is zero
+    double intr_tens = 0;  // +infinity when the intercept distance is zero
     double pulse_tens = 0;
 
     // Shown only.
-    double dist = 0;   // intercept distance implied by the entered angle
-    double angl = 0;   // intercept angle implied by the entered distance
+    double dist = 0;  // intercept distance implied by the entered angle
+    double angl = 0;  // intercept angle implied by the entered distance
 
-    Shown chord = Shown::blank;          // row 6
-    Shown angle = Shown::blank;          // row 7, never too_big
-    Shown weight = Shown::blank;         // row 11
-    Shown pulse_tension = Shown::blank;  // row 19, never too_big
+    Shown chord = Shown::blank;             // row 6
+    Shown angle = Shown::blank;             // row 7, never too_big
+    Shown weight = Shown::blank;            // row 11
+    Shown pulse_tension = Shown::blank;     // row 19, never too_big
     Intercept intercept = Intercept::none;  // rows 13 and 14
-    Shown intr_tension = Shown::blank;   // row 15; blank: nothing printed
+    Shown intr_tension = Shown::blank;      // row 15; blank: nothing printed
 
     // The closing resets, applied after every field above.
     bool reset_dist_row = false;       // no anchor distance: row 14 to its colon

@@ -7,8 +7,8 @@
 
 // The mean tension along the chord that gives ta at the anchor, then the
 // pulses of its round trip in pulse_tx seconds.
-std::optional<double> pulses_for_tension(double ta, double tguy_wght, double guy_dist,
-                                         double guy_hght, double pulse_tx)
+std::optional<double> pulses_for_tension(double ta, double tguy_wght, double guy_dist, double guy_hght,
+                                         double pulse_tx)
 {
     const double guy_chord = std::sqrt(guy_dist * guy_dist + guy_hght * guy_hght);
     const double per_foot = tguy_wght / guy_chord;
@@ -30,8 +30,8 @@ std::optional<double> intercept_distance_for_tension(double ta, double tguy_wght
     const double least = (w * guy_dist) / (2 * guy_hght);
     if (!(ta >= least))
         return std::nullopt;
-    const double x = w * chord_sq
-                     / (std::sqrt(4 * ta * ta * chord_sq - w * w * guy_dist * guy_dist) + w * guy_hght);
+    const double x = w * chord_sq /
+                     (std::sqrt(4 * ta * ta * chord_sq - w * w * guy_dist * guy_dist) + w * guy_hght);
     // At the least tension itself rounding may put x a hair past the height.
     return std::min(x, guy_hght);
 }

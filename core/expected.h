@@ -9,8 +9,8 @@
 
 // The pulses in pulse_tx seconds that give the anchor tension ta by the pulse
 // method; nothing when ta is below the least tension the method gives.
-std::optional<double> pulses_for_tension(double ta, double tguy_wght, double guy_dist,
-                                         double guy_hght, double pulse_tx);
+std::optional<double> pulses_for_tension(double ta, double tguy_wght, double guy_dist, double guy_hght,
+                                         double pulse_tx);
 
 // The intercept distance that gives the anchor tension ta by the tangent
 // intercept method; nothing when ta is below the tension of a sight line at

@@ -18,11 +18,11 @@ constexpr int item_count = 9;
 
 struct InputItem {
     Item item;
-    const char* name;        // the data item, as the worksheet names it
-    double low, high;        // the accepted values, both inclusive (numbers)
-    bool text;               // kept as typed, unchecked
+    const char* name;                 // the data item, as the worksheet names it
+    double low, high;                 // the accepted values, both inclusive (numbers)
+    bool text;                        // kept as typed, unchecked
     std::optional<Item> counterpart;  // cleared when a value is accepted
-    bool up_to_height;       // not above the guy line height either
+    bool up_to_height;                // not above the guy line height either
 };
 
 // clang-format off
@@ -52,7 +52,4 @@ static_assert(items_in_order(), "input_items holds each item at its place");
 constexpr const InputItem& input_item(Item item) { return input_items[static_cast<int>(item)]; }
 
 // Written so that a NaN, which compares false with everything, is outside.
-constexpr bool within(const InputItem& item, double value)
-{
-    return value >= item.low && value <= item.high;
-}
+constexpr bool within(const InputItem& item, double value) { return value >= item.low && value <= item.high; }

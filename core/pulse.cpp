@@ -10,10 +10,7 @@ constexpr double worksheet_gravity_m_s2 = worksheet_gravity_ft_s2 * metres_per_f
 
 }  // namespace
 
-double pulse_round_trip(double pulses, double pulse_tx)
-{
-    return pulse_tx / pulses;
-}
+double pulse_round_trip(double pulses, double pulse_tx) { return pulse_tx / pulses; }
 
 double pulse_mean_tension_lb(double weight_lb_per_ft, double length_ft, double round_trip_s)
 {
@@ -30,12 +27,12 @@ double pulse_mean_tension_n_exact(double mass_kg_per_m, double length_m, double 
 
 double pulse_mean_tension_n(double mass_kg_per_m, double length_m, double round_trip_s)
 {
-    return pulse_mean_tension_n_exact(mass_kg_per_m, length_m, round_trip_s) * standard_gravity_m_s2
-           / worksheet_gravity_m_s2;
+    return pulse_mean_tension_n_exact(mass_kg_per_m, length_m, round_trip_s) * standard_gravity_m_s2 /
+           worksheet_gravity_m_s2;
 }
 
-std::optional<double> mean_tension_for_anchor_tension(double ta, double weight_lb_per_ft,
-                                                      double guy_dist, double guy_hght)
+std::optional<double> mean_tension_for_anchor_tension(double ta, double weight_lb_per_ft, double guy_dist,
+                                                      double guy_hght)
 {
     if (!(guy_dist > 0 && guy_hght > 0 && weight_lb_per_ft >= 0))
         return std::nullopt;

@@ -37,8 +37,8 @@ double pulse_mean_tension_n(double mass_kg_per_m, double length_m, double round_
 // t1 = W h / 2L and t2 = W d / 2L, W = weight_lb_per_ft L: the root with tm
 // above t1, a taut guy. Nothing when ta is below t2, the least anchor
 // tension the correction gives, or when the geometry is not a guy.
-std::optional<double> mean_tension_for_anchor_tension(double ta, double weight_lb_per_ft,
-                                                      double guy_dist, double guy_hght);
+std::optional<double> mean_tension_for_anchor_tension(double ta, double weight_lb_per_ft, double guy_dist,
+                                                      double guy_hght);
 
 // The round trip, s, at mean tension tm_lb: pulse_mean_tension_lb solved for
 // t, t = 2 L sqrt(w / (g tm)).

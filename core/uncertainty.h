@@ -126,7 +126,7 @@ struct Decider {
         all_of_these,
         none
     };
-    double step = 0;                          // the written resolution (deg, ft) or the number of returns
+    double step = 0;  // the written resolution (deg, ft) or the number of returns
     Kind kind = Kind::none;
     Conformity verdict = Conformity::unsure;  // what it would then say
     // "read the angle to 0.01 deg", "time 10 returns with a stopwatch", ...

@@ -70,8 +70,8 @@ std::string check_state(const Worksheet& ws)
     if (ws.line != function_menu_line && input_row_at(ws.line) == nullptr)
         return "line is " + std::to_string(ws.line) + ", neither the Function Menu row nor an input row";
     if (ws.re_calc != 0)
-        return "re_calc is " + std::to_string(ws.re_calc)
-               + " while the program waits for a key: a change went uncalculated";
+        return "re_calc is " + std::to_string(ws.re_calc) +
+               " while the program waits for a key: a change went uncalculated";
     if (ws.guy_type[20] != '\0')
         return "guy_type is not terminated at 20 characters";
     for (int i = 0; i < 20 && ws.guy_type[i] != '\0'; ++i)
@@ -93,8 +93,8 @@ std::string check_state(const Worksheet& ws)
     const CalcResults fresh = fresh_calculation(ws);
     for (const ComputedItem& it : computed_items)
         if (!(ws.*it.item == fresh.*it.result))
-            return std::string(it.name) + " is " + std::to_string(ws.*it.item)
-                   + " but a fresh calculation gives " + std::to_string(fresh.*it.result);
+            return std::string(it.name) + " is " + std::to_string(ws.*it.item) +
+                   " but a fresh calculation gives " + std::to_string(fresh.*it.result);
     return "";
 }
 
@@ -102,8 +102,8 @@ std::string check_console(const Console& con, Showing now)
 {
     const TextWindow w = con.text_window();
     if (w.left != 1 || w.top != 1 || w.right != cols || w.bottom != rows)
-        return "the text window is " + std::to_string(w.left) + "," + std::to_string(w.top) + " to "
-               + std::to_string(w.right) + "," + std::to_string(w.bottom) + ", not the whole screen";
+        return "the text window is " + std::to_string(w.left) + "," + std::to_string(w.top) + " to " +
+               std::to_string(w.right) + "," + std::to_string(w.bottom) + ", not the whole screen";
     const int col = con.wherex();
     const int row = con.wherey();
     if (col < 1 || col > cols || row < 1 || row > rows)
@@ -122,7 +122,7 @@ std::string check_console(const Console& con, Showing now)
 // right (the fields without an overflow marker).
 struct ValueField {
     int first, last;
-    int spill_from;   // 0: it never runs over
+    int spill_from;  // 0: it never runs over
 };
 ValueField value_field(int row)
 {
@@ -132,7 +132,9 @@ ValueField value_field(int row)
         if (input->facts().text)
             return {value_col, value_col + input->width - 1, 0};
         if (input->zero_by_blanks)
-            return {value_col, value_col + static_cast<int>(formatted(input->format, input->facts().high).size()) - 1, 0};
+            return {value_col,
+                    value_col + static_cast<int>(formatted(input->format, input->facts().high).size()) - 1,
+                    0};
         return {value_col, zeroed_last_col, 0};
     }
     if (const ComputedRow* computed = computed_row_at(row))
@@ -156,14 +158,14 @@ std::string check_worksheet_rows(const Worksheet& ws, int last_row)
             const bool in_field = col >= field.first && col <= field.last;
             const bool spilt = field.spill_from && col >= field.spill_from && number_char(got.ch);
             if (!in_field && !spilt && got.ch != image.ch)
-                return "the worksheet shows " + shown_char(got.ch) + " at " + where(col, row) + " instead of "
-                       + shown_char(image.ch);
+                return "the worksheet shows " + shown_char(got.ch) + " at " + where(col, row) +
+                       " instead of " + shown_char(image.ch);
             std::uint8_t want = image.attr;
             if (col <= 15) {
                 if (row == ws.line + 1)
                     want = 0xF0;
                 else if (got.attr == 0x07)
-                    want = 0x07;   // a label the bar has left
+                    want = 0x07;  // a label the bar has left
             }
             if (got.attr != want)
                 return "attribute " + hex(got.attr) + " at " + where(col, row) + " instead of " + hex(want);
@@ -181,14 +183,15 @@ std::string shown_text(const Console& con, int col, int row, std::size_t length)
     return text;
 }
 
-std::string check_field(const Worksheet& ws, int col, int row, const std::string& want, bool may_be_placeholder)
+std::string check_field(const Worksheet& ws, int col, int row, const std::string& want,
+                        bool may_be_placeholder)
 {
     const std::string got = shown_text(ws.con, col, row, want.size());
     // What a wider value before this one ran over is given back to the image.
     for (int c = col + static_cast<int>(want.size()); c <= cols; ++c)
         if (c > value_field(row).last && cell(ws.con.cells(), c, row).ch != cell(ws.page_1, c, row).ch)
-            return "row " + std::to_string(row) + " keeps " + shown_char(cell(ws.con.cells(), c, row).ch)
-                   + " at column " + std::to_string(c) + " after its value";
+            return "row " + std::to_string(row) + " keeps " + shown_char(cell(ws.con.cells(), c, row).ch) +
+                   " at column " + std::to_string(c) + " after its value";
     if (got == want)
         return "";
     if (may_be_placeholder) {
@@ -198,8 +201,8 @@ std::string check_field(const Worksheet& ws, int col, int row, const std::string
         if (got == image)
             return "";
     }
-    return "row " + std::to_string(row) + " shows [" + got + "] from column " + std::to_string(col)
-           + " where [" + want + "] belongs";
+    return "row " + std::to_string(row) + " shows [" + got + "] from column " + std::to_string(col) +
+           " where [" + want + "] belongs";
 }
 
 // What a computed row shows of a result: its number, its mark when it has
@@ -227,7 +230,8 @@ std::string check_values(const Worksheet& ws)
         const double value = ws.*number_item(row.item);
         const std::string want = value != 0 ? formatted(row.format, value)
                                             : std::string(formatted(row.format, 1).size(), ' ');
-        if (std::string failure = check_field(ws, value_col, row.line + 1, want, value == 0); !failure.empty())
+        if (std::string failure = check_field(ws, value_col, row.line + 1, want, value == 0);
+            !failure.empty())
             return failure;
     }
 
@@ -255,9 +259,11 @@ std::string check_values(const Worksheet& ws)
         {Computed::intr_angl, row_13},
         {Computed::intr_dist, row_14},
         {Computed::intr_tens,
-         shown_result(Computed::intr_tens, r.reset_intr_tension ? Shown::blank : r.intr_tension, r.intr_tens)},
+         shown_result(Computed::intr_tens, r.reset_intr_tension ? Shown::blank : r.intr_tension,
+                      r.intr_tens)},
         {Computed::pulse_tens,
-         shown_result(Computed::pulse_tens, r.reset_pulse_tension ? Shown::blank : r.pulse_tension, r.pulse_tens)},
+         shown_result(Computed::pulse_tens, r.reset_pulse_tension ? Shown::blank : r.pulse_tension,
+                      r.pulse_tens)},
     };
     for (const auto& c : computed) {
         const ComputedRow& row = computed_row(c.result);
@@ -273,10 +279,10 @@ std::string check_pages(const Console& con)
     const int pg = std::atoi(status.c_str() + std::strlen(pages_status)) - 1;
     if (pg < 0 || pg >= info_page_count)
         return "the pages' status line names no page: " + status;
-    std::string want = std::string(pages_status) + std::to_string(pg + 1) + " of "
-                       + std::to_string(info_page_count) + "]\xB1"
-                       + "PRESS:\xB1<ENTER>\xB1<\x19>\xB1<Pg Dn>\xB1<\x18>\xB1<Pg Up>"
-                       + "\xB1\xB1+++ <Esc> to EXIT +++\xB1";
+    std::string want = std::string(pages_status) + std::to_string(pg + 1) + " of " +
+                       std::to_string(info_page_count) + "]\xB1" +
+                       "PRESS:\xB1<ENTER>\xB1<\x19>\xB1<Pg Dn>\xB1<\x18>\xB1<Pg Up>" +
+                       "\xB1\xB1+++ <Esc> to EXIT +++\xB1";
     const std::size_t status_len = want.size();
     want.resize(cols, ' ');
     if (status != want)
@@ -285,12 +291,12 @@ std::string check_pages(const Console& con)
         for (int col = 1; col <= cols; ++col) {
             const Cell& got = cell(con.cells(), col, row);
             if (row < rows && got.ch != static_cast<std::uint8_t>(info_txt[pg][row - 1][col - 1]))
-                return "page " + std::to_string(pg + 1) + " shows " + shown_char(got.ch) + " at "
-                       + where(col, row);
+                return "page " + std::to_string(pg + 1) + " shows " + shown_char(got.ch) + " at " +
+                       where(col, row);
             const bool in_status = row == rows && static_cast<std::size_t>(col) <= status_len;
             if (got.attr != (in_status ? 0x70 : 0x07))
-                return "page " + std::to_string(pg + 1) + " has attribute " + hex(got.attr) + " at "
-                       + where(col, row);
+                return "page " + std::to_string(pg + 1) + " has attribute " + hex(got.attr) + " at " +
+                       where(col, row);
         }
     return "";
 }
@@ -302,7 +308,7 @@ std::string check_table(const Worksheet& ws)
         for (int col = 1; col <= cols; ++col) {
             const Cell& got = cell(screen, col, row);
             const Cell& image = cell(ws.wire_menu, col, row);
-            const bool answer = row == rows && col >= 40 && col <= 58;   // typed, or blanked
+            const bool answer = row == rows && col >= 40 && col <= 58;  // typed, or blanked
             if ((!answer && got.ch != image.ch) || got.attr != image.attr)
                 return "the guy line table differs from its image at " + where(col, row);
         }
@@ -319,9 +325,9 @@ std::string compare_rows(const CellBuffer& got, const CellBuffer& want, int firs
             if (row >= skip_first && row <= skip_last && col >= skip_from)
                 continue;
             if (!(cell(got, col, row) == cell(want, col, row)))
-                return where(col, row) + " holds " + shown_char(cell(got, col, row).ch) + " "
-                       + hex(cell(got, col, row).attr) + " instead of " + shown_char(cell(want, col, row).ch)
-                       + " " + hex(cell(want, col, row).attr);
+                return where(col, row) + " holds " + shown_char(cell(got, col, row).ch) + " " +
+                       hex(cell(got, col, row).attr) + " instead of " + shown_char(cell(want, col, row).ch) +
+                       " " + hex(cell(want, col, row).attr);
         }
     return "";
 }
@@ -331,7 +337,8 @@ std::string check_command_line(const Worksheet& ws)
     const Console& con = ws.con;
     std::string failure = compare_rows(con.cells(), ws.page_1, rows, rows);
     if (failure.empty() && (con.wherex() != 78 || con.wherey() != rows))
-        failure = "the cursor is at " + where(con.wherex(), con.wherey()) + ", not in the command line's slot";
+        failure = "the cursor is at " + where(con.wherex(), con.wherey()) +
+                  ", not in the command line's slot";
     return failure;
 }
 
@@ -406,10 +413,10 @@ std::string WorksheetChecker::check_transition(const Worksheet& ws, Showing now,
     switch (last_showing_) {
     case Showing::popup:
         failure = compare_rows(screen, opened_buff_, 1, rows);
-        if (failure.empty() && opened_row_ != 0
-            && (ws.con.wherex() != opened_col_ || ws.con.wherey() != opened_row_))
-            failure = "the cursor is at " + where(ws.con.wherex(), ws.con.wherey()) + ", not back at "
-                      + where(opened_col_, opened_row_);
+        if (failure.empty() && opened_row_ != 0 &&
+            (ws.con.wherex() != opened_col_ || ws.con.wherey() != opened_row_))
+            failure = "the cursor is at " + where(ws.con.wherex(), ws.con.wherey()) + ", not back at " +
+                      where(opened_col_, opened_row_);
         break;
     case Showing::pages:
         failure = compare_rows(screen, opened_buff_, 1, rows - 1);
@@ -418,8 +425,8 @@ std::string WorksheetChecker::check_transition(const Worksheet& ws, Showing now,
         break;
     case Showing::table: {
         // A choice prints the type and its values, and the results follow.
-        const bool chosen = ws.guy_brk != opened_brk_ || ws.guy_wght != opened_wght_
-                            || opened_type_ != ws.guy_type;
+        const bool chosen = ws.guy_brk != opened_brk_ || ws.guy_wght != opened_wght_ ||
+                            opened_type_ != ws.guy_type;
         failure = chosen ? compare_rows(screen, opened_buff_, 1, rows - 1, 6, 19, 16)
                          : compare_rows(screen, opened_buff_, 1, rows - 1);
         if (failure.empty())

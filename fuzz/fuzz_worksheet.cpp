@@ -1,7 +1,8 @@
 // Arbitrary key streams through the whole worksheet on the scripted console,
 // with every invariant checked at each key wait. Run it on the seeds and the
 // regressions (see run_key_bytes for how the bytes become keys):
-//   build-fuzz/fuzz/fuzz_worksheet -max_total_time=600 -dict=fuzz/worksheet.dict corpus fuzz/seeds fuzz/regressions
+//   build-fuzz/fuzz/fuzz_worksheet -max_total_time=600 -dict=fuzz/worksheet.dict corpus fuzz/seeds
+//   fuzz/regressions
 #include "worksheet_keys.h"
 
 #include <cstdio>

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr std::uint8_t burst_mark = 0xFF;   // 0 and this: keys typed together
+constexpr std::uint8_t burst_mark = 0xFF;  // 0 and this: keys typed together
 
 class Broken : public std::runtime_error {
 public:
@@ -81,7 +81,7 @@ RunReport run_key_bytes(const std::uint8_t* data, std::size_t size, const Scratc
             const std::uint8_t code = data[at++];
             if (code == 0) {
                 if (at == size)
-                    break;   // half an extended key at the very end
+                    break;  // half an extended key at the very end
                 const std::uint8_t scan = data[at++];
                 if (scan == burst_mark) {
                     if (together && !codes.empty())

@@ -18,11 +18,11 @@
 using KeySource = std::function<std::vector<std::uint8_t>(const Worksheet&)>;
 
 struct RunReport {
-    std::string failure;   // "" when everything held
-    std::string screen;    // the screen rows when it failed
-    long keys = 0;         // deliveries of keys
-    int sessions = 0;      // program starts: a Yes at the quit question ends one
-    long saves = 0;        // files the program opened for a save
+    std::string failure;  // "" when everything held
+    std::string screen;   // the screen rows when it failed
+    long keys = 0;        // deliveries of keys
+    int sessions = 0;     // program starts: a Yes at the quit question ends one
+    long saves = 0;       // files the program opened for a save
 };
 
 // Starts the worksheet as the program does and runs it on the keys until

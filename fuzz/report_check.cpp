@@ -201,9 +201,9 @@ std::string csv_failure(const std::string& out)
 std::string html_failure(const std::string& out)
 {
     static const std::string_view tags[] = {
-        "!DOCTYPE", "html", "head", "meta", "title", "style", "body", "header", "h1", "h2", "dl", "dt",
-        "dd", "p", "ul", "li", "b", "section", "svg", "line", "text", "rect", "g", "path", "circle",
-        "div", "table", "thead", "tbody", "tr", "th", "td", "span"};
+        "!DOCTYPE", "html", "head",   "meta", "title", "style", "body",    "header", "h1",   "h2",   "dl",
+        "dt",       "dd",   "p",      "ul",   "li",    "b",     "section", "svg",    "line", "text", "rect",
+        "g",        "path", "circle", "div",  "table", "thead", "tbody",   "tr",     "th",   "td",   "span"};
     for (std::size_t at = out.find('<'); at != std::string::npos; at = out.find('<', at + 1)) {
         std::size_t from = at + 1 + (at + 1 < out.size() && out[at + 1] == '/');
         std::size_t to = from;
@@ -251,7 +251,8 @@ std::string run_failure(std::string_view input, const char* format)
     if (status == exit_status::ok) {
         std::istringstream lines(e);
         const auto warning = [](const std::string& line) {
-            return (line.find(": column ") != std::string::npos && line.find(" is not used") != std::string::npos) ||
+            return (line.find(": column ") != std::string::npos &&
+                    line.find(" is not used") != std::string::npos) ||
                    line.find(": the row of units under the header is skipped") != std::string::npos ||
                    line.find(" differs by ") != std::string::npos ||
                    line.find(", which differs from it only in case;") != std::string::npos;

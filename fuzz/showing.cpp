@@ -10,7 +10,7 @@ constexpr int cols = console_cols;
 const char* const table_question = "   SELECT TYPE of GUY WIRE <1 ... 19>:";
 const char* const quit_question = "DO YOU REALLY WANT TO QUIT <Y>es or <N>o? < >";
 const char* const save_prompt = "SAVE TO <DR:FILENAME.EXT>: ";
-constexpr int cells_per_image_line = cols / 2;   // an 80-byte line of data_info
+constexpr int cells_per_image_line = cols / 2;  // an 80-byte line of data_info
 
 bool row_starts_with(const Console& con, int row, const char* text)
 {
@@ -26,10 +26,14 @@ bool row_starts_with(const Console& con, int row, const char* text)
 const char* name_of(Showing s)
 {
     switch (s) {
-    case Showing::worksheet: return "worksheet";
-    case Showing::popup: return "item pop-up";
-    case Showing::table: return "guy line table";
-    case Showing::pages: return "information pages";
+    case Showing::worksheet:
+        return "worksheet";
+    case Showing::popup:
+        return "item pop-up";
+    case Showing::table:
+        return "guy line table";
+    case Showing::pages:
+        return "information pages";
     }
     return "?";
 }

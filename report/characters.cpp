@@ -127,9 +127,7 @@ std::string visible_text(std::string_view text, bool keep_line_feeds, bool all_l
     out.reserve(text.size());
     char32_t code = 0;
     std::size_t plain = 0;  // the start of the text not yet written
-    const auto flush = [&](std::size_t to) {
-        out += escaped(text.substr(plain, to - plain));
-    };
+    const auto flush = [&](std::size_t to) { out += escaped(text.substr(plain, to - plain)); };
     for (std::size_t i = 0; i < text.size();) {
         const std::size_t n = decode(text, i, code);
         if (n == 0) {
@@ -137,8 +135,8 @@ std::string visible_text(std::string_view text, bool keep_line_feeds, bool all_l
             continue;
         }
         const bool line_feed = keep_line_feeds && code == '\n';
-        const bool hidden =
-            code >= 0x80 && (all_look_alikes ? look_alike(code) != nullptr : in(invisible_ranges, code));
+        const bool hidden = code >= 0x80 &&
+                            (all_look_alikes ? look_alike(code) != nullptr : in(invisible_ranges, code));
         if (line_feed || hidden) {
             flush(i);
             if (line_feed) {

@@ -115,8 +115,8 @@ void json_messages(std::ostream& out, const std::vector<const Problem*>* message
     if (messages != nullptr)
         for (std::size_t i = 0; i < messages->size(); ++i) {
             const Problem& p = *(*messages)[i];
-            out << (i == 0 ? "" : ", ") << "{\"line\": " << p.line << ", \"column\": "
-                << (p.column.empty() ? std::string("null") : json_string(p.column))
+            out << (i == 0 ? "" : ", ") << "{\"line\": " << p.line
+                << ", \"column\": " << (p.column.empty() ? std::string("null") : json_string(p.column))
                 << ", \"reason\": " << json_string(p.reason) << "}";
         }
     out << "]";
@@ -137,7 +137,8 @@ void json_why_null(std::ostream& out, const GuyView& v)
         if (why.empty())
             continue;
         members += members.empty() ? "" : ", ";
-        members += json_string(c.group != nullptr ? std::string(c.group) + "." + c.key() : std::string(c.key()));
+        members += json_string(c.group != nullptr ? std::string(c.group) + "." + c.key()
+                                                  : std::string(c.key()));
         members += ": " + json_string(why);
     }
     out << "{" << members << "}";
@@ -160,8 +161,7 @@ const char* intercept_entered(const Guy& g)
 
 Value level_spread_of(const GuyView& v, Field Level::*spread)
 {
-    return Value::of(v.guy.level == KeptReading::none ? Field{}
-                                                      : v.site.levels[v.guy.level].*spread);
+    return Value::of(v.guy.level == KeptReading::none ? Field{} : v.site.levels[v.guy.level].*spread);
 }
 
 // The intercept pair as the worksheet shows it: a colon before the value that
@@ -192,15 +192,15 @@ Value since_field(const GuyView& v, Field Change::*field)
 
 Value balance_of(const GuyView& v, Balance Level::*method, Field Balance::*value)
 {
-    return Value::of(v.guy.level == KeptReading::none ? Field{}
-                                                      : v.site.levels[v.guy.level].*method.*value);
+    return Value::of(v.guy.level == KeptReading::none ? Field{} : v.site.levels[v.guy.level].*method.*value);
 }
 
 // The constants of the temperature correction, when the guy has any.
 Value constant_of(const GuyView& v, double GuyConstants::*value)
 {
     const ChosenConstants& c = v.guy.design.constants;
-    return c.from == ConstantsFrom::none ? Value::of(Field{}) : Value::of(std::optional<double>(c.values.*value));
+    return c.from == ConstantsFrom::none ? Value::of(Field{})
+                                         : Value::of(std::optional<double>(c.values.*value));
 }
 
 // A tension's interval in the report's units, "1120.3..1182.1", or "above
@@ -209,7 +209,8 @@ Value range_of(const GuyView& v, const Tension& t)
 {
     if (!t.low.is_number())
         return Value::words_of("");
-    const int places = v.site.units == Units::si ? si_decimals(Quantity::force, decimals::pounds) : decimals::pounds;
+    const int places = v.site.units == Units::si ? si_decimals(Quantity::force, decimals::pounds)
+                                                 : decimals::pounds;
     const auto text = [&](const Field& f) {
         return value_in(Value::of(f), Quantity::force, v.site.units, places).number.text();
     };
@@ -620,8 +621,9 @@ std::string cell_text(const OutputColumn& c, const Value& v)
 {
     switch (v.kind) {
     case Value::field:
-        return v.number.kind == Field::number ? fixed(v.number.value, c.own_decimals ? v.number.places : c.decimals)
-                                              : v.number.text();
+        return v.number.kind == Field::number
+                   ? fixed(v.number.value, c.own_decimals ? v.number.places : c.decimals)
+                   : v.number.text();
     case Value::text:
     case Value::label:
         break;
@@ -736,7 +738,8 @@ Value value_of(const OutputColumn& c, const GuyView& v)
 {
     Value value = c.value(v);
     // A metre is a third of a foot: one decimal more tells as much.
-    const int own = value.number.places + (c.quantity == Quantity::length && v.site.units == Units::si ? 1 : 0);
+    const int own = value.number.places +
+                    (c.quantity == Quantity::length && v.site.units == Units::si ? 1 : 0);
     return value_in(std::move(value), c.quantity, v.site.units, c.own_decimals ? own : c.decimals);
 }
 

@@ -179,11 +179,11 @@ constexpr unsigned in_csv = 1, in_json = 2;
 
 struct OutputColumn {
     Out id;
-    const char* name;      // the CSV header; the JSON key too, unless json_key
-    const char* unit;      // of its numbers ("" for a count or words)
-    int decimals;          // its numbers are printed with these
+    const char* name;  // the CSV header; the JSON key too, unless json_key
+    const char* unit;  // of its numbers ("" for a count or words)
+    int decimals;      // its numbers are printed with these
     Value (*value)(const GuyView&);
-    unsigned shown;        // in_csv, in_json
+    unsigned shown;                  // in_csv, in_json
     const char* group = nullptr;     // JSON: a member of this object of the guy
     const char* json_key = nullptr;  // JSON: its key, when not its name
     const char* title = nullptr;     // its title in the text tables
@@ -231,7 +231,7 @@ Value value_in(Value v, Quantity q, Units units, int decimals);
 // The measured values of a reading, which its guy's mean and spread have too:
 // the members of each in the JSON report, the columns of the readings table.
 struct MeasureColumn {
-    const char* name;  // its JSON key, in US units
+    const char* name;   // its JSON key, in US units
     const char* title;  // in the readings table
     int decimals;
     Field Measures::*field;
@@ -240,9 +240,10 @@ struct MeasureColumn {
 };
 
 inline constexpr MeasureColumn measure_columns[] = {
-    {"intercept_angle_deg", "icpt deg", decimals::degrees, &Measures::intercept_angle, &KeptReading::intercept_angle},
-    {"intercept_distance_ft", "icpt ft", decimals::feet, &Measures::intercept_distance, &KeptReading::intercept_distance,
-     Quantity::length},
+    {"intercept_angle_deg", "icpt deg", decimals::degrees, &Measures::intercept_angle,
+     &KeptReading::intercept_angle},
+    {"intercept_distance_ft", "icpt ft", decimals::feet, &Measures::intercept_distance,
+     &KeptReading::intercept_distance, Quantity::length},
     {"pulse_period_s", "period s", decimals::seconds, &Measures::pulse_period, &KeptReading::pulse_period},
     {"pulses", "pulses", decimals::pulses, &Measures::pulses, &KeptReading::pulses},
 };
@@ -250,8 +251,14 @@ inline constexpr MeasureColumn measure_columns[] = {
 // A measured value in the units of the report, with its decimals.
 Field measure_in(const MeasureColumn& c, Units units, const Field& f);
 int measure_decimals(const MeasureColumn& c, Units units);
-inline std::string measure_name(const MeasureColumn& c, Units units) { return name_in(c.name, c.quantity, units); }
-inline std::string measure_title(const MeasureColumn& c, Units units) { return title_in(c.title, c.quantity, units); }
+inline std::string measure_name(const MeasureColumn& c, Units units)
+{
+    return name_in(c.name, c.quantity, units);
+}
+inline std::string measure_title(const MeasureColumn& c, Units units)
+{
+    return title_in(c.title, c.quantity, units);
+}
 
 // What a level's columns are worked out from.
 struct LevelView {
@@ -265,7 +272,7 @@ struct LevelView {
 // order, a record with `json` writes more than one value) and, to show it in
 // the levels table, nothing more: that table shows every level column.
 struct LevelColumn {
-    const char* name;   // its JSON key, in US units
+    const char* name;  // its JSON key, in US units
     const char* unit;
     int decimals;
     Value (*value)(const LevelView&);

@@ -147,8 +147,7 @@ const char* separator_name(char separator)
 
 CsvStreamReader::CsvStreamReader(std::istream& in, std::string start)
     : in_(in), block_(1 << 16), start_(std::move(start))
-{
-}
+{}
 
 std::optional<std::size_t> CsvStreamReader::read_input(char* into, std::size_t room)
 {
@@ -439,8 +438,8 @@ bool CsvStreamReader::separator_line(std::string_view line, CsvRecord& record)
     // A spreadsheet may quote it, or add the separators of its other columns.
     if (t.size() >= 2 && t.front() == '"') {
         const std::size_t close = t.find('"', 1);
-        if (close != std::string_view::npos && trimmed(t.substr(close + 1)).find_first_not_of(",;\t") ==
-                                                   std::string_view::npos)
+        if (close != std::string_view::npos &&
+            trimmed(t.substr(close + 1)).find_first_not_of(",;\t") == std::string_view::npos)
             t = t.substr(1, close - 1);
     }
     if (t.size() < 5 || !(t[0] == 's' || t[0] == 'S') || !(t[1] == 'e' || t[1] == 'E') ||
@@ -555,10 +554,8 @@ bool CsvStreamReader::next(CsvRecord& record)
     }
 }
 
-CsvReader::CsvReader(std::string text)
-    : text_(std::move(text)), buffer_(text_), in_(&buffer_), reader_(in_)
-{
-}
+CsvReader::CsvReader(std::string text) : text_(std::move(text)), buffer_(text_), in_(&buffer_), reader_(in_)
+{}
 
 std::string csv_field(std::string_view text, char separator)
 {

@@ -28,8 +28,8 @@ namespace cell_kind {
 constexpr char empty = ' ';
 constexpr char number = 'n';  // the field is the number as stored, as to_chars writes it
 constexpr char text = 's';
-constexpr char date = 'd';    // a number formatted as a date or time
-constexpr char error = 'e';   // a formula's error, such as #DIV/0!
+constexpr char date = 'd';   // a number formatted as a date or time
+constexpr char error = 'e';  // a formula's error, such as #DIV/0!
 constexpr char boolean = 'b';
 }  // namespace cell_kind
 
@@ -122,8 +122,7 @@ private:
 CsvRecord split_csv_line(std::string_view line, int line_number, char separator = ',');
 
 // The same into a record whose fields keep their storage from line to line.
-void split_csv_line(std::string_view line, int line_number, CsvRecord& record,
-                    char separator = ',');
+void split_csv_line(std::string_view line, int line_number, CsvRecord& record, char separator = ',');
 
 // The separator of a header row: the one of comma, semicolon and tab that it
 // holds most of outside quotes; a comma when it holds none.

@@ -69,8 +69,8 @@ Section guy_section(const Document& d, std::string name, std::string title, std:
             column.marked = true;
             column.number_width = c.width > 2 ? c.width - 2 : 0;
             for (const Guy& g : site.guys)
-                column.number_width =
-                    std::max(column.number_width, cell_text(column, value_of(c, d.view_of(g))).size());
+                column.number_width = std::max(column.number_width,
+                                               cell_text(column, value_of(c, d.view_of(g))).size());
         }
         t.columns.push_back(std::move(column));
     }
@@ -102,8 +102,8 @@ Section guys_section(const Document& d)
 {
     Section t = guy_section(d, "Guys", "Guys",
                             {Out::guy, Out::anchor_distance_ft, Out::guy_height_ft, Out::wire,
-                             Out::breaking_strength_lb, Out::weight_lb_per_ft, Out::chord_ft, Out::guy_angle_deg,
-                             Out::total_weight_lb});
+                             Out::breaking_strength_lb, Out::weight_lb_per_ft, Out::chord_ft,
+                             Out::guy_angle_deg, Out::total_weight_lb});
     bool used[wire_type_count + 1] = {};
     for (const Guy& g : d.site.guys)
         if (g.wire)
@@ -117,7 +117,8 @@ Section guys_section(const Document& d)
     return t;
 }
 
-void measures_row(CellRow& row, Value guy, Value line, const Measures& m, Units units, const std::string& notes = {})
+void measures_row(CellRow& row, Value guy, Value line, const Measures& m, Units units,
+                  const std::string& notes = {})
 {
     row.resize(3 + std::size(measure_columns));
     row[0].value = std::move(guy);
@@ -164,7 +165,8 @@ std::vector<std::size_t> readings_widths(const Site& site)
             line = std::max(line, std::to_string(r.line).size());
             for (std::size_t i = 0; i < measured; ++i)
                 extents[i].take(
-                    measure_in(measure_columns[i], site.units, Field::of(r.*measure_columns[i].reading, 0)).value);
+                    measure_in(measure_columns[i], site.units, Field::of(r.*measure_columns[i].reading, 0))
+                        .value);
         });
         if (g.readings > 0)
             label = std::max(label, display_columns(g.label));
@@ -192,11 +194,12 @@ Section readings_section(const Site& site)
     constexpr std::size_t widths[] = {8, 7, 8, 6};
     for (std::size_t i = 0; i < std::size(measure_columns); ++i) {
         const MeasureColumn& m = measure_columns[i];
-        t.columns.push_back({.name = measure_name(m, site.units),
-                             .title = measure_title(m, site.units),
-                             .unit = site.units == Units::si ? names_of(m.quantity).si_unit : names_of(m.quantity).us_unit,
-                             .decimals = measure_decimals(m, site.units),
-                             .width = widths[i]});
+        t.columns.push_back(
+            {.name = measure_name(m, site.units),
+             .title = measure_title(m, site.units),
+             .unit = site.units == Units::si ? names_of(m.quantity).si_unit : names_of(m.quantity).us_unit,
+             .decimals = measure_decimals(m, site.units),
+             .width = widths[i]});
     }
     t.columns.push_back({.name = "notes", .title = "notes", .words = true, .listed = true});
     t.rows = [&site](const CellSink& row) {
@@ -250,14 +253,14 @@ Section tensions_section(const Document& d)
     const Out pulse = at == TensionAt::anchor  ? Out::pulse_tension_lb
                       : at == TensionAt::tower ? Out::pulse_tension_tower_lb
                                                : Out::pulse_tension_average_lb;
-    Section t = guy_section(d, "Tensions",
-                            "Tensions " + place_text(at) + " by the exact catenary, from the mean of the readings",
-                            band ? std::vector<Out>{Out::guy, Out::intercept_angle_deg, Out::intercept_distance_ft,
-                                                    intercept, Out::intercept_percent, Out::intercept_verdict, pulse,
-                                                    Out::pulse_percent, Out::pulse_verdict}
-                                 : std::vector<Out>{Out::guy, Out::intercept_angle_deg, Out::intercept_distance_ft,
-                                                    intercept, Out::intercept_percent, pulse, Out::pulse_percent,
-                                                    Out::methods_differ_percent});
+    Section t = guy_section(
+        d, "Tensions", "Tensions " + place_text(at) + " by the exact catenary, from the mean of the readings",
+        band ? std::vector<Out>{Out::guy, Out::intercept_angle_deg, Out::intercept_distance_ft, intercept,
+                                Out::intercept_percent, Out::intercept_verdict, pulse, Out::pulse_percent,
+                                Out::pulse_verdict}
+             : std::vector<Out>{Out::guy, Out::intercept_angle_deg, Out::intercept_distance_ft, intercept,
+                                Out::intercept_percent, pulse, Out::pulse_percent,
+                                Out::methods_differ_percent});
     t.notes.push_back(": the mean of the readings, = derived from it");
     t.notes.push_back("% BS: percent of the breaking strength");
     if (!band)
@@ -267,24 +270,25 @@ Section tensions_section(const Document& d)
             if (const std::string why = why_not_judged(g); !why.empty())
                 t.notes.push_back(g.label + ": not judged: " + why);
     for (const Guy& g : d.site.guys)
-        for (const auto& [method, tension] : {std::pair{"intercept", &g.intercept_tension},
-                                              std::pair{"pulse", &g.pulse_tension}})
+        for (const auto& [method, tension] :
+             {std::pair{"intercept", &g.intercept_tension}, std::pair{"pulse", &g.pulse_tension}})
             if (tension->refusal != CatenaryRefusal::none)
                 t.notes.push_back(g.label + ": no " + method + " tension: " + refusal_text(tension->refusal));
     for (const Problem& p : d.site.dropped)
         t.notes.push_back(p.guy + ": line " + std::to_string(p.line) + ": " + p.column + ": " + p.reason);
     if (d.site.dropped_count > static_cast<long long>(d.site.dropped.size()))
-        t.notes.push_back(std::to_string(d.site.dropped_count - static_cast<long long>(d.site.dropped.size())) +
-                          " more readings left out of their rows are not shown");
+        t.notes.push_back(
+            std::to_string(d.site.dropped_count - static_cast<long long>(d.site.dropped.size())) +
+            " more readings left out of their rows are not shown");
     return t;
 }
 
 // The interval of each tension judged and its verdict.
 Section intervals_section(const Document& d)
 {
-    Section t = guy_section(d, "Intervals", "Intervals of the tensions judged, " + place_text(d.site.settings.tension_at),
-                            {Out::guy, Out::intercept_range_lb, Out::intercept_verdict, Out::pulse_range_lb,
-                             Out::pulse_verdict});
+    Section t = guy_section(
+        d, "Intervals", "Intervals of the tensions judged, " + place_text(d.site.settings.tension_at),
+        {Out::guy, Out::intercept_range_lb, Out::intercept_verdict, Out::pulse_range_lb, Out::pulse_verdict});
     t.notes.push_back("range: from the readings' resolution and spread, k = 2 (about 95 %)");
     t.notes.push_back("UNSURE: the range crosses an edge of the band; read finer, as the verdicts say");
     return t;
@@ -294,15 +298,13 @@ Section intervals_section(const Document& d)
 Section along_section(const Document& d, const char* method)
 {
     const bool pulse = method[0] == 'p';
-    Section t = guy_section(d, pulse ? "Pulse along" : "Intercept along",
-                            std::string(pulse ? "Pulse" : "Intercept") +
-                                " tensions along the guy, and the worksheet's formula",
-                            pulse ? std::vector<Out>{Out::guy, Out::pulse_tension_lb, Out::pulse_tension_tower_lb,
-                                                     Out::pulse_tension_average_lb, Out::pulse_worksheet_tension_lb}
-                                  : std::vector<Out>{Out::guy, Out::intercept_tension_lb,
-                                                     Out::intercept_tension_tower_lb,
-                                                     Out::intercept_tension_average_lb,
-                                                     Out::intercept_worksheet_tension_lb});
+    Section t = guy_section(
+        d, pulse ? "Pulse along" : "Intercept along",
+        std::string(pulse ? "Pulse" : "Intercept") + " tensions along the guy, and the worksheet's formula",
+        pulse ? std::vector<Out>{Out::guy, Out::pulse_tension_lb, Out::pulse_tension_tower_lb,
+                                 Out::pulse_tension_average_lb, Out::pulse_worksheet_tension_lb}
+              : std::vector<Out>{Out::guy, Out::intercept_tension_lb, Out::intercept_tension_tower_lb,
+                                 Out::intercept_tension_average_lb, Out::intercept_worksheet_tension_lb});
     t.notes.push_back("at the anchor; tower: at the attachment; average: along the arc, by length");
     t.notes.push_back("worksheet: the worksheet's formula at the anchor, a cross-check");
     return t;
@@ -315,8 +317,9 @@ bool has_both_intercepts(const Guy& g) { return g.both_intercepts; }
 Section both_intercepts_section(const Document& d)
 {
     Section t = guy_section(d, "Both intercepts", "Both intercept values: the tension of each",
-                            {Out::guy, Out::intercept_angle_deg, Out::angle_tension_lb, Out::intercept_distance_ft,
-                             Out::distance_tension_lb, Out::intercept_difference_lb, Out::intercept_judged_by},
+                            {Out::guy, Out::intercept_angle_deg, Out::angle_tension_lb,
+                             Out::intercept_distance_ft, Out::distance_tension_lb,
+                             Out::intercept_difference_lb, Out::intercept_judged_by},
                             has_both_intercepts);
     t.notes.push_back("difference: the distance's tension less the angle's");
     return t;
@@ -339,8 +342,8 @@ Section against_design_section(const Document& d)
     Section t = guy_section(d, "Against design", "Against the design tension at the readings' temperature",
                             band ? std::vector<Out>{Out::guy, Out::design_tension_at_temperature_lb,
                                                     Out::allowed_low_lb, Out::allowed_high_lb,
-                                                    Out::intercept_deviation_percent, Out::pulse_deviation_percent,
-                                                    Out::methods_differ_percent}
+                                                    Out::intercept_deviation_percent,
+                                                    Out::pulse_deviation_percent, Out::methods_differ_percent}
                                  : std::vector<Out>{Out::guy, Out::allowed_low_lb, Out::allowed_high_lb,
                                                     Out::intercept_deviation_percent, Out::intercept_verdict,
                                                     Out::pulse_deviation_percent, Out::pulse_verdict});
@@ -401,8 +404,9 @@ Section balance_section(const Document& d)
             const LevelView lv{d.site, l};
             for (std::size_t i = 0; i < named.size(); ++i)
                 cells[i].value = d.level_value(*named[i], lv);
-            for (const auto& [method, b] : {std::pair<const char*, const Balance*>{"intercept", &l.intercept_balance},
-                                            std::pair<const char*, const Balance*>{"pulse", &l.pulse_balance}}) {
+            for (const auto& [method, b] :
+                 {std::pair<const char*, const Balance*>{"intercept", &l.intercept_balance},
+                  std::pair<const char*, const Balance*>{"pulse", &l.pulse_balance}}) {
                 if (!b->known)
                     continue;
                 const BalanceView bv{d.site, l, *b, method};
@@ -411,8 +415,8 @@ Section balance_section(const Document& d)
                     Value v = d.balance_value(c, bv);
                     // With every azimuth the net pull stands for the
                     // spread, and a pull of nothing points nowhere.
-                    if (std::string_view(c.name != nullptr ? c.name : "") == "direction_deg" && b->has_resultant &&
-                        !b->direction.is_number())
+                    if (std::string_view(c.name != nullptr ? c.name : "") == "direction_deg" &&
+                        b->has_resultant && !b->direction.is_number())
                         v = Value::words_of("none");
                     if (std::string_view(c.name != nullptr ? c.name : "") == "horizontal_spread_percent" &&
                         b->has_resultant)
@@ -433,7 +437,8 @@ Section balance_section(const Document& d)
 
 Section expected_section(const Document& d)
 {
-    Section t = guy_section(d, "Expected", "Expected readings at the design tension at the readings' temperature",
+    Section t = guy_section(d, "Expected",
+                            "Expected readings at the design tension at the readings' temperature",
                             {Out::guy, Out::target_lb, Out::expected_pulses, Out::expected_pulse_period_s,
                              Out::expected_time_10_returns_at_allowed_low_s, Out::expected_time_10_returns_s,
                              Out::expected_time_10_returns_at_allowed_high_s});
@@ -448,15 +453,17 @@ Section expected_section(const Document& d)
 
 Section expected_intercepts_section(const Document& d)
 {
-    Section t = guy_section(d, "Expected intercepts", "Expected intercepts at the allowed band's edges and the target",
-                            {Out::guy, Out::expected_intercept_distance_at_allowed_low_ft,
-                             Out::expected_intercept_distance_ft, Out::expected_intercept_distance_at_allowed_high_ft,
-                             Out::expected_intercept_angle_at_allowed_low_deg, Out::expected_intercept_angle_deg,
-                             Out::expected_intercept_angle_at_allowed_high_deg});
+    Section t = guy_section(
+        d, "Expected intercepts", "Expected intercepts at the allowed band's edges and the target",
+        {Out::guy, Out::expected_intercept_distance_at_allowed_low_ft, Out::expected_intercept_distance_ft,
+         Out::expected_intercept_distance_at_allowed_high_ft,
+         Out::expected_intercept_angle_at_allowed_low_deg, Out::expected_intercept_angle_deg,
+         Out::expected_intercept_angle_at_allowed_high_deg});
     for (const Guy& g : d.site.guys)
         if (!g.expected.finer_than_instrument.empty())
-            t.notes.push_back(g.label + ": the band's edges are finer than an instrument reads (angle finder 0.1 "
-                                        "deg, sight bar 0.01 ft, stopwatch 0.2 s): " +
+            t.notes.push_back(g.label +
+                              ": the band's edges are finer than an instrument reads (angle finder 0.1 "
+                              "deg, sight bar 0.01 ft, stopwatch 0.2 s): " +
                               g.expected.finer_than_instrument);
     return t;
 }
@@ -528,9 +535,9 @@ std::vector<Section> sections_of(const Document& d, const RefusedOf& of)
     const Site& site = d.site;
     if (site.guys.empty())
         return {};
-    std::vector<Section> sections = {guys_section(d),           readings_section(site),
-                                     tensions_section(d),       intervals_section(d),
-                                     along_section(d, "intercept"), along_section(d, "pulse")};
+    std::vector<Section> sections = {
+        guys_section(d),      readings_section(site),        tensions_section(d),
+        intervals_section(d), along_section(d, "intercept"), along_section(d, "pulse")};
     if (std::any_of(site.guys.begin(), site.guys.end(), has_both_intercepts))
         sections.push_back(both_intercepts_section(d));
     sections.push_back(design_section(d));
@@ -551,7 +558,8 @@ std::vector<Section> sections_of(const Document& d, const RefusedOf& of)
 
 std::string band_line_of(const Settings& s, Units units)
 {
-    const std::string at = quantity_text(s.design_temperature, Quantity::temperature, decimals::temperature, units);
+    const std::string at = quantity_text(s.design_temperature, Quantity::temperature, decimals::temperature,
+                                         units);
     if (s.band)
         return "Band: " + percent_text(s.band_low) + " to " + percent_text(s.band_high) +
                " of the breaking strength; design tension " + percent_text(s.target) + " unless given.";
@@ -579,7 +587,8 @@ std::string count_line_of(const Site& site, const ReportHeading& h)
 std::string constants_text(const GuyConstants& c, Units units)
 {
     char a[32];
-    std::snprintf(a, sizeof a, "%.3g", units == Units::si ? per_f_to_per_c(c.expansion_per_f) : c.expansion_per_f);
+    std::snprintf(a, sizeof a, "%.3g",
+                  units == Units::si ? per_f_to_per_c(c.expansion_per_f) : c.expansion_per_f);
     return "E " + quantity_text(c.modulus_ksi, Quantity::modulus, 0, units) + ", A " +
            quantity_text(c.area_in2, Quantity::area, 4, units) + ", a " + a + " " + per_degree(units);
 }
@@ -610,20 +619,26 @@ std::vector<Assumption> assumptions_of(const Site& site)
     line("Temperature: T(t) = T_design - E_eq A (a_guy - a_tower sin^2 theta) (t - t_design), theta the "
          "guy angle, E_eq = E / (1 + (w D)^2 E A / (12 T^3)) for the guy's sag (Ernst), T the mean tension "
          "along the guy, integrated from the design temperature; the tower's steel a = " +
-         millionths(units == Units::si ? per_f_to_per_c(steel_tower_expansion_per_f) : steel_tower_expansion_per_f) +
+         millionths(units == Units::si ? per_f_to_per_c(steel_tower_expansion_per_f)
+                                       : steel_tower_expansion_per_f) +
          " " + per_degree(units) + " (AISC Steel Construction Manual).");
-    line("Tensions: by the exact catenary through both ends, from the tangent at the anchor or from the round "
-         "trip of a pulse (c = sqrt(T g / w), g = " + plain_number(rounded(standard_gravity_ft_s2, 3)) +
-         " ft/s\u00b2); " + output_column_in(Out::intercept_tension_lb, units).name + " and " +
-         output_column_in(Out::pulse_tension_lb, units).name +
-         " at the anchor, _tower at the attachment, _average along the arc.");
+    line(
+        "Tensions: by the exact catenary through both ends, from the tangent at the anchor or from the round "
+        "trip of a pulse (c = sqrt(T g / w), g = " +
+        plain_number(rounded(standard_gravity_ft_s2, 3)) + " ft/s\u00b2); " +
+        output_column_in(Out::intercept_tension_lb, units).name + " and " +
+        output_column_in(Out::pulse_tension_lb, units).name +
+        " at the anchor, _tower at the attachment, _average along the arc.");
     line("Verdict by ISO 14253-1, " + place_text(s.tension_at) +
          " (--tension-at) against the design tension there: ok only when the whole interval lies within the "
          "allowed band, HIGH or LOW only when wholly outside it, UNSURE across an edge.");
-    line("Interval (_low, _high): each reading to its resolution column, else to half a unit of its last written "
-         "decimal, a pulse period to " + fixed(s.stopwatch_s, 2) +
-         " s (--stopwatch-s; a person's reaction time, Kosinski, Clemson University), the anchor distance and "
-         "height to their decimals; several readings' standard error combined as the GUM does; k = 2.");
+    line(
+        "Interval (_low, _high): each reading to its resolution column, else to half a unit of its last "
+        "written "
+        "decimal, a pulse period to " +
+        fixed(s.stopwatch_s, 2) +
+        " s (--stopwatch-s; a person's reaction time, Kosinski, Clemson University), the anchor distance and "
+        "height to their decimals; several readings' standard error combined as the GUM does; k = 2.");
     bool used[wire_type_count + 1] = {};
     for (const Guy& g : site.guys)
         if (g.wire && (g.design.correction == Correction::made || g.design.correction == Correction::slack) &&
@@ -635,7 +650,8 @@ std::vector<Assumption> assumptions_of(const Site& site)
             const WireConstants w = wire_constants(n);
             Guy g;
             g.wire = n;
-            line("wire " + std::to_string(n) + " " + guy_type_of(g) + ": " + constants_text(w.values, units) + ".");
+            line("wire " + std::to_string(n) + " " + guy_type_of(g) + ": " + constants_text(w.values, units) +
+                 ".");
             for (const char* source : {w.modulus_source, w.area_source, w.expansion_source})
                 if (*source != '\0' && std::find(sources.begin(), sources.end(), source) == sources.end())
                     sources.push_back(source);
@@ -657,7 +673,8 @@ std::vector<Assumption> assumptions_of(const Site& site)
             d.constants.from == ConstantsFrom::file)
             line(g.label + ": " + constants_text(d.constants.values, units) + " (given in the site file).");
         else if (d.correction == Correction::no_constants)
-            line(g.label + ": no correction for temperature (" + d.constants.source + "); give " + names + " for it.");
+            line(g.label + ": no correction for temperature (" + d.constants.source + "); give " + names +
+                 " for it.");
         else if (d.correction == Correction::partial_constants)
             line(g.label + ": no correction for temperature; give all three of " + names + ".");
         else if (d.correction == Correction::slack)
@@ -681,9 +698,12 @@ std::vector<Assumption> assumptions_of(const Site& site)
     line(std::string(output_column_in(Out::intercept_worksheet_tension_lb, units).name) + ", " +
          output_column_in(Out::pulse_worksheet_tension_lb, units).name +
          ": the worksheet's formulas at the anchor, a cross-check (the weight half way out; W L n\u00b2 / (" +
-         plain_number(pulse_divisor) + " t\u00b2), g = " + plain_number(worksheet_gravity_ft_s2) + " ft/s\u00b2).");
-    charts("Marks: the tension judged, its bar the interval. Expected readings for the design tension, with a "
-           "pulse period of " + fixed(s.period, decimals::seconds) + " s where the readings give none.");
+         plain_number(pulse_divisor) + " t\u00b2), g = " + plain_number(worksheet_gravity_ft_s2) +
+         " ft/s\u00b2).");
+    charts(
+        "Marks: the tension judged, its bar the interval. Expected readings for the design tension, with a "
+        "pulse period of " +
+        fixed(s.period, decimals::seconds) + " s where the readings give none.");
     return lines;
 }
 
@@ -706,8 +726,9 @@ DocColumn doc_column(const OutputColumn& c)
 std::string cell_text(const DocColumn& c, const Value& v)
 {
     if (v.kind == Value::field)
-        return v.number.kind == Field::number ? fixed(v.number.value, c.own_decimals ? v.number.places : c.decimals)
-                                              : v.number.text();
+        return v.number.kind == Field::number
+                   ? fixed(v.number.value, c.own_decimals ? v.number.places : c.decimals)
+                   : v.number.text();
     return v.words;
 }
 
@@ -728,8 +749,8 @@ Document::Document(const Site& s, const ReportHeading& h) : site(s), heading(h)
     for (const Problem& p : h.warnings) {
         if (!p.guy.empty())
             warned_[p.guy].push_back(&p);
-        warning_lines.push_back("line " + std::to_string(p.line) + ": " + (p.column.empty() ? "" : p.column + ": ") +
-                                p.reason);
+        warning_lines.push_back("line " + std::to_string(p.line) + ": " +
+                                (p.column.empty() ? "" : p.column + ": ") + p.reason);
     }
     for (const auto& [name, value] : {std::pair<const char*, const std::string*>{"Site", &h.site_name},
                                       {"Date", &h.date},
@@ -745,7 +766,8 @@ Document::Document(const Site& s, const ReportHeading& h) : site(s), heading(h)
         label_width_ = std::max(label_width_, display_columns(g.label));
         for (const Tension* t : {&g.intercept_tension, &g.pulse_tension}) {
             judged_ += t->verdict != Verdict::none;
-            negative_ = negative_ || (t->verdict == Verdict::check && t->pounds.is_number() && t->pounds.value < 0);
+            negative_ = negative_ ||
+                        (t->verdict == Verdict::check && t->pounds.is_number() && t->pounds.value < 0);
         }
         outside_ = outside_ || !outside_methods(g).empty();
         unjudged_ = unjudged_ || (!g.design.pounds.is_number() && g.readings > 0);
@@ -756,14 +778,16 @@ Document::Document(const Site& s, const ReportHeading& h) : site(s), heading(h)
 
 GuyView Document::view_of(const Guy& g) const
 {
-    return {site, g, heading.refused, refused_rows_of(refused_, g), heading.since, refused_rows_of(warned_, g)};
+    return {
+        site, g, heading.refused, refused_rows_of(refused_, g), heading.since, refused_rows_of(warned_, g)};
 }
 
 const char* Document::verdicts_title() const
 {
     const bool band = site.settings.band;
     if (outside_)
-        return band ? "Outside the band, unsure, or to check:" : "Outside the tolerance, unsure, or to check:";
+        return band ? "Outside the band, unsure, or to check:"
+                    : "Outside the tolerance, unsure, or to check:";
     if (judged_ == 0)
         return "No tension to judge.";
     return band ? "Every tension with a verdict is within the band."
@@ -843,8 +867,8 @@ Section Document::guy_section(std::string name, std::string title, const std::ve
                 const OutputColumn& c = output_column_in(ids[k], site.units);
                 cells[k] = {value_of(c, view), 0,
                             c.verdict != nullptr ? std::optional<Verdict>(c.verdict(g)) : std::nullopt,
-                            ids[k] == Out::since_previous && change != nullptr && change->earlier != Change::none &&
-                                change->moved};
+                            ids[k] == Out::since_previous && change != nullptr &&
+                                change->earlier != Change::none && change->moved};
             }
             row(cells);
         }

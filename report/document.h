@@ -24,9 +24,9 @@
 struct PlumbReport;
 
 struct ReportHeading {
-    std::string source;  // the file name as shown (escaped), or "standard input"
-    long long refused = 0;  // rows left out
-    const Since* since = nullptr;  // the earlier inspection, when one is given
+    std::string source;                  // the file name as shown (escaped), or "standard input"
+    long long refused = 0;               // rows left out
+    const Since* since = nullptr;        // the earlier inspection, when one is given
     const PlumbReport* plumb = nullptr;  // the mast's shape, when a plumb file is given
     // The title block, as given (not yet escaped).
     std::string site_name = {}, date = {}, inspector = {};
@@ -46,8 +46,8 @@ struct DocColumn {
     std::string title = {};  // in the tables
     std::string unit = {};   // of its numbers; empty for a count or words
     int decimals = 0;
-    bool words = false;      // text, left-aligned; otherwise numbers, right-aligned
-    std::size_t width = 0;   // its least width in a text table, so that reports line up alike
+    bool words = false;     // text, left-aligned; otherwise numbers, right-aligned
+    std::size_t width = 0;  // its least width in a text table, so that reports line up alike
     // The text tables write ": " or "= " before its numbers (Cell::mark),
     // right-aligned at this width.
     bool marked = false;
@@ -64,9 +64,9 @@ struct DocColumn {
 // One value of a section's table.
 struct Cell {
     Value value;
-    char mark = 0;  // ':' the value entered, '=' the one derived from it
+    char mark = 0;                                  // ':' the value entered, '=' the one derived from it
     std::optional<Verdict> verdict = std::nullopt;  // of a verdict column: its colour
-    bool moved = false;  // a guy moved since the previous inspection
+    bool moved = false;                             // a guy moved since the previous inspection
 };
 
 using CellRow = std::vector<Cell>;
@@ -76,7 +76,7 @@ using CellSink = std::function<void(const CellRow&)>;
 // as they are written, never all kept: `rows` passes each in turn to its
 // sink, as often as a writer asks (a site may have a million readings).
 struct Section {
-    std::string name;   // short, as a workbook names a sheet
+    std::string name;  // short, as a workbook names a sheet
     std::string title;
     std::vector<DocColumn> columns;
     std::function<void(const CellSink&)> rows;
@@ -131,7 +131,8 @@ public:
                 f(g.label, methods);
         }
     }
-    static constexpr const char* unjudged_title = "No verdict without a breaking strength or a design tension: ";
+    static constexpr const char* unjudged_title =
+        "No verdict without a breaking strength or a design tension: ";
     bool any_unjudged() const { return unjudged_; }
     template <class F>
     void each_unjudged(F f) const

@@ -43,8 +43,8 @@ std::string Field::text() const
 std::size_t fixed_to(char* buffer, double value, int places)
 {
     // to_chars rounds as printf does, without its locale and its parsing.
-    const auto [end, ec] =
-        std::to_chars(buffer, buffer + fixed_size, value, std::chars_format::fixed, places);
+    const auto [end, ec] = std::to_chars(buffer, buffer + fixed_size, value, std::chars_format::fixed,
+                                         places);
     if (ec == std::errc())
         return static_cast<std::size_t>(end - buffer);
     const int n = std::snprintf(buffer, fixed_size, "%.*f", places, value);

@@ -11,9 +11,9 @@
 
 // Decimals of each quantity, as the worksheet prints it.
 namespace decimals {
-constexpr int feet = 2;          // distances, chord
+constexpr int feet = 2;  // distances, chord
 constexpr int degrees = 1;
-constexpr int pounds = 1;        // weights, tensions, breaking strength
+constexpr int pounds = 1;  // weights, tensions, breaking strength
 constexpr int lb_per_ft = 3;
 constexpr int seconds = 1;
 constexpr int pulses = 1;

@@ -44,7 +44,8 @@ Result<> write_csv(std::ostream& out, const Document& d)
     std::string line;
     write_row(out, d, line, [](const OutputColumn& c) { return std::string(c.name); });
     d.each_guy([&](const GuyView& view) {
-        write_row(out, d, line, [&](const OutputColumn& c) { return dialect_cell(dialect, c, value_of(c, view)); });
+        write_row(out, d, line,
+                  [&](const OutputColumn& c) { return dialect_cell(dialect, c, value_of(c, view)); });
     });
     d.each_gone([&](const GoneView& gone) {
         write_row(out, d, line, [&](const OutputColumn& c) {

@@ -169,7 +169,6 @@ std::string shape(double x, double y, Verdict v)
     return s.str();
 }
 
-
 // A verdict as a class of the page's style: its word in lower case.
 std::string verdict_class(Verdict v)
 {
@@ -207,10 +206,10 @@ void write_chart(std::ostream& out, const Site& site, const Level& level, const 
     for (const std::uint32_t i : level.guys) {
         const Guy& g = site.guys[i];
         const GuyView v{site, g, 0, nullptr, since};
-        for (const Out id : {Out::intercept_percent_of_design, Out::pulse_percent_of_design,
-                             Out::band_low_percent_of_design, Out::band_high_percent_of_design,
-                             Out::previous_intercept_percent_of_design,
-                             Out::previous_pulse_percent_of_design})
+        for (const Out id :
+             {Out::intercept_percent_of_design, Out::pulse_percent_of_design, Out::band_low_percent_of_design,
+              Out::band_high_percent_of_design, Out::previous_intercept_percent_of_design,
+              Out::previous_pulse_percent_of_design})
             take(chart_value(id, v));
         for (const Tension* t : {&g.intercept_tension, &g.pulse_tension})
             if (const auto bar = error_bar(g, *t)) {
@@ -232,10 +231,10 @@ void write_chart(std::ostream& out, const Site& site, const Level& level, const 
     // The grid and its labels.
     for (double p = s.low; p <= s.high + s.step / 2; p += s.step) {
         const double y = s.y(p);
-        out << "<line class=\"grid\" x1=\"" << coordinate(left) << "\" x2=\"" << coordinate(width - right_margin)
-            << "\" y1=\"" << coordinate(y) << "\" y2=\"" << coordinate(y) << "\"/><text x=\""
-            << coordinate(left - 4) << "\" y=\"" << coordinate(y + 4) << "\" text-anchor=\"end\">"
-            << plain_number(p) << " %</text>\n";
+        out << "<line class=\"grid\" x1=\"" << coordinate(left) << "\" x2=\""
+            << coordinate(width - right_margin) << "\" y1=\"" << coordinate(y) << "\" y2=\"" << coordinate(y)
+            << "\"/><text x=\"" << coordinate(left - 4) << "\" y=\"" << coordinate(y + 4)
+            << "\" text-anchor=\"end\">" << plain_number(p) << " %</text>\n";
     }
     // Each guy's band, with the design line over the bands and under the marks.
     for (std::size_t k = 0; k < level.guys.size(); ++k) {
@@ -255,8 +254,8 @@ void write_chart(std::ostream& out, const Site& site, const Level& level, const 
     }
     const double y100 = s.y(100);
     out << "<line class=\"design\" data-percent=\"100\" x1=\"" << coordinate(left) << "\" x2=\""
-        << coordinate(width - right_margin) << "\" y1=\"" << coordinate(y100) << "\" y2=\"" << coordinate(y100)
-        << "\"/>\n";
+        << coordinate(width - right_margin) << "\" y1=\"" << coordinate(y100) << "\" y2=\""
+        << coordinate(y100) << "\"/>\n";
     // Each guy's two tensions and what they were.
     for (std::size_t k = 0; k < level.guys.size(); ++k) {
         const Guy& g = site.guys[level.guys[k]];
@@ -277,8 +276,10 @@ void write_chart(std::ostream& out, const Site& site, const Level& level, const 
         };
         for (const auto& m : methods) {
             const std::string now = cell(m.now, v), before = cell(m.before, v);
-            const std::optional<double> now_value = chart_value(m.now, v), before_value = chart_value(m.before, v);
-            const bool has_now = now_value.has_value(), has_before = change != nullptr && before_value.has_value();
+            const std::optional<double> now_value = chart_value(m.now, v),
+                                        before_value = chart_value(m.before, v);
+            const bool has_now = now_value.has_value(),
+                       has_before = change != nullptr && before_value.has_value();
             const double p = now_value.value_or(0), q = before_value.value_or(0);
             if (has_now && has_before)
                 out << "<line class=\"moved-line\" x1=\"" << coordinate(m.x) << "\" x2=\"" << coordinate(m.x)
@@ -296,9 +297,10 @@ void write_chart(std::ostream& out, const Site& site, const Level& level, const 
                     out << "<g class=\"error-bar\" data-guy=\"" << label << "\" data-method=\"" << m.method
                         << "\" data-low=\"" << fixed(bar->first, 1) << "\" data-high=\""
                         << (std::isfinite(bar->second) ? fixed(bar->second, 1) : std::string("inf"))
-                        << "\" data-y-low=\"" << coordinate(y_low) << "\" data-y-high=\"" << coordinate(y_high)
-                        << "\"><line x1=\"" << coordinate(m.x) << "\" x2=\"" << coordinate(m.x) << "\" y1=\""
-                        << coordinate(y_low) << "\" y2=\"" << coordinate(y_high) << "\"/>";
+                        << "\" data-y-low=\"" << coordinate(y_low) << "\" data-y-high=\""
+                        << coordinate(y_high) << "\"><line x1=\"" << coordinate(m.x) << "\" x2=\""
+                        << coordinate(m.x) << "\" y1=\"" << coordinate(y_low) << "\" y2=\""
+                        << coordinate(y_high) << "\"/>";
                     for (const double y : {y_low, y_high})
                         out << "<line x1=\"" << coordinate(m.x - 4) << "\" x2=\"" << coordinate(m.x + 4)
                             << "\" y1=\"" << coordinate(y) << "\" y2=\"" << coordinate(y) << "\"/>";
@@ -308,8 +310,8 @@ void write_chart(std::ostream& out, const Site& site, const Level& level, const 
                 const std::string verdict = verdict_class(m.tension.verdict);
                 out << "<g class=\"mark " << verdict << "\" data-guy=\"" << label << "\" data-method=\""
                     << m.method << "\" data-percent=\"" << now << "\" data-verdict=\"" << verdict
-                    << "\" data-x=\"" << coordinate(m.x) << "\" data-y=\"" << coordinate(s.y(p)) << "\"><title>"
-                    << label << ' ' << m.method << ' ' << now << " % of design</title>"
+                    << "\" data-x=\"" << coordinate(m.x) << "\" data-y=\"" << coordinate(s.y(p))
+                    << "\"><title>" << label << ' ' << m.method << ' ' << now << " % of design</title>"
                     << shape(m.x, s.y(p), m.tension.verdict) << "</g>\n";
             } else if (!now.empty()) {
                 not_charted.push_back(label + " " + m.method + " " + html_text(now));
@@ -343,14 +345,14 @@ constexpr const char* legend = R"(<ul class="legend">
 </ul>
 )";
 
-
 // A table of the guys of a section: every cell the text of its column, as
 // in the other formats, a verdict in its colour.
 void write_guy_table(std::ostream& out, const Section& t, const char* kind)
 {
     out << "<div class=\"wrap\"><table class=\"" << kind << "\">\n<thead><tr>";
     for (const DocColumn& c : t.columns)
-        out << "<th" << (c.words ? " class=\"words\"" : "") << " scope=\"col\">" << html_text(c.title) << "</th>";
+        out << "<th" << (c.words ? " class=\"words\"" : "") << " scope=\"col\">" << html_text(c.title)
+            << "</th>";
     out << "</tr></thead>\n<tbody>\n";
     t.rows([&](const CellRow& row) {
         // The first column is the guy's label.
@@ -365,8 +367,8 @@ void write_guy_table(std::ostream& out, const Section& t, const char* kind)
             }
             if (cell.moved)
                 cls += " moved";
-            out << "<td data-column=\"" << c.name << "\"" << (cls.empty() ? "" : " class=\"" + cls + "\"") << ">"
-                << html_text(cell_text(c, cell.value)) << "</td>";
+            out << "<td data-column=\"" << c.name << "\"" << (cls.empty() ? "" : " class=\"" + cls + "\"")
+                << ">" << html_text(cell_text(c, cell.value)) << "</td>";
         }
         out << "</tr>\n";
     });
@@ -376,26 +378,27 @@ void write_guy_table(std::ostream& out, const Section& t, const char* kind)
 // The level's tables: what was judged and how, then what changed since.
 void write_level_tables(std::ostream& out, const Document& d, const std::vector<std::uint32_t>& guys)
 {
-    write_guy_table(out,
-                    d.guy_section("Tensions", "", guys,
-                                  {Out::guy, Out::wire, Out::breaking_strength_lb,
-                                   Out::design_tension_at_temperature_lb, Out::intercept_tension_lb,
-                                   Out::intercept_percent_of_design, Out::intercept_verdict, Out::pulse_tension_lb,
-                                   Out::pulse_percent_of_design, Out::pulse_verdict}),
-                    "tensions");
+    write_guy_table(
+        out,
+        d.guy_section("Tensions", "", guys,
+                      {Out::guy, Out::wire, Out::breaking_strength_lb, Out::design_tension_at_temperature_lb,
+                       Out::intercept_tension_lb, Out::intercept_percent_of_design, Out::intercept_verdict,
+                       Out::pulse_tension_lb, Out::pulse_percent_of_design, Out::pulse_verdict}),
+        "tensions");
     write_guy_table(out,
                     d.guy_section("Intervals", "", guys,
-                                  {Out::guy, Out::intercept_range_lb, Out::intercept_verdict, Out::pulse_range_lb,
-                                   Out::pulse_verdict}),
+                                  {Out::guy, Out::intercept_range_lb, Out::intercept_verdict,
+                                   Out::pulse_range_lb, Out::pulse_verdict}),
                     "intervals");
     if (d.heading.since != nullptr)
-        write_guy_table(out,
-                        d.guy_section("Changes", "", guys,
-                                      {Out::guy, Out::since_previous, Out::previous_intercept_percent_of_design,
-                                       Out::intercept_percent_of_design, Out::intercept_change_percent_of_design,
-                                       Out::previous_pulse_percent_of_design, Out::pulse_percent_of_design,
-                                       Out::pulse_change_percent_of_design}),
-                        "changes");
+        write_guy_table(
+            out,
+            d.guy_section("Changes", "", guys,
+                          {Out::guy, Out::since_previous, Out::previous_intercept_percent_of_design,
+                           Out::intercept_percent_of_design, Out::intercept_change_percent_of_design,
+                           Out::previous_pulse_percent_of_design, Out::pulse_percent_of_design,
+                           Out::pulse_change_percent_of_design}),
+            "changes");
 }
 
 std::string joined_labels(const Site& site, const std::vector<std::uint32_t>& guys)
@@ -454,13 +457,14 @@ void write_guy_notes(std::ostream& out, const Site& site, const std::vector<std:
     for (const std::uint32_t i : guys) {
         const Guy& g = site.guys[i];
         const GuyView v{site, g, 0};
-        const std::string notes = cell(Out::notes, v), why = cell(Out::why_not_judged, v), check = check_text(g);
+        const std::string notes = cell(Out::notes, v), why = cell(Out::why_not_judged, v),
+                          check = check_text(g);
         if (!check.empty())
             items += "<li data-guy=\"" + html_text(g.label) + "\" class=\"check\"><b>" + html_text(g.label) +
                      "</b>: " + html_text(check) + "</li>\n";
         if (!notes.empty())
-            items += "<li data-guy=\"" + html_text(g.label) + "\"><b>" + html_text(g.label) + "</b>: " +
-                     html_text(notes) + "</li>\n";
+            items += "<li data-guy=\"" + html_text(g.label) + "\"><b>" + html_text(g.label) +
+                     "</b>: " + html_text(notes) + "</li>\n";
         if (!why.empty())
             items += "<li data-guy=\"" + html_text(g.label) + "\"><b>" + html_text(g.label) +
                      "</b>: not judged: " + html_text(why) + "</li>\n";
@@ -493,7 +497,8 @@ void write_balance(std::ostream& out, const Site& site, const Level& level)
             net += std::string(net.empty() ? "" : "; ") + m.method + " <span data-column=\"" +
                    output_column_in(m.pull, site.units).name + "\">" + html_text(pull) + "</span> " +
                    output_column_in(m.pull, site.units).unit + " (" + html_text(cell(m.percent, v)) +
-                   " % of the mean horizontal pull)" + (toward.empty() ? "" : ", toward " + html_text(toward) + " deg");
+                   " % of the mean horizontal pull)" +
+                   (toward.empty() ? "" : ", toward " + html_text(toward) + " deg");
         }
         if (!s.empty())
             spread += std::string(spread.empty() ? "" : ", ") + m.method + " " + html_text(s) + " %";
@@ -501,7 +506,8 @@ void write_balance(std::ostream& out, const Site& site, const Level& level)
     if (!net.empty())
         out << "<p class=\"balance\">Net horizontal pull on the tower: " << net << ".</p>\n";
     else if (!spread.empty())
-        out << "<p class=\"balance\">Without the azimuths of the anchors, the spread of the horizontal pulls: "
+        out << "<p class=\"balance\">Without the azimuths of the anchors, the spread of the horizontal "
+               "pulls: "
             << spread << " of their mean.</p>\n";
 }
 
@@ -567,8 +573,9 @@ void write_since(std::ostream& out, const Site& site, const Since& since)
             moved.push_back(i);
     }
     out << "<section class=\"since keep\" id=\"since\">\n<h2>Since the previous inspection</h2>\n"
-        << "<p>Compared with " << html_text(since.source) << ": a guy has moved when either tension changed by more than "
-        << percent_text(since.tolerance) << " of its design tension.</p>\n<ul>\n"
+        << "<p>Compared with " << html_text(since.source)
+        << ": a guy has moved when either tension changed by more than " << percent_text(since.tolerance)
+        << " of its design tension.</p>\n<ul>\n"
         << "<li id=\"moved\">Moved: " << (moved.empty() ? "none" : joined_labels(site, moved)) << "</li>\n"
         << "<li id=\"new\">New: " << (added.empty() ? "none" : joined_labels(site, added)) << "</li>\n"
         << "<li id=\"gone\">Gone: ";
@@ -576,8 +583,9 @@ void write_since(std::ostream& out, const Site& site, const Since& since)
         out << "none";
     for (std::size_t k = 0; k < since.gone.size(); ++k) {
         const Guy& e = since.earlier.guys[since.gone[k]];
-        out << (k == 0 ? "" : ", ") << "<span data-guy=\"" << html_text(e.label) << "\">" << html_text(e.label)
-            << " (then intercept " << html_text(percent_of_design(e, e.intercept_tension).text()) << " %, pulse "
+        out << (k == 0 ? "" : ", ") << "<span data-guy=\"" << html_text(e.label) << "\">"
+            << html_text(e.label) << " (then intercept "
+            << html_text(percent_of_design(e, e.intercept_tension).text()) << " %, pulse "
             << html_text(percent_of_design(e, e.pulse_tension).text()) << " % of design)</span>";
     }
     out << "</li>\n</ul>\n</section>\n";

@@ -87,8 +87,8 @@ std::string balance_json(const Document& d, const BalanceView& v)
     for (const BalanceColumn& c : std::span(balance_columns, balance_column_count))
         if (c.name != nullptr) {
             const DocColumn column = d.balance_column(c);
-            s += (s.size() == 1 ? "\"" : ", \"") + column.name + "\": " +
-                 json_text(column.decimals, d.balance_value(c, v));
+            s += (s.size() == 1 ? "\"" : ", \"") + column.name +
+                 "\": " + json_text(column.decimals, d.balance_value(c, v));
         }
     return s + "}";
 }
@@ -140,13 +140,14 @@ void write_since(std::ostream& out, const Site& site, const Since& since)
     gone << "[";
     for (std::size_t k = 0; k < since.gone.size(); ++k) {
         const Guy& e = since.earlier.guys[since.gone[k]];
-        const Field intercept = percent_of_design(e, e.intercept_tension), pulse = percent_of_design(e, e.pulse_tension);
+        const Field intercept = percent_of_design(e, e.intercept_tension),
+                    pulse = percent_of_design(e, e.pulse_tension);
         WhyNull why_null;
         why_null.add("intercept_percent", Value::of(intercept));
         why_null.add("pulse_percent", Value::of(pulse));
         gone << (k == 0 ? "\n    " : ",\n    ") << "{\"guy\": " << json_string(e.label)
-             << ", \"intercept_percent\": " << json_value(intercept) << ", \"pulse_percent\": " << json_value(pulse)
-             << ", \"why_null\": " << why_null.json() << "}";
+             << ", \"intercept_percent\": " << json_value(intercept)
+             << ", \"pulse_percent\": " << json_value(pulse) << ", \"why_null\": " << why_null.json() << "}";
     }
     gone << (since.gone.empty() ? "]" : "\n  ]");
     o.close();
@@ -188,23 +189,24 @@ Result<> write_json(std::ostream& out, const Document& d)
     // Every refused row's messages, as many as are kept, and how many more.
     write_list(top.begin("refused_rows"), h.messages.size(), [&](std::size_t i) {
         const Problem& p = h.messages[i];
-        out << "{\"line\": " << p.line << ", \"column\": "
-            << (p.column.empty() ? std::string("null") : json_string(p.column)) << ", \"reason\": "
-            << json_string(p.reason) << ", \"guy\": " << (p.guy.empty() ? std::string("null") : json_string(p.guy))
-            << "}";
+        out << "{\"line\": " << p.line
+            << ", \"column\": " << (p.column.empty() ? std::string("null") : json_string(p.column))
+            << ", \"reason\": " << json_string(p.reason)
+            << ", \"guy\": " << (p.guy.empty() ? std::string("null") : json_string(p.guy)) << "}";
     });
     top.raw("refused_rows_not_listed", std::to_string(h.messages_not_kept));
     // The warnings about rows that were used, as many as are kept.
     write_list(top.begin("warnings"), h.warnings.size(), [&](std::size_t i) {
         const Problem& p = h.warnings[i];
-        out << "{\"line\": " << p.line << ", \"column\": "
-            << (p.column.empty() ? std::string("null") : json_string(p.column)) << ", \"reason\": "
-            << json_string(p.reason) << ", \"guy\": " << (p.guy.empty() ? std::string("null") : json_string(p.guy))
-            << "}";
+        out << "{\"line\": " << p.line
+            << ", \"column\": " << (p.column.empty() ? std::string("null") : json_string(p.column))
+            << ", \"reason\": " << json_string(p.reason)
+            << ", \"guy\": " << (p.guy.empty() ? std::string("null") : json_string(p.guy)) << "}";
     });
     write_list(top.begin("guys"), site.guys.size(),
                [&](std::size_t i) { write_guy(out, d, d.view_of(site.guys[i])); });
-    write_list(top.begin("levels"), site.levels.size(), [&](std::size_t i) { write_level(out, d, site.levels[i]); });
+    write_list(top.begin("levels"), site.levels.size(),
+               [&](std::size_t i) { write_level(out, d, site.levels[i]); });
     if (h.since != nullptr)
         write_since(top.begin("previous"), site, *h.since);
     if (h.plumb != nullptr) {

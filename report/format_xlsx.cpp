@@ -48,7 +48,8 @@ struct Workbook {
         lxw_format*& f = (flag_it ? flagged_numbers : numbers)[d];
         if (f == nullptr) {
             f = workbook_add_format(book);
-            format_set_num_format(f, d == 0 ? "0" : ("0." + std::string(static_cast<std::size_t>(d), '0')).c_str());
+            format_set_num_format(f, d == 0 ? "0"
+                                            : ("0." + std::string(static_cast<std::size_t>(d), '0')).c_str());
             if (flag_it) {
                 format_set_font_color(f, flagged);
                 format_set_bold(f);
@@ -76,8 +77,9 @@ std::string header_of(const DocColumn& c)
 
 bool is_flagged(const Cell& cell)
 {
-    return cell.moved || (cell.verdict && (*cell.verdict == Verdict::low || *cell.verdict == Verdict::high ||
-                                           *cell.verdict == Verdict::check || *cell.verdict == Verdict::unsure));
+    return cell.moved ||
+           (cell.verdict && (*cell.verdict == Verdict::low || *cell.verdict == Verdict::high ||
+                             *cell.verdict == Verdict::check || *cell.verdict == Verdict::unsure));
 }
 
 void write_section(Workbook& w, const Section& s)
@@ -87,7 +89,8 @@ void write_section(Workbook& w, const Section& s)
     const lxw_row_t first = 2;
     for (std::size_t i = 0; i < s.columns.size(); ++i) {
         const auto col = static_cast<lxw_col_t>(i);
-        w.check(worksheet_write_string(sheet, first, col, header_of(s.columns[i]).c_str(), w.header), "sheet " + s.name);
+        w.check(worksheet_write_string(sheet, first, col, header_of(s.columns[i]).c_str(), w.header),
+                "sheet " + s.name);
         worksheet_set_column(sheet, col, col, s.columns[i].words ? 14 : 11, nullptr);
     }
     worksheet_freeze_panes(sheet, first + 1, 1);
@@ -101,15 +104,19 @@ void write_section(Workbook& w, const Section& s)
             const int places = c.own_decimals ? cell.value.number.places : c.decimals;
             if (cell.value.kind == Value::field && cell.value.number.is_number())
                 w.check(worksheet_write_number(sheet, row, col, rounded(cell.value.number.value, places),
-                                       w.number_format(places, flag)), "sheet " + s.name);
+                                               w.number_format(places, flag)),
+                        "sheet " + s.name);
             else if (const std::string text = cell_text(c, cell.value); !text.empty())
-                w.check(worksheet_write_string(sheet, row, col, cell_string(text).c_str(), flag ? w.flag : nullptr), "sheet " + s.name);
+                w.check(worksheet_write_string(sheet, row, col, cell_string(text).c_str(),
+                                               flag ? w.flag : nullptr),
+                        "sheet " + s.name);
         }
         ++row;
     });
     ++row;
     for (const std::string& note : s.notes)
-        w.check(worksheet_write_string(sheet, row++, 0, cell_string(note).c_str(), nullptr), "sheet " + s.name);
+        w.check(worksheet_write_string(sheet, row++, 0, cell_string(note).c_str(), nullptr),
+                "sheet " + s.name);
 }
 
 void write_first_sheet(Workbook& w, const Document& d)
@@ -141,7 +148,8 @@ void write_first_sheet(Workbook& w, const Document& d)
     line(d.verdicts_title());
     d.each_outside([&](const std::string& label, const std::string& methods) {
         w.check(worksheet_write_string(sheet, row, 0, cell_string(label).c_str(), w.flag), "sheet Report");
-        w.check(worksheet_write_string(sheet, row++, 1, cell_string(methods).c_str(), w.flag), "sheet Report");
+        w.check(worksheet_write_string(sheet, row++, 1, cell_string(methods).c_str(), w.flag),
+                "sheet Report");
     });
     if (d.any_unjudged()) {
         std::string labels;
@@ -220,6 +228,9 @@ const char* xlsx_missing() { return nullptr; }
 
 Result<> write_xlsx(std::ostream&, const Document&) { return Refusal{xlsx_missing()}; }
 
-const char* xlsx_missing() { return "this kalvorin-report was built without libxlsxwriter (libxlsxwriter-dev)"; }
+const char* xlsx_missing()
+{
+    return "this kalvorin-report was built without libxlsxwriter (libxlsxwriter-dev)";
+}
 
 #endif

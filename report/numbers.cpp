@@ -58,8 +58,8 @@ bool read_with(std::string_view text, char mark, double& value)
     if (decimal != std::string_view::npos && body.find(mark, decimal + 1) != std::string_view::npos)
         return false;
     const std::string_view whole = body.substr(0, decimal);
-    const std::string_view fraction =
-        decimal == std::string_view::npos ? std::string_view() : body.substr(decimal + 1);
+    const std::string_view fraction = decimal == std::string_view::npos ? std::string_view()
+                                                                        : body.substr(decimal + 1);
     std::string digits;
     if (!ungrouped(whole, group, digits) || !digits_only(fraction))
         return false;
@@ -134,8 +134,8 @@ bool DecimalMarks::read(std::string_view text, double& value, std::string& why) 
         const double decimal = is_point ? r.as_point : r.as_comma;
         why = " could be " + plain_number(thousands) + " or " + with_mark(decimal, !is_point) +
               ", and no other number of the file shows which is its decimal mark; write it "
-              "without thousands separators (" + plain_number(thousands) + ") or without its last zeros (" +
-              with_mark(decimal, !is_point) + ")";
+              "without thousands separators (" +
+              plain_number(thousands) + ") or without its last zeros (" + with_mark(decimal, !is_point) + ")";
         return false;
     }
     if (r.with_point && !comma) {

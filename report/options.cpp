@@ -13,8 +13,8 @@ Result<double> percent_argument(const std::string& option, const std::string& te
 {
     double v = 0;
     if (!parse_decimal(text, v) || v < low || v > high)
-        return Refusal{option + " takes a percentage from " + plain_number(low) + " to " + plain_number(high) +
-                       ", not \"" + text + "\""};
+        return Refusal{option + " takes a percentage from " + plain_number(low) + " to " +
+                       plain_number(high) + ", not \"" + text + "\""};
     return v;
 }
 
@@ -82,8 +82,8 @@ Result<> take_period(Options& o, const std::string& text)
     const InputItem& limit = input_item(Item::pulse_tx);
     double v = 0;
     if (!parse_decimal(text, v) || !within(limit, v))
-        return Refusal{"--period takes seconds from " + plain_number(limit.low) + " to " + plain_number(limit.high) +
-                       ", not \"" + text + "\""};
+        return Refusal{"--period takes seconds from " + plain_number(limit.low) + " to " +
+                       plain_number(limit.high) + ", not \"" + text + "\""};
     o.settings.period = v;
     return {};
 }

@@ -21,11 +21,11 @@ struct Options {
     Settings settings;
     const Format* format = &default_format();
     std::vector<std::string> files;  // one site file, or saved screens
-    std::string previous;  // the earlier inspection's file, when given
-    std::string plumb, plumb_csv;  // the mast's theodolite readings, and where to write its elevations
+    std::string previous;            // the earlier inspection's file, when given
+    std::string plumb, plumb_csv;    // the mast's theodolite readings, and where to write its elevations
     std::optional<double> twist_limit_deg;
     std::string site_name, date, inspector;
-    std::string sheet;  // of a workbook; its first when empty
+    std::string sheet;     // of a workbook; its first when empty
     bool csv_rfc = false;  // --csv-dialect rfc: commas and points, not the file's dialect
     bool help = false;
     // As given, checked together once every option is read.

@@ -13,7 +13,16 @@ enum class Units { none, us, si };
 // Kept in feet, pounds, lb/ft, degrees F, ksi, in^2 and per degree F; shown
 // in a report in SI in metres, kilonewtons, kg/m, degrees C, MPa, mm^2 and
 // per degree C.
-enum class Quantity : std::uint8_t { none, length, force, weight_per_length, temperature, modulus, area, expansion };
+enum class Quantity : std::uint8_t {
+    none,
+    length,
+    force,
+    weight_per_length,
+    temperature,
+    modulus,
+    area,
+    expansion
+};
 
 // A quantity's spellings: the end of a column's name ("_ft"), its unit in a
 // header or title ("ft"), and the word a JSON key may use for it ("pounds").
@@ -79,7 +88,8 @@ constexpr bool has_us_title(std::string_view title, Quantity q)
 {
     const std::string_view unit = names_of(q).us_unit;
     return q == Quantity::none || title == unit ||
-           (ends_with(title, unit) && title.size() > unit.size() && title[title.size() - unit.size() - 1] == ' ');
+           (ends_with(title, unit) && title.size() > unit.size() &&
+            title[title.size() - unit.size() - 1] == ' ');
 }
 // The metric name of a US name: its US suffix turned into the SI one.
 constexpr bool is_metric_name(std::string_view si_name, std::string_view us_name, Quantity q)
@@ -87,5 +97,6 @@ constexpr bool is_metric_name(std::string_view si_name, std::string_view us_name
     const QuantityNames& n = names_of(q);
     const std::string_view us_end = n.us_suffix, si_end = n.si_suffix;
     return q != Quantity::none && ends_with(us_name, us_end) && ends_with(si_name, si_end) &&
-           us_name.substr(0, us_name.size() - us_end.size()) == si_name.substr(0, si_name.size() - si_end.size());
+           us_name.substr(0, us_name.size() - us_end.size()) ==
+               si_name.substr(0, si_name.size() - si_end.size());
 }

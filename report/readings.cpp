@@ -86,8 +86,7 @@ public:
     RowReader(const Header& header, const CsvRecord& record, std::vector<Problem>& problems,
               const DecimalMarks& marks)
         : header_(header), record_(record), problems_(problems), marks_(marks)
-    {
-    }
+    {}
 
     void refuse(Column c, std::string reason)
     {
@@ -184,7 +183,10 @@ public:
         problems_.push_back(std::move(p));
         dropped_.push_back(c);
     }
-    bool was_dropped(Column c) const { return std::find(dropped_.begin(), dropped_.end(), c) != dropped_.end(); }
+    bool was_dropped(Column c) const
+    {
+        return std::find(dropped_.begin(), dropped_.end(), c) != dropped_.end();
+    }
 
     void wire_number(std::optional<int>& wire)
     {
@@ -214,8 +216,7 @@ public:
             }
         }
         if (!digits || n < 1 || n > wire_type_count) {
-            refuse(Column::wire, quoted(*field) +
-                                     " is not a wire type of the guy line table (1 to " +
+            refuse(Column::wire, quoted(*field) + " is not a wire type of the guy line table (1 to " +
                                      std::to_string(wire_type_count) + ")");
             return;
         }
@@ -405,14 +406,16 @@ std::string unit_of_text(std::string_view text)
         u += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     }
     static const std::pair<const char*, const char*> aliases[] = {
-        {"ft", "ft"}, {"feet", "ft"}, {"foot", "ft"}, {"lb", "lb"}, {"lbs", "lb"}, {"lbf", "lb"},
-        {"pounds", "lb"}, {"lb/ft", "lb/ft"}, {"lbs/ft", "lb/ft"}, {"lbperft", "lb/ft"}, {"plf", "lb/ft"},
-        {"deg", "deg"}, {"degree", "deg"}, {"degrees", "deg"}, {"s", "s"}, {"sec", "s"}, {"secs", "s"},
-        {"seconds", "s"}, {"%", "%"}, {"percent", "%"}, {"f", "F"}, {"degf", "F"}, {"ksi", "ksi"},
-        {"in2", "in2"}, {"sqin", "in2"}, {"1/f", "1/F"}, {"/f", "1/F"}, {"perf", "1/F"}, {"1/degf", "1/F"},
-        {"m", "m"}, {"metres", "m"}, {"meters", "m"}, {"metre", "m"}, {"meter", "m"}, {"kg/m", "kg/m"},
-        {"kgperm", "kg/m"}, {"kn", "kN"}, {"c", "C"}, {"degc", "C"}, {"mpa", "MPa"}, {"mm2", "mm2"},
-        {"sqmm", "mm2"}, {"1/c", "1/C"}, {"/c", "1/C"}, {"perc", "1/C"}, {"1/degc", "1/C"},
+        {"ft", "ft"},       {"feet", "ft"},   {"foot", "ft"},     {"lb", "lb"},        {"lbs", "lb"},
+        {"lbf", "lb"},      {"pounds", "lb"}, {"lb/ft", "lb/ft"}, {"lbs/ft", "lb/ft"}, {"lbperft", "lb/ft"},
+        {"plf", "lb/ft"},   {"deg", "deg"},   {"degree", "deg"},  {"degrees", "deg"},  {"s", "s"},
+        {"sec", "s"},       {"secs", "s"},    {"seconds", "s"},   {"%", "%"},          {"percent", "%"},
+        {"f", "F"},         {"degf", "F"},    {"ksi", "ksi"},     {"in2", "in2"},      {"sqin", "in2"},
+        {"1/f", "1/F"},     {"/f", "1/F"},    {"perf", "1/F"},    {"1/degf", "1/F"},   {"m", "m"},
+        {"metres", "m"},    {"meters", "m"},  {"metre", "m"},     {"meter", "m"},      {"kg/m", "kg/m"},
+        {"kgperm", "kg/m"}, {"kn", "kN"},     {"c", "C"},         {"degc", "C"},       {"mpa", "MPa"},
+        {"mm2", "mm2"},     {"sqmm", "mm2"},  {"1/c", "1/C"},     {"/c", "1/C"},       {"perc", "1/C"},
+        {"1/degc", "1/C"},
     };
     for (const auto& [alias, unit] : aliases)
         if (u == alias)
@@ -444,7 +447,10 @@ std::string units_taken(const std::vector<int>& columns)
     std::string text;
     for (std::size_t i = 0; i < columns.size(); ++i) {
         const InputColumn& c = input_columns[columns[i]];
-        text += std::string(i == 0 ? "" : i + 1 == columns.size() ? " or " : ", ") + c.unit + " (" + c.name + ")";
+        text += std::string(i == 0                    ? ""
+                            : i + 1 == columns.size() ? " or "
+                                                      : ", ") +
+                c.unit + " (" + c.name + ")";
     }
     return text;
 }
@@ -455,7 +461,9 @@ void split_unit(const std::string& field, std::string& rest, std::string& unit)
     rest = field;
     unit.clear();
     const char close = field.empty() ? 0 : field.back();
-    const std::size_t open = close == ')' ? field.rfind('(') : close == ']' ? field.rfind('[') : std::string::npos;
+    const std::size_t open = close == ')'   ? field.rfind('(')
+                             : close == ']' ? field.rfind('[')
+                                            : std::string::npos;
     if (open != std::string::npos && open > 0) {
         unit = unit_of_text(std::string_view(field).substr(open + 1, field.size() - open - 2));
         rest = field.substr(0, open);
@@ -708,7 +716,8 @@ bool read_header(const CsvRecord& record, Header& header, Problem& problem, char
             ++unknown;
             std::string rest, unit;
             split_unit(record.fields[i], rest, unit);
-            header.unused.emplace_back(record.fields[i], nearest_column(underscored(rest), unit.empty() ? row_unit : unit));
+            header.unused.emplace_back(record.fields[i],
+                                       nearest_column(underscored(rest), unit.empty() ? row_unit : unit));
             continue;
         }
         if (header.position[static_cast<std::size_t>(c)] >= 0) {
@@ -737,8 +746,8 @@ bool read_header(const CsvRecord& record, Header& header, Problem& problem, char
     }
     header.units = si != nullptr ? Units::si : Units::us;
     if (unknown + header.unnamed.size() == record.fields.size()) {
-        problem.reason =
-            "the first line is not a header of column names; name the columns: " + known_columns();
+        problem.reason = "the first line is not a header of column names; name the columns: " +
+                         known_columns();
         if (separator == ',' && record.fields.size() == 1 &&
             record.fields[0].find_first_of(" |") != std::string::npos)
             problem.reason += "; separate them by commas, semicolons or tabs";
@@ -758,8 +767,7 @@ std::string fields_problem(const Header& header, const CsvRecord& record)
 {
     const std::size_t n = record.fields.size();
     std::string why = std::to_string(n) + (n == 1 ? " field" : " fields") + " where the header has " +
-                      std::to_string(header.fields) + ", separated by " +
-                      separator_name(header.separator);
+                      std::to_string(header.fields) + ", separated by " + separator_name(header.separator);
     // A row of one field that holds another separator was split by that one.
     if (n == 1)
         for (const char other : {',', ';', '\t'})
@@ -818,7 +826,8 @@ void observe_numbers(const Header& header, const CsvRecord& record, DecimalMarks
 bool has_ambiguous_number(const Header& header, const CsvRecord& record, const DecimalMarks& marks)
 {
     bool found = false;
-    each_number_text(header, record, [&](const std::string& text) { found = found || marks.ambiguous(text); });
+    each_number_text(header, record,
+                     [&](const std::string& text) { found = found || marks.ambiguous(text); });
     return found;
 }
 
@@ -880,8 +889,9 @@ std::optional<Reading> read_reading(const Header& header, const CsvRecord& recor
         r.pulses.reset();
     }
     r.written = {row.written_resolution(Column::intercept_angle_deg),
-                 row.written_resolution(Column::intercept_distance_ft), row.written_resolution(Column::pulses),
-                 row.written_resolution(Column::anchor_distance_ft), row.written_resolution(Column::guy_height_ft)};
+                 row.written_resolution(Column::intercept_distance_ft),
+                 row.written_resolution(Column::pulses), row.written_resolution(Column::anchor_distance_ft),
+                 row.written_resolution(Column::guy_height_ft)};
     return r;
 }
 

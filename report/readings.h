@@ -84,9 +84,9 @@ struct Reading : GuyValues {
     std::optional<double> pulse_period;
     std::optional<double> pulses;
     std::optional<double> temperature;  // F
-    Units units = Units::us;  // of the file it came from, for its messages
-    std::string level;  // the guy's level, when the file names it
-    std::string notes;  // the inspector's words beside the reading
+    Units units = Units::us;            // of the file it came from, for its messages
+    std::string level;                  // the guy's level, when the file names it
+    std::string notes;                  // the inspector's words beside the reading
     // The resolution of each measured value, as the file's columns give it.
     std::optional<double> intercept_angle_resolution;
     std::optional<double> intercept_distance_resolution;
@@ -123,10 +123,10 @@ enum class Parse {
 // only feet and pounds.
 struct InputColumn {
     Column column;
-    const char* name;            // in the header, in lower case
-    const char* unit;            // of its numbers ("" for a count or words)
+    const char* name;  // in the header, in lower case
+    const char* unit;  // of its numbers ("" for a count or words)
     Parse parse;
-    std::optional<Item> limit;   // Parse::number: the worksheet's row whose values it accepts
+    std::optional<Item> limit;  // Parse::number: the worksheet's row whose values it accepts
     // Parse::number: where the reading keeps it, when it belongs to the reading...
     std::optional<double> Reading::*number;
     // ...or where the reading and its guy keep it, when it belongs to the guy.
@@ -272,15 +272,17 @@ constexpr bool input_columns_in_order()
         // A number has its limits and one place to be kept (a metric
         // column's conversions are checked by the tests: a function's
         // address is no constant under the sanitizers).
-        if (c.parse == Parse::number && ((!c.limit && c.low >= c.high) || (c.number == nullptr) == (c.guy_number == nullptr)))
+        if (c.parse == Parse::number &&
+            ((!c.limit && c.low >= c.high) || (c.number == nullptr) == (c.guy_number == nullptr)))
             return false;
         if ((c.parse == Parse::text) != (c.text != nullptr))
             return false;
     }
     return true;
 }
-static_assert(input_columns_in_order(),
-              "input_columns holds each column at the place of its id, each number with its limits and one place");
+static_assert(
+    input_columns_in_order(),
+    "input_columns holds each column at the place of its id, each number with its limits and one place");
 
 constexpr const InputColumn& input_column(Column c) { return input_columns[static_cast<int>(c)]; }
 
@@ -315,7 +317,10 @@ static_assert(metric_columns_named_by_quantity(),
 
 // A value of the column in the unit it is kept in (its feet twin's), and
 // back.
-inline double kept_value(const InputColumn& c, double v) { return c.units == Units::si ? from_si(c.quantity, v) : v; }
+inline double kept_value(const InputColumn& c, double v)
+{
+    return c.units == Units::si ? from_si(c.quantity, v) : v;
+}
 inline double given_value(const InputColumn& c, double kept)
 {
     return c.units == Units::si ? to_si(c.quantity, kept) : kept;
@@ -355,8 +360,7 @@ struct Problem {
     Problem() = default;
     Problem(int l, std::string c, std::string r, std::string g = {})
         : line(l), column(std::move(c)), reason(std::move(r)), guy(std::move(g))
-    {
-    }
+    {}
     int line = 0;
     std::string column;
     std::string reason;

@@ -73,8 +73,7 @@ std::string usage_text()
       << "whose wire has none (the aramid types) is not corrected.\n"
       << "\n"
       << "Options:\n"
-      << options_help()
-      << "\n"
+      << options_help() << "\n"
       << "Each refused row is named on standard error with its line, column and the\n"
       << "reason, and left out of the report; every guy of the file is in the report,\n"
       << "with the reasons when it could not be judged. Exit status: 0 every row\n"
@@ -104,8 +103,8 @@ struct ReadSite {
 
 // The site of one file (or standard input for "-"), each refused row named
 // on `err`; refused, with the message, when the file cannot be used.
-Result<ReadSite> read_site(const std::vector<std::string>& names, std::istream& input, const Settings& settings,
-                           const std::string& sheet, std::ostream& err)
+Result<ReadSite> read_site(const std::vector<std::string>& names, std::istream& input,
+                           const Settings& settings, const std::string& sheet, std::ostream& err)
 {
     // Saved screens are read as the site file they make.
     ScreenSite screens;
@@ -202,7 +201,8 @@ int run_report(const std::vector<std::string>& args, std::istream& input, std::o
         return exit_status::ok;
     }
     // Several files are the screens the worksheet saved, each a guy.
-    if (options->files.size() > 1 && !std::all_of(options->files.begin(), options->files.end(), is_screen_file))
+    if (options->files.size() > 1 &&
+        !std::all_of(options->files.begin(), options->files.end(), is_screen_file))
         return usage_refused("give one site file, not " + std::to_string(options->files.size()));
     Result<ReadSite> site = read_site(options->files, input, options->settings, options->sheet, err);
     if (!site) {
@@ -234,7 +234,8 @@ int run_report(const std::vector<std::string>& args, std::istream& input, std::o
     }
     std::optional<PlumbReport> plumb;
     if (!options->plumb.empty()) {
-        Result<PlumbReport> read = read_plumb_report(options->plumb, site->site, options->twist_limit_deg, err);
+        Result<PlumbReport> read = read_plumb_report(options->plumb, site->site, options->twist_limit_deg,
+                                                     err);
         if (!read) {
             err << program << ": " << read.reason() << "\n";
             return exit_status::no_report;

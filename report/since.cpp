@@ -77,7 +77,8 @@ std::string what_changed(const Guy& now, const Guy& then, Units units)
             a ? value_in(column, units, *a) : "none");
     };
     if (now.wire != then.wire)
-        add("wire", then.wire ? std::to_string(*then.wire) : "none", now.wire ? std::to_string(*now.wire) : "none");
+        add("wire", then.wire ? std::to_string(*then.wire) : "none",
+            now.wire ? std::to_string(*now.wire) : "none");
     else
         number(Column::breaking_strength_lb, now.breaking_strength, then.breaking_strength);
     number(Column::anchor_distance_ft, now.anchor_distance, then.anchor_distance);

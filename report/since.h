@@ -30,10 +30,10 @@ double change_tolerance(const Settings& s);
 // A guy of the site beside the earlier inspection.
 struct Change {
     static constexpr std::uint32_t none = UINT32_MAX;
-    std::uint32_t earlier = none;  // its place in the earlier site's guys; none: new
+    std::uint32_t earlier = none;          // its place in the earlier site's guys; none: new
     Field intercept_before, pulse_before;  // percent of design, then
     Field intercept_change, pulse_change;  // now less then
-    bool moved = false;  // by more than the tolerance, by either method
+    bool moved = false;                    // by more than the tolerance, by either method
     // What makes it another guy than the earlier one, such as "wire 9 → 3":
     // then its tensions are not compared.
     std::string changed;
@@ -43,7 +43,7 @@ struct Since {
     std::string source;  // the earlier file as shown (escaped)
     double tolerance = 0;
     Site earlier;
-    std::vector<Change> changes;     // one for each of the site's guys
+    std::vector<Change> changes;      // one for each of the site's guys
     std::vector<std::uint32_t> gone;  // the earlier guys the site lacks, in their order
     long long new_guys = 0, moved = 0, changed = 0;
 

@@ -84,11 +84,7 @@ std::string trimmed(const char* text)
     return s;
 }
 
-
-Field optional_field(double v, int places)
-{
-    return std::isnan(v) ? Field{} : Field::of(v, places);
-}
+Field optional_field(double v, int places) { return std::isnan(v) ? Field{} : Field::of(v, places); }
 
 struct Summary {
     double sum = 0;
@@ -106,10 +102,7 @@ struct Summary {
     }
     double mean() const { return count == 0 ? 0 : sum / static_cast<double>(count); }
     Field mean_field(int places) const { return count == 0 ? Field{} : Field::of(mean(), places); }
-    Field spread_field(int places) const
-    {
-        return count > 1 ? Field::of(high - low, places) : Field{};
-    }
+    Field spread_field(int places) const { return count > 1 ? Field::of(high - low, places) : Field{}; }
 };
 
 // The means and spreads of the readings the report uses, summed in the order
@@ -203,7 +196,8 @@ std::optional<Interval> allowed_of(const Guy& g, const Settings& s)
 // ISO 14253-1: ok only when the whole interval of the tension lies within
 // the allowed band, HIGH or LOW only when it lies wholly outside; otherwise
 // UNSURE, with the finer reading that would decide it.
-void judge(Tension& t, const MethodReading& readings, const Guy& g, const SpanReadings& span, const Settings& s)
+void judge(Tension& t, const MethodReading& readings, const Guy& g, const SpanReadings& span,
+           const Settings& s)
 {
     if (!t.judged.is_number())
         return;
@@ -243,7 +237,8 @@ void calculate(Guy& guy, BothTensions& both, const CalcInputs& in, const Setting
         return measured(Field::shown(c.intr_tension, c.intr_tens, decimals::pounds, pounds_marker),
                         c.intr_tens, guy.breaking_strength);
     };
-    const bool has_angle = guy.mean.intercept_angle.is_number(), has_distance = guy.mean.intercept_distance.is_number();
+    const bool has_angle = guy.mean.intercept_angle.is_number(),
+               has_distance = guy.mean.intercept_distance.is_number();
     if (has_angle && has_distance) {
         // The worksheet takes one intercept value: each is worked out alone.
         CalcInputs by_angle = in, by_distance = in;
@@ -274,17 +269,16 @@ void calculate(Guy& guy, BothTensions& both, const CalcInputs& in, const Setting
     } else {
         guy.intercept_tension = intercept_tension(r);
     }
-    guy.pulse_tension =
-        measured(Field::shown(r.pulse_tension, r.pulse_tens, decimals::pounds, nullptr), r.pulse_tens,
-                 guy.breaking_strength);
+    guy.pulse_tension = measured(Field::shown(r.pulse_tension, r.pulse_tens, decimals::pounds, nullptr),
+                                 r.pulse_tens, guy.breaking_strength);
 }
 
 // The anchor distance and the height as measured, with the resolution of
 // their written decimals; the weight per foot the table's or the file's.
 SpanReadings span_readings(const Guy& g, const CalcInputs& in)
 {
-    return {reading_of(in.guy_dist, g.anchor_distance_resolution), reading_of(in.guy_hght, g.guy_height_resolution),
-            in.guy_wght};
+    return {reading_of(in.guy_dist, g.anchor_distance_resolution),
+            reading_of(in.guy_hght, g.guy_height_resolution), in.guy_wght};
 }
 
 // Every reading of one quantity of the guy and the coarsest resolution among them.
@@ -308,7 +302,8 @@ struct Gathered {
 // The tension of one method's readings by the exact catenary, with its
 // interval at Settings::tension_at; blank with the catenary's refusal when
 // it has none.
-void exact_tension(Tension& t, const SpanReadings& span, const MethodReading& m, const Guy& g, const Settings& s)
+void exact_tension(Tension& t, const SpanReadings& span, const MethodReading& m, const Guy& g,
+                   const Settings& s)
 {
     const Field worksheet = t.pounds;
     t = Tension{};
@@ -380,12 +375,15 @@ TensionReadings exact(Guy& g, BothTensions& both, const CalcInputs& in, const Si
                                                  decimals::pounds)
                                      : Field{};
     } else {
-        by(g.intercept_tension, used.intercept, angle.any() || distance.any(), angle.any() ? by_angle : by_distance);
+        by(g.intercept_tension, used.intercept, angle.any() || distance.any(),
+           angle.any() ? by_angle : by_distance);
     }
-    by(g.pulse_tension, used.pulse, pulses.any() && period.any(), {Method::pulses, pulses.measured(), period.measured()});
+    by(g.pulse_tension, used.pulse, pulses.any() && period.any(),
+       {Method::pulses, pulses.measured(), period.measured()});
     // The intercept value not entered, from the catenary's tangent.
     if (!g.both_intercepts && g.intercept_tension.pounds.is_number()) {
-        const Catenary c = catenary_of_readings(GuySpan{in.guy_dist, in.guy_hght, in.guy_wght}, used.intercept).catenary;
+        const Catenary c =
+            catenary_of_readings(GuySpan{in.guy_dist, in.guy_hght, in.guy_wght}, used.intercept).catenary;
         if (g.intercept == Intercept::angle_entered)
             g.intercept_distance = Field::of(c.intercept_distance_ft, decimals::feet);
         else if (g.intercept == Intercept::distance_entered)
@@ -436,8 +434,8 @@ void design(Guy& guy, const CalcInputs& in, const Settings& s)
         t.guy_angle_deg = in.guy_hght > 0 && in.guy_dist > 0
                               ? std::atan2(in.guy_hght, in.guy_dist) * 180 / std::acos(-1.0)
                               : -1;
-        const auto corrected =
-            design_tension_at_f(t, *pounds, d.temperature, d.reading_temperature.value, s.tension_at);
+        const auto corrected = design_tension_at_f(t, *pounds, d.temperature, d.reading_temperature.value,
+                                                   s.tension_at);
         if (corrected) {
             // A design tension that warming takes to nothing gives no
             // tension to be within a percent of: no verdict.
@@ -501,10 +499,7 @@ bool accepted(Column c, double v)
 }
 
 // A reading at the band's edges or target, when the report would take it.
-Field band_field(Column c, double v, int places)
-{
-    return accepted(c, v) ? Field::of(v, places) : Field{};
-}
+Field band_field(Column c, double v, int places) { return accepted(c, v) ? Field::of(v, places) : Field{}; }
 
 // The readings that give the design tension at the readings' temperature,
 // and those at the allowed band's edges, by the exact catenary, all at
@@ -516,8 +511,8 @@ void expect(Guy& guy, const CalcInputs& in, const Settings& s)
     const double target = guy.design.at_temperature.value;
     Expected& e = guy.expected;
     e.target = Field::of(target, decimals::pounds);
-    if (!guy.anchor_distance || !guy.guy_height || !guy.weight_per_ft || in.guy_dist <= 0 || in.guy_hght <= 0 ||
-        in.guy_wght <= 0)
+    if (!guy.anchor_distance || !guy.guy_height || !guy.weight_per_ft || in.guy_dist <= 0 ||
+        in.guy_hght <= 0 || in.guy_wght <= 0)
         return;
     const GuySpan span{in.guy_dist, in.guy_hght, in.guy_wght};
     const double period = guy.mean.pulse_period.is_number() ? guy.mean.pulse_period.value : s.period;
@@ -553,17 +548,16 @@ void expect(Guy& guy, const CalcInputs& in, const Settings& s)
     e.distance_high = distance_field(band.intercept_distance_ft.at_high);
     e.returns_low = Field::of(band.time_10_returns_s.at_low, time_places);
     e.returns_high = Field::of(band.time_10_returns_s.at_high, time_places);
-    for (const auto& [reading, name] : {std::pair{&band.intercept_angle_deg, "angle"},
-                                        std::pair{&band.intercept_distance_ft, "distance"},
-                                        std::pair{&band.time_10_returns_s, "time of 10 returns"}})
+    for (const auto& [reading, name] :
+         {std::pair{&band.intercept_angle_deg, "angle"}, std::pair{&band.intercept_distance_ft, "distance"},
+          std::pair{&band.time_10_returns_s, "time of 10 returns"}})
         if (reading->finer_than_instrument)
             e.finer_than_instrument += (e.finer_than_instrument.empty() ? "" : ", ") + std::string(name);
 }
 
 // The balance of a level by one method: its guys' horizontal components, and
 // with an azimuth for each the net pull on the tower.
-Balance balance_of(const GuyStore& all, const std::vector<std::uint32_t>& guys,
-                   Tension Guy::*method)
+Balance balance_of(const GuyStore& all, const std::vector<std::uint32_t>& guys, Tension Guy::*method)
 {
     std::vector<LevelGuy> level;
     for (const std::uint32_t i : guys) {
@@ -594,8 +588,7 @@ Balance balance_of(const GuyStore& all, const std::vector<std::uint32_t>& guys,
 
 // The spread of the guys' tensions by one method, in percent of their mean;
 // a tension too large to print makes the spread too large as well.
-Field level_spread(const GuyStore& all, const std::vector<std::uint32_t>& guys,
-                   Tension Guy::*method)
+Field level_spread(const GuyStore& all, const std::vector<std::uint32_t>& guys, Tension Guy::*method)
 {
     std::vector<double> tensions;
     bool too_big = false;
@@ -713,8 +706,6 @@ public:
     }
 
 private:
-
-
     void grow()
     {
         std::vector<std::uint32_t> old(slots_.size() * 2, empty);
@@ -746,8 +737,7 @@ Measures measures_of(const KeptReading& r)
 {
     return {optional_field(r.intercept_angle, decimals::degrees),
             optional_field(r.intercept_distance, decimals::feet),
-            optional_field(r.pulse_period, decimals::seconds),
-            optional_field(r.pulses, decimals::pulses)};
+            optional_field(r.pulse_period, decimals::seconds), optional_field(r.pulses, decimals::pulses)};
 }
 
 const std::string& Site::notes_of(std::uint32_t reading) const
@@ -859,16 +849,19 @@ std::optional<Problem> contradiction(const Reading& r, const Of& g)
         if (*value != before)
             return Problem{r.line, column_in(c, r.units).name,
                            value_in(c, r.units, *value) + " differs from " +
-                               given_on(value_in(c, r.units, before), r.guy, g.number_lines[i]), r.guy};
+                               given_on(value_in(c, r.units, before), r.guy, g.number_lines[i]),
+                           r.guy};
     }
     if (r.wire && g.wire_line != 0 && *r.wire != g.wire)
         return Problem{r.line, column_name(Column::wire),
                        std::to_string(*r.wire) + " differs from " +
-                           given_on(std::to_string(g.wire), r.guy, g.wire_line), r.guy};
+                           given_on(std::to_string(g.wire), r.guy, g.wire_line),
+                       r.guy};
     if (!r.level.empty() && g.level_line != 0 && r.level != g.level)
         return Problem{r.line, column_name(Column::level),
                        "\"" + r.level + "\" differs from " +
-                           given_on("\"" + g.level + "\"", r.guy, g.level_line), r.guy};
+                           given_on("\"" + g.level + "\"", r.guy, g.level_line),
+                       r.guy};
     return std::nullopt;
 }
 
@@ -922,10 +915,11 @@ std::uint32_t SiteBuilder::guy_of(const std::string& label, int line)
         const auto [from, to] = state_->folded.equal_range(key);
         for (auto i = from; i != to; ++i)
             if (folded_case(state_->of[i->second].label) == folded) {
-                refusals_.warn({line, column_name(Column::guy),
-                                "\"" + label + "\" is a guy apart from \"" + state_->of[i->second].label +
-                                    "\", which differs from it only in case; write both alike if they are one guy",
-                                label});
+                refusals_.warn(
+                    {line, column_name(Column::guy),
+                     "\"" + label + "\" is a guy apart from \"" + state_->of[i->second].label +
+                         "\", which differs from it only in case; write both alike if they are one guy",
+                     label});
                 break;
             }
         state_->folded.emplace(key, g);
@@ -940,7 +934,9 @@ void SiteBuilder::refused(const std::string& label, int line) { guy_of(label, li
 template <class Of>
 bool SiteBuilder::plausible(const Reading& r, Of& of)
 {
-    const std::optional<int> wire_type = r.wire ? r.wire : of.wire_line != 0 ? std::optional<int>(of.wire) : std::nullopt;
+    const std::optional<int> wire_type = r.wire              ? r.wire
+                                         : of.wire_line != 0 ? std::optional<int>(of.wire)
+                                                             : std::nullopt;
     if (!wire_type)
         return true;
     const WireType& table = ::wire_type(*wire_type);
@@ -958,21 +954,25 @@ bool SiteBuilder::plausible(const Reading& r, Of& of)
         const InputColumn& column = *guy_numbers[c.at];
         const std::string name = column_in(column, r.units).name;
         const std::string both = value_in(column, r.units, given) + " against the " +
-                                 value_in(column, r.units, c.table) + " of wire " + std::to_string(*wire_type);
+                                 value_in(column, r.units, c.table) + " of wire " +
+                                 std::to_string(*wire_type);
         const double ratio = given / c.table;
         // The row that brings the second of the two is the one refused.
         const std::string where = own ? name : column_name(Column::wire);
         if (ratio > 3 || ratio < 1.0 / 3) {
             refusals_.add({r.line, where,
-                           both + " is off by a factor of " + plain_number(std::round((ratio > 1 ? ratio : 1 / ratio) * 10) / 10) +
-                               "; a unit or a thousands separator is wrong", r.guy});
+                           both + " is off by a factor of " +
+                               plain_number(std::round((ratio > 1 ? ratio : 1 / ratio) * 10) / 10) +
+                               "; a unit or a thousands separator is wrong",
+                           r.guy});
             refusals_.row_left_out();
             return false;
         }
         c.done = true;
         if (std::fabs(ratio - 1) > 0.1)
-            refusals_.warn({r.line, where,
-                            both + " differs by " + fixed(std::fabs(ratio - 1) * 100, decimals::percent) + " %", r.guy});
+            refusals_.warn(
+                {r.line, where,
+                 both + " differs by " + fixed(std::fabs(ratio - 1) * 100, decimals::percent) + " %", r.guy});
     }
     return true;
 }
@@ -994,8 +994,8 @@ void SiteBuilder::add(const Reading& r)
         of.guy_height_resolution = r.written.guy_height;
     take(r, of);
     KeptReading k{given_or_nan(r.intercept_angle), given_or_nan(r.intercept_distance),
-                  given_or_nan(r.pulse_period), given_or_nan(r.pulses),
-                  given_or_nan(r.temperature), r.line};
+                  given_or_nan(r.pulse_period),    given_or_nan(r.pulses),
+                  given_or_nan(r.temperature),     r.line};
     k.used = 1;
     k.angle_resolution = resolution_of(r.intercept_angle_resolution, r.written.intercept_angle);
     k.distance_resolution = resolution_of(r.intercept_distance_resolution, r.written.intercept_distance);
@@ -1038,8 +1038,8 @@ Site SiteBuilder::finish()
         if (of.given & given_wire)
             g.wire = of.wire;
         if (!of.level.empty()) {
-            const auto [at, added] =
-                level_at.try_emplace(of.level, static_cast<std::uint32_t>(site_.level_names.size()));
+            const auto [at, added] = level_at.try_emplace(
+                of.level, static_cast<std::uint32_t>(site_.level_names.size()));
             if (added)
                 site_.level_names.push_back(std::move(of.level));
             g.level_named = at->second;
@@ -1083,12 +1083,13 @@ void SiteBuilder::drop_angles_not_below_chord(const Guy& g)
         if (!r.used || !(r.intercept_distance > *g.guy_height))
             continue;
         const InputColumn& c = column_in(input_column(Column::intercept_distance_ft), units);
-        Problem p{r.line, c.name,
-                  value_in(c, units, r.intercept_distance) + " is above the guy height " +
-                      value_in(c, units, *g.guy_height) + " of " + g.label +
-                      ": a tangent below the horizontal at the anchor holds no guy; left out of this row, its "
-                      "other readings kept",
-                  g.label};
+        Problem p{
+            r.line, c.name,
+            value_in(c, units, r.intercept_distance) + " is above the guy height " +
+                value_in(c, units, *g.guy_height) + " of " + g.label +
+                ": a tangent below the horizontal at the anchor holds no guy; left out of this row, its "
+                "other readings kept",
+            g.label};
         p.dropped = true;
         dropped(std::move(p));
         r.intercept_distance = not_given;
@@ -1201,7 +1202,6 @@ const char* verdict_text(Verdict v)
     return "";
 }
 
-
 std::string decider_text(const Decider& d, Units units)
 {
     const bool feet = d.kind == Decider::Kind::read_distance_to || d.kind == Decider::Kind::measure_span_to;
@@ -1213,6 +1213,7 @@ std::string decider_text(const Decider& d, Units units)
     while (places < 6 && rounded(metres, places) == 0)
         ++places;
     const std::string step = fixed(metres, places) + " m";
-    return d.kind == Decider::Kind::read_distance_to ? "read the intercept distance to " + step
-                                                    : "measure the anchor distance and the height to " + step;
+    return d.kind == Decider::Kind::read_distance_to
+               ? "read the intercept distance to " + step
+               : "measure the anchor distance and the height to " + step;
 }

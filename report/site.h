@@ -23,15 +23,15 @@ struct Settings {
     // --band: a plain band check of the percent of the breaking strength,
     // instead of the verdict against the design tension.
     bool band = false;
-    double band_low = 8;    // percent of the breaking strength, inclusive
+    double band_low = 8;  // percent of the breaking strength, inclusive
     double band_high = 15;
-    double tolerance = 10;  // percent of the design tension either way, inclusive
-    double target = 10;     // design tension, percent of the breaking strength,
-                            // of guys whose file gives none
+    double tolerance = 10;           // percent of the design tension either way, inclusive
+    double target = 10;              // design tension, percent of the breaking strength,
+                                     // of guys whose file gives none
     double design_temperature = 60;  // F, of guys whose file gives none
-    double check_limit = 10;  // percent the two methods may differ by
-    double period = 10;     // seconds, for guys whose readings give none
-    std::optional<Units> units;  // of the output; the file's when not given
+    double check_limit = 10;         // percent the two methods may differ by
+    double period = 10;              // seconds, for guys whose readings give none
+    std::optional<Units> units;      // of the output; the file's when not given
     // Guys whose heights differ by less than this percent stand at one
     // level, as anchors on sloping ground give them.
     double level_tolerance = 2;
@@ -66,12 +66,12 @@ struct Measures {
 // worksheet's formula for the same readings, as a cross-check.
 struct Tension {
     Interval interval;  // of the tension judged, unrounded; high may be infinite
-    Field pounds;  // at the anchor
+    Field pounds;       // at the anchor
     Field tower, average;
-    Field judged;     // at Settings::tension_at
-    Field low, high;  // the interval, as printed
-    Field percent;    // of the breaking strength, of the tension judged
-    Field deviation;  // percent of the design tension at the temperature
+    Field judged;      // at Settings::tension_at
+    Field low, high;   // the interval, as printed
+    Field percent;     // of the breaking strength, of the tension judged
+    Field deviation;   // percent of the design tension at the temperature
     Field horizontal;  // its horizontal component, lb
     Field worksheet;   // lb, the worksheet's formula at the anchor
     Verdict verdict = Verdict::none;
@@ -85,20 +85,20 @@ struct Tension {
 enum class Correction : std::uint8_t {
     no_temperature,  // no reading gives one: the design tension as specified
     made,
-    no_constants,    // no sourced constants for its wire and none in the file
+    no_constants,       // no sourced constants for its wire and none in the file
     partial_constants,  // the file gives some of the three, not all
-    outside,         // the model has no answer for this guy
-    slack,           // the model leaves the guy slack at this temperature
+    outside,            // the model has no answer for this guy
+    slack,              // the model leaves the guy slack at this temperature
 };
 
 // The guy's design tension and what the verdict holds it to.
 struct Design {
-    double temperature = 60;  // F, of the design tension
-    Field pounds;        // as specified, at its design temperature
-    Field percent;       // of the breaking strength
+    double temperature = 60;    // F, of the design tension
+    Field pounds;               // as specified, at its design temperature
+    Field percent;              // of the breaking strength
     Field reading_temperature;  // F, the mean of its readings'
-    Field at_temperature;  // lb, the design tension at the reading's temperature
-    Field low, high;     // lb, the tolerance about it
+    Field at_temperature;       // lb, the design tension at the reading's temperature
+    Field low, high;            // lb, the tolerance about it
     Correction correction = Correction::no_temperature;
     ChosenConstants constants;
 };
@@ -107,12 +107,12 @@ struct Design {
 // the exact catenary, and the readings at the allowed band's two edges, each
 // to as many decimals as it takes to tell the edges apart.
 struct Expected {
-    Field target;              // pounds
-    Field pulse_period;        // the guy's own mean period, or the setting
+    Field target;        // pounds
+    Field pulse_period;  // the guy's own mean period, or the setting
     Field pulses;
     Field intercept_distance;
     Field intercept_angle;
-    Field returns_time;  // s, for ten returns of the pulse: the stopwatch figure
+    Field returns_time;                 // s, for ten returns of the pulse: the stopwatch figure
     Field angle_low, angle_high;        // deg, at the allowed low and high tension
     Field distance_low, distance_high;  // ft
     Field returns_low, returns_high;    // s, ten returns
@@ -158,9 +158,9 @@ private:
 // report uses, and what the worksheet's calculation makes of their mean.
 struct Guy : GuyValues {
     std::string label;
-    int readings = 0;                               // the readings the report uses
+    int readings = 0;                                 // the readings the report uses
     std::uint32_t first_reading = KeptReading::none;  // in Site::kept, in file order
-    std::uint32_t level = KeptReading::none;        // its place in Site::levels
+    std::uint32_t level = KeptReading::none;          // its place in Site::levels
 
     Measures mean;
     Measures spread;  // largest less smallest, with two values or more
@@ -288,18 +288,18 @@ std::string why_not_judged(const Guy& g);
 // The balance of a level by one method, from its guys' horizontal components.
 struct Balance {
     bool known = false;
-    bool has_resultant = false;  // every guy has an azimuth
-    Field mean;                // lb, mean horizontal component
+    bool has_resultant = false;    // every guy has an azimuth
+    Field mean;                    // lb, mean horizontal component
     Field spread, spread_percent;  // without azimuths
-    Field net, net_percent;    // the net horizontal pull on the tower
-    Field direction;           // deg, where it pulls the tower
+    Field net, net_percent;        // the net horizontal pull on the tower
+    Field direction;               // deg, where it pulls the tower
 };
 
 struct Level {
-    std::string name;  // from the level column; empty for a level found by height
-    Field height;      // the mean of its guys' heights
+    std::string name;                 // from the level column; empty for a level found by height
+    Field height;                     // the mean of its guys' heights
     std::vector<std::uint32_t> guys;  // places in Site::guys
-    Field intercept_spread;  // percent of the level's mean tension
+    Field intercept_spread;           // percent of the level's mean tension
     Field pulse_spread;
     Balance intercept_balance, pulse_balance;
 };

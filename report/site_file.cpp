@@ -15,7 +15,9 @@ SiteFile::~SiteFile() = default;
 Result<std::unique_ptr<SiteFile>> SiteFile::open(const std::string& name, const std::string& source,
                                                  std::istream& input, const std::string& sheet)
 {
-    const auto unreadable = [&](const std::string& why) { return Refusal{"cannot read " + source + ": " + why}; };
+    const auto unreadable = [&](const std::string& why) {
+        return Refusal{"cannot read " + source + ": " + why};
+    };
     const auto refused = [&](const std::string& why) { return Refusal{source + ": " + escaped(why)}; };
     std::unique_ptr<SiteFile> f(new SiteFile());
     const bool from_input = name == "-";
@@ -42,16 +44,17 @@ Result<std::unique_ptr<SiteFile>> SiteFile::open(const std::string& name, const 
     if (in->bad())
         return unreadable(errno != 0 ? std::strerror(errno) : "the input cannot be read");
     if (looks_like_ole2(start))
-        return refused("it is an Excel 97-2003 workbook (.xls), which the report does not read; save it as an "
-                       "Excel workbook (.xlsx) or as CSV UTF-8 (.csv)");
+        return refused(
+            "it is an Excel 97-2003 workbook (.xls), which the report does not read; save it as an "
+            "Excel workbook (.xlsx) or as CSV UTF-8 (.csv)");
     if (looks_like_zip(start)) {
         std::string bytes;
         if (from_input) {
             bytes = start;
             bytes.append(std::istreambuf_iterator<char>(*in), std::istreambuf_iterator<char>());
         }
-        Result<std::unique_ptr<WorkbookReader>> workbook =
-            WorkbookReader::open(from_input ? std::string() : name, std::move(bytes), sheet);
+        Result<std::unique_ptr<WorkbookReader>> workbook = WorkbookReader::open(
+            from_input ? std::string() : name, std::move(bytes), sheet);
         if (!workbook)
             return refused(workbook.reason());
         f->workbook_ = std::move(*workbook);
@@ -92,7 +95,10 @@ bool SiteFile::next(CsvRecord& record)
     return true;
 }
 
-const std::string& SiteFile::read_error() const { return csv_ ? csv_->read_error() : workbook_->read_error(); }
+const std::string& SiteFile::read_error() const
+{
+    return csv_ ? csv_->read_error() : workbook_->read_error();
+}
 
 char SiteFile::separator() const { return csv_ ? csv_->separator() : 0; }
 
@@ -102,7 +108,8 @@ CsvDialect SiteFile::dialect(DecimalMark mark) const
     if (!csv_)
         return d;
     d.separator = csv_->separator();
-    d.decimal_mark = mark == DecimalMark::comma || (mark == DecimalMark::unknown && d.separator == ';') ? ',' : '.';
+    d.decimal_mark = mark == DecimalMark::comma || (mark == DecimalMark::unknown && d.separator == ';') ? ','
+                                                                                                        : '.';
     d.byte_order_mark = csv_->byte_order_mark();
     d.line_end = csv_->line_end();
     return d;
@@ -178,7 +185,8 @@ DecimalMark read_rows(SiteFile& file, const Header& header, const CsvRecord* fir
         observe_numbers(header, record, marks);
         if (!waiting.empty() && marks.mark() != DecimalMark::unknown)
             flush();
-        if ((!waiting.empty() || has_ambiguous_number(header, record, marks)) && waiting.size() < most_waiting) {
+        if ((!waiting.empty() || has_ambiguous_number(header, record, marks)) &&
+            waiting.size() < most_waiting) {
             waiting.push_back(record);
             return;
         }

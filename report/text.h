@@ -24,4 +24,3 @@ std::string escaped(std::string_view text);
 // characters as \u escapes and every byte that is not part of valid UTF-8
 // as \ufffd, the replacement character, so that the JSON is always valid.
 std::string json_escaped(std::string_view text);
-

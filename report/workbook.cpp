@@ -140,7 +140,7 @@ void XMLCALL rels_start(void* user, const XML_Char* name, const XML_Char** atts)
 
 // Which cell formats show a date or time.
 struct Styles {
-    std::vector<int> formats;  // numFmtId of each cell format
+    std::vector<int> formats;                        // numFmtId of each cell format
     std::vector<std::pair<int, std::string>> codes;  // the workbook's own formats
     bool in_cell_formats = false;
 };
@@ -297,7 +297,8 @@ std::string date_text(double serial, bool date1904)
     char text[160];
     const long long minutes = std::llround((serial - whole) * 24 * 60);
     if (minutes > 0 && minutes < 24 * 60)
-        std::snprintf(text, sizeof text, "%04lld-%02lld-%02lld %02lld:%02lld", y, m, d, minutes / 60, minutes % 60);
+        std::snprintf(text, sizeof text, "%04lld-%02lld-%02lld %02lld:%02lld", y, m, d, minutes / 60,
+                      minutes % 60);
     else
         std::snprintf(text, sizeof text, "%04lld-%02lld-%02lld", y, m, d);
     return text;
@@ -518,7 +519,8 @@ std::string entry_of_target(const std::string& target)
         if (up == std::string::npos)
             break;
         const std::size_t before = path.rfind('/', up - 1);
-        path.erase(before == std::string::npos ? 0 : before + 1, up + 4 - (before == std::string::npos ? 0 : before + 1));
+        path.erase(before == std::string::npos ? 0 : before + 1,
+                   up + 4 - (before == std::string::npos ? 0 : before + 1));
     }
     return path;
 }
@@ -560,7 +562,8 @@ Result<std::unique_ptr<WorkbookReader>> WorkbookReader::open(const std::string& 
             reader->bytes_.reset(kept);
     }
     if (s.zip.archive == nullptr) {
-        Refusal why{std::string("it begins as a zip archive, which cannot be opened: ") + zip_error_strerror(&ze)};
+        Refusal why{std::string("it begins as a zip archive, which cannot be opened: ") +
+                    zip_error_strerror(&ze)};
         zip_error_fini(&ze);
         return why;
     }
@@ -568,8 +571,9 @@ Result<std::unique_ptr<WorkbookReader>> WorkbookReader::open(const std::string& 
     zip_t* z = s.zip.archive;
     if (!has_entry(z, "xl/workbook.xml")) {
         if (entry_start(z, "mimetype", 64).starts_with("application/vnd.oasis.opendocument.spreadsheet"))
-            return Refusal{"it is an OpenDocument spreadsheet (.ods), which the report does not read; save it as "
-                           "an Excel workbook (.xlsx) or as CSV UTF-8 (.csv)"};
+            return Refusal{
+                "it is an OpenDocument spreadsheet (.ods), which the report does not read; save it as "
+                "an Excel workbook (.xlsx) or as CSV UTF-8 (.csv)"};
         return Refusal{"it is a zip archive, not a workbook (.xlsx) nor a CSV file"};
     }
     std::string error;

@@ -38,8 +38,8 @@ TEST(HorizontalComponent, FromTheChordAgainstAnExactCatenary)
     struct Band {
         double percent, angle, within;
     };
-    const Band bands[] = {{8, 20, 0.0025}, {8, 45, 0.0025}, {8, 60, 0.0025}, {8, 70, 0.005},
-                          {15, 60, 0.0025}, {15, 70, 0.005}, {3, 60, 0.011}, {3, 70, 0.024}};
+    const Band bands[] = {{8, 20, 0.0025},  {8, 45, 0.0025}, {8, 60, 0.0025}, {8, 70, 0.005},
+                          {15, 60, 0.0025}, {15, 70, 0.005}, {3, 60, 0.011},  {3, 70, 0.024}};
     for (const Band& b : bands)
         for (int type = 1; type <= 11; ++type)
             for (double dist : {25.0, 100.0, 400.0}) {

@@ -16,13 +16,13 @@ namespace {
 // first column of each field (rows 13 and 14 from column 16, where the colon
 // or equals sign stands), and a wider text where a number spills over.
 struct Fields {
-    std::string chord;      // row 6, columns 18-24
-    std::string angle;      // row 7, columns 18-23
-    std::string weight;     // row 11, columns 18-25
-    std::string row_13;     // columns 16-24
-    std::string row_14;     // columns 16-24
-    std::string intr_tens;  // row 15, columns 18-25
-    std::string pulse_tens; // row 19, from column 18
+    std::string chord;       // row 6, columns 18-24
+    std::string angle;       // row 7, columns 18-23
+    std::string weight;      // row 11, columns 18-25
+    std::string row_13;      // columns 16-24
+    std::string row_14;      // columns 16-24
+    std::string intr_tens;   // row 15, columns 18-25
+    std::string pulse_tens;  // row 19, from column 18
 };
 
 struct Stored {
@@ -32,7 +32,7 @@ struct Stored {
 struct CalcCase {
     const char* name;
     CalcInputs in;
-    std::function<void(Worksheet&)> then;   // a change before a second calculation
+    std::function<void(Worksheet&)> then;  // a change before a second calculation
     Fields shown;
     Stored stored;
 };
@@ -48,8 +48,8 @@ void set_inputs(Worksheet& ws, const CalcInputs& in)
     ws.pulses = in.pulses;
 }
 
-CalcInputs guy(double wght, double intr_angl, double intr_dist, double pulse_tx = 0,
-               double pulses = 0, double dist = 300, double hght = 400)
+CalcInputs guy(double wght, double intr_angl, double intr_dist, double pulse_tx = 0, double pulses = 0,
+               double dist = 300, double hght = 400)
 {
     CalcInputs in;
     in.guy_dist = dist;
@@ -72,45 +72,69 @@ std::vector<CalcCase> worked_cases()
 {
     const Stored guy_300_400 = {500, 53.1301, 136.5, 0, 0};
     return {
-        {"intercept distance 25", guy(0.273, 0, 25), nullptr,
+        {"intercept distance 25",
+         guy(0.273, 0, 25),
+         nullptr,
          {" 500.00", "  53.1", "   136.5", "=   51.3 ", ":   25.00", "  1311.0", "        "},
          {500, 53.1301, 136.5, 1311.0397, 0}},
-        {"and 12 pulses in 10 s", guy(0.273, 0, 25, 10, 12), nullptr,
+        {"and 12 pulses in 10 s",
+         guy(0.273, 0, 25, 10, 12),
+         nullptr,
          {" 500.00", "  53.1", "   136.5", "=   51.3 ", ":   25.00", "  1311.0", " 12154.2"},
          {500, 53.1301, 136.5, 1311.0397, 12154.1646}},
-        {"intercept angle 50", guy(0.273, 50, 0), nullptr,
+        {"intercept angle 50",
+         guy(0.273, 50, 0),
+         nullptr,
          {" 500.00", "  53.1", "   136.5", ":   50.0 ", "=   42.47", "   750.0", "        "},
          {500, 53.1301, 136.5, 749.9530, 0}},
-        {"both intercepts follow the angle", guy(0.273, 50, 25), nullptr,
+        {"both intercepts follow the angle",
+         guy(0.273, 50, 25),
+         nullptr,
          {" 500.00", "  53.1", "   136.5", ":   50.0 ", "=   42.47", "   750.0", "        "},
          {500, 53.1301, 136.5, 749.9530, 0}},
-        {"angle steeper than the guy", guy(0.273, 60, 0), nullptr,
+        {"angle steeper than the guy",
+         guy(0.273, 60, 0),
+         nullptr,
          {" 500.00", "  53.1", "   136.5", ":   60.0 ", "= -119.62", "  -342.3", "        "},
          {500, 53.1301, 136.5, -342.3477, 0}},
-        {"intercept distance equal to the height", guy(0.273, 0, 400), nullptr,
+        {"intercept distance equal to the height",
+         guy(0.273, 0, 400),
+         nullptr,
          {" 500.00", "  53.1", "   136.5", "=    0.0 ", ":  400.00", "    51.2", "        "},
          {500, 53.1301, 136.5, 51.1875, 0}},
-        {"8000 by 8000", guy(0.273, 0, 25, 10, 12, 8000, 8000), nullptr,
+        {"8000 by 8000",
+         guy(0.273, 0, 25, 10, 12, 8000, 8000),
+         nullptr,
          {"*TOBIG*", "  45.0", "  3088.6", "=   44.9 ", ":   25.00", "*TOOBIG*", "6249760.3#"},
          {11313.7085, 45, 3088.6424, 697788.8545, 6249760.2693}},
-        {"100 lb/ft", guy(100, 0, 25, 10, 12), nullptr,
+        {"100 lb/ft",
+         guy(100, 0, 25, 10, 12),
+         nullptr,
          {" 500.00", "  53.1", "*TOOBIG*", "=   51.3 ", ":   25.00", "*TOOBIG*", "4452075.0#"},
          {500, 53.1301, 50000, 480234.3178, 4452074.9586}},
-        {"intercept distance 0.99 at 1 lb/ft", guy(1, 0, 0.99), nullptr,
+        {"intercept distance 0.99 at 1 lb/ft",
+         guy(1, 0, 0.99),
+         nullptr,
          {" 500.00", "  53.1", "   500.0", "=   53.1 ", ":    0.99", "*TOOBIG*", "        "},
          {500, 53.1301, 500, 126062.7155, 0}},
-        {"anchor distance cleared after a full calculation", guy(0.273, 0, 25, 10, 12),
+        {"anchor distance cleared after a full calculation",
+         guy(0.273, 0, 25, 10, 12),
          [](Worksheet& ws) { ws.guy_dist = 0; },
          {"       ", "      ", "   136.5", ":        ", ":        ", "        ", "        "},
          guy_300_400},
-        {"weight per foot alone", guy(0.273, 0, 0, 0, 0, 0, 0), nullptr,
+        {"weight per foot alone",
+         guy(0.273, 0, 0, 0, 0, 0, 0),
+         nullptr,
          {"       ", "      ", "        ", ":        ", ":        ", "        ", "        "},
          {0, 0, 0, 0, 0}},
-        {"intercept stored without the height", guy(0.273, 0, 25, 0, 0, 300, 0), nullptr,
+        {"intercept stored without the height",
+         guy(0.273, 0, 25, 0, 0, 300, 0),
+         nullptr,
          {"       ", "      ", "        ", ":        ", ":        ", "        ", "        "},
          {0, 0, 0, 0, 0}},
         {"angle that makes the intercept distance zero",
-         guy(0.273, 45, 0, 0, 0, 300, height_of_zero_intercept()), nullptr,
+         guy(0.273, 45, 0, 0, 0, 300, height_of_zero_intercept()),
+         nullptr,
          {" 424.26", "  45.0", "   115.8", ":   45.0 ", "=    0.00", "*TOOBIG*", "        "},
          {424.2641, 45, 115.8241, inf, 0}},
     };

@@ -20,8 +20,7 @@ inline CatenaryReadings catenary(double guy_dist, double guy_hght, double w, dou
     // y = a cosh((x - x0) / a) + c with a = H / w, its lowest point at x0
     // chosen so that the wire rises guy_hght over guy_dist.
     const double a = h_tens / w;
-    const double x0 =
-        guy_dist / 2 - a * std::asinh(guy_hght / (2 * a * std::sinh(guy_dist / (2 * a))));
+    const double x0 = guy_dist / 2 - a * std::asinh(guy_hght / (2 * a * std::sinh(guy_dist / (2 * a))));
     const double slope = std::sinh(-x0 / a);
 
     CatenaryReadings r{};
@@ -44,8 +43,7 @@ inline CatenaryReadings catenary(double guy_dist, double guy_hght, double w, dou
 
 // The catenary whose anchor tension is `anchor_tension`, found by bisection on
 // the horizontal tension, which is always below it.
-inline CatenaryReadings catenary_at(double guy_dist, double guy_hght, double w,
-                                    double anchor_tension)
+inline CatenaryReadings catenary_at(double guy_dist, double guy_hght, double w, double anchor_tension)
 {
     double lo = 0, hi = anchor_tension;
     for (int i = 0; i < 200; ++i) {

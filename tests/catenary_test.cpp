@@ -23,10 +23,7 @@ const Wire wires[] = {
     {"1.0 Bridge-strand", 122000, 2.100},
 };
 
-double shown_number(const Rig& rig, int row)
-{
-    return std::strtod(rig.text(18, row, 8).c_str(), nullptr);
-}
+double shown_number(const Rig& rig, int row) { return std::strtod(rig.text(18, row, 8).c_str(), nullptr); }
 
 // Puts the readings in the data items and calculates, as an Enter would.
 void calculate(Rig& rig, double dist, double hght, double w, double intr_angl, double intr_dist,
@@ -59,15 +56,12 @@ TEST(Catenary, BothMethodsGiveTheAnchorTensionOfAnExactCatenary)
                     const double rad = angle * std::acos(-1.0) / 180;
                     const double dist = chord * std::cos(rad), hght = chord * std::sin(rad);
                     const double tension = wire.breaking_strength * percent / 100;
-                    SCOPED_TRACE(std::string(wire.name) + " at " + std::to_string(angle) +
-                                 " deg, " + std::to_string(percent) + " %, chord " +
-                                 std::to_string(chord));
-                    const CatenaryReadings c =
-                        catenary_at(dist, hght, wire.weight_per_foot, tension);
+                    SCOPED_TRACE(std::string(wire.name) + " at " + std::to_string(angle) + " deg, " +
+                                 std::to_string(percent) + " %, chord " + std::to_string(chord));
+                    const CatenaryReadings c = catenary_at(dist, hght, wire.weight_per_foot, tension);
                     const double pulses = 10 / c.round_trip;
 
-                    calculate(rig, dist, hght, wire.weight_per_foot, 0, c.intercept_distance,
-                              pulses);
+                    calculate(rig, dist, hght, wire.weight_per_foot, 0, c.intercept_distance, pulses);
                     const double by_distance = rig.ws->intr_tens;
                     EXPECT_NEAR(by_distance, tension, 0.04 * tension);
                     EXPECT_NEAR(shown_number(rig, 15), by_distance, 0.05);

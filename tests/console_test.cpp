@@ -46,7 +46,7 @@ TEST_F(ConsoleTest, InvalidWindowIsIgnored)
 
 TEST_F(ConsoleTest, FormattedOutputWrapsAtWindowEdgeAndScrollsAtItsBottom)
 {
-    con.window(10, 5, 14, 6);   // 5 columns, 2 rows
+    con.window(10, 5, 14, 6);  // 5 columns, 2 rows
     con.textattr(0x1E);
     con.cprintf("abcdefghij");
     // "abcde" wrapped to "fghij", then the last wrap scrolled the window.
@@ -155,7 +155,7 @@ TEST_F(ConsoleTest, ExtendedKeyReadsAsZeroThenScanCode)
 TEST_F(ConsoleTest, UngetchHoldsOneCodeAheadOfTheQueue)
 {
     keys.type("b");
-    EXPECT_FALSE(con.kbhit());   // typed only when the program waits
+    EXPECT_FALSE(con.kbhit());  // typed only when the program waits
     EXPECT_EQ(con.ungetch('a'), 'a');
     EXPECT_EQ(con.ungetch('z'), EOF);
     EXPECT_TRUE(con.kbhit());

@@ -11,15 +11,24 @@ namespace {
 int downs_to(int line)
 {
     switch (line) {
-    case 3: return 1;
-    case 4: return 2;
-    case 7: return 3;
-    case 8: return 4;
-    case 9: return 5;
-    case 12: return 6;
-    case 13: return 7;
-    case 16: return 8;
-    default: return 9;   // 17
+    case 3:
+        return 1;
+    case 4:
+        return 2;
+    case 7:
+        return 3;
+    case 8:
+        return 4;
+    case 9:
+        return 5;
+    case 12:
+        return 6;
+    case 13:
+        return 7;
+    case 16:
+        return 8;
+    default:
+        return 9;  // 17
     }
 }
 
@@ -44,14 +53,22 @@ struct Entry : ::testing::Test {
 double Worksheet::*item_of(int line)
 {
     switch (line) {
-    case 3: return &Worksheet::guy_dist;
-    case 4: return &Worksheet::guy_hght;
-    case 8: return &Worksheet::guy_brk;
-    case 9: return &Worksheet::guy_wght;
-    case 12: return &Worksheet::intr_angl;
-    case 13: return &Worksheet::intr_dist;
-    case 16: return &Worksheet::pulse_tx;
-    default: return &Worksheet::pulses;
+    case 3:
+        return &Worksheet::guy_dist;
+    case 4:
+        return &Worksheet::guy_hght;
+    case 8:
+        return &Worksheet::guy_brk;
+    case 9:
+        return &Worksheet::guy_wght;
+    case 12:
+        return &Worksheet::intr_angl;
+    case 13:
+        return &Worksheet::intr_dist;
+    case 16:
+        return &Worksheet::pulse_tx;
+    default:
+        return &Worksheet::pulses;
     }
 }
 
@@ -59,9 +76,9 @@ constexpr double refused = -1;
 
 struct EntryCase {
     int line;
-    const char* typed;     // followed by Enter
-    double stored;         // refused: the item keeps its value
-    const char* shown;     // the value field from column 18, when not refused
+    const char* typed;  // followed by Enter
+    double stored;      // refused: the item keeps its value
+    const char* shown;  // the value field from column 18, when not refused
 };
 
 const EntryCase entry_cases[] = {
@@ -288,7 +305,7 @@ TEST_F(Entry, OtherExtendedKeyLeavesTheBarAndCommandsAct)
     rig.keys.type("5").press(key::right).type("v");
     rig.run();
     EXPECT_EQ(ws.line, 3);
-    EXPECT_EQ(rig.keys.bells(), 1 + 1 + 1);   // start, the digit, the banner
+    EXPECT_EQ(rig.keys.bells(), 1 + 1 + 1);  // start, the digit, the banner
     ASSERT_EQ(rig.keys.pauses().size(), 1u);
     EXPECT_EQ(rig.keys.pauses()[0].ms, 3000);
     // The banner, then the command menu again.
@@ -311,7 +328,7 @@ TEST(EntryRows, QuestionMarkShowsThePopUpOfEachRow)
         fresh.started();
         go_to(fresh, lines[k]);
         fresh.keys.type("?");
-        fresh.run();   // the script ends while the pop-up waits
+        fresh.run();  // the script ends while the pop-up waits
         for (int r = 0; r < 3; ++r) {
             EXPECT_EQ(fresh.row(23 + r), data_info_text[k][r]);
             for (int col = 1; col <= 80; ++col)
@@ -367,9 +384,9 @@ TEST(EntryRows, TheTypeShownAfterEnter)
         const char* typed;
         const char* shown;
     };
-    for (const Case c : {Case{"A-1 Guy ~ 0x7F!\r", "A-1 Guy ~ 0x7F!     "},
-                         Case{"\r", "                    "},
-                         Case{"123456789012345678901\r", "12345678901234567890"}}) {
+    for (const Case c :
+         {Case{"A-1 Guy ~ 0x7F!\r", "A-1 Guy ~ 0x7F!     "}, Case{"\r", "                    "},
+          Case{"123456789012345678901\r", "12345678901234567890"}}) {
         SCOPED_TRACE(c.typed);
         Rig fresh;
         fresh.started();
@@ -398,7 +415,7 @@ struct GetDataCase {
     const char* name;
     const char* keys;
     const char* inputs;
-    const char* echo;   // row 25 from column 18
+    const char* echo;  // row 25 from column 18
     int bells;
 };
 
@@ -408,7 +425,10 @@ const GetDataCase get_data_cases[] = {
     {"backspace when full", "1234567890\b\r", "123456789 ", "123456789  ", 0},
     {"backspace on an empty entry", "\b\b1\r", "1         ", "1          ", 0},
     {"backspace removes the last", "12\b3\r", "13        ", "13         ", 0},
-    {"control and high codes ignored", "\t\x1b\x01" "a\xe9\x7f\r", "a\x7f        ", "a\x7f         ", 0},
+    {"control and high codes ignored",
+     "\t\x1b\x01"
+     "a\xe9\x7f\r",
+     "a\x7f        ", "a\x7f         ", 0},
     {"full field rings for Esc", "1234567890\x1b\r", "1234567890", "1234567890 ", 1},
 };
 

@@ -35,7 +35,7 @@ void type_the_example(ScriptDevice& keys)
     keys.type("21.17\r");
     keys.press(key::down).type("20\r");
     keys.press(key::down).type("8.7\r");
-    keys.press(key::down);   // back to the Function Menu row
+    keys.press(key::down);  // back to the Function Menu row
     keys.type("SEXAMPLE1.TXT\r");
 }
 
@@ -48,8 +48,7 @@ std::string contents(const fs::path& path)
 // The value in columns 18-25 of a saved row (1-based).
 double value_on_row(const std::string& screen, int row)
 {
-    return std::strtod(screen.substr(static_cast<std::size_t>((row - 1) * 82 + 17), 8).c_str(),
-                       nullptr);
+    return std::strtod(screen.substr(static_cast<std::size_t>((row - 1) * 82 + 17), 8).c_str(), nullptr);
 }
 
 std::string saved_example()

@@ -24,7 +24,7 @@ TEST(MakeScrn, WireMenuHoldsTheTextAndLeavesTheRestZero)
 TEST(MakeScrn, LongLineStopsAtTheRowAndEmptyLineLeavesItsRow)
 {
     char text[25][81] = {};
-    std::memset(text[0], 'x', 81);   // no NUL in the whole slot
+    std::memset(text[0], 'x', 81);  // no NUL in the whole slot
     std::strcpy(text[1], "ab");
     // text[2] is empty
     std::strcpy(text[3], "cd");
@@ -44,8 +44,8 @@ TEST(MakeScrn, LongLineStopsAtTheRowAndEmptyLineLeavesItsRow)
 
 struct Chosen {
     const char* description;
-    const char* strength;   // as the worksheet prints it, "%8.1f"
-    const char* weight;     // " %7.3f"
+    const char* strength;  // as the worksheet prints it, "%8.1f"
+    const char* weight;    // " %7.3f"
     double brk;
     double wght;
 };
@@ -57,9 +57,9 @@ const Chosen type_19 = {" 0.68 Philly-strand ", " 42400.0", "   0.167", 42400, 0
 
 struct AnswerCase {
     const char* name;
-    std::string keys;        // after G
-    const Chosen* chosen;    // null: cancelled
-    int bells;               // after the start-up bell
+    std::string keys;      // after G
+    const Chosen* chosen;  // null: cancelled
+    int bells;             // after the start-up bell
 };
 
 // Shown by name, as the test lists and ctest show each case.
@@ -156,7 +156,7 @@ TEST(GuyTableScreen, ShowsTheTableAndClearsARefusedAnswer)
     EXPECT_EQ(keys.frames[0], ws.wire_menu);
     EXPECT_EQ(keys.cursors[0].col, 39);
     EXPECT_EQ(keys.cursors[0].row, 24);
-    const CellBuffer& typed = keys.frames[10];   // waiting for Enter
+    const CellBuffer& typed = keys.frames[10];  // waiting for Enter
     for (int c = 0; c < 10; ++c)
         EXPECT_EQ(typed[24 * 80 + 39 + c].ch, 'a' + c);
     const CellBuffer& asked_again = keys.frames[12];

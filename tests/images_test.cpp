@@ -18,7 +18,7 @@ namespace {
 struct Run {
     int row;
     int col;
-    const char *text;
+    const char* text;
 };
 
 // The worksheet screen, run by run; every cell not covered is a blank.
@@ -132,14 +132,14 @@ const Run page_1_runs[] = {
 // Builds the expected 25 rows of 80 characters from a list of runs. A run
 // that leaves the screen or overlaps another is reported as a failure, so a
 // slip in the table cannot quietly overwrite another run.
-std::vector<std::string> screen_from_runs(const Run *begin, const Run *end)
+std::vector<std::string> screen_from_runs(const Run* begin, const Run* end)
 {
     std::vector<std::string> rows(screen_rows, std::string(screen_cols, ' '));
     std::vector<std::string> used(screen_rows, std::string(screen_cols, '.'));
-    for (const Run *r = begin; r != end; ++r) {
+    for (const Run* r = begin; r != end; ++r) {
         const std::string text = r->text;
-        SCOPED_TRACE("run at row " + std::to_string(r->row) + ", column " +
-                     std::to_string(r->col) + ": \"" + text + "\"");
+        SCOPED_TRACE("run at row " + std::to_string(r->row) + ", column " + std::to_string(r->col) + ": \"" +
+                     text + "\"");
         EXPECT_EQ(text.find("  "), std::string::npos) << "two blanks in a run";
         if (r->row < 1 || r->row > screen_rows || r->col < 1 ||
             r->col - 1 + static_cast<int>(text.size()) > screen_cols) {
@@ -157,7 +157,7 @@ std::vector<std::string> screen_from_runs(const Run *begin, const Run *end)
 }
 
 // The text of a 1-based row and column range of a row of 80 characters.
-std::string cols(const char *row, int first, int last)
+std::string cols(const char* row, int first, int last)
 {
     return std::string(row + first - 1, static_cast<std::size_t>(last - first + 1));
 }
@@ -166,8 +166,8 @@ std::string row_str(int row) { return page_1_text[row - 1]; }
 
 TEST(Page1Text, MatchesTheRunsAndIsBlankElsewhere)
 {
-    const std::vector<std::string> expected =
-        screen_from_runs(std::begin(page_1_runs), std::end(page_1_runs));
+    const std::vector<std::string> expected = screen_from_runs(std::begin(page_1_runs),
+                                                               std::end(page_1_runs));
     for (int r = 1; r <= screen_rows; ++r) {
         SCOPED_TRACE("row " + std::to_string(r));
         EXPECT_EQ(row_str(r), expected[r - 1]);
@@ -178,11 +178,11 @@ TEST(Page1Text, MatchesTheRunsAndIsBlankElsewhere)
 // the columns the value printing relies on.
 struct ItemRow {
     int row;
-    const char *label;
+    const char* label;
     int field_col;
-    const char *placeholder;
+    const char* placeholder;
     int unit_col;
-    const char *unit;
+    const char* unit;
 };
 
 const ItemRow item_rows[] = {
@@ -204,8 +204,8 @@ const ItemRow item_rows[] = {
 
 TEST(Page1Text, ItemRowsHaveLabelsPlaceholdersAndUnits)
 {
-    for (const ItemRow &item : item_rows) {
-        const char *row = page_1_text[item.row - 1];
+    for (const ItemRow& item : item_rows) {
+        const char* row = page_1_text[item.row - 1];
         const std::string placeholder = item.placeholder;
         const int field_end = item.field_col + static_cast<int>(placeholder.size()) - 1;
         SCOPED_TRACE("row " + std::to_string(item.row));
@@ -217,8 +217,7 @@ TEST(Page1Text, ItemRowsHaveLabelsPlaceholdersAndUnits)
                       std::string(static_cast<std::size_t>(item.field_col - 18), ' '));
         }
         const std::string unit = item.unit;
-        EXPECT_EQ(cols(row, item.unit_col, item.unit_col + static_cast<int>(unit.size()) - 1),
-                  unit);
+        EXPECT_EQ(cols(row, item.unit_col, item.unit_col + static_cast<int>(unit.size()) - 1), unit);
     }
 }
 
@@ -236,7 +235,7 @@ TEST(Page1Text, DrawingShowsTowerAnchorAndCursorPlace)
 }
 
 // The first words of each pop-up, in the order of the input rows.
-const char *const data_info_beginnings[data_info_count] = {
+const char* const data_info_beginnings[data_info_count] = {
     "ANCHOR DISTANCE is the HORIZONTAL distance from the guy wire attachment on the",
     "GUY LINE HEIGHT is the VERTICAL distance from the guy wire attachment on the",
     "GUY LINE TYPE is a 20 character description of the guy wire.",
@@ -255,7 +254,7 @@ TEST(DataInfoText, BeginsWithItsItemAndEndsWithPressEnter)
         const std::string first = data_info_text[k][0];
         const std::string begin = data_info_beginnings[k];
         EXPECT_EQ(first.substr(0, begin.size()), begin);
-        const char *last = data_info_text[k][2];
+        const char* last = data_info_text[k][2];
         EXPECT_EQ(cols(last, 68, 80), "PRESS <ENTER>");
         EXPECT_EQ(last[66], ' ') << "the text must not run into PRESS";
     }
@@ -282,7 +281,7 @@ TEST(DataInfoText, WordsAreSetWithSingleBlanks)
 
 // The 19 type lines of the guy line table, as the screen shows them, line
 // n - 1 for type n.
-const char *const type_lines[] = {
+const char* const type_lines[] = {
     "   #   <1> 3/16 EHS  7-strand   3990 lbs. Breaking strength   0.073 lb/ft  #",
     "   #   <2> 1/4  EHS  7-strand   6650 lbs. Breaking strength   0.120 lb/ft  #",
     "   #   <3> 5/16 EHS  7-strand  11200 lbs. Breaking strength   0.205 lb/ft  #",
@@ -305,7 +304,7 @@ const char *const type_lines[] = {
 };
 static_assert(std::size(type_lines) == wire_type_count);
 
-std::string right_aligned(const std::string &text, std::size_t width)
+std::string right_aligned(const std::string& text, std::size_t width)
 {
     return std::string(width - text.size(), ' ') + text;
 }
@@ -325,15 +324,13 @@ TEST(Wire, TitleFrameAndQuestion)
 {
     const std::string border = "   " + std::string(73, '#');
     const std::string inside = "   #" + std::string(71, ' ') + "#";
-    EXPECT_EQ(std::string(wire[0]),
-              "KALVORIN.C01" + std::string(7, ' ') +
-                  "++++ Indirect Guy Tension Measurement ++++" + std::string(19, ' '));
+    EXPECT_EQ(std::string(wire[0]), "KALVORIN.C01" + std::string(7, ' ') +
+                                        "++++ Indirect Guy Tension Measurement ++++" + std::string(19, ' '));
     EXPECT_EQ(std::string(wire[1]), border);
     EXPECT_EQ(std::string(wire[2]), inside);
     EXPECT_EQ(std::string(wire[22]), inside);
     EXPECT_EQ(std::string(wire[23]), border);
-    EXPECT_EQ(std::string(wire[24]),
-              "   SELECT TYPE of GUY WIRE <1 ... 19>:" + std::string(38, ' '));
+    EXPECT_EQ(std::string(wire[24]), "   SELECT TYPE of GUY WIRE <1 ... 19>:" + std::string(38, ' '));
 }
 
 TEST(Wire, TypeLinesAreDrawnFromTheWireTypes)
@@ -346,8 +343,8 @@ TEST(Wire, TypeLinesHoldTheirValuesAtTheirColumns)
 {
     for (int n = 1; n <= wire_type_count; ++n) {
         SCOPED_TRACE("type " + std::to_string(n));
-        const WireType &t = wire_type(n);
-        const char *line = wire[n + 2];
+        const WireType& t = wire_type(n);
+        const char* line = wire[n + 2];
         char strength[16];
         char weight[16];
         std::snprintf(strength, sizeof strength, "%.0f", t.breaking_strength_lb);
@@ -375,10 +372,10 @@ TEST(Wire, EachTypesValuesAreThoseItsLineShows)
 {
     for (int n = 1; n <= wire_type_count; ++n) {
         SCOPED_TRACE("type " + std::to_string(n));
-        const char *line = type_lines[n - 1];
-        const WireType &t = wire_type(n);
+        const char* line = type_lines[n - 1];
+        const WireType& t = wire_type(n);
         EXPECT_EQ(std::string(t.description), cols(line, 11, 30));
-        char *end = nullptr;
+        char* end = nullptr;
         EXPECT_EQ(t.breaking_strength_lb, std::strtod(line + 30, &end));
         EXPECT_EQ(end, line + 36);
         EXPECT_EQ(t.weight_lb_per_ft, std::strtod(line + 61, &end));
@@ -386,4 +383,4 @@ TEST(Wire, EachTypesValuesAreThoseItsLineShows)
     }
 }
 
-} // namespace
+}  // namespace

@@ -11,10 +11,7 @@
 namespace {
 
 // Screen row `row` (1-24) of page `page` (1-13), without its NUL.
-std::string_view row_of(int page, int row)
-{
-    return {info_txt[page - 1][row - 1], screen_cols};
-}
+std::string_view row_of(int page, int row) { return {info_txt[page - 1][row - 1], screen_cols}; }
 
 std::string where(int page, int row)
 {
@@ -114,10 +111,7 @@ const Rows formula_rows[] = {
     {12, 1, 24},
 };
 
-bool blank(std::string_view text)
-{
-    return text.find_first_not_of(' ') == std::string_view::npos;
-}
+bool blank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
 
 const Fixed_row* fixed_row_at(int page, int row)
 {
@@ -154,8 +148,7 @@ TEST(InfoText, MarksStandAtTheirColumns)
                 << "after the mark: \"" << row.substr(first + text.size()) << '"';
         }
         if (mark.extent == Extent::alone) {
-            EXPECT_TRUE(blank(row.substr(0, first)))
-                << "before the mark: \"" << row.substr(0, first) << '"';
+            EXPECT_TRUE(blank(row.substr(0, first))) << "before the mark: \"" << row.substr(0, first) << '"';
         }
     }
 }
@@ -165,8 +158,7 @@ TEST(InfoText, BlankRowsAreBlank)
     for (const auto& rows : blank_rows)
         for (int row = rows.first; row <= rows.last; ++row) {
             SCOPED_TRACE(where(rows.page, row));
-            EXPECT_TRUE(blank(row_of(rows.page, row)))
-                << '"' << row_of(rows.page, row) << '"';
+            EXPECT_TRUE(blank(row_of(rows.page, row))) << '"' << row_of(rows.page, row) << '"';
         }
 }
 
@@ -177,9 +169,8 @@ TEST(InfoText, FormulaStretchesHoldNothingButTheFormulas)
             if (fixed_row_at(rows.page, row) != nullptr)
                 continue;  // checked word for word above
             SCOPED_TRACE(where(rows.page, row));
-            EXPECT_TRUE(blank(row_of(rows.page, row)))
-                << '"' << row_of(rows.page, row) << '"';
+            EXPECT_TRUE(blank(row_of(rows.page, row))) << '"' << row_of(rows.page, row) << '"';
         }
 }
 
-} // namespace
+}  // namespace

@@ -14,7 +14,7 @@ namespace {
 struct Breakage {
     const char* what;
     std::function<void(Rig&)> apply;
-    const char* reported;   // part of the description
+    const char* reported;  // part of the description
 };
 
 TEST(Invariants, HoldOnAFreshWorksheet)
@@ -31,16 +31,32 @@ TEST(Invariants, EachBreakageIsReported)
         {"a computed row selected", [](Rig& r) { r.ws->line = 5; }, "line is 5"},
         {"a value past its limit", [](Rig& r) { r.ws->guy_dist = 10000; }, "guy_dist"},
         {"a negative value", [](Rig& r) { r.ws->pulses = -1; }, "pulses"},
-        {"inputs changed behind the calculation", [](Rig& r) { r.ws->guy_dist = 300; r.ws->guy_hght = 400; }, "guy_chord"},
-        {"a stale total weight", [](Rig& r) { r.ws->guy_chord = 5; r.ws->guy_wght = 1; }, "tguy_wght"},
-        {"both intercept values", [](Rig& r) { r.ws->intr_angl = 50; r.ws->intr_dist = 25; }, "both intercept"},
+        {"inputs changed behind the calculation",
+         [](Rig& r) {
+             r.ws->guy_dist = 300;
+             r.ws->guy_hght = 400;
+         },
+         "guy_chord"},
+        {"a stale total weight",
+         [](Rig& r) {
+             r.ws->guy_chord = 5;
+             r.ws->guy_wght = 1;
+         },
+         "tguy_wght"},
+        {"both intercept values",
+         [](Rig& r) {
+             r.ws->intr_angl = 50;
+             r.ws->intr_dist = 25;
+         },
+         "both intercept"},
         {"a value not shown", [](Rig& r) { r.ws->guy_dist = 300; }, "row 4 shows"},
         {"a result not shown", [](Rig& r) { r.con.memory()[10 * 80 + 20].ch = '5'; }, "row 11 shows"},
         {"a change not calculated", [](Rig& r) { r.ws->re_calc = 1; }, "re_calc"},
         {"a NaN result", [](Rig& r) { r.ws->intr_tens = std::nan(""); }, "NaN"},
         {"the type unterminated", [](Rig& r) { r.ws->guy_type[20] = 'x'; }, "terminated"},
         {"a label overwritten", [](Rig& r) { r.con.memory()[4 * 80 + 2].ch = '?'; }, "row 5"},
-        {"the drawing overwritten", [](Rig& r) { r.con.memory()[9 * 80 + 70].ch = 'Z'; }, "column 71 of row 10"},
+        {"the drawing overwritten", [](Rig& r) { r.con.memory()[9 * 80 + 70].ch = 'Z'; },
+         "column 71 of row 10"},
         {"a value field's attribute", [](Rig& r) { r.con.memory()[3 * 80 + 19].attr = 0x07; }, "attribute"},
         {"two bars", [](Rig& r) { mark_data(*r.ws, 12); }, "row 13"},
         {"the window left small", [](Rig& r) { r.con.window(1, 1, 80, 24); }, "text window"},
@@ -60,7 +76,8 @@ TEST(Invariants, EachBreakageIsReported)
 
 // Runs the keys, with `tamper` called once the program has taken `at` of
 // them and been looked at; returns the first failure.
-std::string failure_with(const std::string& keys, std::size_t at, const std::function<void(Worksheet&)>& tamper)
+std::string failure_with(const std::string& keys, std::size_t at,
+                         const std::function<void(Worksheet&)>& tamper)
 {
     std::size_t given = 0;
     auto next_key = [&](const Worksheet& ws) {
@@ -84,7 +101,11 @@ TEST(Invariants, OverlaysMustKeepAndGiveBackTheirScreen)
               std::string::npos);
     EXPECT_NE(failure_with("G\x1b", 1, change_saved_field).find("after the guy line table closed"),
               std::string::npos);
-    EXPECT_NE(failure_with(std::string("\0\x50" "1?\r", 5), 4, change_saved_field).find("after the item pop-up closed"),
+    EXPECT_NE(failure_with(std::string("\0\x50"
+                                       "1?\r",
+                                       5),
+                           4, change_saved_field)
+                  .find("after the item pop-up closed"),
               std::string::npos);
     EXPECT_EQ(failure_with("I\x1bG\x1b", 0, [](Worksheet&) {}), "");
 }
@@ -105,7 +126,8 @@ TEST(Invariants, SavesStayInTheScratchDirectory)
     ScratchDir scratch;
     // A plain name lands in it; a name with a slash is refused.
     const std::string keys = "SSCREEN.TXT\rS../escaped\r";
-    const RunReport report = run_key_bytes(reinterpret_cast<const std::uint8_t*>(keys.data()), keys.size(), scratch);
+    const RunReport report = run_key_bytes(reinterpret_cast<const std::uint8_t*>(keys.data()), keys.size(),
+                                           scratch);
     EXPECT_EQ(report.failure, "");
     EXPECT_EQ(std::filesystem::file_size(scratch.path() + "/SCREEN.TXT"), 1968u);
     EXPECT_FALSE(std::filesystem::exists(scratch.path() + "/../escaped"));

@@ -14,10 +14,10 @@ std::vector<std::uint8_t> ext(std::uint8_t scan) { return {0, scan}; }
 struct LineCase {
     const char* name;
     std::int16_t limit;
-    std::string typed_before;   // already waiting when the call begins
+    std::string typed_before;  // already waiting when the call begins
     Keys keys;
-    std::string answer;         // the field without its blank padding
-    std::string echo;           // columns 39-51: the marker, then the field
+    std::string answer;  // the field without its blank padding
+    std::string echo;    // columns 39-51: the marker, then the field
     int bells;
     int cursor_col;
 };
@@ -46,15 +46,19 @@ const LineCase line_cases[] = {
     {"EscAfterTwo", 10, "", chars("ab") + Keys{{key::esc}}, "", ">ab          ", 0, 42},
     {"EleventhDigitRingsThenBackspace", 10, "", chars("12345678901") + Keys{{key::backspace}} + enter,
      "123456789", ">123456789   ", 1, 49},
-    {"BackspaceOnEmptyDoesNothing", 10, "", Keys{{key::backspace}} + chars("a") + enter, "a",
-     ">a           ", 0, 41},
+    {"BackspaceOnEmptyDoesNothing", 10, "", Keys{{key::backspace}} + chars("a") + enter, "a", ">a           ",
+     0, 41},
     {"ArrowInFieldNotFull", 10, "", chars("ab") + Keys{ext(key::left), ext(key::home)} + chars("c") + enter,
      "abc", ">abc         ", 0, 43},
-    {"ArrowInFullFieldRingsOnce", 2, "", chars("ab") + Keys{ext(key::home)} + enter, "ab",
-     ">ab          ", 1, 42},
-    {"ControlAndHighCodesIgnoredDelStored", 10, "",
-     Keys{{key::tab}, {0x01}, {0xE9}, {0x7F}} + chars("a") + enter, "\x7F" "a", ">\x7F" "a          ", 0,
+    {"ArrowInFullFieldRingsOnce", 2, "", chars("ab") + Keys{ext(key::home)} + enter, "ab", ">ab          ", 1,
      42},
+    {"ControlAndHighCodesIgnoredDelStored", 10, "",
+     Keys{{key::tab}, {0x01}, {0xE9}, {0x7F}} + chars("a") + enter,
+     "\x7F"
+     "a",
+     ">\x7F"
+     "a          ",
+     0, 42},
     {"KeysTypedBeforeTheCall", 10, "12", chars("3") + enter, "123", ">123         ", 0, 43},
 };
 
@@ -67,7 +71,7 @@ TEST_P(GetKybrd, ReadsTheLine)
     Console con{keys};
     for (int col = 1; col <= 80; ++col)
         con.memory()[24 * 80 + col - 1] = Cell{' ', 0x70};
-    con.memory()[24 * 80 + 38] = Cell{'>', 0x70};   // a backspace too many would erase it
+    con.memory()[24 * 80 + 38] = Cell{'>', 0x70};  // a backspace too many would erase it
     if (!c.typed_before.empty()) {
         keys.at(0, std::vector<std::uint8_t>(c.typed_before.begin(), c.typed_before.end()));
         ASSERT_TRUE(con.kbhit());
@@ -101,7 +105,7 @@ TEST(ClrKybrd, DiscardsEveryWaitingKeyBothCodesOfExtended)
     ScriptDevice keys;
     Console con{keys};
     keys.at(0, {'a'}).at(0, {0, key::up}).at(0, {'b'});
-    keys.type("z");   // typed later, when the program waits
+    keys.type("z");  // typed later, when the program waits
     clr_kybrd(con);
     EXPECT_FALSE(con.kbhit());
     EXPECT_EQ(con.getch(), 'z');

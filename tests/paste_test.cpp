@@ -14,8 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string menu =
-    "PRESS ! ! <G>uy Line Table, <S>ave_Scrn, <C>lear DATA, <?/I>nfo, <Esc/Q>uit < > ";
+const std::string menu = "PRESS ! ! <G>uy Line Table, <S>ave_Scrn, <C>lear DATA, <?/I>nfo, <Esc/Q>uit < > ";
 
 TEST(Paste, OnTheCommandLineIsDroppedWithOneBell)
 {
@@ -39,7 +38,7 @@ TEST(Paste, OnTheCommandLineIsDroppedWithOneBell)
 struct EntryPaste {
     const char* name;
     std::string pasted;
-    std::string typed_after;   // then Enter
+    std::string typed_after;  // then Enter
     double stored;
     int bells;
 };
@@ -77,8 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // part of a value: neither is taken from a paste.
                       EntryPaste{"question marks and slashes dropped", "12?5/7", "", 1257, 0},
                       // The eleventh character does not fit: one bell for it.
-                      EntryPaste{"cut at the field's length", "1.23456789012345", "", 1.23456789,
-                                 1},
+                      EntryPaste{"cut at the field's length", "1.23456789012345", "", 1.23456789, 1},
                       EntryPaste{"nothing pasted", "", "5", 5, 0}),
     [](const auto& info) {
         std::string name;
@@ -139,7 +137,7 @@ TEST(Paste, AtTheQuitQuestionAndOnAPopUpRingsAndWaits)
     rig.keys.type("q").paste("y");
     rig.keys.type("n");
     const int bells = rig.keys.bells();
-    EXPECT_FALSE(rig.run());   // "y" pasted did not quit
+    EXPECT_FALSE(rig.run());  // "y" pasted did not quit
     EXPECT_EQ(rig.row(25), menu);
     // The question's bell, the paste's, and the bell of the answer No.
     EXPECT_EQ(rig.keys.bells(), bells + 3);

@@ -91,7 +91,7 @@ public:
                 status_ = status;
                 return status_;
             }
-            read_some(10);   // a reader that reads again lets an orderly end through
+            read_some(10);  // a reader that reads again lets an orderly end through
         }
         return std::nullopt;
     }
@@ -187,7 +187,8 @@ TEST_P(BlockedOutput, ASignalEndsTheProgramAndGivesTheModesBack)
     EXPECT_EQ(after.c_iflag & ICRNL, before.c_iflag & ICRNL);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, BlockedOutput, ::testing::Values(SIGTERM, SIGHUP, SIGINT, SIGUSR1, SIGPWR, SIGALRM),
+INSTANTIATE_TEST_SUITE_P(Signals, BlockedOutput,
+                         ::testing::Values(SIGTERM, SIGHUP, SIGINT, SIGUSR1, SIGPWR, SIGALRM),
                          [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
 
 // The last switch of the alternate screen the program sent turned it off.
@@ -230,9 +231,9 @@ std::string signal_name(int sig)
 
 INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal,
                          ::testing::Values(SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGPIPE,
-                                           SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGSTKFLT,
-                                           SIGIO, SIGPWR, SIGSYS, SIGTRAP, SIGABRT, SIGSEGV,
-                                           SIGRTMIN, SIGRTMIN + 1, SIGRTMAX),
+                                           SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGSTKFLT, SIGIO,
+                                           SIGPWR, SIGSYS, SIGTRAP, SIGABRT, SIGSEGV, SIGRTMIN, SIGRTMIN + 1,
+                                           SIGRTMAX),
                          [](const auto& info) { return signal_name(info.param); });
 
 TEST(PtyWaysOut, BracketedPasteIsOnAndTurnedOffOnEveryWayOut)

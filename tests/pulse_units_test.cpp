@@ -41,7 +41,8 @@ TEST(PulseMethod, MetricTwinGivesTheFeetTension)
     for (double length_ft : {40.0, 250.0, 1200.0})
         for (double round_trip : {0.3, 1.7, 4.0}) {
             const double lb = pulse_mean_tension_lb(0.517, length_ft, round_trip);
-            const double n = pulse_mean_tension_n(lb_per_ft_to_kg_per_m(0.517), ft_to_m(length_ft), round_trip);
+            const double n = pulse_mean_tension_n(lb_per_ft_to_kg_per_m(0.517), ft_to_m(length_ft),
+                                                  round_trip);
             EXPECT_NEAR(n_to_lbf(n), lb, 1e-9 * lb);
         }
 }
@@ -62,8 +63,11 @@ TEST(TimeForReturns, GivesTheTargetThroughTheWorksheetAndTheCatenary)
     struct Case {
         double dist, hght, wght, target;
     };
-    const Case cases[] = {{300, 400, 0.273, 1540}, {50, 50, 0.120, 665},   {150, 260, 0.517, 2690},
-                          {400, 1100, 1.581, 7970}, {200, 115, 0.073, 399}};
+    const Case cases[] = {{300, 400, 0.273, 1540},
+                          {50, 50, 0.120, 665},
+                          {150, 260, 0.517, 2690},
+                          {400, 1100, 1.581, 7970},
+                          {200, 115, 0.073, 399}};
     for (const Case& k : cases) {
         const auto time = time_for_returns(k.target, k.wght, k.dist, k.hght);
         ASSERT_TRUE(time);

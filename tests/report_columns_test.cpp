@@ -30,15 +30,14 @@ std::string report(const std::string& input, const char* format)
 // Guys with one and several readings, both intercept methods, a level of two
 // guys, an overflow marker, a guy without a wire, labels with a comma, a
 // quote and a spreadsheet formula, and a refused row.
-const std::string site =
-    "guy,anchor_distance_ft,guy_height_ft,wire,breaking_strength_lb,weight_lb_per_ft,"
-    "intercept_angle_deg,intercept_distance_ft,pulse_period_s,pulses\n"
-    "L1-N,200,100,3,,,,4.41,10,9.5\n"
-    "L1-N,200,100,3,,,,4.45,10,9.6\n"
-    "\"a,b\"\"c\",205,100,3,,,20,,10,9.1\n"
-    "=SUM(A1),9999,9999,,999999.9,999.999,89,,99.9,999.9\n"
-    "-solo,100,50,,,,,,,\n"
-    "L1-N,201,100,3,,,,4.41,10,9.5\n";
+const std::string site = "guy,anchor_distance_ft,guy_height_ft,wire,breaking_strength_lb,weight_lb_per_ft,"
+                         "intercept_angle_deg,intercept_distance_ft,pulse_period_s,pulses\n"
+                         "L1-N,200,100,3,,,,4.41,10,9.5\n"
+                         "L1-N,200,100,3,,,,4.45,10,9.6\n"
+                         "\"a,b\"\"c\",205,100,3,,,20,,10,9.1\n"
+                         "=SUM(A1),9999,9999,,999999.9,999.999,89,,99.9,999.9\n"
+                         "-solo,100,50,,,,,,,\n"
+                         "L1-N,201,100,3,,,,4.41,10,9.5\n";
 
 // The key paths of a JSON text, such as "guys[].intercept_tension.pounds",
 // once for each member, with the keys of each object in turn.
@@ -160,8 +159,7 @@ TEST(ReportColumns, EveryJsonMemberOfAGuyComesFromTheTable)
     reading.push_back("notes");
 
     const std::string json = report(site, "json");
-    const auto each_is = [&](const std::string& at, const std::vector<std::string>& keys,
-                             std::size_t count) {
+    const auto each_is = [&](const std::string& at, const std::vector<std::string>& keys, std::size_t count) {
         const auto objects = JsonKeys(json).objects(at);
         EXPECT_EQ(objects.size(), count) << at;
         for (const std::vector<std::string>& o : objects)
@@ -209,8 +207,8 @@ TEST(ReportColumns, EachInputNumberIsKeptWhereItsRecordSays)
         const auto [low, high] = kept_limits(c);
         const double past = given_value(c, high);
         std::vector<Problem> problems;
-        const std::optional<Reading> r =
-            read_reading(header, split_csv_line("G," + plain_number(past + std::fabs(past) * 0.5 + 1), 2), problems);
+        const std::optional<Reading> r = read_reading(
+            header, split_csv_line("G," + plain_number(past + std::fabs(past) * 0.5 + 1), 2), problems);
         ASSERT_EQ(problems.size(), 1u);
         EXPECT_EQ(problems.front().column, c.name);
         // A measured value that cannot be leaves only itself out of the row.
@@ -246,7 +244,8 @@ TEST(ReportColumns, AHeaderMixingUnitsIsRefused)
 {
     Header header;
     Problem problem;
-    EXPECT_FALSE(read_header(split_csv_line("guy,anchor_distance_ft,guy_height_m,pulses", 1), header, problem));
+    EXPECT_FALSE(
+        read_header(split_csv_line("guy,anchor_distance_ft,guy_height_m,pulses", 1), header, problem));
     EXPECT_EQ(problem.reason, "the header mixes US and metric columns, anchor_distance_ft and guy_height_m; "
                               "give every column of a file in one system of units");
     ASSERT_TRUE(read_header(split_csv_line("guy,anchor_distance_m,azimuth_deg,pulses", 1), header, problem));

@@ -77,7 +77,8 @@ TEST(ReportOptions, EachOptionTakesItsValue)
         const Result<Options> o = parse_options(c.args);
         EXPECT_EQ(o ? std::string() : o.reason(), c.refused) << c.args.front();
     }
-    const Result<Options> o = parse_options({"--units=si", "--judge-by", "angle", "--band", "5,12", "--site", "Hill", "f"});
+    const Result<Options> o = parse_options(
+        {"--units=si", "--judge-by", "angle", "--band", "5,12", "--site", "Hill", "f"});
     ASSERT_TRUE(o);
     EXPECT_EQ(o->settings.units, Units::si);
     EXPECT_TRUE(o->settings.judge_by_angle);
@@ -92,7 +93,8 @@ TEST(ReportOptions, EachOptionTakesItsValue)
 // and writes the same report by both.
 TEST(ReportFormats, EachFormatIsTakenByItsNames)
 {
-    const std::string site = "guy,anchor_distance_ft,guy_height_ft,wire,pulse_period_s,pulses\nA,200,100,3,10,9.5\n";
+    const std::string site =
+        "guy,anchor_distance_ft,guy_height_ft,wire,pulse_period_s,pulses\nA,200,100,3,10,9.5\n";
     for (std::size_t i = 0; i < format_count; ++i) {
         const Format& f = formats[i];
         SCOPED_TRACE(f.name);
@@ -116,8 +118,9 @@ TEST(ReportNumbers, ANumberAsPrintedIsThePrintingReadBack)
 {
     std::mt19937_64 random(21);
     std::uniform_real_distribution<double> spread(-2000, 2000);
-    std::vector<double> values = {0.05, 0.15, 0.25, 0.35, 10.05, 10.04, 10.049999999, 15.05, 2.675, 1.005,
-                                  -0.05, -0.25, -10.05, 0.125, 0.375, 99999.95, 1e-9, 0, 0.5, 1.5, 2.5};
+    std::vector<double> values = {0.05,  0.15,     0.25,  0.35,  10.05, 10.04,  10.049999999,
+                                  15.05, 2.675,    1.005, -0.05, -0.25, -10.05, 0.125,
+                                  0.375, 99999.95, 1e-9,  0,     0.5,   1.5,    2.5};
     for (int k = -20000; k <= 20000; ++k)
         values.push_back(k / 200.0);  // every half of the last place of 2 decimals
     for (int i = 0; i < 20000; ++i)

@@ -66,8 +66,7 @@ TEST(ExpectedReadings, PulsesComeBackFromTheirTension)
                 if (pulse_mean_tension(r.tguy_wght, r.guy_chord, pulses, period) <
                     r.tguy_wght * g.hght / (2 * r.guy_chord))
                     continue;
-                const auto back =
-                    pulses_for_tension(r.pulse_tens, r.tguy_wght, g.dist, g.hght, period);
+                const auto back = pulses_for_tension(r.pulse_tens, r.tguy_wght, g.dist, g.hght, period);
                 ASSERT_TRUE(back.has_value());
                 EXPECT_NEAR(*back, pulses, 1e-9 * pulses);
             }
@@ -83,8 +82,7 @@ TEST(ExpectedReadings, InterceptDistanceComesBackFromItsTension)
             CalcInputs in = guy(g.dist, g.hght, g.wght);
             in.intr_dist = x;
             const CalcResults r = calc_core(in);
-            const auto back =
-                intercept_distance_for_tension(r.intr_tens, r.tguy_wght, g.dist, g.hght);
+            const auto back = intercept_distance_for_tension(r.intr_tens, r.tguy_wght, g.dist, g.hght);
             ASSERT_TRUE(back.has_value());
             EXPECT_NEAR(*back, x, 1e-9 * g.hght);
             EXPECT_NEAR(intercept_angle_of(*back, g.dist, g.hght), r.angl, 1e-9);

@@ -68,7 +68,7 @@ std::string crlf(const std::string& s) { return line_ends(s, "\r\n"); }
 
 // The numbers of the plain file that every reading of it must give.
 const char* compared[] = {"intercept_tension_lb", "intercept_percent", "pulse_tension_lb",
-                          "pulse_percent", "chord_ft", "total_weight_lb"};
+                          "pulse_percent",        "chord_ft",          "total_weight_lb"};
 
 struct FileCase {
     const char* name;
@@ -89,54 +89,93 @@ std::vector<FileCase> file_cases()
         {"semicolons with decimal commas", semicolons(plain), {}, 0, {}, true, {"L1-N", "L1-SE"}},
         {"tabs", tabs(plain), {}, 0, {}, true, {"L1-N", "L1-SE"}},
         {"tabs with decimal commas", tabs(plain, true), {}, 0, {}, true, {"L1-N", "L1-SE"}},
-        {"a byte order mark and CRLF", "\xEF\xBB\xBF" + crlf(semicolons(plain)), {}, 0, {}, true,
+        {"a byte order mark and CRLF",
+         "\xEF\xBB\xBF" + crlf(semicolons(plain)),
+         {},
+         0,
+         {},
+         true,
          {"L1-N", "L1-SE"}},
         {"trailing empty columns and rows",
          line_ends(semicolons(plain), ";;\n") + ";;;;;;;;\n;;;;;;;;\n",
-         {}, 0, {}, true, {"L1-N", "L1-SE"}},
+         {},
+         0,
+         {},
+         true,
+         {"L1-N", "L1-SE"}},
         {"a value in a column without a name",
          line_ends(plain, ",\n") + "L1-SW,198,100,3,1.45,10,9.3,x\n",
-         {}, 1, {"standard input:4: column 8: \"x\" is in a column the header gives no name"},
-         true, {"L1-N", "L1-SE", "L1-SW"}},
-        {"UTF-16 little-endian", utf16(crlf(tabs(plain)), false), {}, 0, {}, true,
-         {"L1-N", "L1-SE"}},
+         {},
+         1,
+         {"standard input:4: column 8: \"x\" is in a column the header gives no name"},
+         true,
+         {"L1-N", "L1-SE", "L1-SW"}},
+        {"UTF-16 little-endian", utf16(crlf(tabs(plain)), false), {}, 0, {}, true, {"L1-N", "L1-SE"}},
         {"UTF-16 big-endian", utf16(semicolons(plain), true), {}, 0, {}, true, {"L1-N", "L1-SE"}},
         {"a misspelt column",
          "guy,anchor_distance_ft,guy_height_ft,wire,intercept_distance_ft,pulse_period_s,pulses,pulse\n"
          "L1-N,200,100,3,1.40,10,9.5,7\nL1-SE,205,100,3,1.50,10,9.1,7\n",
-         {}, 0, {"kalvorin-report: standard input:1: column pulse is not used; did you mean pulses?\n"},
-         true, {"L1-N", "L1-SE"}},
-        {"a decimal comma in quotes in a comma file", plain + "L1-SW,198,100,3,\"1,45\",10,9.3\n",
-         {}, 1,
+         {},
+         0,
+         {"kalvorin-report: standard input:1: column pulse is not used; did you mean pulses?\n"},
+         true,
+         {"L1-N", "L1-SE"}},
+        {"a decimal comma in quotes in a comma file",
+         plain + "L1-SW,198,100,3,\"1,45\",10,9.3\n",
+         {},
+         1,
          {"standard input:4: intercept_distance_ft: \"1,45\" has a decimal comma, which a file "
           "separated by commas cannot tell from a separator; write a decimal point (such as 4.3)"},
-         true, {"L1-N", "L1-SE", "L1-SW"}},
-        {"a decimal comma in a comma file", plain + "L1-SW,198,100,3,1,45,10,9.3\n", {}, 1,
+         true,
+         {"L1-N", "L1-SE", "L1-SW"}},
+        {"a decimal comma in a comma file",
+         plain + "L1-SW,198,100,3,1,45,10,9.3\n",
+         {},
+         1,
          {"standard input:4: 8 fields where the header has 7, separated by commas; a decimal comma "
           "(such as 4,3) cannot be told from a separator"},
-         true, {"L1-N", "L1-SE", "L1-SW"}},
-        {"rows separated otherwise than the header", semicolons(plain) + "L1-SW,198,100,3,1.45,10,9.3\n",
-         {}, 1,
+         true,
+         {"L1-N", "L1-SE", "L1-SW"}},
+        {"rows separated otherwise than the header",
+         semicolons(plain) + "L1-SW,198,100,3,1.45,10,9.3\n",
+         {},
+         1,
          {"standard input:4: 1 field where the header has 7, separated by semicolons; this row is "
           "separated by commas: separate every row as the header is"},
-         true, {"L1-N", "L1-SE", "L1-SW"}},
+         true,
+         {"L1-N", "L1-SE", "L1-SW"}},
         {"thousands separators",
          names + "L1-N,200,100,3,1.40,10,9.5\nL1-SE,\"1,205.5\",100,3,1.50,10,9.1\n"
                  "L1-SW,198,100,3,1.45,\"15 400\",9.3\n",
-         {}, 1,
+         {},
+         1,
          {"standard input:4: pulse_period_s: \"15 400\" holds a thousands separator; remove it"},
-         false, {"L1-N", "L1-SE", "L1-SW"}},
-        {"a Latin-1 label", names + "L1-S\xFC" "d,200,100,3,1.40,10,9.5\n", {}, 1,
+         false,
+         {"L1-N", "L1-SE", "L1-SW"}},
+        {"a Latin-1 label",
+         names + "L1-S\xFC"
+                 "d,200,100,3,1.40,10,9.5\n",
+         {},
+         1,
          {"standard input:2: guy: the guy label is not valid UTF-8; the file looks like Latin-1 "
           "(ISO-8859-1 or Windows-1252): save it as CSV UTF-8"},
-         false, {}},
+         false,
+         {}},
         {"a guy with every row refused",
-         plain + "L2-N,200,x,3,1.40,10,9.5\nL2-N,200,100,3,1.40,10,0\n", {}, 1,
+         plain + "L2-N,200,x,3,1.40,10,9.5\nL2-N,200,100,3,1.40,10,0\n",
+         {},
+         1,
          {"standard input:4: guy_height_ft: \"x\" is not a number",
           "standard input:5: pulses: \"0\" is outside"},
-         true, {"L1-N", "L1-SE", "L2-N"}},
-        {"a guy whose tension cannot be worked out", "guy,pulses\nA,9.5\n", {}, 1,
-         {"no guy could be judged"}, false, {"A"}},
+         true,
+         {"L1-N", "L1-SE", "L2-N"}},
+        {"a guy whose tension cannot be worked out",
+         "guy,pulses\nA,9.5\n",
+         {},
+         1,
+         {"no guy could be judged"},
+         false,
+         {"A"}},
     };
 }
 
@@ -193,14 +232,14 @@ TEST(ReportFiles, NotesAreCarriedBesideTheirReadingInEveryFormat)
     EXPECT_EQ(csv_value(csv.out, "L1-N", "notes"), "line 2: rust at the clamp, \"loose\" <b>|x|</b>");
     const Outcome json = run_on(input, {"--format", "json"});
     EXPECT_TRUE(valid_json(json.out));
-    EXPECT_NE(json.out.find("\"notes\": \"rust at the clamp, \\\"loose\\\" <b>|x|</b>\"}"),
-              std::string::npos)
+    EXPECT_NE(json.out.find("\"notes\": \"rust at the clamp, \\\"loose\\\" <b>|x|</b>\"}"), std::string::npos)
         << json.out;
     EXPECT_NE(json.out.find("\"notes\": null}"), std::string::npos);
     const Outcome text = run_on(input, {"--format", "text"});
     // Too long for its table within 80 columns, the note stands whole under it.
     EXPECT_NE(text.out.find("9.5  [1]\n"), std::string::npos) << text.out;
-    EXPECT_NE(text.out.find("\n[1] rust at the clamp, \"loose\" <b>|x|</b>\n"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("\n[1] rust at the clamp, \"loose\" <b>|x|</b>\n"), std::string::npos)
+        << text.out;
     const Outcome md = run_on(input, {"--format", "md"});
     EXPECT_NE(md.out.find("rust at the clamp, \"loose\" \\<b\\>\\|x\\|\\</b\\>"), std::string::npos)
         << md.out;
@@ -215,10 +254,9 @@ TEST(ReportFiles, NotesAreCarriedBesideTheirReadingInEveryFormat)
 // Anchors on sloping ground give one attachment level three heights.
 TEST(ReportFiles, LevelsOfASlopingSiteWithinTheTolerance)
 {
-    const std::string input =
-        "guy,anchor_distance_ft,guy_height_ft,wire,pulse_period_s,pulses\n"
-        "L3-N,200,290,5,10,7.5\nL3-SE,205,286.5,5,10,7.6\nL3-SW,198,293.2,5,10,7.4\n"
-        "L1-N,200,100,3,10,9.5\n";
+    const std::string input = "guy,anchor_distance_ft,guy_height_ft,wire,pulse_period_s,pulses\n"
+                              "L3-N,200,290,5,10,7.5\nL3-SE,205,286.5,5,10,7.6\nL3-SW,198,293.2,5,10,7.4\n"
+                              "L1-N,200,100,3,10,9.5\n";
     const auto levels = [&](std::vector<std::string> args) {
         args.insert(args.begin(), {"--format", "json"});
         const Outcome r = run_on(input, args);
@@ -258,11 +296,12 @@ TEST(ReportFiles, LevelsOfASlopingSiteWithinTheTolerance)
 // distance is judged unless --judge-by says the angle.
 TEST(ReportFiles, BothInterceptValuesGiveBothTensions)
 {
-    const std::string head = "guy,anchor_distance_ft,guy_height_ft,wire,intercept_angle_deg,intercept_distance_ft\n";
+    const std::string head =
+        "guy,anchor_distance_ft,guy_height_ft,wire,intercept_angle_deg,intercept_distance_ft\n";
     const std::string angle_only = csv_value(run_on(head + "A,200,100,3,25.3,\n", {"--format", "csv"}).out,
                                              "A", "intercept_tension_lb");
-    const std::string distance_only = csv_value(
-        run_on(head + "A,200,100,3,,1.5\n", {"--format", "csv"}).out, "A", "intercept_tension_lb");
+    const std::string distance_only = csv_value(run_on(head + "A,200,100,3,,1.5\n", {"--format", "csv"}).out,
+                                                "A", "intercept_tension_lb");
     ASSERT_NE(angle_only, distance_only);
     for (const std::string rows : {"A,200,100,3,25.3,1.5\n", "A,200,100,3,25.3,\nA,200,100,3,,1.5\n"}) {
         SCOPED_TRACE(rows);
@@ -276,7 +315,8 @@ TEST(ReportFiles, BothInterceptValuesGiveBothTensions)
                     std::stod(distance_only) - std::stod(angle_only), 0.11);
         EXPECT_EQ(g.at("intercept_judged_by"), "distance");
         EXPECT_EQ(g.at("intercept_tension_lb"), distance_only);
-        const auto by_angle = csv_by_guy(run_on(head + rows, {"--format", "csv", "--judge-by", "angle"}).out).at("A");
+        const auto by_angle =
+            csv_by_guy(run_on(head + rows, {"--format", "csv", "--judge-by", "angle"}).out).at("A");
         EXPECT_EQ(by_angle.at("intercept_judged_by"), "angle");
         EXPECT_EQ(by_angle.at("intercept_tension_lb"), angle_only);
         // The same numbers in JSON and in the text report.
@@ -301,8 +341,9 @@ TEST(ReportFiles, BothInterceptValuesOfAnExactCatenaryAgree)
         char row[128];
         std::snprintf(row, sizeof row, "A,300,400,4,%.2f,%.2f\n", c.intercept_angle, c.intercept_distance);
         const Outcome r = run_on("guy,anchor_distance_ft,guy_height_ft,wire,intercept_angle_deg,"
-                              "intercept_distance_ft\n" + std::string(row),
-                              {"--format", "csv"});
+                                 "intercept_distance_ft\n" +
+                                     std::string(row),
+                                 {"--format", "csv"});
         ASSERT_EQ(r.status, 0) << r.err;
         const auto g = csv_by_guy(r.out).at("A");
         const double by_angle = std::stod(g.at("angle_tension_lb"));
@@ -322,7 +363,7 @@ TEST(ReportFiles, AGuyWithEveryRowRefusedShowsItsReasons)
     const auto g = csv_by_guy(csv.out).at("L2-N");
     EXPECT_EQ(g.at("readings"), "0");
     EXPECT_EQ(g.at("refused_rows"), "line 4: guy_height_ft: \"x\" is not a number; line 5: wire: "
-                                     "\"30\" is not a wire type of the guy line table (1 to 19)");
+                                    "\"30\" is not a wire type of the guy line table (1 to 19)");
     EXPECT_EQ(g.at("why_not_judged"), "no row of it could be used; see the messages of its rows");
     const Outcome json = run_on(input, {"--format", "json"});
     EXPECT_TRUE(valid_json(json.out));
@@ -338,19 +379,20 @@ TEST(ReportFiles, AGuyWithEveryRowRefusedShowsItsReasons)
     EXPECT_NE(text.out.find("L2-N           4  guy_height_ft  \"x\" is not a number"), std::string::npos)
         << text.out;
     // The reason a guy's tension cannot be worked out is on its row.
-    const Outcome lacking = run_on("guy,anchor_distance_ft,guy_height_ft,pulse_period_s,pulses\nA,200,100,10,9\n",
-                                {"--format", "csv"});
+    const Outcome lacking = run_on(
+        "guy,anchor_distance_ft,guy_height_ft,pulse_period_s,pulses\nA,200,100,10,9\n", {"--format", "csv"});
     EXPECT_EQ(lacking.status, 1);
     EXPECT_EQ(csv_value(lacking.out, "A", "why_not_judged"),
               "no weight per foot (give wire or weight_lb_per_ft), no breaking strength");
     // A tension without a breaking strength has no verdict: nothing is judged.
-    const Outcome unjudged = run_on(
-        "guy,anchor_distance_ft,guy_height_ft,weight_lb_per_ft,pulse_period_s,pulses\nA,200,100,0.205,10,9.5\n",
-        {"--format", "json"});
+    const Outcome unjudged = run_on("guy,anchor_distance_ft,guy_height_ft,weight_lb_per_ft,pulse_period_s,"
+                                    "pulses\nA,200,100,0.205,10,9.5\n",
+                                    {"--format", "json"});
     EXPECT_EQ(unjudged.status, 1);
     EXPECT_NE(unjudged.err.find("no guy could be judged"), std::string::npos) << unjudged.err;
-    EXPECT_NE(unjudged.out.find("\"why_not_judged\": \"no breaking strength (give wire or breaking_strength_lb)\""),
-              std::string::npos)
+    EXPECT_NE(
+        unjudged.out.find("\"why_not_judged\": \"no breaking strength (give wire or breaking_strength_lb)\""),
+        std::string::npos)
         << unjudged.out;
     EXPECT_NE(unjudged.out.find("\"pulse_tension\": {\"pounds\": 1140.1"), std::string::npos) << unjudged.out;
     EXPECT_NE(unjudged.out.find("\"worksheet_lb\": 1139.1"), std::string::npos) << unjudged.out;

@@ -31,7 +31,6 @@ TEST_P(ReportFuzzFinds, RunClean)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Fuzzer, ReportFuzzFinds,
-                         ::testing::Values("report_seeds", "report_regressions"));
+INSTANTIATE_TEST_SUITE_P(Fuzzer, ReportFuzzFinds, ::testing::Values("report_seeds", "report_regressions"));
 
 }  // namespace

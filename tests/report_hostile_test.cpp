@@ -77,30 +77,49 @@ std::vector<EscapeCase> escape_cases()
     const std::string bad_row = pulses + "A,x\n";
     const std::string label = ": guy: the guy label holds a control character";
     return {
-        {"terminal title and clear screen in a number", "guy,anchor_distance_ft\nA,\033]0;PWNED\007\033[2J\n", "",
-         "anchor_distance_ft: \"\\x1b]0;PWNED\\x07\\x1b[2J\" is not a number", ""},
-        {"an escape in a header name", "guy,\033[2Jx\nA\n", "",
-         "column \\x1b[2Jx is not used", ""},
-        {"an escape in the wire field", "guy,wire\nA,\033[2J\n", "",
-         "wire: \"\\x1b[2J\" is not a wire type", ""},
-        {"C1 control written in UTF-8", pulses + "A,\xc2\x9b" "5\n", "", "\"\\u009b5\" is not a number", ""},
-        {"C1 control as a raw byte", pulses + "A,\x9b" "5\n", "", "\"\\x9b5\" is not a number", ""},
-        {"bidirectional override", pulses + "A,\xe2\x80\xae" "5\n", "", "\"\\u202e5\" is not a number", ""},
-        {"bidirectional isolate in a header name", "guy,\xe2\x81\xa6x\n", "",
-         "column \\u2066x is not used", ""},
+        {"terminal title and clear screen in a number", "guy,anchor_distance_ft\nA,\033]0;PWNED\007\033[2J\n",
+         "", "anchor_distance_ft: \"\\x1b]0;PWNED\\x07\\x1b[2J\" is not a number", ""},
+        {"an escape in a header name", "guy,\033[2Jx\nA\n", "", "column \\x1b[2Jx is not used", ""},
+        {"an escape in the wire field", "guy,wire\nA,\033[2J\n", "", "wire: \"\\x1b[2J\" is not a wire type",
+         ""},
+        {"C1 control written in UTF-8",
+         pulses + "A,\xc2\x9b"
+                  "5\n",
+         "", "\"\\u009b5\" is not a number", ""},
+        {"C1 control as a raw byte",
+         pulses + "A,\x9b"
+                  "5\n",
+         "", "\"\\x9b5\" is not a number", ""},
+        {"bidirectional override",
+         pulses + "A,\xe2\x80\xae"
+                  "5\n",
+         "", "\"\\u202e5\" is not a number", ""},
+        {"bidirectional isolate in a header name", "guy,\xe2\x81\xa6x\n", "", "column \\u2066x is not used",
+         ""},
         {"DEL", pulses + "A,5\x7f\n", "", "\"5\\x7f\" is not a number", ""},
         {"bytes that are not UTF-8", pulses + "A,\xff\xfe\n", "", "\"\\xff\\xfe\" is not a number", ""},
         {"a long field is cut short", pulses + "A," + std::string(5000, '7') + "x\n", "",
          "\"" + std::string(60, '7') + "...\" (5001 bytes) is not a number", ""},
         {"a label with an escape", pulses + "\033[2JA,5\n", "", label, ""},
-        {"a label with a C1 control", pulses + "\xc2\x9b" "A,5\n", "", label, ""},
-        {"a label with a bidirectional override", pulses + "\xe2\x80\xae" "A,5\n", "", label, ""},
-        {"a label that is not UTF-8", pulses + "\xff" "A,5\n", "", ": guy: the guy label is not valid UTF-8", ""},
+        {"a label with a C1 control",
+         pulses + "\xc2\x9b"
+                  "A,5\n",
+         "", label, ""},
+        {"a label with a bidirectional override",
+         pulses + "\xe2\x80\xae"
+                  "A,5\n",
+         "", label, ""},
+        {"a label that is not UTF-8",
+         pulses + "\xff"
+                  "A,5\n",
+         "", ": guy: the guy label is not valid UTF-8", ""},
         {"a file name with an escape", bad_row, "n\033[2Jm.csv", ":/n\\x1b[2Jm.csv:2: pulses",
          "Site report: :/n\\x1b[2Jm.csv\n"},
         {"a file name that is not UTF-8", bad_row, "bad\xffname.csv", ":/bad\\xffname.csv:2",
          "Site report: :/bad\\xffname.csv\n"},
-        {"a file name with a bidirectional override", bad_row, "\xe2\x80\xae" "vsc.csv",
+        {"a file name with a bidirectional override", bad_row,
+         "\xe2\x80\xae"
+         "vsc.csv",
          ":/\\u202evsc.csv:2", "Site report: :/\\u202evsc.csv\n"},
     };
 }
@@ -137,12 +156,13 @@ TEST(ReportHostile, InputIsShownEscapedInEveryFormat)
 TEST(ReportHostile, JsonNamesAFileThatIsNotUtf8AsTheTextDoes)
 {
     TempDir dir;
-    const std::string file = dir.file("bad\xff.csv", "guy,anchor_distance_ft,guy_height_ft,wire,pulse_period_s,pulses\nA,200,100,3,10,9.5\n");
+    const std::string file = dir.file(
+        "bad\xff.csv",
+        "guy,anchor_distance_ft,guy_height_ft,wire,pulse_period_s,pulses\nA,200,100,3,10,9.5\n");
     const Outcome r = run("", {"--format", "json", file});
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(valid_json(r.out)) << r.out;
-    EXPECT_NE(r.out.find("\"source\": \"" + dir.path() + "/bad\\\\xff.csv\""), std::string::npos)
-        << r.out;
+    EXPECT_NE(r.out.find("\"source\": \"" + dir.path() + "/bad\\\\xff.csv\""), std::string::npos) << r.out;
 }
 
 // The report's CSV: the header and the fields of each row.
@@ -178,9 +198,10 @@ TEST(ReportHostile, CsvLabelsThatLookLikeFormulasAreText)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        const Outcome r = run(std::string("guy,anchor_distance_ft,guy_height_ft,wire,pulse_period_s,pulses\n") +
-                                  c.label + ",200,100,3,10,9.5\n",
-                              {"--format", "csv", "-"});
+        const Outcome r = run(
+            std::string("guy,anchor_distance_ft,guy_height_ft,wire,pulse_period_s,pulses\n") + c.label +
+                ",200,100,3,10,9.5\n",
+            {"--format", "csv", "-"});
         ASSERT_EQ(r.status, 0) << r.err;
         const auto rows = csv_rows(r.out);
         ASSERT_EQ(rows.size(), 1u);
@@ -197,7 +218,8 @@ TEST(ReportHostile, CsvNegativeNumbersStayNumbers)
     const auto rows = csv_rows(r.out);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].at("pulse_verdict"), "LOW");
-    EXPECT_TRUE(rows[0].at("pulse_deviation_percent").starts_with("-")) << rows[0].at("pulse_deviation_percent");
+    EXPECT_TRUE(rows[0].at("pulse_deviation_percent").starts_with("-"))
+        << rows[0].at("pulse_deviation_percent");
 }
 
 TEST(ReportHostile, CsvSaysHowManyRowsWereLeftOut)
@@ -252,7 +274,8 @@ TEST(ReportHostile, MessagesAreKeptUpToALimitAndTheRestCounted)
     EXPECT_EQ(lines[999], "standard input:1001: pulses: \"x\" is not a number; row left out");
     EXPECT_EQ(lines[1000],
               "kalvorin-report: standard input: 501 more messages of rows left out are not shown");
-    EXPECT_NE(r.out.find("0 guys from 0 readings, and 2 guys without a row that could be used; 1501 rows\nleft out"),
+    EXPECT_NE(r.out.find(
+                  "0 guys from 0 readings, and 2 guys without a row that could be used; 1501 rows\nleft out"),
               std::string::npos)
         << r.out;
 }

@@ -88,8 +88,9 @@ std::vector<InputCase> input_cases()
         {"a row with a column too many",
          header + good + "L1-SE,205,100,3,1.50,10,9,4\n",
          1,
-         at + "3: 8 fields where the header has 7, separated by commas; a decimal comma (such as 4,3) "
-              "cannot be told from a separator in a file separated by commas: write a decimal point (4.3)" +
+         at +
+             "3: 8 fields where the header has 7, separated by commas; a decimal comma (such as 4,3) "
+             "cannot be told from a separator in a file separated by commas: write a decimal point (4.3)" +
              left_out,
          {"L1-N"}},
         {"an unknown column is ignored with one warning",
@@ -105,18 +106,19 @@ std::vector<InputCase> input_cases()
         {"no header at all",
          good,
          2,
-         no_report + "1: the first line is not a header of column names; name the columns: " +
-             columns + "\n",
+         no_report + "1: the first line is not a header of column names; name the columns: " + columns + "\n",
          {}},
-        {"nothing at all",
-         "",
-         2,
-         "kalvorin-report: standard input: no header: the file is empty\n",
+        {"nothing at all", "", 2, "kalvorin-report: standard input: no header: the file is empty\n", {}},
+        {"a header and no rows",
+         header,
+         1,
+         no_report + " no guy: the file has no row of readings under its header\n",
          {}},
-        {"a header and no rows", header, 1,
-         no_report + " no guy: the file has no row of readings under its header\n", {}},
-        {"the guy column alone", "guy\n", 1,
-         no_report + " no guy: the file has no row of readings under its header\n", {}},
+        {"the guy column alone",
+         "guy\n",
+         1,
+         no_report + " no guy: the file has no row of readings under its header\n",
+         {}},
         {"not a number",
          header + good + "L1-SE,205,100,3,1.50,10,abc\n",
          1,
@@ -136,7 +138,9 @@ std::vector<InputCase> input_cases()
         {"a value above its range",
          header + good + "L1-SE,205,100,3,1.50,10,10000\n",
          1,
-         at + "3: pulses: \"10000\" is outside 0.01 to 9999.9; left out of this row, its other readings kept\n" +
+         at +
+             "3: pulses: \"10000\" is outside 0.01 to 9999.9; left out of this row, its other readings "
+             "kept\n" +
              at + "3: pulse_period_s: left out with the pulses of this row, which cannot be\n",
          {"L1-N", "L1-SE"}},
         {"a negative value",
@@ -148,15 +152,19 @@ std::vector<InputCase> input_cases()
         {"a zero",
          header + "L1-SE,205,100,3,1.50,0,9\n",
          1,
-         at + "2: pulse_period_s: \"0\" is outside 0.01 to 999.9; a pulse period of nothing cannot be; left out "
-              "of this row, its other readings kept\n" +
+         at +
+             "2: pulse_period_s: \"0\" is outside 0.01 to 999.9; a pulse period of nothing cannot be; left "
+             "out "
+             "of this row, its other readings kept\n" +
              at + "2: pulses: left out with the pulse period of this row, which cannot be\n",
          {"L1-SE"}},
         {"a zero where a field giving no reading is meant",
          header + "L1-SE,0,100,3,1.50,10,9\n",
          1,
-         at + "2: anchor_distance_ft: \"0\" is outside 0.99 to 9999.99; leave the field empty when it was "
-              "not measured" + left_out,
+         at +
+             "2: anchor_distance_ft: \"0\" is outside 0.99 to 9999.99; leave the field empty when it was "
+             "not measured" +
+             left_out,
          {}},
         {"the range ends are accepted",
          header + "L1-SE,0.99,9999.99,3,0.001,999.9,9999.9\n",
@@ -196,8 +204,8 @@ std::vector<InputCase> input_cases()
         {"two bad values in one row",
          header + "L1-SE,205,abc,3,1.50,10,x\n",
          1,
-         at + "2: guy_height_ft: \"abc\" is not a number" + left_out + at + "2: pulses: \"x\" is not a number" +
-             left_out,
+         at + "2: guy_height_ft: \"abc\" is not a number" + left_out + at +
+             "2: pulses: \"x\" is not a number" + left_out,
          {}},
         {"blank lines keep the line numbers",
          header + "\n" + good + "   \n\nL1-SE,205,100,3,1.50,10,x\n",
@@ -214,11 +222,7 @@ std::vector<InputCase> input_cases()
          0,
          "",
          {"L1 \"north\""}},
-        {"quoted numbers",
-         header + "L1-N,\"200\",\"100\",\"3\",\" 1.40 \",10,9.5\n",
-         0,
-         "",
-         {"L1-N"}},
+        {"quoted numbers", header + "L1-N,\"200\",\"100\",\"3\",\" 1.40 \",10,9.5\n", 0, "", {"L1-N"}},
         {"a quote not closed on its line",
          header + "\"L1-N,200,100,3,1.40,10,9.5\n" + good,
          1,
@@ -229,8 +233,10 @@ std::vector<InputCase> input_cases()
          header + "L2-S\xfc"
                   "d,200,100,3,1.40,10,9.5\n",
          1,
-         at + "2: guy: the guy label is not valid UTF-8; the file looks like Latin-1 (ISO-8859-1 or "
-              "Windows-1252): save it as CSV UTF-8" + left_out,
+         at +
+             "2: guy: the guy label is not valid UTF-8; the file looks like Latin-1 (ISO-8859-1 or "
+             "Windows-1252): save it as CSV UTF-8" +
+             left_out,
          {}},
         {"a label with a terminal escape",
          header + "L1\x1b[2J,200,100,3,1.40,10,9.5\n",
@@ -265,18 +271,16 @@ std::vector<InputCase> input_cases()
         {"a wire number past the range of an int",
          header + "L1-N,200,100,99999999999,1.40,10,9.5\n" + good,
          1,
-         at + "2: wire: \"99999999999\" is not a wire type of the guy line table (1 to 19)" +
-             left_out,
+         at + "2: wire: \"99999999999\" is not a wire type of the guy line table (1 to 19)" + left_out,
          {"L1-N"}},
         {"a line as long as the limit",
-         header + "L1-N,200,100,3,1.40,10,9.5" + std::string(max_line_bytes - good.size() + 1, ' ') +
-             "\n",
+         header + "L1-N,200,100,3,1.40,10,9.5" + std::string(max_line_bytes - good.size() + 1, ' ') + "\n",
          0,
          "",
          {"L1-N"}},
         {"a line longer than the limit",
-         header + "L1-N,200,100,3,1.40,10,9.5" + std::string(max_line_bytes - good.size() + 2, ' ') +
-             "\n" + good,
+         header + "L1-N,200,100,3,1.40,10,9.5" + std::string(max_line_bytes - good.size() + 2, ' ') + "\n" +
+             good,
          1,
          at + "2: the line is longer than 1048576 bytes" + left_out,
          {"L1-N"}},
@@ -335,8 +339,7 @@ TEST(ReportInput, FilesThatCannotBeRead)
 {
     const Outcome missing = run("", {"/nonexistent/site.csv"});
     EXPECT_EQ(missing.status, 2);
-    EXPECT_EQ(missing.err,
-              "kalvorin-report: cannot read /nonexistent/site.csv: No such file or directory\n");
+    EXPECT_EQ(missing.err, "kalvorin-report: cannot read /nonexistent/site.csv: No such file or directory\n");
     const Outcome directory = run("", {"/"});
     EXPECT_EQ(directory.status, 2);
     EXPECT_EQ(directory.err, "kalvorin-report: cannot read /: it is a directory\n");
@@ -375,12 +378,27 @@ TEST(ReportInput, HelpNamesEveryColumnAndOption)
 {
     const Outcome r = run("", {"--help"});
     EXPECT_EQ(r.status, 0);
-    for (const char* word :
-         {"guy", "anchor_distance_ft", "guy_height_ft", "wire", "breaking_strength_lb",
-          "weight_lb_per_ft", "intercept_angle_deg", "intercept_distance_ft", "pulse_period_s",
-          "pulses", "--band", "--target", "--tolerance", "--period", "--format", "0.01 to 999.999",
-          "0 to 89.99", "intercept_angle_resolution_deg", "pulses_resolution", "--tension-at",
-          "--stopwatch-s"})
+    for (const char* word : {"guy",
+                             "anchor_distance_ft",
+                             "guy_height_ft",
+                             "wire",
+                             "breaking_strength_lb",
+                             "weight_lb_per_ft",
+                             "intercept_angle_deg",
+                             "intercept_distance_ft",
+                             "pulse_period_s",
+                             "pulses",
+                             "--band",
+                             "--target",
+                             "--tolerance",
+                             "--period",
+                             "--format",
+                             "0.01 to 999.999",
+                             "0 to 89.99",
+                             "intercept_angle_resolution_deg",
+                             "pulses_resolution",
+                             "--tension-at",
+                             "--stopwatch-s"})
         EXPECT_NE(r.out.find(word), std::string::npos) << word;
 }
 

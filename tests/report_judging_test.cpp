@@ -69,7 +69,7 @@ TEST(ReportJudging, VerdictAgainstTheDesignTensionAtItsBoundaries)
         const char* coarse;  // 9.5 pulses to 0.05, 10 s to a stopwatch's 0.2
     };
     const Case cases[] = {
-        {-10.4, "10", "LOW", "UNSURE"}, {-9.6, "10", "ok", "UNSURE"}, {0, "10", "ok", "ok"},
+        {-10.4, "10", "LOW", "UNSURE"}, {-9.6, "10", "ok", "UNSURE"},   {0, "10", "ok", "ok"},
         {9.6, "10", "ok", "UNSURE"},    {10.4, "10", "HIGH", "UNSURE"}, {20, "10", "HIGH", "HIGH"},
         {5.4, "5", "HIGH", "UNSURE"},
     };
@@ -78,7 +78,8 @@ TEST(ReportJudging, VerdictAgainstTheDesignTensionAtItsBoundaries)
         const std::string design = text_of(t / (1 + c.deviation / 100));
         const std::string head = "guy,anchor_distance_ft,guy_height_ft,weight_lb_per_ft,design_tension_lb,"
                                  "pulse_period_s,pulses";
-        const std::string fine = head + ",pulse_period_resolution_s,pulses_resolution\nG,200.000,100.000,0.205," +
+        const std::string fine = head +
+                                 ",pulse_period_resolution_s,pulses_resolution\nG,200.000,100.000,0.205," +
                                  design + ",10,9.5,0.001,0.001\n";
         const Row g = csv_guys(fine, {"--tolerance", c.tolerance}).at("G");
         EXPECT_NEAR(number(g, "pulse_deviation_percent"), c.deviation, 0.06);
@@ -97,9 +98,10 @@ TEST(ReportJudging, VerdictAgainstTheDesignTensionAtItsBoundaries)
 TEST(ReportJudging, AGuyWithinTheOldBandIsHighAgainstItsDesign)
 {
     const double t = model_of_pulses(200, 100, 0.205, 10, 9.5).anchor;
-    const std::string site = "guy,anchor_distance_ft,guy_height_ft,weight_lb_per_ft,breaking_strength_lb,"
-                             "pulse_period_s,pulses,pulse_period_resolution_s,pulses_resolution\nG,200,100,0.205," +
-                             text_of(t / 0.149) + ",10,9.5,0.001,0.001\n";
+    const std::string site =
+        "guy,anchor_distance_ft,guy_height_ft,weight_lb_per_ft,breaking_strength_lb,"
+        "pulse_period_s,pulses,pulse_period_resolution_s,pulses_resolution\nG,200,100,0.205," +
+        text_of(t / 0.149) + ",10,9.5,0.001,0.001\n";
     EXPECT_EQ(csv_guys(site, {"--band", "8,15"}).at("G").at("pulse_verdict"), "ok");
     const Row g = csv_guys(site).at("G");
     EXPECT_EQ(g.at("pulse_percent"), "14.9");
@@ -112,7 +114,8 @@ TEST(ReportJudging, AGuyWithinTheOldBandIsHighAgainstItsDesign)
 // Two methods more than the limit apart are flagged, whatever their verdicts.
 TEST(ReportJudging, CheckWhenTheMethodsDifferByMoreThanTheLimit)
 {
-    const std::string head = "guy,anchor_distance_ft,guy_height_ft,wire,intercept_distance_ft,pulse_period_s,pulses\n";
+    const std::string head =
+        "guy,anchor_distance_ft,guy_height_ft,wire,intercept_distance_ft,pulse_period_s,pulses\n";
     const double ti = model_of_distance(200, 100, 0.205, 4.41).anchor;
     for (const double apart : {5.0, 12.0, 30.0}) {
         SCOPED_TRACE(apart);
@@ -123,7 +126,8 @@ TEST(ReportJudging, CheckWhenTheMethodsDifferByMoreThanTheLimit)
         const Row g = csv_guys(site).at("G");
         const double differ = number(g, "methods_differ_percent");
         EXPECT_NEAR(differ, apart, 0.15);
-        const std::string check = "CHECK: intercept and pulse differ by " + g.at("methods_differ_percent") + " %";
+        const std::string check = "CHECK: intercept and pulse differ by " + g.at("methods_differ_percent") +
+                                  " %";
         EXPECT_EQ(g.at("check"), apart > 10 ? check : "");
         // The verdicts wrap their lines: read them as words.
         std::string words;
@@ -143,8 +147,9 @@ TEST(ReportJudging, CheckWhenTheMethodsDifferByMoreThanTheLimit)
 // gives all three.
 TEST(ReportJudging, DesignTensionAtTheReadingsTemperature)
 {
-    const std::string head = "guy,anchor_distance_ft,guy_height_ft,wire,design_tension_lb,pulse_period_s,pulses,"
-                             "temperature_f,modulus_ksi,area_in2,expansion_per_f\n";
+    const std::string head =
+        "guy,anchor_distance_ft,guy_height_ft,wire,design_tension_lb,pulse_period_s,pulses,"
+        "temperature_f,modulus_ksi,area_in2,expansion_per_f\n";
     const auto guys = csv_guys(head + "cold,100,100,2,665,10,12,0,,,\n"
                                       "warm,100,100,2,665,10,12,120,,,\n"
                                       "design,100,100,2,665,10,12,60,,,\n"
@@ -227,7 +232,8 @@ TEST(ReportJudging, BalanceOfALevel)
     EXPECT_EQ(guys.at("A").at("level_pulse_net_pull_lb"), "");
     EXPECT_NEAR(number(guys.at("A"), "level_pulse_horizontal_spread_percent"), 0.1 * h / (3.1 * h / 3) * 100,
                 0.06);
-    const Outcome text = run(head + line("A", 200, h, 10) + line("B", 150, 1.1 * h, 130) + line("C", 250, h, 250));
+    const Outcome text = run(head + line("A", 200, h, 10) + line("B", 150, 1.1 * h, 130) +
+                             line("C", 250, h, 250));
     EXPECT_NE(text.out.find("Balance of the levels"), std::string::npos) << text.out;
 }
 
@@ -262,11 +268,13 @@ TEST(ReportJudging, AMetricFileGivesTheTensionsOfItsFeetTwin)
         for (auto& [guy, row] : guys)
             for (auto& [column, value] : row)
                 if (column.find("_low_") != std::string::npos || column.find("_high_") != std::string::npos ||
-                    column.find("to_decide") != std::string::npos || column.find("verdict") != std::string::npos)
+                    column.find("to_decide") != std::string::npos ||
+                    column.find("verdict") != std::string::npos)
                     value.clear();
         return guys;
     };
-    EXPECT_EQ(without_resolution(csv_guys(metric, {"--units", "us"})), without_resolution(csv_guys(feet_site)));
+    EXPECT_EQ(without_resolution(csv_guys(metric, {"--units", "us"})),
+              without_resolution(csv_guys(feet_site)));
     const auto feet = csv_guys(feet_site);
     const auto si = csv_guys(metric);
     for (const char* guy : {"A", "B"}) {
@@ -286,12 +294,13 @@ TEST(ReportJudging, AMetricFileGivesTheTensionsOfItsFeetTwin)
         EXPECT_NEAR(number(si.at(guy), "design_tension_at_temperature_kn"),
                     lbf_to_kn(number(feet.at(guy), "design_tension_at_temperature_lb")), 0.0006);
         EXPECT_NEAR(number(si.at(guy), "temperature_c"), f_to_c(number(feet.at(guy), "temperature_f")), 0.06);
-        EXPECT_NEAR(number(si.at(guy), "anchor_distance_m"), ft_to_m(number(feet.at(guy), "anchor_distance_ft")),
-                    0.0006);
+        EXPECT_NEAR(number(si.at(guy), "anchor_distance_m"),
+                    ft_to_m(number(feet.at(guy), "anchor_distance_ft")), 0.0006);
         EXPECT_EQ(si.at(guy).count("anchor_distance_ft"), 0u);
     }
     // A feet file in SI, as --units asks.
-    EXPECT_EQ(csv_guys(feet_site, {"--units", "si"}).at("A").at("pulse_tension_kn"), si.at("A").at("pulse_tension_kn"));
+    EXPECT_EQ(csv_guys(feet_site, {"--units", "si"}).at("A").at("pulse_tension_kn"),
+              si.at("A").at("pulse_tension_kn"));
     const Outcome text = run(metric);
     EXPECT_NE(text.out.find("anchor m"), std::string::npos);
     EXPECT_NE(text.out.find("pulse kN"), std::string::npos);
@@ -305,21 +314,26 @@ TEST(ReportJudging, MetricMessagesAndMixedFiles)
 {
     Outcome r = run("guy,guy_height_m,intercept_distance_m,pulses\nG,30,0,9\n");
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1),
-              "standard input:2: intercept_distance_m: \"0\" is outside 0.0004 to 3047.9969; an intercept at or "
-              "above the attachment cannot be; left out of this row, its other readings kept\n");
+    EXPECT_EQ(
+        r.err.substr(0, r.err.find('\n') + 1),
+        "standard input:2: intercept_distance_m: \"0\" is outside 0.0004 to 3047.9969; an intercept at or "
+        "above the attachment cannot be; left out of this row, its other readings kept\n");
     r = run("guy,guy_height_m,intercept_distance_m,pulses\nG,30,31,9\n");
-    EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1),
-              "standard input:2: intercept_distance_m: 31 is above the guy height 30 of G: a tangent below the "
-              "horizontal at the anchor holds no guy; left out of this row, its other readings kept\n");
+    EXPECT_EQ(
+        r.err.substr(0, r.err.find('\n') + 1),
+        "standard input:2: intercept_distance_m: 31 is above the guy height 30 of G: a tangent below the "
+        "horizontal at the anchor holds no guy; left out of this row, its other readings kept\n");
     r = run("guy,guy_height_m,pulses\nG,30,9\nG,31,9\n");
-    EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1), "standard input:3: guy_height_m: 31 differs from 30 given for G on line 2; row left out\n");
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1),
+              "standard input:3: guy_height_m: 31 differs from 30 given for G on line 2; row left out\n");
     r = run("guy,anchor_distance_m,pulses\nG,4000,9\n");
-    EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1), "standard input:2: anchor_distance_m: \"4000\" is outside 0.3018 to 3047.9969; row left out\n");
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1),
+              "standard input:2: anchor_distance_m: \"4000\" is outside 0.3018 to 3047.9969; row left out\n");
     r = run("guy,anchor_distance_m,guy_height_ft,pulses\nG,60,100,9\n");
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "kalvorin-report: standard input:1: the header mixes US and metric columns, "
-                     "guy_height_ft and anchor_distance_m; give every column of a file in one system of units\n");
+    EXPECT_EQ(r.err,
+              "kalvorin-report: standard input:1: the header mixes US and metric columns, "
+              "guy_height_ft and anchor_distance_m; give every column of a file in one system of units\n");
     EXPECT_EQ(r.out, "");
     r = run("guy,pulses\nG,9\n", {"--units", "metric"});
     EXPECT_EQ(r.status, 2);
@@ -364,9 +378,9 @@ TEST(ReportJudging, TheMetricExampleIsItsFeetTwin)
     for (const auto& [guy, row] : feet) {
         SCOPED_TRACE(guy);
         for (const char* column :
-             {"intercept_tension_lb", "pulse_tension_lb", "intercept_deviation_percent", "pulse_deviation_percent",
-              "design_tension_at_temperature_lb", "temperature_f", "level_pulse_net_pull_lb",
-              "level_pulse_net_pull_direction_deg", "check"})
+             {"intercept_tension_lb", "pulse_tension_lb", "intercept_deviation_percent",
+              "pulse_deviation_percent", "design_tension_at_temperature_lb", "temperature_f",
+              "level_pulse_net_pull_lb", "level_pulse_net_pull_direction_deg", "check"})
             EXPECT_EQ(metric.at(guy).at(column), row.at(column)) << column;
         // The resolutions of the numbers as written differ between the files:
         // a verdict one of them decides, the other never contradicts.

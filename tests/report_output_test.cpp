@@ -28,8 +28,8 @@ std::string run(const std::string& input, std::vector<std::string> args)
 }
 
 // The report's CSV as one map of column to field for each guy, by label.
-std::map<std::string, std::map<std::string, std::string>>
-csv_guys(const std::string& input, std::vector<std::string> args = {})
+std::map<std::string, std::map<std::string, std::string>> csv_guys(const std::string& input,
+                                                                   std::vector<std::string> args = {})
 {
     args.insert(args.begin(), {"--format", "csv"});
     return csv_by_guy(run(input, args));
@@ -102,9 +102,9 @@ TEST(ReportOutput, BandVerdictByTheWholeInterval)
         Verdict verdict;
     };
     const Case cases[] = {
-        {7.9, 0.0001, Verdict::low},    {8.1, 0.0001, Verdict::ok},     {10, 0.0001, Verdict::ok},
-        {14.9, 0.0001, Verdict::ok},    {15.1, 0.0001, Verdict::high},  {14.9, 0.05, Verdict::unsure},
-        {8.1, 0.05, Verdict::unsure},   {10, 0.05, Verdict::ok},        {20, 0.05, Verdict::high},
+        {7.9, 0.0001, Verdict::low},  {8.1, 0.0001, Verdict::ok},    {10, 0.0001, Verdict::ok},
+        {14.9, 0.0001, Verdict::ok},  {15.1, 0.0001, Verdict::high}, {14.9, 0.05, Verdict::unsure},
+        {8.1, 0.05, Verdict::unsure}, {10, 0.05, Verdict::ok},       {20, 0.05, Verdict::high},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.percent) + " % to " + std::to_string(c.resolution));
@@ -144,8 +144,8 @@ TEST(ReportOutput, TargetToleranceAndBand)
 
 TEST(ReportOutput, WireGivesTheTypeAndEitherValueCanBeOverridden)
 {
-    const auto guys = csv_guys(
-        all_columns + "A,200,100,3,,,,,10,9\nB,200,100,3,12000,,,,,\nC,200,100,3,,0.25,,,,\n");
+    const auto guys = csv_guys(all_columns +
+                               "A,200,100,3,,,,,10,9\nB,200,100,3,12000,,,,,\nC,200,100,3,,0.25,,,,\n");
     EXPECT_EQ(guys.at("A").at("guy_type"), "5/16 EHS  7-strand");
     EXPECT_EQ(guys.at("A").at("breaking_strength_lb"), "11200.0");
     EXPECT_EQ(guys.at("A").at("weight_lb_per_ft"), "0.205");
@@ -189,8 +189,7 @@ TEST(ReportOutput, ExpectedReadingsForTheTarget)
     Reading measured = reading("measured", 200, 100, 11200, 0.205);
     measured.pulse_period = 10;
     measured.pulses = 9.5;
-    const Site site =
-        site_of({measured, reading("before plucking", 200, 100, 11200, 0.205)}, settings);
+    const Site site = site_of({measured, reading("before plucking", 200, 100, 11200, 0.205)}, settings);
     // The tests' own model of the wire at the target.
     const ModelGuy model = model_at_anchor_tension(200, 100, 0.205, 1120);
     for (const Guy& g : site.guys) {
@@ -226,7 +225,8 @@ TEST(ReportOutput, TargetBelowEveryInterceptTensionIsSaidSo)
     // A flat, heavy guy: even a sight line at the anchor's level shows
     // W d / 2h, about 7600 lb, far above a target of 400 lb.
     const std::string text = run(all_columns + "flat,600,50,,4000,2.1,,,10,5\n", {});
-    EXPECT_NE(text.find("flat: no catenary of this guy holds the target; every one holds more"), std::string::npos)
+    EXPECT_NE(text.find("flat: no catenary of this guy holds the target; every one holds more"),
+              std::string::npos)
         << text;
 }
 
@@ -243,10 +243,9 @@ std::string height_of_unbounded_tension()
 // sights all but along its chord.
 std::string marker_site()
 {
-    return all_columns + "big,8000,8000,,15400,0.273,,25,10,12\n" +
-           "heavy,300,400,,15400,100,,25,,\n" + "close,300,400,,15400,1,,0.99,,\n" +
-           "unbounded,300," + height_of_unbounded_tension() + ",,15400,0.273,44.9999,,,\n" +
-           "level with heavy,300,400,,15400,0.273,,25,,\n";
+    return all_columns + "big,8000,8000,,15400,0.273,,25,10,12\n" + "heavy,300,400,,15400,100,,25,,\n" +
+           "close,300,400,,15400,1,,0.99,,\n" + "unbounded,300," + height_of_unbounded_tension() +
+           ",,15400,0.273,44.9999,,,\n" + "level with heavy,300,400,,15400,0.273,,25,,\n";
 }
 
 // The worksheet's fields mark what they cannot hold; the report's tensions
@@ -298,8 +297,7 @@ TEST(ReportOutput, NoFormatPrintsInfinityOrNotANumber)
         SCOPED_TRACE(format);
         const std::string out = run(marker_site(), {"--format", format});
         EXPECT_FALSE(has_non_number(out)) << out;
-        EXPECT_NE(out.find(std::string(format) == "md" ? "\\*TOOBIG\\*" : "*TOOBIG*"),
-                  std::string::npos);
+        EXPECT_NE(out.find(std::string(format) == "md" ? "\\*TOOBIG\\*" : "*TOOBIG*"), std::string::npos);
     }
 }
 
@@ -324,8 +322,8 @@ TEST(ReportOutput, SteeperInterceptAngleIsLeftOutAndItsPulsesKept)
     const auto guys = csv_by_guy(r.out);
     EXPECT_EQ(guys.at("steep").at("intercept_tension_lb"), "");
     EXPECT_EQ(guys.at("steep").at("intercept_verdict"), "");
-    EXPECT_NEAR(std::stod(guys.at("steep").at("pulse_tension_lb")), model_of_pulses(300, 400, 0.273, 10, 6).anchor,
-                2);
+    EXPECT_NEAR(std::stod(guys.at("steep").at("pulse_tension_lb")),
+                model_of_pulses(300, 400, 0.273, 10, 6).anchor, 2);
     EXPECT_EQ(guys.at("steep").at("rows_left_out"), "0");
 }
 
@@ -362,9 +360,8 @@ TEST(ReportOutput, MarkdownTablesHaveOneCellForEachColumn)
             cells = 0;
             continue;
         }
-        const std::size_t bars =
-            static_cast<std::size_t>(std::count(line.begin(), line.end(), '|')) -
-            static_cast<std::size_t>(std::count(line.begin(), line.end(), '\\'));
+        const std::size_t bars = static_cast<std::size_t>(std::count(line.begin(), line.end(), '|')) -
+                                 static_cast<std::size_t>(std::count(line.begin(), line.end(), '\\'));
         if (cells == 0) {
             cells = bars;
             ++tables;
@@ -380,8 +377,8 @@ namespace {
 
 TEST(ReportOutput, NumbersArePrintedAsPrintfPrintsThem)
 {
-    std::vector<double> values = {0.0,  -0.0,   0.05, 0.15, 0.25, 0.125, 2.5,   1.005, 9.95,
-                                  99.95, 1e300, -1e300, 5e-324, 0.045, 1e22, 123456.789, 1.0 / 3};
+    std::vector<double> values = {0.0,   -0.0,  0.05,   0.15,   0.25,  0.125, 2.5,        1.005,  9.95,
+                                  99.95, 1e300, -1e300, 5e-324, 0.045, 1e22,  123456.789, 1.0 / 3};
     std::uint64_t x = 88172645463325252u;
     for (int i = 0; i < 20000; ++i) {
         x ^= x << 13;

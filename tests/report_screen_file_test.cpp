@@ -162,7 +162,8 @@ TEST_F(SavedScreens, OneOrSeveralFilesAndEveryFormat)
     // Screens have no sheets.
     const ReportRun sheet = run_args({"--sheet", "Guys", screen(site_guys[0]).string()});
     EXPECT_EQ(sheet.status, exit_status::no_report);
-    EXPECT_NE(sheet.err.find("--sheet names a sheet of a workbook, and these are saved screens"), std::string::npos)
+    EXPECT_NE(sheet.err.find("--sheet names a sheet of a workbook, and these are saved screens"),
+              std::string::npos)
         << sheet.err;
 }
 

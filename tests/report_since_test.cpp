@@ -18,7 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* header = "guy,anchor_distance_ft,guy_height_ft,wire,intercept_distance_ft,pulse_period_s,pulses\n";
+constexpr const char* header =
+    "guy,anchor_distance_ft,guy_height_ft,wire,intercept_distance_ft,pulse_period_s,pulses\n";
 
 // Wire 3, 11200 lb: the design tension is 1120 lb. The earlier inspection:
 // A tighter by a fifth of its design tension, B as now, C taken down since.
@@ -90,7 +91,8 @@ TEST(ReportSince, EachGuyOfBothHasItsChangeInPercentOfItsDesignTension)
             const double design = number(n.at(guy).at("breaking_strength_lb")) / 10;
             const double then = number(t.at(guy).at(m + "_tension_lb")) / design * 100;
             const double change = number(n.at(guy).at(m + "_tension_lb")) / design * 100 - then;
-            EXPECT_NEAR(number(s.at(guy).at("previous_" + m + "_percent_of_design")), then, 0.051) << guy << m;
+            EXPECT_NEAR(number(s.at(guy).at("previous_" + m + "_percent_of_design")), then, 0.051)
+                << guy << m;
             EXPECT_NEAR(number(s.at(guy).at(m + "_change_percent_of_design")), change, 0.051) << guy << m;
             EXPECT_NEAR(number(s.at(guy).at(m + "_percent_of_design")),
                         number(n.at(guy).at(m + "_tension_lb")) / design * 100, 0.051);
@@ -103,7 +105,8 @@ TEST(ReportSince, EachGuyOfBothHasItsChangeInPercentOfItsDesignTension)
     EXPECT_EQ(s.at("D").at("previous_intercept_percent_of_design"), "");
     // The gone guy is a row of its own, with its tensions then.
     EXPECT_EQ(s.at("C").at("since_previous"), "gone");
-    EXPECT_EQ(s.at("C").at("previous_intercept_percent_of_design"), t.at("C").at("intercept_percent_of_design"));
+    EXPECT_EQ(s.at("C").at("previous_intercept_percent_of_design"),
+              t.at("C").at("intercept_percent_of_design"));
     EXPECT_EQ(s.at("C").at("intercept_tension_lb"), "");
     // Without --previous the columns are there and empty.
     EXPECT_EQ(n.at("A").at("since_previous"), "");
@@ -146,10 +149,12 @@ TEST(ReportSince, AnEarlierFileThatCannotBeUsedIsNamed)
         std::string message;
     };
     const Case cases[] = {
-        {{"--previous", f.path("missing.csv"), f.path("now.csv")}, 2,
+        {{"--previous", f.path("missing.csv"), f.path("now.csv")},
+         2,
          "cannot read " + f.path("missing.csv") + ": No such file or directory"},
         {{"--previous", f.path("empty.csv"), f.path("now.csv")}, 2, f.path("empty.csv") + ": no header"},
-        {{"--previous", f.path("bad.csv"), f.path("now.csv")}, 1,
+        {{"--previous", f.path("bad.csv"), f.path("now.csv")},
+         1,
          f.path("bad.csv") + ":2: pulses: \"nine\" is not a number; row left out"},
         {{"--previous", "-", "-"}, 2, "cannot both be standard input"},
         {{"--previous=", f.path("now.csv")}, 2, "--previous needs"},
@@ -184,7 +189,7 @@ TEST(ReportHtml, TheHeadingShowsWhatWasGivenAndLoadsNothing)
     const Files f;
     f.write("<b>.csv", std::string(header) + now);
     const Output r = run({"--format", "html", "--site", "Hill & Dale", "--date", "2026-05-14", "--inspector",
-                       "O'Neil", f.path("<b>.csv")});
+                          "O'Neil", f.path("<b>.csv")});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("<title>Site report: Hill &amp; Dale</title>"), std::string::npos);
     EXPECT_NE(r.out.find("<dd id=\"inspector\">O&#39;Neil</dd>"), std::string::npos);

@@ -15,7 +15,8 @@
 
 namespace {
 
-const std::string header = "guy,anchor_distance_ft,guy_height_ft,wire,intercept_distance_ft,pulse_period_s,pulses";
+const std::string header =
+    "guy,anchor_distance_ft,guy_height_ft,wire,intercept_distance_ft,pulse_period_s,pulses";
 
 struct OutputCase {
     const char* name;
@@ -49,7 +50,9 @@ std::vector<OutputCase> output_cases()
          {},
          0,
          {},
-         {{"text", "9.5  short\n"}, {"text", "9.5  [1]\n"}, {"text", "\n[1] " + std::string(76, 'w') + "\n    end\n"}}},
+         {{"text", "9.5  short\n"},
+          {"text", "9.5  [1]\n"},
+          {"text", "\n[1] " + std::string(76, 'w') + "\n    end\n"}}},
         {"a note's invisible character is shown in every format",
          header + ",notes\nL1-N,200,100,3,4.41,10,9.5,zero\xE2\x80\x8Bwidth\n",
          {},
@@ -60,7 +63,10 @@ std::vector<OutputCase> output_cases()
           {"csv", "zero\\u200bwidth"},
           {"json", "zero\\\\u200bwidth"},
           {"html", "zero\\u200bwidth"}},
-         {{"text", "\xE2\x80\x8B"}, {"csv", "\xE2\x80\x8B"}, {"json", "\xE2\x80\x8B"}, {"html", "\xE2\x80\x8B"}}},
+         {{"text", "\xE2\x80\x8B"},
+          {"csv", "\xE2\x80\x8B"},
+          {"json", "\xE2\x80\x8B"},
+          {"html", "\xE2\x80\x8B"}}},
         {"a label too long for its column is cut in text, whole elsewhere",
          header + "\n" + long_label + ",200,100,3,4.41,10,9.5\n",
          {},
@@ -76,7 +82,8 @@ std::vector<OutputCase> output_cases()
          {},
          0,
          {},
-         {{"text", "\n\xE5\xA1\x94-N        200.00     100.00"}, {"text", "\nL1-S        200.00     100.00"}}},
+         {{"text", "\n\xE5\xA1\x94-N        200.00     100.00"},
+          {"text", "\nL1-S        200.00     100.00"}}},
         {"each verdict beside the deviation it is judged by",
          // 11.0 % of the breaking strength and 9.5 % above the design tension,
          // an interval across its upper edge.
@@ -111,22 +118,27 @@ std::vector<OutputCase> output_cases()
          {"--site", "Hill 12", "--date", "2025-05-01", "--inspector", "J. \x1B[31mDoe"},
          0,
          {},
-         {{"text", "Site report: standard input\nSite: Hill 12\nDate: 2025-05-01\nInspector: J. \\x1b[31mDoe\n"},
+         {{"text",
+           "Site report: standard input\nSite: Hill 12\nDate: 2025-05-01\nInspector: J. \\x1b[31mDoe\n"},
           {"md", "- Site: Hill 12\n- Date: 2025-05-01\n- Inspector: J. \\\\x1b\\[31mDoe\n"},
           {"html", "<dd id=\"inspector\">J. \\x1b[31mDoe</dd>"}},
          {{"text", "\x1B"}, {"md", "\x1B"}, {"html", "\x1B"}}},
         {"a value far from its wire's is warned of in every format",
-         "guy,anchor_distance_ft,guy_height_ft,wire,breaking_strength_lb,intercept_distance_ft,pulse_period_s,pulses\n"
+         "guy,anchor_distance_ft,guy_height_ft,wire,breaking_strength_lb,intercept_distance_ft,pulse_period_"
+         "s,pulses\n"
          "L1-N,200,100,4,17000,6.0,10,9.5\n",
          {},
          0,
          {"<stdin>:2: breaking_strength_lb: 17000 against the 15400 of wire 4 differs by 10.4 %\n"},
-         {{"text", "Warnings about rows that were used:\n  line 2: breaking_strength_lb: 17000 against the 15400"},
+         {{"text",
+           "Warnings about rows that were used:\n  line 2: breaking_strength_lb: 17000 against the 15400"},
           {"md", "- line 2: breaking\\_strength\\_lb: 17000 against the 15400 of wire 4 differs by 10.4 %"},
-          {"json", "\"warnings\": [\n    {\"line\": 2, \"column\": \"breaking_strength_lb\", \"reason\": \"17000 "
-                   "against the 15400 of wire 4 differs by 10.4 %\", \"guy\": \"L1-N\"}\n  ]"},
+          {"json",
+           "\"warnings\": [\n    {\"line\": 2, \"column\": \"breaking_strength_lb\", \"reason\": \"17000 "
+           "against the 15400 of wire 4 differs by 10.4 %\", \"guy\": \"L1-N\"}\n  ]"},
           {"csv", ",line 2: breaking_strength_lb: 17000 against the 15400 of wire 4 differs by 10.4 %,"},
-          {"html", "<li>line 2: breaking_strength_lb: 17000 against the 15400 of wire 4 differs by 10.4 %</li>"}}},
+          {"html",
+           "<li>line 2: breaking_strength_lb: 17000 against the 15400 of wire 4 differs by 10.4 %</li>"}}},
         {"labels alike but for case are warned of in every format",
          header + "\nL1-N,200,100,3,4.41,10,9.5\nl1-n,200,100,3,4.41,10,9.5\n",
          {},
@@ -243,7 +255,9 @@ TEST(ReportSiteOutput, CsvIsWrittenInTheDialectOfItsFile)
     EXPECT_EQ(as_dialect.at("L1-N").at("intercept_distance_ft"), "4,41");
     // A file of commas, or a workbook, is written as RFC 4180 has it.
     const std::string plain = header + "\nL1-N,200,100,3,4.41,10,9.5\n";
-    EXPECT_EQ(run_on(plain, {"--format", "csv"}).out, run_on(plain, {"--format", "csv", "--csv-dialect", "rfc"}).out);
-    EXPECT_EQ(run_on(plain, {"--format", "csv", "--csv-dialect", "excel"}).err,
-              "kalvorin-report: --csv-dialect takes input or rfc, not \"excel\"\nTry 'kalvorin-report --help'.\n");
+    EXPECT_EQ(run_on(plain, {"--format", "csv"}).out,
+              run_on(plain, {"--format", "csv", "--csv-dialect", "rfc"}).out);
+    EXPECT_EQ(
+        run_on(plain, {"--format", "csv", "--csv-dialect", "excel"}).err,
+        "kalvorin-report: --csv-dialect takes input or rfc, not \"excel\"\nTry 'kalvorin-report --help'.\n");
 }

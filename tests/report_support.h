@@ -79,8 +79,9 @@ inline ModelGuy model_of_angle(double dist, double hght, double w, double angle_
 }
 inline ModelGuy model_at_anchor_tension(double dist, double hght, double w, double tension)
 {
-    return model_guy_of(dist, hght, w, [](const ModelGuy& g) { return g.anchor; }, tension, true,
-                        tension * dist / std::hypot(dist, hght));
+    return model_guy_of(
+        dist, hght, w, [](const ModelGuy& g) { return g.anchor; }, tension, true,
+        tension * dist / std::hypot(dist, hght));
 }
 
 // A site of readings given at once, as the command builds one row by row,

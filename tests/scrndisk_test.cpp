@@ -87,7 +87,7 @@ TEST_F(Capture, GoodNameWritesRows1To24ByteForByte)
     screen[21 * 80 + 2] = Cell{0x0A, 0x07};
     screen[21 * 80 + 3] = Cell{0xB1, 0x07};
     screen[23 * 80 + 79] = Cell{0xFF, 0x07};
-    std::ofstream(dir / "screen.txt") << std::string(3000, 'z');   // an older, longer file
+    std::ofstream(dir / "screen.txt") << std::string(3000, 'z');  // an older, longer file
     std::string want;
     for (int r = 1; r <= 24; ++r)
         want += rig.row(r) + "\r\n";
@@ -110,7 +110,8 @@ TEST_F(Capture, GoodNameWritesRows1To24ByteForByte)
 
 TEST_F(Capture, SCommandSavesAndRedrawsTheCommandLine)
 {
-    rig.keys.type("S" "sub/a.txt\r");
+    rig.keys.type("S"
+                  "sub/a.txt\r");
     fs::create_directory(dir / "sub");
     std::string want;
     for (int r = 1; r <= 24; ++r)
@@ -141,9 +142,9 @@ TEST_F(Capture, FailureStaysInSightAndLosesNothing)
     };
     const Case cases[] = {
         {"nodir/out.txt", "!! CANNOT SAVE TO: " + padded("nodir/out.txt") + " !!"},
-        {"pipe", "!! CANNOT SAVE TO: " + padded("pipe") + " !!"},   // no reader: no hang
+        {"pipe", "!! CANNOT SAVE TO: " + padded("pipe") + " !!"},  // no reader: no hang
         {".", "!! CANNOT SAVE TO: " + padded(".") + " !!"},
-        {"/dev/full", "!! FILE/DEVICE ERROR !! "},                 // fails only when flushed
+        {"/dev/full", "!! FILE/DEVICE ERROR !! "},  // fails only when flushed
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -154,7 +155,7 @@ TEST_F(Capture, FailureStaysInSightAndLosesNothing)
         const CellBuffer before = one.con.cells();
         const std::int64_t start = one.keys.now_ms();
         one.keys.type(std::string(c.name) + "\r");
-        one.keys.at(start + 1000, {'v'});   // typed while the message shows
+        one.keys.at(start + 1000, {'v'});  // typed while the message shows
         save_scrn_to_disk(one.con);
 
         const std::string row = one.row(25);
@@ -315,7 +316,7 @@ TEST_F(Capture, WideValueLeavesNothingBesideItsField)
         std::size_t last = 25;
         while (last < 80 && text[last] == page_1_text[row - 1][last])
             ++last;
-        return last == 80 ? 0 : last + 1;   // first column differing from the image
+        return last == 80 ? 0 : last + 1;  // first column differing from the image
     };
     rig.keys.before_each_key = [&] {
         widest_15 = std::max(widest_15, reach(15));

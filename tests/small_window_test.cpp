@@ -26,8 +26,8 @@ std::vector<std::string> whole_messages(int cols, int rows)
 {
     const std::string have = std::to_string(cols) + " x " + std::to_string(rows);
     return {
-        "KALVORIN needs a window of 80 x 24. This one is " + have
-            + ": please make it larger, or press Q to quit.",
+        "KALVORIN needs a window of 80 x 24. This one is " + have +
+            ": please make it larger, or press Q to quit.",
         "KALVORIN needs 80 x 24; this is " + have + ". Enlarge it, or press Q to quit.",
         "Needs 80 x 24. Q quits.",
         "Q quits.",
@@ -64,11 +64,15 @@ TEST(TooSmallMessage, SaysTheMostThatFits)
         Rows message;
     };
     const Case cases[] = {
-        {79, 24, {"KALVORIN needs a window of 80 x 24.", "This one is 79 x 24: please make it larger,",
-                  "or press Q to quit."}},
+        {79,
+         24,
+         {"KALVORIN needs a window of 80 x 24.", "This one is 79 x 24: please make it larger,",
+          "or press Q to quit."}},
         {80, 1, {"KALVORIN needs 80 x 24; this is 80 x 1. Enlarge it, or press Q to quit."}},
-        {30, 10, {"KALVORIN needs a window of", "80 x 24.", "This one is 30 x 10: please", "make it larger,",
-                  "or press Q to quit."}},
+        {30,
+         10,
+         {"KALVORIN needs a window of", "80 x 24.", "This one is 30 x 10: please", "make it larger,",
+          "or press Q to quit."}},
         {20, 5, {"KALVORIN needs", "80 x 24; this is", "20 x 5.", "Enlarge it, or press", "Q to quit."}},
         {14, 2, {"Needs 80 x 24.", "Q quits."}},
         {8, 1, {"Q quits."}},

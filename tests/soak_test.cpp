@@ -29,8 +29,8 @@ constexpr long heap_tolerance = 4 * 1024;
 constexpr long rss_tolerance = 256 * 1024;
 
 struct MemoryUse {
-    long resident = 0;     // pages of the process in memory
-    long heap = 0;         // bytes allocated and not yet freed
+    long resident = 0;  // pages of the process in memory
+    long heap = 0;      // bytes allocated and not yet freed
 };
 
 long resident_bytes()
@@ -86,7 +86,10 @@ private:
     int one_of(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
     static Key plain(std::uint8_t code) { return {code}; }
     static Key extended(std::uint8_t scan) { return {0, scan}; }
-    Key pick(const std::vector<Key>& keys) { return keys[static_cast<std::size_t>(one_of(static_cast<int>(keys.size())))]; }
+    Key pick(const std::vector<Key>& keys)
+    {
+        return keys[static_cast<std::size_t>(one_of(static_cast<int>(keys.size())))];
+    }
 
     Key any_key()
     {
@@ -112,11 +115,19 @@ private:
     }
 
     std::mt19937 random_{1993};
-    const std::vector<Key> page_keys = {plain(key::enter), extended(key::down), extended(key::page_down),
-                                        extended(key::up),  extended(key::page_up), extended(key::home),
-                                        extended(key::end), plain('5'), plain('='), plain('0'), plain('P')};
-    const std::vector<Key> answer_ends = {plain(key::enter), plain(key::enter), plain(key::esc),
-                                          plain(key::backspace), plain(' '), plain('x')};
+    const std::vector<Key> page_keys = {plain(key::enter),
+                                        extended(key::down),
+                                        extended(key::page_down),
+                                        extended(key::up),
+                                        extended(key::page_up),
+                                        extended(key::home),
+                                        extended(key::end),
+                                        plain('5'),
+                                        plain('='),
+                                        plain('0'),
+                                        plain('P')};
+    const std::vector<Key> answer_ends = {plain(key::enter),     plain(key::enter), plain(key::esc),
+                                          plain(key::backspace), plain(' '),        plain('x')};
 };
 
 TEST(Soak, AMillionKeysHoldEveryInvariantInFlatMemory)
@@ -142,8 +153,8 @@ TEST(Soak, AMillionKeysHoldEveryInvariantInFlatMemory)
         saved = saved || asking_file_name(ws.con);
         asked_to_quit = asked_to_quit || asking_to_quit(ws.con);
         // An entry in progress: the row's label copied onto the command line.
-        if (ws.line != 2 && ws.con.wherey() == 25 && ws.con.wherex() >= 18
-            && ws.con.row_text(25).compare(0, 15, ws.con.row_text(ws.line + 1), 0, 15) == 0)
+        if (ws.line != 2 && ws.con.wherey() == 25 && ws.con.wherex() >= 18 &&
+            ws.con.row_text(25).compare(0, 15, ws.con.row_text(ws.line + 1), 0, 15) == 0)
             entry_rows.insert(ws.line);
     };
     ScriptDevice device;
@@ -160,7 +171,8 @@ TEST(Soak, AMillionKeysHoldEveryInvariantInFlatMemory)
     EXPECT_GT(report.saves, 0);
 #ifndef KALVORIN_ASAN
     // AddressSanitizer keeps freed memory aside, and finds leaks itself.
-    EXPECT_LE(last.heap - warm.heap, heap_tolerance) << "the heap grew from " << warm.heap << " to " << last.heap;
+    EXPECT_LE(last.heap - warm.heap, heap_tolerance)
+        << "the heap grew from " << warm.heap << " to " << last.heap;
     EXPECT_LE(last.resident - warm.resident, rss_tolerance)
         << "resident memory grew from " << warm.resident << " to " << last.resident;
 #endif

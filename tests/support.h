@@ -35,7 +35,6 @@ struct Rig {
     std::uint8_t attr(int col, int r) const { return con.attr_at(col, r); }
     std::string text(int col, int r, int width) const
     {
-        return con.row_text(r).substr(static_cast<std::size_t>(col - 1),
-                                      static_cast<std::size_t>(width));
+        return con.row_text(r).substr(static_cast<std::size_t>(col - 1), static_cast<std::size_t>(width));
     }
 };

@@ -18,8 +18,7 @@ struct Pages {
     {
         for (int p = 0; p < N; ++p)
             for (int r = 0; r < help_page_rows; ++r) {
-                const std::string words =
-                    "page " + std::to_string(p + 1) + " row " + std::to_string(r + 1);
+                const std::string words = "page " + std::to_string(p + 1) + " row " + std::to_string(r + 1);
                 std::snprintf(text[p][r], help_row_size, "%-80s", words.c_str());
             }
     }
@@ -76,9 +75,9 @@ std::string page_row(int page, int row)
 
 std::string status_line(int page, int pages)
 {
-    return "[SCRN# " + std::to_string(page) + " of " + std::to_string(pages) + "]\xB1"
-           + "PRESS:\xB1<ENTER>\xB1<\x19>\xB1<Pg Dn>\xB1<\x18>\xB1<Pg Up>"
-           + "\xB1\xB1+++ <Esc> to EXIT +++\xB1";
+    return "[SCRN# " + std::to_string(page) + " of " + std::to_string(pages) + "]\xB1" +
+           "PRESS:\xB1<ENTER>\xB1<\x19>\xB1<Pg Dn>\xB1<\x18>\xB1<Pg Up>" +
+           "\xB1\xB1+++ <Esc> to EXIT +++\xB1";
 }
 
 using Key = std::vector<std::uint8_t>;
@@ -95,7 +94,7 @@ struct ViewerCase {
     const char* what;
     int n;
     std::vector<Key> keys;
-    int shown;     // the page on the screen after the last key
+    int shown;  // the page on the screen after the last key
     int bells;
     bool redrawn;  // the last key drew a page
 };
@@ -156,8 +155,7 @@ TEST(Viewer, KeysTurnThePages)
         // The screen as it stood when Esc was awaited.
         const CellBuffer& last = rig.keys.waits.back();
         EXPECT_EQ(row_of(last, 1), page_row(test.shown, 1));
-        EXPECT_EQ(row_of(last, 25).substr(0, 15),
-                  status_line(test.shown, test.n + 1).substr(0, 15));
+        EXPECT_EQ(row_of(last, 25).substr(0, 15), status_line(test.shown, test.n + 1).substr(0, 15));
         EXPECT_EQ(last[0].attr != mark, test.redrawn);
         EXPECT_EQ(rig.keys.bells(), test.bells);
     }
@@ -167,21 +165,16 @@ struct Opening {
     std::vector<Key> keys;
     int n;
     int shown;
-    std::size_t width;   // of the status line
+    std::size_t width;  // of the status line
 };
 
 TEST(Viewer, PageAndStatusLineFillTheScreen)
 {
     const Opening openings[] = {
-        {{}, 12, 1, 78},
-        {{ch('9')}, 12, 9, 78},
-        {{ch(':')}, 12, 10, 79},
-        {{end}, 12, 13, 79},
-        {{}, 0, 1, 77},
+        {{}, 12, 1, 78}, {{ch('9')}, 12, 9, 78}, {{ch(':')}, 12, 10, 79}, {{end}, 12, 13, 79}, {{}, 0, 1, 77},
     };
     for (const auto& opening : openings) {
-        SCOPED_TRACE("page " + std::to_string(opening.shown) + " of "
-                     + std::to_string(opening.n + 1));
+        SCOPED_TRACE("page " + std::to_string(opening.shown) + " of " + std::to_string(opening.n + 1));
         ViewerRig rig;
         for (const Key& k : opening.keys)
             rig.keys.key(k);
@@ -215,8 +208,7 @@ TEST(Viewer, StatusLineShowsShadeAndArrows)
     help(rig.con, thirteen.text, 12, page);
     const std::string row_25 = rig.con.row_text(25);
     EXPECT_EQ(row_25.substr(0, 16), "[SCRN# 1 of 13]\xB1");
-    EXPECT_EQ(row_25.substr(16, 38),
-              "PRESS:\xB1<ENTER>\xB1<\x19>\xB1<Pg Dn>\xB1<\x18>\xB1<Pg Up>");
+    EXPECT_EQ(row_25.substr(16, 38), "PRESS:\xB1<ENTER>\xB1<\x19>\xB1<Pg Dn>\xB1<\x18>\xB1<Pg Up>");
     EXPECT_EQ(row_25.substr(54, 24), "\xB1\xB1+++ <Esc> to EXIT +++\xB1");
 }
 
@@ -246,7 +238,7 @@ TEST(Viewer, KeysTypedWhileAPageIsDrawnAreDiscarded)
 TEST(Viewer, AnEscTypedWithTheKeyBeforeItIsKept)
 {
     ViewerRig rig;
-    rig.keys.burst("\r\x1b");   // Enter and Esc at once: turn, then close
+    rig.keys.burst("\r\x1b");  // Enter and Esc at once: turn, then close
     EXPECT_EQ(help(rig.con, thirteen.text, 12, page), 27);
     EXPECT_EQ(rig.con.row_text(1), page_row(2, 1));
     EXPECT_TRUE(rig.keys.used_up());
@@ -319,7 +311,7 @@ TEST(InformationPages, EscGivesBackTheWorksheetAsItWas)
     EXPECT_EQ(rig.con.wherey(), 25);
     EXPECT_TRUE(rig.keys.shown_cursor().visible);
     EXPECT_EQ(rig.con.current_attr(), 0x07);
-    EXPECT_EQ(rig.keys.bells(), 1);   // the one of start-up
+    EXPECT_EQ(rig.keys.bells(), 1);  // the one of start-up
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ using Codes = std::vector<std::uint8_t>;
 
 struct DomKeyCase {
     const char* name;
-    const char* key;   // KeyboardEvent.key
+    const char* key;  // KeyboardEvent.key
     unsigned modifiers;
     Codes codes;
 };
@@ -36,33 +36,28 @@ constexpr unsigned shift = pc_mod::shift, ctrl = pc_mod::ctrl, alt = pc_mod::alt
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, DomKeyCases,
-    ::testing::Values(
-        DomKeyCase{"down", "ArrowDown", 0, {0, key::down}},
-        DomKeyCase{"shifted up is up", "ArrowUp", shift, {0, key::up}},
-        DomKeyCase{"ctrl up", "ArrowUp", ctrl, {0, 0x8D}},
-        DomKeyCase{"page down", "PageDown", 0, {0, key::page_down}},
-        DomKeyCase{"alt F1", "F1", alt, {0, 0x68}},
-        DomKeyCase{"enter", "Enter", 0, {13}},
-        DomKeyCase{"ctrl enter is the line feed", "Enter", ctrl, {10}},
-        DomKeyCase{"escape", "Escape", 0, {27}},
-        DomKeyCase{"backspace", "Backspace", 0, {8}},
-        DomKeyCase{"shift tab", "Tab", shift, {0, 0x0F}},
-        DomKeyCase{"a digit", "7", 0, {'7'}},
-        DomKeyCase{"a capital typed with shift", "G", shift, {'G'}},
-        DomKeyCase{"a blank", " ", 0, {' '}},
-        DomKeyCase{"a character of the layout, not of the key", "\xc3\xa9", 0, {0x82}},
-        DomKeyCase{"a character outside the code page", "\xe2\x82\xac", 0, {unknown_char_code}},
-        DomKeyCase{"alt and a letter is the letter's scan code", "y", alt, {0, 0x15}},
-        DomKeyCase{"alt and a shifted letter too", "Y", alt | shift, {0, 0x15}},
-        DomKeyCase{"alt and a digit", "5", alt, {0, 0x7C}},
-        DomKeyCase{"ctrl and a letter is its control code", "c", ctrl, {3}},
-        DomKeyCase{"ctrl and @ is the PC's NUL", "@", ctrl | shift, {0, 3}},
-        DomKeyCase{"ctrl and a character without a key", "\xc3\xa9", ctrl, {}},
-        DomKeyCase{"a lone modifier", "Shift", shift, {}},
-        DomKeyCase{"a dead key", "Dead", 0, {}},
-        DomKeyCase{"a key the browser cannot name", "Unidentified", 0, {}},
-        DomKeyCase{"no key", "", 0, {}},
-        DomKeyCase{"broken UTF-8", "\xc3", 0, {}}),
+    ::testing::Values(DomKeyCase{"down", "ArrowDown", 0, {0, key::down}},
+                      DomKeyCase{"shifted up is up", "ArrowUp", shift, {0, key::up}},
+                      DomKeyCase{"ctrl up", "ArrowUp", ctrl, {0, 0x8D}},
+                      DomKeyCase{"page down", "PageDown", 0, {0, key::page_down}},
+                      DomKeyCase{"alt F1", "F1", alt, {0, 0x68}}, DomKeyCase{"enter", "Enter", 0, {13}},
+                      DomKeyCase{"ctrl enter is the line feed", "Enter", ctrl, {10}},
+                      DomKeyCase{"escape", "Escape", 0, {27}}, DomKeyCase{"backspace", "Backspace", 0, {8}},
+                      DomKeyCase{"shift tab", "Tab", shift, {0, 0x0F}}, DomKeyCase{"a digit", "7", 0, {'7'}},
+                      DomKeyCase{"a capital typed with shift", "G", shift, {'G'}},
+                      DomKeyCase{"a blank", " ", 0, {' '}},
+                      DomKeyCase{"a character of the layout, not of the key", "\xc3\xa9", 0, {0x82}},
+                      DomKeyCase{"a character outside the code page", "\xe2\x82\xac", 0, {unknown_char_code}},
+                      DomKeyCase{"alt and a letter is the letter's scan code", "y", alt, {0, 0x15}},
+                      DomKeyCase{"alt and a shifted letter too", "Y", alt | shift, {0, 0x15}},
+                      DomKeyCase{"alt and a digit", "5", alt, {0, 0x7C}},
+                      DomKeyCase{"ctrl and a letter is its control code", "c", ctrl, {3}},
+                      DomKeyCase{"ctrl and @ is the PC's NUL", "@", ctrl | shift, {0, 3}},
+                      DomKeyCase{"ctrl and a character without a key", "\xc3\xa9", ctrl, {}},
+                      DomKeyCase{"a lone modifier", "Shift", shift, {}},
+                      DomKeyCase{"a dead key", "Dead", 0, {}},
+                      DomKeyCase{"a key the browser cannot name", "Unidentified", 0, {}},
+                      DomKeyCase{"no key", "", 0, {}}, DomKeyCase{"broken UTF-8", "\xc3", 0, {}}),
     [](const auto& info) {
         std::string name;
         for (const char ch : std::string(info.param.name))
@@ -81,9 +76,10 @@ TEST(DownloadName, KeepsAUsableNameAsTyped)
 
 TEST(DownloadName, RefusesWhatAFileSystemCannotHold)
 {
-    for (const char* name : {"", "A:SHOT.TXT", "dir/x.txt", "dir\\x.txt", "a*b", "what?", "\"q\"", "x<y>",
-                             "a|b", ".profile", "shot.", "ends ", "tab\there", "CON", "con.txt", "Nul",
-                             "COM1", "lpt9.log", "AUX.", "PRN"}) {
+    for (const char* name :
+         {"",        "A:SHOT.TXT", "dir/x.txt", "dir\\x.txt", "a*b",   "what?",     "\"q\"",
+          "x<y>",    "a|b",        ".profile",  "shot.",      "ends ", "tab\there", "CON",
+          "con.txt", "Nul",        "COM1",      "lpt9.log",   "AUX.",  "PRN"}) {
         std::string utf8;
         EXPECT_FALSE(download_name(name, utf8)) << name;
     }

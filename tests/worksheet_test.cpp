@@ -22,13 +22,14 @@ TEST(StartUp, DrawsTheWorksheetWithItsAttributes)
     for (int r = 1; r <= 25; ++r)
         for (int c = 1; c <= 80; ++c) {
             std::uint8_t want = 0x20;
-            const bool field = (c >= 18 && c <= 27 && (r == 4 || r == 5 || r == 9 || r == 10 || r == 13
-                                                       || r == 14 || r == 17 || r == 18))
-                               || (r == 8 && c >= 18 && c <= 37);
+            const bool field = (c >= 18 && c <= 27 &&
+                                (r == 4 || r == 5 || r == 9 || r == 10 || r == 13 || r == 14 || r == 17 ||
+                                 r == 18)) ||
+                               (r == 8 && c >= 18 && c <= 37);
             if (field)
                 want = 0x70;
             if (r == 3 && c <= 15)
-                want = 0xF0;   // the bar on the Function Menu row
+                want = 0xF0;  // the bar on the Function Menu row
             if (r == 25)
                 want = c <= 5 ? 0xF0 : 0x70;
             EXPECT_EQ(rig.attr(c, r), want) << "column " << c << " row " << r;
@@ -96,8 +97,8 @@ TEST(Navigation, OtherExtendedKeysDoNothingWithoutBell)
     Rig rig;
     rig.started();
     const CellBuffer before = rig.con.cells();
-    for (const std::uint8_t scan : {key::left, key::right, key::home, key::end, key::page_up,
-                                    key::page_down, key::insert, key::del, key::f1, key::f10})
+    for (const std::uint8_t scan : {key::left, key::right, key::home, key::end, key::page_up, key::page_down,
+                                    key::insert, key::del, key::f1, key::f10})
         rig.keys.press(scan);
     rig.run();
     EXPECT_EQ(rig.ws->line, 2);
@@ -193,8 +194,8 @@ struct QuitCase {
 TEST(Quit, AnswersYesOnlyWithY)
 {
     const std::vector<QuitCase> cases = {
-        {{'Q'}, {'y'}, true},      {{'q'}, {'Y'}, true},   {{key::enter}, {'Y'}, true},
-        {{key::esc}, {'y'}, true}, {{'Q'}, {'n'}, false},  {{'Q'}, {key::enter}, false},
+        {{'Q'}, {'y'}, true},      {{'q'}, {'Y'}, true},       {{key::enter}, {'Y'}, true},
+        {{key::esc}, {'y'}, true}, {{'Q'}, {'n'}, false},      {{'Q'}, {key::enter}, false},
         {{'Q'}, {'x'}, false},     {{'Q'}, {key::esc}, false},
     };
     for (const QuitCase& c : cases) {
@@ -211,7 +212,7 @@ TEST(Quit, AnswersYesOnlyWithY)
             EXPECT_EQ(rig.con.wherey(), 25);
         } else {
             EXPECT_EQ(rig.row(25), command_menu);
-            EXPECT_EQ(rig.keys.bells(), 3);   // start, question, no
+            EXPECT_EQ(rig.keys.bells(), 3);  // start, question, no
             EXPECT_EQ(rig.con.wherex(), 78);
         }
     }

@@ -34,6 +34,6 @@ public:
     void ended();
 
 private:
-    std::string download_name_;   // of the capture being written, in UTF-8
-    std::deque<std::string> pastes_;   // texts of the marks arrived
+    std::string download_name_;       // of the capture being written, in UTF-8
+    std::deque<std::string> pastes_;  // texts of the marks arrived
 };

@@ -13,7 +13,8 @@ WorkbookReader::WorkbookReader() : state_(std::make_unique<State>()) {}
 
 WorkbookReader::~WorkbookReader() = default;
 
-Result<std::unique_ptr<WorkbookReader>> WorkbookReader::open(const std::string&, std::string, const std::string&)
+Result<std::unique_ptr<WorkbookReader>> WorkbookReader::open(const std::string&, std::string,
+                                                             const std::string&)
 {
     return Refusal{"it is a workbook (.xlsx), which the page does not read; save it as CSV UTF-8 (.csv)"};
 }

@@ -13,15 +13,15 @@ constexpr int computed_count = 7;
 
 struct ComputedRow {
     Computed result;
-    int row;               // the 1-based screen row
-    int col;               // the first column written
-    int last;              // the field's last column; a wider text runs on
-    int spill_from;        // the first column a number too wide may reach; 0: none can
-    const char* format;    // the number as calculated; for the intercept pair, derived ("=")
-    const char* entered;   // the intercept pair: the number as entered (":"), else null
-    const char* too_big;   // the mark of a value too large to show, or null
-    const char* blank;     // the field without a value
-    const char* reset;     // what the closing resets of the calculation write
+    int row;              // the 1-based screen row
+    int col;              // the first column written
+    int last;             // the field's last column; a wider text runs on
+    int spill_from;       // the first column a number too wide may reach; 0: none can
+    const char* format;   // the number as calculated; for the intercept pair, derived ("=")
+    const char* entered;  // the intercept pair: the number as entered (":"), else null
+    const char* too_big;  // the mark of a value too large to show, or null
+    const char* blank;    // the field without a value
+    const char* reset;    // what the closing resets of the calculation write
 };
 
 // Rows 13 and 14 begin at the label's last cell, column 16, whose ":" or "="
@@ -42,8 +42,8 @@ constexpr ComputedRow computed_rows[computed_count] = {
 constexpr bool computed_in_order()
 {
     for (int i = 0; i < computed_count; ++i)
-        if (static_cast<int>(computed_rows[i].result) != i
-            || (i > 0 && computed_rows[i].row <= computed_rows[i - 1].row))
+        if (static_cast<int>(computed_rows[i].result) != i ||
+            (i > 0 && computed_rows[i].row <= computed_rows[i - 1].row))
             return false;
     return true;
 }

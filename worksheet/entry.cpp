@@ -1,15 +1,15 @@
 #include "worksheet.h"
 
-#include <locale.h>   // newlocale
-#include <stdlib.h>   // strtod_l
+#include <locale.h>  // newlocale
+#include <stdlib.h>  // strtod_l
 
 #include <string>
 
 namespace {
 
 constexpr int label_cells = 16;
-constexpr int entry_col = 18;   // where an entry is typed on the command line
-constexpr int cells_per_image_line = 40;   // an 80-byte line of data_info
+constexpr int entry_col = 18;             // where an entry is typed on the command line
+constexpr int cells_per_image_line = 40;  // an 80-byte line of data_info
 
 // An entry as a number: a decimal number with a decimal point, whatever the
 // user's locale says, up to the first character that cannot continue it.
@@ -198,7 +198,7 @@ void info_on_data(Worksheet& ws)
     Console& con = ws.con;
     const InputRow* input = input_row_at(ws.line);
     if (input == nullptr)
-        return;   // only an input row has a pop-up
+        return;  // only an input row has a pop-up
     const Cell* image = &ws.data_info[static_cast<std::size_t>(input->popup_line * cells_per_image_line)];
     const int col = con.wherex();
     const int row = con.wherey();

@@ -13,7 +13,7 @@ constexpr std::int16_t answer_limit = 10;
 void ask(Console& con)
 {
     con.gotoxy(answer_col, console_rows);
-    con.printf("%19s", "");   // clears an earlier answer, keeping its attribute
+    con.printf("%19s", "");  // clears an earlier answer, keeping its attribute
     con.gotoxy(answer_col, console_rows);
 }
 
@@ -77,21 +77,23 @@ constexpr void put_type(char* line, int n)
     put(line, at, " lb/ft  #");
 }
 
-constexpr int first_type_line = 3;   // type n stands on line n + 2
+constexpr int first_type_line = 3;  // type n stands on line n + 2
 static_assert(first_type_line + wire_type_count + 3 == screen_rows, "the types fill the frame");
 
 constexpr TableText wire_table_text()
 {
-    const char* const title = "KALVORIN.C01       ++++ Indirect Guy Tension Measurement ++++                   ";
+    const char* const title =
+        "KALVORIN.C01       ++++ Indirect Guy Tension Measurement ++++                   ";
     const char* const border = "   #########################################################################";
     const char* const inside = "   #                                                                       #";
     static_assert(wire_type_count == 19, "the question names the last type");
-    const char* const question = "   SELECT TYPE of GUY WIRE <1 ... 19>:                                      ";
+    const char* const question =
+        "   SELECT TYPE of GUY WIRE <1 ... 19>:                                      ";
     const auto put_line = [](char* line, const char* text) {
         int at = 0;
         put(line, at, text);
     };
-    TableText t{};   // each line NUL-padded to its slot
+    TableText t{};  // each line NUL-padded to its slot
     put_line(t.lines[0], title);
     put_line(t.lines[1], border);
     put_line(t.lines[2], inside);

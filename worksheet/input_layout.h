@@ -11,11 +11,11 @@
 
 struct InputRow {
     Item item;
-    int line;                // the 0-based row of the worksheet
-    const char* format;      // how the value is printed in its field, from column 18
-    int popup_line;          // the first 80-byte line of its pop-up in data_info
-    int width;               // characters of an entry, cells of its reverse-video field
-    bool zero_by_blanks;     // a zero blanks the printed value instead of zero_data
+    int line;             // the 0-based row of the worksheet
+    const char* format;   // how the value is printed in its field, from column 18
+    int popup_line;       // the first 80-byte line of its pop-up in data_info
+    int width;            // characters of an entry, cells of its reverse-video field
+    bool zero_by_blanks;  // a zero blanks the printed value instead of zero_data
 
     constexpr const InputItem& facts() const { return input_item(item); }
 };
@@ -38,7 +38,8 @@ constexpr InputRow input_rows[item_count] = {
 constexpr bool rows_in_item_order()
 {
     for (int i = 0; i < item_count; ++i)
-        if (static_cast<int>(input_rows[i].item) != i || (i > 0 && input_rows[i].line <= input_rows[i - 1].line))
+        if (static_cast<int>(input_rows[i].item) != i ||
+            (i > 0 && input_rows[i].line <= input_rows[i - 1].line))
             return false;
     return true;
 }

@@ -12,11 +12,10 @@
 
 namespace {
 
-const char* const usage =
-    "Usage: kalvorin [--help | --version]\n"
-    "The guy tension worksheet: type what you measured of a guy line and read its\n"
-    "tension at the anchor by the tangent intercept and pulse methods. It needs a\n"
-    "terminal of at least 80 x 24; Q or Esc and then Y quits. See man kalvorin.\n";
+const char* const usage = "Usage: kalvorin [--help | --version]\n"
+                          "The guy tension worksheet: type what you measured of a guy line and read its\n"
+                          "tension at the anchor by the tangent intercept and pulse methods. It needs a\n"
+                          "terminal of at least 80 x 24; Q or Esc and then Y quits. See man kalvorin.\n";
 
 }  // namespace
 

@@ -31,13 +31,11 @@ void dv_pop_scrn(Console& con, std::int16_t ul_row, std::int16_t ul_col, std::in
                  std::int16_t lr_col, const Cell* buffer)
 {
     if (buffer != nullptr)
-        for_each_cell(con, ul_row, ul_col, lr_row, lr_col,
-                      [buffer](Cell& cell, int i) { cell = buffer[i]; });
+        for_each_cell(con, ul_row, ul_col, lr_row, lr_col, [buffer](Cell& cell, int i) { cell = buffer[i]; });
 }
 
 void dv_clr_scrn(Console& con, std::int16_t ul_row, std::int16_t ul_col, std::int16_t lr_row,
                  std::int16_t lr_col)
 {
-    for_each_cell(con, ul_row, ul_col, lr_row, lr_col,
-                  [](Cell& cell, int) { cell = Cell{' ', 0x70}; });
+    for_each_cell(con, ul_row, ul_col, lr_row, lr_col, [](Cell& cell, int) { cell = Cell{' ', 0x70}; });
 }

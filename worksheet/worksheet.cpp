@@ -8,8 +8,7 @@ constexpr int bar_cells = 15;
 
 // The built-in images hold attribute 0x20 in every cell until start-up.
 template <std::size_t N>
-void image_from_rows(const char (*rows)[screen_cols + 1], std::size_t row_count,
-                     std::array<Cell, N>& image)
+void image_from_rows(const char (*rows)[screen_cols + 1], std::size_t row_count, std::array<Cell, N>& image)
 {
     for (std::size_t r = 0; r < row_count; ++r)
         for (int c = 0; c < screen_cols; ++c)
@@ -106,7 +105,7 @@ bool confirm_quit(Worksheet& ws)
     if (answer >= 0x20)
         con.cprintf("%c", answer);
     else if (answer == 0)
-        con.getch();   // an extended key answers No, whole
+        con.getch();  // an extended key answers No, whole
     if (std::toupper(answer) == 'Y') {
         con.clrscr();
         con.gotoxy(1, console_rows);
@@ -159,8 +158,7 @@ void cmd_prompt(Worksheet& ws)
 {
     Console& con = ws.con;
     con.window(1, console_rows, console_cols, console_rows);
-    con.puttext(1, console_rows, console_cols, console_rows,
-                &ws.page_1[(console_rows - 1) * console_cols]);
+    con.puttext(1, console_rows, console_cols, console_rows, &ws.page_1[(console_rows - 1) * console_cols]);
     con.window(1, 1, console_cols, console_rows);
     con.gotoxy(78, console_rows);
 }

@@ -43,13 +43,13 @@ struct Worksheet {
     double pulse_tens = 0;
 
     std::int16_t line = function_menu_line;  // selected 0-based row, or an input row
-    std::int16_t re_calc = 0;  // an input changed since the last calculation
-    Cell* vid_base = nullptr;  // screen memory
+    std::int16_t re_calc = 0;                // an input changed since the last calculation
+    Cell* vid_base = nullptr;                // screen memory
 
-    CellBuffer page_1{};        // the worksheet image, patched at start-up
-    DataInfoImages data_info{}; // the item pop-ups, patched at start-up
-    CellBuffer wire_menu{};     // the guy line table screen, built at start-up
-    CellBuffer scrn_buff{};     // the one saved screen of the overlays
+    CellBuffer page_1{};         // the worksheet image, patched at start-up
+    DataInfoImages data_info{};  // the item pop-ups, patched at start-up
+    CellBuffer wire_menu{};      // the guy line table screen, built at start-up
+    CellBuffer scrn_buff{};      // the one saved screen of the overlays
 
     // The last column a result wider than its field reached on each row (0:
     // none), so that the next write of the field wipes what it left behind.
@@ -63,15 +63,24 @@ static_assert(guy_type_length + 1 == sizeof(Worksheet::guy_type),
 constexpr double Worksheet::*number_item(Item item)
 {
     switch (item) {
-    case Item::guy_dist: return &Worksheet::guy_dist;
-    case Item::guy_hght: return &Worksheet::guy_hght;
-    case Item::guy_type: return nullptr;
-    case Item::guy_brk: return &Worksheet::guy_brk;
-    case Item::guy_wght: return &Worksheet::guy_wght;
-    case Item::intr_angl: return &Worksheet::intr_angl;
-    case Item::intr_dist: return &Worksheet::intr_dist;
-    case Item::pulse_tx: return &Worksheet::pulse_tx;
-    case Item::pulses: return &Worksheet::pulses;
+    case Item::guy_dist:
+        return &Worksheet::guy_dist;
+    case Item::guy_hght:
+        return &Worksheet::guy_hght;
+    case Item::guy_type:
+        return nullptr;
+    case Item::guy_brk:
+        return &Worksheet::guy_brk;
+    case Item::guy_wght:
+        return &Worksheet::guy_wght;
+    case Item::intr_angl:
+        return &Worksheet::intr_angl;
+    case Item::intr_dist:
+        return &Worksheet::intr_dist;
+    case Item::pulse_tx:
+        return &Worksheet::pulse_tx;
+    case Item::pulses:
+        return &Worksheet::pulses;
     }
     return nullptr;
 }

@@ -29,7 +29,7 @@
 namespace {
 
 struct Step {
-    std::vector<std::uint8_t> codes;   // empty: a check
+    std::vector<std::uint8_t> codes;  // empty: a check
 };
 
 std::vector<std::uint8_t> codes_of(const std::string& key)
@@ -123,8 +123,8 @@ std::string files_json(const std::filesystem::path& dir)
             std::snprintf(two, sizeof two, "%02x", static_cast<unsigned char>(byte));
             hex += two;
         }
-        out << (i ? "," : "") << "{\"name\":" << json_string(files[i].filename().string())
-            << ",\"hex\":\"" << hex << "\"}";
+        out << (i ? "," : "") << "{\"name\":" << json_string(files[i].filename().string()) << ",\"hex\":\""
+            << hex << "\"}";
     }
     return out.str() + "]";
 }
