@@ -30,9 +30,10 @@ constexpr const char* pounds_marker = "*TOOBIG*";
 // value, ties to even), as a number again.
 double rounded(double value, int places);
 
-// Nine bytes, packed, since a site of a million guys keeps some seventy for
-// each: the number, and its kind, marker and decimals in one byte.
-struct [[gnu::packed]] Field {
+// Sixteen bytes: the number, and its kind, marker and decimals in one byte.
+// Not packed: a number at an odd address could not be bound to a reference
+// (std::optional, std::max), which the language leaves undefined.
+struct Field {
     enum Kind : std::uint8_t { blank, number, marker };
     static constexpr int most_places = 31;
     double value = 0;
@@ -63,7 +64,7 @@ struct [[gnu::packed]] Field {
 // A percentage as the report prints it: "10.0 %".
 std::string percent_text(double p);
 
-static_assert(sizeof(Field) == 9, "a Field is kept for every value of every guy");
+static_assert(sizeof(Field) <= 16, "a Field is kept for every value of every guy");
 
 // The number as printf prints it with this many decimals.
 std::string fixed(double value, int places);

@@ -11,10 +11,11 @@
 #include <vector>
 
 // A million guys, two readings each, in under 500 MB holds a guy to about
-// 350 bytes beside its readings; a Guy of today is 936 bytes, and this bound
-// keeps it from growing back (it was 1984 with a Field of 16 bytes).
-static_assert(sizeof(Guy) <= 960, "a site keeps one Guy for each of up to a million guys");
-static_assert(sizeof(Field) == 9, "a Guy holds some seventy Fields");
+// 350 bytes beside its readings; a Guy of today is 1336 bytes (a Field of 16,
+// not packed, so that its number is aligned), and this bound keeps it from
+// growing back (it was 1984 before its tensions dropped their readings).
+static_assert(sizeof(Guy) <= 1344, "a site keeps one Guy for each of up to a million guys");
+static_assert(sizeof(Field) <= 16, "a Guy holds some seventy Fields");
 static_assert(sizeof(KeptReading) == 64, "a site keeps one KeptReading for each reading");
 
 namespace {
