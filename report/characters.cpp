@@ -12,36 +12,10 @@ namespace {
 // The length of the valid UTF-8 sequence at text[i] and its code point, or 0.
 std::size_t decode(std::string_view text, std::size_t i, char32_t& code)
 {
-    const auto c = static_cast<unsigned char>(text[i]);
-    std::size_t extra = 0;
-    if (c < 0x80) {
-        code = c;
-        return 1;
-    }
-    if (c >= 0xC2 && c <= 0xDF) {
-        extra = 1;
-        code = c & 0x1Fu;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        extra = 2;
-        code = c & 0x0Fu;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        extra = 3;
-        code = c & 0x07u;
-    } else {
-        return 0;
-    }
-    if (i + extra >= text.size())
-        return 0;
-    for (std::size_t k = 1; k <= extra; ++k) {
-        const auto cc = static_cast<unsigned char>(text[i + k]);
-        if ((cc & 0xC0u) != 0x80u)
-            return 0;
-        code = (code << 6) | (cc & 0x3Fu);
-    }
-    if ((extra == 2 && code < 0x800) || (extra == 3 && code < 0x10000) ||
-        (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF)
-        return 0;
-    return extra + 1;
+    unsigned int c = 0;
+    const std::size_t n = utf8_sequence(text, i, c);
+    code = c;
+    return n;
 }
 
 template <std::size_t N>

@@ -2,6 +2,7 @@
 
 #include "csv.h"
 #include "numbers.h"
+#include "uncertainty.h"
 
 #include <algorithm>
 #include <array>
@@ -80,6 +81,16 @@ struct Given {
     std::optional<double> value;
 };
 
+// The resolution of a number as written, as the site file takes it: a
+// decimal comma where the file's fields are not separated by commas.
+double written_half_width(const std::string& text, char separator)
+{
+    std::string t = text;
+    if (separator != ',')
+        std::replace(t.begin(), t.end(), ',', '.');
+    return resolution_of_written(t).value_or(0);
+}
+
 // One row of the file, its numbers in feet, or the problem that keeps it out.
 struct PlumbRow {
     std::string station;
@@ -138,8 +149,10 @@ Result<PlumbRow> read_plumb_row(const PlumbHeader& h, const CsvRecord& r, Decima
         return Refusal{"an elevation below the base: 0 is the base"};
     row.azimuth = *az;
     row.distance = *dist;
-    row.azimuth_half = written_half_width(f[static_cast<int>(PlumbColumn::station_azimuth_deg)].text);
-    row.distance_half = written_half_width(f[static_cast<int>(PlumbColumn::station_distance_ft)].text);
+    row.azimuth_half = written_half_width(f[static_cast<int>(PlumbColumn::station_azimuth_deg)].text,
+                                          h.separator);
+    row.distance_half = written_half_width(f[static_cast<int>(PlumbColumn::station_distance_ft)].text,
+                                           h.separator);
     if (h.units == Units::si)
         row.distance_half = from_si(Quantity::length, row.distance_half);
     Sighting& s = row.sighting;
@@ -162,7 +175,7 @@ Result<PlumbRow> read_plumb_row(const PlumbHeader& h, const CsvRecord& r, Decima
          {PlumbColumn::centre_angle_deg, PlumbColumn::left_leg_angle_deg, PlumbColumn::right_leg_angle_deg}) {
         const Given& x = f[static_cast<int>(c)];
         if (x.value) {
-            const double w = written_half_width(x.text);
+            const double w = written_half_width(x.text, h.separator);
             half = half == 0 ? w : std::min(half, w);
         }
     }
@@ -171,18 +184,6 @@ Result<PlumbRow> read_plumb_row(const PlumbHeader& h, const CsvRecord& r, Decima
 }
 
 }  // namespace
-
-double written_half_width(const std::string& text)
-{
-    std::size_t end = text.find_first_of("eE");
-    const std::string mantissa = text.substr(0, end);
-    int exponent = 0;
-    if (end != std::string::npos)
-        exponent = std::atoi(text.c_str() + end + 1);
-    const std::size_t mark = mantissa.find_first_of(".,");
-    const int decimals = mark == std::string::npos ? 0 : static_cast<int>(mantissa.size() - mark - 1);
-    return 0.5 * std::pow(10.0, exponent - decimals);
-}
 
 Result<PlumbFile> read_plumb_file(std::istream& in)
 {

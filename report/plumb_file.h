@@ -77,7 +77,3 @@ struct PlumbFile {
 // out with its problem; so is one whose station's azimuth or distance differ
 // from its earlier rows'.
 Result<PlumbFile> read_plumb_file(std::istream& in);
-
-// Half a unit of the last decimal written: "44.6" 0.05, "352.2500" 0.00005,
-// "8" 0.5; the resolution of a reading taken as written.
-double written_half_width(const std::string& text);

@@ -2,6 +2,24 @@
 
 namespace {
 
+bool is_control(unsigned int code)
+{
+    return code < 0x20 || (code >= 0x7F && code <= 0x9F) || (code >= 0x202A && code <= 0x202E) ||
+           (code >= 0x2066 && code <= 0x2069);
+}
+
+constexpr const char* hex = "0123456789abcdef";
+
+// A code of the Basic Multilingual Plane as \uHHHH, as both escapes write it.
+void append_u_escape(unsigned int code, std::string& out)
+{
+    out += "\\u";
+    for (int shift = 12; shift >= 0; shift -= 4)
+        out += hex[(code >> shift) & 0xF];
+}
+
+}  // namespace
+
 // The length of the valid UTF-8 sequence at text[i] and its code point, or 0.
 std::size_t utf8_sequence(std::string_view text, std::size_t i, unsigned int& code)
 {
@@ -36,24 +54,6 @@ std::size_t utf8_sequence(std::string_view text, std::size_t i, unsigned int& co
         return 0;
     return extra + 1;
 }
-
-bool is_control(unsigned int code)
-{
-    return code < 0x20 || (code >= 0x7F && code <= 0x9F) || (code >= 0x202A && code <= 0x202E) ||
-           (code >= 0x2066 && code <= 0x2069);
-}
-
-constexpr const char* hex = "0123456789abcdef";
-
-// A code of the Basic Multilingual Plane as \uHHHH, as both escapes write it.
-void append_u_escape(unsigned int code, std::string& out)
-{
-    out += "\\u";
-    for (int shift = 12; shift >= 0; shift -= 4)
-        out += hex[(code >> shift) & 0xF];
-}
-
-}  // namespace
 
 bool valid_utf8(std::string_view text)
 {

@@ -24,3 +24,7 @@ std::string escaped(std::string_view text);
 // characters as \u escapes and every byte that is not part of valid UTF-8
 // as \ufffd, the replacement character, so that the JSON is always valid.
 std::string json_escaped(std::string_view text);
+
+// The length of the valid UTF-8 sequence at text[i] and its code point, or 0
+// for a byte that begins none (overlong forms, surrogates, past U+10FFFF).
+std::size_t utf8_sequence(std::string_view text, std::size_t i, unsigned int& code);
