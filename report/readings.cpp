@@ -130,7 +130,7 @@ public:
             kept = *field;
     }
 
-    void number(Column c, std::optional<double>& value)
+    void number(Column c, GivenNumber& value)
     {
         const std::string* field = field_of(header_, record_, c);
         if (field == nullptr || field->empty())

@@ -10,6 +10,7 @@
 #include "units.h"
 
 #include <array>
+#include <limits>
 #include <optional>
 #include <string>
 #include <utility>
@@ -55,43 +56,79 @@ enum class Column {
 };
 constexpr int column_count = 36;
 
+// A number a row may give: NaN stands for none, since no number a file
+// gives is NaN, so that each takes eight bytes where std::optional takes
+// sixteen (a site keeps a dozen for each of up to a million guys). It reads
+// as std::optional<double> does.
+class GivenNumber {
+public:
+    constexpr GivenNumber() = default;
+    constexpr GivenNumber(std::nullopt_t) {}
+    constexpr GivenNumber(double v) : value_(v) {}
+    constexpr GivenNumber(const std::optional<double>& v) : value_(v ? *v : none) {}
+
+    constexpr GivenNumber& operator=(std::nullopt_t)
+    {
+        value_ = none;
+        return *this;
+    }
+    constexpr bool has_value() const { return value_ == value_; }
+    constexpr explicit operator bool() const { return has_value(); }
+    constexpr const double& operator*() const { return value_; }
+    constexpr double& operator*() { return value_; }
+    constexpr double value_or(double other) const { return has_value() ? value_ : other; }
+    constexpr void reset() { value_ = none; }
+    constexpr operator std::optional<double>() const
+    {
+        return has_value() ? std::optional<double>(value_) : std::nullopt;
+    }
+    friend constexpr bool operator==(const GivenNumber& a, const GivenNumber& b)
+    {
+        return a.has_value() == b.has_value() && (!a.has_value() || a.value_ == b.value_);
+    }
+
+private:
+    static constexpr double none = std::numeric_limits<double>::quiet_NaN();
+    double value_ = none;
+};
+
 // The values that belong to the guy rather than to one of its readings: each
 // reading may give them or leave them empty, and those that give them agree.
 struct GuyValues {
-    std::optional<double> anchor_distance;
-    std::optional<double> guy_height;
+    GivenNumber anchor_distance;
+    GivenNumber guy_height;
     std::optional<int> wire;
-    std::optional<double> breaking_strength;
-    std::optional<double> weight_per_ft;
+    GivenNumber breaking_strength;
+    GivenNumber weight_per_ft;
     // The design tension, lb, or instead its percent of the breaking
     // strength, at the design temperature, F.
-    std::optional<double> design_tension;
-    std::optional<double> design_percent;
-    std::optional<double> design_temperature;
-    std::optional<double> azimuth;  // degrees, tower to anchor
+    GivenNumber design_tension;
+    GivenNumber design_percent;
+    GivenNumber design_temperature;
+    GivenNumber azimuth;  // degrees, tower to anchor
     // The guy's own constants for the temperature correction.
-    std::optional<double> modulus_ksi;
-    std::optional<double> area_in2;
-    std::optional<double> expansion_per_f;
+    GivenNumber modulus_ksi;
+    GivenNumber area_in2;
+    GivenNumber expansion_per_f;
 };
 
 // One row as given; an empty field is not given.
 struct Reading : GuyValues {
     int line = 0;
     std::string guy;
-    std::optional<double> intercept_angle;
-    std::optional<double> intercept_distance;
-    std::optional<double> pulse_period;
-    std::optional<double> pulses;
-    std::optional<double> temperature;  // F
+    GivenNumber intercept_angle;
+    GivenNumber intercept_distance;
+    GivenNumber pulse_period;
+    GivenNumber pulses;
+    GivenNumber temperature;  // F
     Units units = Units::us;            // of the file it came from, for its messages
     std::string level;                  // the guy's level, when the file names it
     std::string notes;                  // the inspector's words beside the reading
     // The resolution of each measured value, as the file's columns give it.
-    std::optional<double> intercept_angle_resolution;
-    std::optional<double> intercept_distance_resolution;
-    std::optional<double> pulse_period_resolution;
-    std::optional<double> pulses_resolution;
+    GivenNumber intercept_angle_resolution;
+    GivenNumber intercept_distance_resolution;
+    GivenNumber pulse_period_resolution;
+    GivenNumber pulses_resolution;
     // Half a unit of the last decimal written of each number, in the unit
     // it is kept in ("44.6" 0.05); 0 where not given.
     struct Written {
@@ -128,9 +165,9 @@ struct InputColumn {
     Parse parse;
     std::optional<Item> limit;  // Parse::number: the worksheet's row whose values it accepts
     // Parse::number: where the reading keeps it, when it belongs to the reading...
-    std::optional<double> Reading::*number;
+    GivenNumber Reading::*number;
     // ...or where the reading and its guy keep it, when it belongs to the guy.
-    std::optional<double> GuyValues::*guy_number;
+    GivenNumber GuyValues::*guy_number;
     // What --help says after its accepted values; a line feed goes on at the
     // same column.
     const char* help;
@@ -339,7 +376,7 @@ constexpr Units units_of(const InputColumn& c)
 }
 
 // Where the reading keeps a number of this column.
-inline std::optional<double>& number_of(Reading& r, const InputColumn& c)
+inline GivenNumber& number_of(Reading& r, const InputColumn& c)
 {
     return c.number != nullptr ? r.*c.number : r.*c.guy_number;
 }
