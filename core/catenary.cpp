@@ -93,6 +93,8 @@ double log_round_trip(const GuySpan& s, double k)
            std::log(sum);
 }
 
+}  // namespace
+
 CatenaryResult catenary_of_k(const GuySpan& s, double k)
 {
     if (!(k > 0) || k > largest_k)
@@ -114,6 +116,7 @@ CatenaryResult catenary_of_k(const GuySpan& s, double k)
     c.tower_angle_deg = std::atan(std::sinh(u1)) * 180 / pi;
     c.intercept_distance_ft = s.guy_hght - s.guy_dist * std::sinh(u0);
     c.round_trip_s = std::exp(log_round_trip(s, k));
+    c.k = k;
     const double all[] = {c.anchor_lb,     c.tower_lb,     c.average_lb,
                           c.arc_length_ft, c.round_trip_s, c.intercept_distance_ft};
     for (double v : all)
@@ -123,6 +126,8 @@ CatenaryResult catenary_of_k(const GuySpan& s, double k)
     out.catenary = c;
     return out;
 }
+
+namespace {
 
 // The root of an increasing f between lo (f <= 0) and hi (f >= 0), by the
 // Illinois form of false position with bisection as its guard.

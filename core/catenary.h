@@ -61,6 +61,9 @@ struct Catenary {
     double tower_angle_deg = 0;        // the tangent at the attachment
     double intercept_distance_ft = 0;  // from the attachment down to where that tangent meets the tower
     double round_trip_s = 0;           // of a pulse up the wire and back, 2 integral ds / c
+    // k = w d / 2H, from which catenary_of_k works out each value above:
+    // a catenary kept as its k comes back the same to the last bit.
+    double k = 0;
 
     double tension(TensionAt at) const;
     // The time of `returns` round trips, what a crew times with a stopwatch.
@@ -72,6 +75,9 @@ struct CatenaryResult {
     Catenary catenary;  // meaningful only without a refusal
     explicit operator bool() const { return refusal == CatenaryRefusal::none; }
 };
+
+// The catenary of k = w d / 2H, which every search here ends in.
+CatenaryResult catenary_of_k(const GuySpan& span, double k);
 
 // The catenary of a horizontal component H, lb.
 CatenaryResult catenary_of_horizontal(const GuySpan& span, double horizontal_lb);

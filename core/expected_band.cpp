@@ -40,7 +40,12 @@ ExpectedBand expected_band(const GuySpan& span, double low_lb, double target_lb,
             band.refusal = r->refusal;
             return band;
         }
-    const Catenary &l = low.catenary, &t = target.catenary, &h = high.catenary;
+    return expected_band_of(low.catenary, target.catenary, high.catenary);
+}
+
+ExpectedBand expected_band_of(const Catenary& l, const Catenary& t, const Catenary& h)
+{
+    ExpectedBand band;
     band.intercept_angle_deg = band_of(l.anchor_angle_deg, t.anchor_angle_deg, h.anchor_angle_deg, 1,
                                        angle_finder_step_deg);
     band.intercept_distance_ft = band_of(l.intercept_distance_ft, t.intercept_distance_ft,

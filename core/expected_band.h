@@ -36,6 +36,9 @@ struct ExpectedBand {
 ExpectedBand expected_band(const GuySpan& span, double low_lb, double target_lb, double high_lb,
                            TensionAt at);
 
+// The same from the catenaries at the band's three tensions.
+ExpectedBand expected_band_of(const Catenary& low, const Catenary& target, const Catenary& high);
+
 // The decimals, from `least` to 6, at which a and b rounded are two units of
 // the last decimal apart or more.
 int decimals_to_tell_apart(double a, double b, int least);

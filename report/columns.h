@@ -150,11 +150,21 @@ struct GuyView {
     // The warnings about the guy's rows (a value far from its wire's, a
     // label alike but for case), by line.
     const std::vector<const Problem*>* warnings = nullptr;
+
+    // What the report shows of the guy, worked out once for the view.
+    const GuyResults& results() const
+    {
+        if (!results_)
+            results_ = results_of(site, guy);
+        return *results_;
+    }
+    mutable std::optional<GuyResults> results_ = std::nullopt;
 };
 
 // A guy of the previous inspection that the site lacks.
 struct GoneView {
     const Guy& earlier;
+    const GuyResults& results;  // of the earlier guy, in the earlier inspection
     long long rows_left_out;
 };
 

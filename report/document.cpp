@@ -172,7 +172,8 @@ std::vector<std::size_t> readings_widths(const Site& site)
             label = std::max(label, display_columns(g.label));
         if (g.readings > 1) {
             line = std::max(line, std::string("spread").size());
-            for (const Measures* m : {&g.mean, &g.spread})
+            const MeanAndSpread both = mean_and_spread_of(site, g);
+            for (const Measures* m : {&both.mean, &both.spread})
                 for (std::size_t i = 0; i < measured; ++i)
                     extents[i].take(measure_in(measure_columns[i], site.units, m->*measure_columns[i].field));
         }
@@ -213,9 +214,10 @@ Section readings_section(const Site& site)
                 first = false;
             });
             if (g.readings > 1) {
-                measures_row(cells, Value::label_of(""), Value::words_of("mean"), g.mean, site.units);
+                const MeanAndSpread both = mean_and_spread_of(site, g);
+                measures_row(cells, Value::label_of(""), Value::words_of("mean"), both.mean, site.units);
                 row(cells);
-                measures_row(cells, Value::label_of(""), Value::words_of("spread"), g.spread, site.units);
+                measures_row(cells, Value::label_of(""), Value::words_of("spread"), both.spread, site.units);
                 row(cells);
             }
         }
@@ -266,8 +268,8 @@ Section tensions_section(const Document& d)
     if (!band)
         t.notes.push_back("differ %: the two methods apart, in percent of their mean");
     for (const Guy& g : d.site.guys)
-        if (g.readings > 0)
-            if (const std::string why = why_not_judged(g); !why.empty())
+        if (g.readings > 0 && !g.judged())
+            if (const std::string why = why_not_judged(g, results_of(d.site, g)); !why.empty())
                 t.notes.push_back(g.label + ": not judged: " + why);
     for (const Guy& g : d.site.guys)
         for (const auto& [method, tension] :
@@ -446,7 +448,7 @@ Section expected_section(const Document& d)
     t.notes.push_back("at low, at high: the reading at the allowed band's low and high tension,");
     t.notes.push_back("  each to as many decimals as tell the two apart");
     for (const Guy& g : d.site.guys)
-        if (g.expected.below_least_intercept)
+        if (g.below_least_intercept)
             t.notes.push_back(g.label + ": no catenary of this guy holds the target; every one holds more");
     return t;
 }
@@ -459,12 +461,16 @@ Section expected_intercepts_section(const Document& d)
          Out::expected_intercept_distance_at_allowed_high_ft,
          Out::expected_intercept_angle_at_allowed_low_deg, Out::expected_intercept_angle_deg,
          Out::expected_intercept_angle_at_allowed_high_deg});
-    for (const Guy& g : d.site.guys)
-        if (!g.expected.finer_than_instrument.empty())
+    for (const Guy& g : d.site.guys) {
+        if (std::isnan(g.band_low_k))
+            continue;
+        const std::string finer = results_of(d.site, g).expected.finer_than_instrument;
+        if (!finer.empty())
             t.notes.push_back(g.label +
                               ": the band's edges are finer than an instrument reads (angle finder 0.1 "
                               "deg, sight bar 0.01 ft, stopwatch 0.2 s): " +
-                              g.expected.finer_than_instrument);
+                              finer);
+    }
     return t;
 }
 
@@ -640,10 +646,14 @@ std::vector<Assumption> assumptions_of(const Site& site)
         " s (--stopwatch-s; a person's reaction time, Kosinski, Clemson University), the anchor distance and "
         "height to their decimals; several readings' standard error combined as the GUM does; k = 2.");
     bool used[wire_type_count + 1] = {};
-    for (const Guy& g : site.guys)
-        if (g.wire && (g.design.correction == Correction::made || g.design.correction == Correction::slack) &&
-            g.design.constants.from == ConstantsFrom::table)
+    for (const Guy& g : site.guys) {
+        if (!g.wire)
+            continue;
+        const Design d = design_of(site, g);
+        if ((d.correction == Correction::made || d.correction == Correction::slack) &&
+            d.constants.from == ConstantsFrom::table)
             used[*g.wire] = true;
+    }
     std::vector<std::string> sources;
     for (int n = 1; n <= wire_type_count; ++n)
         if (used[n]) {
@@ -666,7 +676,7 @@ std::vector<Assumption> assumptions_of(const Site& site)
                               column_name_in(Column::area_in2, units) + " and " +
                               column_name_in(Column::expansion_per_f, units);
     for (const Guy& g : site.guys) {
-        const Design& d = g.design;
+        const Design d = design_of(site, g);
         if (!d.pounds.is_number())
             continue;
         if ((d.correction == Correction::made || d.correction == Correction::slack) &&
@@ -686,7 +696,8 @@ std::vector<Assumption> assumptions_of(const Site& site)
     bool any = false;
     std::string untimed;
     for (const Guy& g : site.guys)
-        if (g.design.pounds.is_number() && g.design.correction == Correction::no_temperature) {
+        if (const Design d = design_of(site, g);
+            d.pounds.is_number() && d.correction == Correction::no_temperature) {
             any = true;
             if (untimed.size() < 400)
                 untimed += (untimed.empty() ? "" : ", ") + g.label;
@@ -764,13 +775,19 @@ Document::Document(const Site& s, const ReportHeading& h) : site(s), heading(h)
                         " left out of the report, named on standard error.";
     for (const Guy& g : site.guys) {
         label_width_ = std::max(label_width_, display_columns(g.label));
-        for (const Tension* t : {&g.intercept_tension, &g.pulse_tension}) {
+        bool checked = false;
+        for (const KeptTension* t : {&g.intercept_tension, &g.pulse_tension}) {
             judged_ += t->verdict != Verdict::none;
-            negative_ = negative_ ||
-                        (t->verdict == Verdict::check && t->pounds.is_number() && t->pounds.value < 0);
+            checked = checked || t->verdict == Verdict::check;
+        }
+        if (checked && !negative_) {
+            const GuyResults r = results_of(site, g);
+            for (const Tension* t : {&r.intercept_tension, &r.pulse_tension})
+                negative_ = negative_ ||
+                            (t->verdict == Verdict::check && t->pounds.is_number() && t->pounds.value < 0);
         }
         outside_ = outside_ || !outside_methods(g).empty();
-        unjudged_ = unjudged_ || (!g.design.pounds.is_number() && g.readings > 0);
+        unjudged_ = unjudged_ || (g.readings > 0 && !design_of(site, g).pounds.is_number());
     }
     sections = sections_of(*this, refused_);
     assumptions = assumptions_of(site);
@@ -799,6 +816,12 @@ const char* Document::verdicts_title() const
 // with --band), and the CHECK of two methods apart.
 std::string Document::outside_methods(const Guy& g) const
 {
+    const auto outside = [](Verdict v) {
+        return v == Verdict::low || v == Verdict::high || v == Verdict::check || v == Verdict::unsure;
+    };
+    if (!outside(g.intercept_tension.verdict) && !outside(g.pulse_tension.verdict) && !g.check)
+        return "";
+    const GuyResults r = results_of(site, g);
     const bool band = site.settings.band;
     std::string methods;
     const auto judge = [&](const char* method, const Tension& t) {
@@ -815,10 +838,10 @@ std::string Document::outside_methods(const Guy& g) const
         if (t.verdict == Verdict::unsure)
             methods += " (" + decider_text(t.decider, site.units) + ")";
     };
-    judge("intercept", g.intercept_tension);
-    judge("pulse", g.pulse_tension);
-    if (g.check)
-        methods += (methods.empty() ? "" : "; ") + check_text(g);
+    judge("intercept", r.intercept_tension);
+    judge("pulse", r.pulse_tension);
+    if (r.check)
+        methods += (methods.empty() ? "" : "; ") + check_text(r);
     return methods;
 }
 

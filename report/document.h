@@ -163,7 +163,11 @@ public:
     {
         if (heading.since != nullptr)
             for (const std::uint32_t i : heading.since->gone)
-                f(GoneView{heading.since->earlier.guys[i], heading.refused});
+            {
+                const Guy& g = heading.since->earlier.guys[i];
+                const GuyResults r = results_of(heading.since->earlier, g);
+                f(GoneView{g, r, heading.refused});
+            }
     }
 
     // The columns of a level and of its balance, in the report's units.

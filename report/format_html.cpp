@@ -182,9 +182,9 @@ constexpr double slot = 84, left = 52, right_margin = 10;
 
 // A tension's interval in percent of the guy's design tension, as printed;
 // its upper end infinite when the readings allow any tension above.
-std::optional<std::pair<double, double>> error_bar(const Guy& g, const Tension& t)
+std::optional<std::pair<double, double>> error_bar(const GuyResults& r, const Tension& t)
 {
-    const std::optional<double> design = design_tension_of(g);
+    const std::optional<double> design = design_tension_of(r);
     if (!design || *design <= 0 || !t.low.is_number())
         return std::nullopt;
     const double high = t.high.is_number() ? rounded(t.high.value / *design * 100, 1)
@@ -211,8 +211,9 @@ void write_chart(std::ostream& out, const Site& site, const Level& level, const 
               Out::band_high_percent_of_design, Out::previous_intercept_percent_of_design,
               Out::previous_pulse_percent_of_design})
             take(chart_value(id, v));
-        for (const Tension* t : {&g.intercept_tension, &g.pulse_tension})
-            if (const auto bar = error_bar(g, *t)) {
+        const GuyResults& r = v.results();
+        for (const Tension* t : {&r.intercept_tension, &r.pulse_tension})
+            if (const auto bar = error_bar(r, *t)) {
                 take(bar->first);
                 take(std::min(bar->second, 400.0));
             }
@@ -270,9 +271,9 @@ void write_chart(std::ostream& out, const Site& site, const Level& level, const 
             double x;
         } methods[] = {
             {"intercept", Out::intercept_percent_of_design, Out::previous_intercept_percent_of_design,
-             g.intercept_tension, x0 + slot * 0.32},
-            {"pulse", Out::pulse_percent_of_design, Out::previous_pulse_percent_of_design, g.pulse_tension,
-             x0 + slot * 0.68},
+             v.results().intercept_tension, x0 + slot * 0.32},
+            {"pulse", Out::pulse_percent_of_design, Out::previous_pulse_percent_of_design,
+             v.results().pulse_tension, x0 + slot * 0.68},
         };
         for (const auto& m : methods) {
             const std::string now = cell(m.now, v), before = cell(m.before, v);
@@ -291,7 +292,7 @@ void write_chart(std::ostream& out, const Site& site, const Level& level, const 
                     << "\" r=\"6\"><title>" << label << ' ' << m.method << " then " << before
                     << " % of design</title></circle>\n";
             if (has_now)
-                if (const auto bar = error_bar(g, m.tension)) {
+                if (const auto bar = error_bar(v.results(), m.tension)) {
                     // An open upper end runs to the top of the chart.
                     const double y_low = s.y(bar->first), y_high = s.y(std::min(bar->second, s.high));
                     out << "<g class=\"error-bar\" data-guy=\"" << label << "\" data-method=\"" << m.method
@@ -458,7 +459,7 @@ void write_guy_notes(std::ostream& out, const Site& site, const std::vector<std:
         const Guy& g = site.guys[i];
         const GuyView v{site, g, 0};
         const std::string notes = cell(Out::notes, v), why = cell(Out::why_not_judged, v),
-                          check = check_text(g);
+                          check = check_text(v.results());
         if (!check.empty())
             items += "<li data-guy=\"" + html_text(g.label) + "\" class=\"check\"><b>" + html_text(g.label) +
                      "</b>: " + html_text(check) + "</li>\n";
@@ -583,10 +584,11 @@ void write_since(std::ostream& out, const Site& site, const Since& since)
         out << "none";
     for (std::size_t k = 0; k < since.gone.size(); ++k) {
         const Guy& e = since.earlier.guys[since.gone[k]];
+        const GuyResults then = results_of(since.earlier, e);
         out << (k == 0 ? "" : ", ") << "<span data-guy=\"" << html_text(e.label) << "\">"
             << html_text(e.label) << " (then intercept "
-            << html_text(percent_of_design(e, e.intercept_tension).text()) << " %, pulse "
-            << html_text(percent_of_design(e, e.pulse_tension).text()) << " % of design)</span>";
+            << html_text(percent_of_design(then, then.intercept_tension).text()) << " %, pulse "
+            << html_text(percent_of_design(then, then.pulse_tension).text()) << " % of design)</span>";
     }
     out << "</li>\n</ul>\n</section>\n";
 }

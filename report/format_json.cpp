@@ -140,8 +140,9 @@ void write_since(std::ostream& out, const Site& site, const Since& since)
     gone << "[";
     for (std::size_t k = 0; k < since.gone.size(); ++k) {
         const Guy& e = since.earlier.guys[since.gone[k]];
-        const Field intercept = percent_of_design(e, e.intercept_tension),
-                    pulse = percent_of_design(e, e.pulse_tension);
+        const GuyResults then = results_of(since.earlier, e);
+        const Field intercept = percent_of_design(then, then.intercept_tension),
+                    pulse = percent_of_design(then, then.pulse_tension);
         WhyNull why_null;
         why_null.add("intercept_percent", Value::of(intercept));
         why_null.add("pulse_percent", Value::of(pulse));

@@ -3,19 +3,19 @@
 #include <cmath>
 #include <unordered_map>
 
-std::optional<double> design_tension_of(const Guy& g)
+std::optional<double> design_tension_of(const GuyResults& r)
 {
     // The verdict holds the guy to its design tension at the readings'
     // temperature; as specified when it could not be corrected.
-    const Field& d = g.design.at_temperature.is_number() ? g.design.at_temperature : g.design.pounds;
+    const Field& d = r.design.at_temperature.is_number() ? r.design.at_temperature : r.design.pounds;
     if (!d.is_number() || d.value <= 0)
         return std::nullopt;
     return d.value;
 }
 
-Field percent_of_design(const Guy& g, const Tension& t)
+Field percent_of_design(const GuyResults& r, const Tension& t)
 {
-    const std::optional<double> design = design_tension_of(g);
+    const std::optional<double> design = design_tension_of(r);
     // The tension judged, at the place its design tension is taken.
     if (!design || t.judged.kind == Field::blank)
         return {};
@@ -24,9 +24,9 @@ Field percent_of_design(const Guy& g, const Tension& t)
     return Field::of(t.judged.value / *design * 100, decimals::percent);
 }
 
-std::optional<DesignBand> design_band_of(const Settings& s, const Guy& g)
+std::optional<DesignBand> design_band_of(const Settings& s, const Guy& g, const GuyResults& r)
 {
-    const std::optional<double> design = design_tension_of(g);
+    const std::optional<double> design = design_tension_of(r);
     if (!design)
         return std::nullopt;
     if (s.band) {
@@ -35,9 +35,9 @@ std::optional<DesignBand> design_band_of(const Settings& s, const Guy& g)
         const double per_percent = *g.breaking_strength / 100 / *design * 100;
         return DesignBand{s.band_low * per_percent, s.band_high * per_percent};
     }
-    if (!g.design.low.is_number() || !g.design.high.is_number())
+    if (!r.design.low.is_number() || !r.design.high.is_number())
         return std::nullopt;
-    return DesignBand{g.design.low.value / *design * 100, g.design.high.value / *design * 100};
+    return DesignBand{r.design.low.value / *design * 100, r.design.high.value / *design * 100};
 }
 
 // The tolerance a measured guy is held to around its design tension.
@@ -116,18 +116,20 @@ Since since_of(const Site& site, Site earlier, std::string source)
         c.earlier = found->second;
         seen[found->second] = true;
         const Guy& e = s.earlier.guys[found->second];
+        const GuyResults then = results_of(s.earlier, e);
         // Each in percent of the design tension at the temperature of its own
         // readings, so that a colder or warmer day is not taken for a change.
-        c.intercept_before = percent_of_design(e, e.intercept_tension);
-        c.pulse_before = percent_of_design(e, e.pulse_tension);
+        c.intercept_before = percent_of_design(then, then.intercept_tension);
+        c.pulse_before = percent_of_design(then, then.pulse_tension);
         // Another wire or another anchor is another guy: no change to measure.
         c.changed = what_changed(g, e, site.input_units);
         if (!c.changed.empty()) {
             ++s.changed;
             continue;
         }
-        c.intercept_change = change_of(percent_of_design(g, g.intercept_tension), c.intercept_before);
-        c.pulse_change = change_of(percent_of_design(g, g.pulse_tension), c.pulse_before);
+        const GuyResults now = results_of(site, g);
+        c.intercept_change = change_of(percent_of_design(now, now.intercept_tension), c.intercept_before);
+        c.pulse_change = change_of(percent_of_design(now, now.pulse_tension), c.pulse_before);
         c.moved = beyond(c.intercept_change, s.tolerance) || beyond(c.pulse_change, s.tolerance);
         s.moved += c.moved;
     }

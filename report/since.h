@@ -11,17 +11,17 @@
 
 // The tension the guy's verdict holds it to: its design tension at the
 // temperature of its readings; none when it has no design tension.
-std::optional<double> design_tension_of(const Guy& g);
+std::optional<double> design_tension_of(const GuyResults& r);
 
 // A tension by one method in percent of the guy's design tension; blank
 // without either, the overflow marker for a tension too large to print.
-Field percent_of_design(const Guy& g, const Tension& t);
+Field percent_of_design(const GuyResults& r, const Tension& t);
 
 // The tensions the verdicts accept, in percent of the guy's design tension.
 struct DesignBand {
     double low = 0, high = 0;
 };
-std::optional<DesignBand> design_band_of(const Settings& s, const Guy& g);
+std::optional<DesignBand> design_band_of(const Settings& s, const Guy& g, const GuyResults& r);
 
 // How far a guy's tension may move between two inspections, in percent of
 // its design tension, before it is flagged.

@@ -107,22 +107,24 @@ struct Summary {
 
 // The means and spreads of the readings the report uses, summed in the order
 // of the file.
-CalcInputs take_means(Guy& guy, const Site& site)
+CalcInputs take_means(const Guy& guy, Guy* keep, GuyResults& out, const Site& site)
 {
     Summary angle, distance, period, pulses, temperature;
-    guy.readings = 0;
+    int readings = 0;
     site.each_reading(guy, [&](const KeptReading& r) {
         angle.take(r.intercept_angle);
         distance.take(r.intercept_distance);
         period.take(r.pulse_period);
         pulses.take(r.pulses);
         temperature.take(r.temperature);
-        ++guy.readings;
+        ++readings;
     });
-    guy.design.reading_temperature = temperature.mean_field(decimals::temperature);
-    guy.mean = {angle.mean_field(decimals::degrees), distance.mean_field(decimals::feet),
+    if (keep != nullptr)
+        keep->readings = readings;
+    out.design.reading_temperature = temperature.mean_field(decimals::temperature);
+    out.mean = {angle.mean_field(decimals::degrees), distance.mean_field(decimals::feet),
                 period.mean_field(decimals::seconds), pulses.mean_field(decimals::pulses)};
-    guy.spread = {angle.spread_field(decimals::degrees), distance.spread_field(decimals::feet),
+    out.spread = {angle.spread_field(decimals::degrees), distance.spread_field(decimals::feet),
                   period.spread_field(decimals::seconds), pulses.spread_field(decimals::pulses)};
     CalcInputs in;
     in.intr_angl = angle.mean();
@@ -180,14 +182,14 @@ Verdict verdict_of_conformity(Conformity c)
 // The tensions the guy may have at Settings::tension_at: the design tension
 // at the readings' temperature plus or minus the tolerance, or with --band
 // the band's share of the breaking strength; nothing without them.
-std::optional<Interval> allowed_of(const Guy& g, const Settings& s)
+std::optional<Interval> allowed_of(const Guy& g, const GuyResults& r, const Settings& s)
 {
     if (s.band) {
         if (!g.breaking_strength)
             return std::nullopt;
         return Interval{s.band_low / 100 * *g.breaking_strength, s.band_high / 100 * *g.breaking_strength};
     }
-    const Design& d = g.design;
+    const Design& d = r.design;
     if (!d.at_temperature.is_number() || d.at_temperature.value <= 0)
         return std::nullopt;
     return Interval{d.low.value, d.high.value};
@@ -196,12 +198,12 @@ std::optional<Interval> allowed_of(const Guy& g, const Settings& s)
 // ISO 14253-1: ok only when the whole interval of the tension lies within
 // the allowed band, HIGH or LOW only when it lies wholly outside; otherwise
 // UNSURE, with the finer reading that would decide it.
-void judge(Tension& t, const MethodReading& readings, const Guy& g, const SpanReadings& span,
-           const Settings& s)
+void judge(Tension& t, KeptTension* keep, const KeptTension& kept, const MethodReading& readings,
+           const Guy& g, const GuyResults& r, const SpanReadings& span, const Settings& s)
 {
     if (!t.judged.is_number())
         return;
-    const Design& d = g.design;
+    const Design& d = r.design;
     if (d.at_temperature.is_number() && d.at_temperature.value > 0) {
         const double off = (t.judged.value - d.at_temperature.value) / d.at_temperature.value * 100;
         // Less than half a tenth either way prints as 0.0, never -0.0.
@@ -210,14 +212,17 @@ void judge(Tension& t, const MethodReading& readings, const Guy& g, const SpanRe
     // No guy holds more than half its breaking strength: a reading is wrong.
     if (t.percent.is_number() && t.percent.shown() > check_above_percent) {
         t.verdict = Verdict::check;
-        return;
+    } else if (const std::optional<Interval> allowed = allowed_of(g, r, s)) {
+        t.verdict = verdict_of_conformity(verdict_of(t.interval, *allowed));
+        // What would decide it takes a search of its own: kept.
+        if (t.verdict == Verdict::unsure)
+            t.decider = keep != nullptr ? what_would_decide(span, readings, *allowed, s.tension_at)
+                                        : kept.decider;
     }
-    const std::optional<Interval> allowed = allowed_of(g, s);
-    if (!allowed)
-        return;
-    t.verdict = verdict_of_conformity(verdict_of(t.interval, *allowed));
-    if (t.verdict == Verdict::unsure)
-        t.decider = what_would_decide(span, readings, *allowed, s.tension_at);
+    if (keep != nullptr) {
+        keep->verdict = t.verdict;
+        keep->decider = t.decider;
+    }
 }
 
 // With both intercept values, the tension of each while the guy is worked
@@ -226,50 +231,55 @@ struct BothTensions {
     Tension angle, distance;
 };
 
-void calculate(Guy& guy, BothTensions& both, const CalcInputs& in, const Settings& s)
+void calculate(const Guy& guy, Guy* keep, GuyResults& out, BothTensions& both, const CalcInputs& in,
+               const Settings& s)
 {
     const CalcResults r = calc_core(in);
-    guy.tguy_wght = r.tguy_wght;
-    guy.chord = Field::shown(r.chord, r.guy_chord, decimals::feet, chord_marker);
-    guy.angle = Field::shown(r.angle, r.guy_angl, decimals::degrees, nullptr);
-    guy.weight = Field::shown(r.weight, r.tguy_wght, decimals::pounds, pounds_marker);
+    out.tguy_wght = r.tguy_wght;
+    out.chord = Field::shown(r.chord, r.guy_chord, decimals::feet, chord_marker);
+    out.angle = Field::shown(r.angle, r.guy_angl, decimals::degrees, nullptr);
+    out.weight = Field::shown(r.weight, r.tguy_wght, decimals::pounds, pounds_marker);
     const auto intercept_tension = [&](const CalcResults& c) {
         return measured(Field::shown(c.intr_tension, c.intr_tens, decimals::pounds, pounds_marker),
                         c.intr_tens, guy.breaking_strength);
     };
-    const bool has_angle = guy.mean.intercept_angle.is_number(),
-               has_distance = guy.mean.intercept_distance.is_number();
+    const bool has_angle = out.mean.intercept_angle.is_number(),
+               has_distance = out.mean.intercept_distance.is_number();
+    Intercept intercept = Intercept::none;
     if (has_angle && has_distance) {
         // The worksheet takes one intercept value: each is worked out alone.
         CalcInputs by_angle = in, by_distance = in;
         by_angle.intr_dist = 0;
         by_distance.intr_angl = 0;
         const CalcResults a = calc_core(by_angle), d = calc_core(by_distance);
-        guy.both_intercepts = true;
-        guy.intercept = s.judge_by_angle ? Intercept::angle_entered : Intercept::distance_entered;
-        guy.intercept_angle = Field::of(in.intr_angl, decimals::degrees);
-        guy.intercept_distance = Field::of(in.intr_dist, decimals::feet);
+        intercept = s.judge_by_angle ? Intercept::angle_entered : Intercept::distance_entered;
+        out.intercept_angle = Field::of(in.intr_angl, decimals::degrees);
+        out.intercept_distance = Field::of(in.intr_dist, decimals::feet);
         both.angle = intercept_tension(a);
         both.distance = intercept_tension(d);
-        guy.intercept_tension = s.judge_by_angle ? both.angle : both.distance;
+        out.intercept_tension = s.judge_by_angle ? both.angle : both.distance;
         if (both.angle.pounds.is_number() && both.distance.pounds.is_number())
-            guy.intercept_difference = Field::of(d.intr_tens - a.intr_tens, decimals::pounds);
+            out.intercept_difference = Field::of(d.intr_tens - a.intr_tens, decimals::pounds);
     } else if (has_angle) {
-        guy.intercept = Intercept::angle_entered;
-        guy.intercept_angle = Field::of(in.intr_angl, decimals::degrees);
+        intercept = Intercept::angle_entered;
+        out.intercept_angle = Field::of(in.intr_angl, decimals::degrees);
         if (r.intercept == Intercept::angle_entered)
-            guy.intercept_distance = Field::of(r.dist, decimals::feet);
-        guy.intercept_tension = intercept_tension(r);
+            out.intercept_distance = Field::of(r.dist, decimals::feet);
+        out.intercept_tension = intercept_tension(r);
     } else if (has_distance) {
-        guy.intercept = Intercept::distance_entered;
-        guy.intercept_distance = Field::of(in.intr_dist, decimals::feet);
+        intercept = Intercept::distance_entered;
+        out.intercept_distance = Field::of(in.intr_dist, decimals::feet);
         if (r.intercept == Intercept::distance_entered)
-            guy.intercept_angle = Field::of(r.angl, decimals::degrees);
-        guy.intercept_tension = intercept_tension(r);
+            out.intercept_angle = Field::of(r.angl, decimals::degrees);
+        out.intercept_tension = intercept_tension(r);
     } else {
-        guy.intercept_tension = intercept_tension(r);
+        out.intercept_tension = intercept_tension(r);
     }
-    guy.pulse_tension = measured(Field::shown(r.pulse_tension, r.pulse_tens, decimals::pounds, nullptr),
+    if (keep != nullptr) {
+        keep->intercept = intercept;
+        keep->both_intercepts = has_angle && has_distance;
+    }
+    out.pulse_tension = measured(Field::shown(r.pulse_tension, r.pulse_tens, decimals::pounds, nullptr),
                                  r.pulse_tens, guy.breaking_strength);
 }
 
@@ -299,17 +309,45 @@ struct Gathered {
     Measured measured() const { return reading_of_several(values, half_width); }
 };
 
+// A tension's catenary and the interval of the tension judged: searched for
+// while the site is made, and kept as its k; or as kept, when it is shown.
+struct Solved {
+    CatenaryRefusal refusal = CatenaryRefusal::none;
+    Catenary nominal;
+    Interval interval;
+};
+
+Solved solved(const SpanReadings& span, const MethodReading& m, const Settings& s, KeptTension* keep,
+              const KeptTension& kept)
+{
+    Solved out;
+    if (keep == nullptr) {
+        out.refusal = kept.refusal;
+        if (out.refusal == CatenaryRefusal::none) {
+            out.nominal = catenary_of_k({span.guy_dist.value, span.guy_hght.value, span.guy_wght}, kept.k).catenary;
+            out.interval = kept.interval;
+        }
+        return out;
+    }
+    const TensionEstimate e = estimate_tension(span, m);
+    out.refusal = keep->refusal = e.refusal;
+    if (e) {
+        out.nominal = e.nominal;
+        out.interval = keep->interval = e.interval(s.tension_at);
+        keep->k = e.nominal.k;
+    }
+    return out;
+}
+
 // The tension of one method's readings by the exact catenary, with its
 // interval at Settings::tension_at; blank with the catenary's refusal when
 // it has none.
-void exact_tension(Tension& t, const SpanReadings& span, const MethodReading& m, const Guy& g,
-                   const Settings& s)
+void exact_tension(Tension& t, const Solved& e, const Guy& g, const Settings& s)
 {
     const Field worksheet = t.pounds;
     t = Tension{};
     t.worksheet = worksheet;
-    const TensionEstimate e = estimate_tension(span, m);
-    if (!e) {
+    if (e.refusal != CatenaryRefusal::none) {
         t.refusal = e.refusal;
         return;
     }
@@ -318,7 +356,7 @@ void exact_tension(Tension& t, const SpanReadings& span, const MethodReading& m,
     t.tower = Field::of(c.tower_lb, decimals::pounds);
     t.average = Field::of(c.average_lb, decimals::pounds);
     t.judged = Field::of(c.tension(s.tension_at), decimals::pounds);
-    t.interval = e.interval(s.tension_at);
+    t.interval = e.interval;
     t.low = Field::of(t.interval.low, decimals::pounds);
     // A reading that allows any tension above its lowest has no upper end.
     t.high = std::isfinite(t.interval.high) ? Field::of(t.interval.high, decimals::pounds)
@@ -337,7 +375,8 @@ struct TensionReadings {
 
 // The report's tensions from the exact catenary through the guy's two ends;
 // what the worksheet's formulas make of the same means stays beside them.
-TensionReadings exact(Guy& g, BothTensions& both, const CalcInputs& in, const Site& site)
+TensionReadings exact(const Guy& g, Guy* keep, GuyResults& out, BothTensions& both, const CalcInputs& in,
+                      const Site& site)
 {
     const Settings& s = site.settings;
     Gathered angle, distance, period, pulses;
@@ -350,44 +389,58 @@ TensionReadings exact(Guy& g, BothTensions& both, const CalcInputs& in, const Si
     const bool span_known = g.anchor_distance && g.guy_height && g.weight_per_ft;
     const SpanReadings span = span_readings(g, in);
     TensionReadings used;
-    const auto by = [&](Tension& t, MethodReading& kept, bool given, const MethodReading& m) {
+    Catenary intercept_catenary;
+    // The intercept not judged keeps only its k.
+    KeptTension other;
+    other.k = g.other_intercept_k;
+    other.refusal = std::isnan(other.k) ? CatenaryRefusal::not_a_number : CatenaryRefusal::none;
+    const auto by = [&](Tension& t, MethodReading& kept, bool given, const MethodReading& m,
+                        KeptTension* to, const KeptTension& from) {
         if (!given || !span_known) {
             t.worksheet = t.pounds;
             t.pounds = t.percent = Field{};
-            return;
+            return Catenary{};
         }
         kept = m;
-        exact_tension(t, span, m, g, s);
+        const Solved e = solved(span, m, s, to, from);
+        exact_tension(t, e, g, s);
+        return e.nominal;
     };
     const MethodReading by_angle{Method::intercept_angle, angle.measured(), {}};
     const MethodReading by_distance{Method::intercept_distance, distance.measured(), {}};
+    KeptTension* const judged = keep != nullptr ? &keep->intercept_tension : nullptr;
+    KeptTension* const not_judged = keep != nullptr ? &other : nullptr;
     if (g.both_intercepts) {
-        by(both.angle, used.angle, true, by_angle);
-        by(both.distance, used.distance, true, by_distance);
+        const bool by_angle_judged = s.judge_by_angle;
+        by(both.angle, used.angle, true, by_angle, by_angle_judged ? judged : not_judged,
+           by_angle_judged ? g.intercept_tension : other);
+        by(both.distance, used.distance, true, by_distance, by_angle_judged ? not_judged : judged,
+           by_angle_judged ? other : g.intercept_tension);
+        if (keep != nullptr)
+            keep->other_intercept_k = other.k;
         used.intercept = s.judge_by_angle ? used.angle : used.distance;
-        const Field worksheet = g.intercept_tension.pounds;
-        g.intercept_tension = s.judge_by_angle ? both.angle : both.distance;
-        g.intercept_tension.worksheet = worksheet;
-        g.angle_tension_lb = both.angle.pounds;
-        g.distance_tension_lb = both.distance.pounds;
-        g.intercept_difference = g.angle_tension_lb.is_number() && g.distance_tension_lb.is_number()
-                                     ? Field::of(g.distance_tension_lb.value - g.angle_tension_lb.value,
-                                                 decimals::pounds)
-                                     : Field{};
+        const Field worksheet = out.intercept_tension.pounds;
+        out.intercept_tension = s.judge_by_angle ? both.angle : both.distance;
+        out.intercept_tension.worksheet = worksheet;
+        out.angle_tension_lb = both.angle.pounds;
+        out.distance_tension_lb = both.distance.pounds;
+        out.intercept_difference = out.angle_tension_lb.is_number() && out.distance_tension_lb.is_number()
+                                       ? Field::of(out.distance_tension_lb.value - out.angle_tension_lb.value,
+                                                   decimals::pounds)
+                                       : Field{};
     } else {
-        by(g.intercept_tension, used.intercept, angle.any() || distance.any(),
-           angle.any() ? by_angle : by_distance);
+        intercept_catenary = by(out.intercept_tension, used.intercept, angle.any() || distance.any(),
+                                angle.any() ? by_angle : by_distance, judged, g.intercept_tension);
     }
-    by(g.pulse_tension, used.pulse, pulses.any() && period.any(),
-       {Method::pulses, pulses.measured(), period.measured()});
+    by(out.pulse_tension, used.pulse, pulses.any() && period.any(),
+       {Method::pulses, pulses.measured(), period.measured()},
+       keep != nullptr ? &keep->pulse_tension : nullptr, g.pulse_tension);
     // The intercept value not entered, from the catenary's tangent.
-    if (!g.both_intercepts && g.intercept_tension.pounds.is_number()) {
-        const Catenary c =
-            catenary_of_readings(GuySpan{in.guy_dist, in.guy_hght, in.guy_wght}, used.intercept).catenary;
+    if (!g.both_intercepts && out.intercept_tension.pounds.is_number()) {
         if (g.intercept == Intercept::angle_entered)
-            g.intercept_distance = Field::of(c.intercept_distance_ft, decimals::feet);
+            out.intercept_distance = Field::of(intercept_catenary.intercept_distance_ft, decimals::feet);
         else if (g.intercept == Intercept::distance_entered)
-            g.intercept_angle = Field::of(c.anchor_angle_deg, decimals::degrees);
+            out.intercept_angle = Field::of(intercept_catenary.anchor_angle_deg, decimals::degrees);
     }
     return used;
 }
@@ -402,9 +455,9 @@ std::optional<GuyConstants> given_constants(const Guy& g)
 
 // The design tension as specified, then at the temperature of the readings
 // by the thermal model, and the tolerance about it.
-void design(Guy& guy, const CalcInputs& in, const Settings& s)
+void design(const Guy& guy, Guy* keep, GuyResults& out, const CalcInputs& in, const Settings& s)
 {
-    Design& d = guy.design;
+    Design& d = out.design;
     d.temperature = guy.design_temperature.value_or(s.design_temperature);
     std::optional<double> pounds = guy.design_tension;
     if (!pounds && guy.breaking_strength)
@@ -434,8 +487,15 @@ void design(Guy& guy, const CalcInputs& in, const Settings& s)
         t.guy_angle_deg = in.guy_hght > 0 && in.guy_dist > 0
                               ? std::atan2(in.guy_hght, in.guy_dist) * 180 / std::acos(-1.0)
                               : -1;
-        const auto corrected = design_tension_at_f(t, *pounds, d.temperature, d.reading_temperature.value,
-                                                   s.tension_at);
+        // The model's search is kept: its answer, or none.
+        std::optional<double> corrected;
+        if (keep == nullptr) {
+            if (!std::isnan(guy.design_corrected))
+                corrected = guy.design_corrected;
+        } else {
+            corrected = design_tension_at_f(t, *pounds, d.temperature, d.reading_temperature.value, s.tension_at);
+            keep->design_corrected = corrected.value_or(Guy::none);
+        }
         if (corrected) {
             // A design tension that warming takes to nothing gives no
             // tension to be within a percent of: no verdict.
@@ -451,7 +511,7 @@ void design(Guy& guy, const CalcInputs& in, const Settings& s)
 }
 
 // The two methods apart by more than the limit: one reading is wrong.
-void compare_methods(Guy& g, const Settings& s)
+void compare_methods(GuyResults& g, const Settings& s)
 {
     const Field& a = g.intercept_tension.pounds;
     const Field& b = g.pulse_tension.pounds;
@@ -464,14 +524,14 @@ void compare_methods(Guy& g, const Settings& s)
 
 }  // namespace
 
-std::string why_not_judged(const Guy& g)
+std::string why_not_judged(const Guy& g, const GuyResults& r)
 {
     if (g.readings == 0)
         return "no row of it could be used; see the messages of its rows";
     if (g.intercept_tension.verdict != Verdict::none || g.pulse_tension.verdict != Verdict::none)
         return "";
     const auto worked_out = [](const Tension& t) { return t.pounds.kind != Field::blank; };
-    if (worked_out(g.intercept_tension) || worked_out(g.pulse_tension))
+    if (worked_out(r.intercept_tension) || worked_out(r.pulse_tension))
         return g.breaking_strength ? "" : "no breaking strength (give wire or breaking_strength_lb)";
     std::string why;
     const auto lacks = [&](bool missing, const char* what) {
@@ -481,9 +541,9 @@ std::string why_not_judged(const Guy& g)
     lacks(!g.weight_per_ft, "no weight per foot (give wire or weight_lb_per_ft)");
     lacks(!g.anchor_distance, "no anchor distance");
     lacks(!g.guy_height, "no guy height");
-    const bool intercept = !g.mean.intercept_angle.is_number() && !g.mean.intercept_distance.is_number();
-    lacks(intercept && !g.mean.pulses.is_number(), "no intercept and no pulses");
-    lacks(intercept && g.mean.pulses.is_number() && !g.mean.pulse_period.is_number(),
+    const bool intercept = !r.mean.intercept_angle.is_number() && !r.mean.intercept_distance.is_number();
+    lacks(intercept && !r.mean.pulses.is_number(), "no intercept and no pulses");
+    lacks(intercept && r.mean.pulses.is_number() && !r.mean.pulse_period.is_number(),
           "pulses without a pulse period");
     lacks(!g.breaking_strength, "no breaking strength");
     return why.empty() ? "the tension cannot be worked out from these values" : why;
@@ -504,20 +564,29 @@ Field band_field(Column c, double v, int places) { return accepted(c, v) ? Field
 // The readings that give the design tension at the readings' temperature,
 // and those at the allowed band's edges, by the exact catenary, all at
 // Settings::tension_at.
-void expect(Guy& guy, const CalcInputs& in, const Settings& s)
+void expect(const Guy& guy, Guy* keep, GuyResults& out, const CalcInputs& in, const Settings& s)
 {
-    if (!guy.design.at_temperature.is_number())
+    if (!out.design.at_temperature.is_number())
         return;
-    const double target = guy.design.at_temperature.value;
-    Expected& e = guy.expected;
+    const double target = out.design.at_temperature.value;
+    Expected& e = out.expected;
     e.target = Field::of(target, decimals::pounds);
     if (!guy.anchor_distance || !guy.guy_height || !guy.weight_per_ft || in.guy_dist <= 0 ||
         in.guy_hght <= 0 || in.guy_wght <= 0)
         return;
     const GuySpan span{in.guy_dist, in.guy_hght, in.guy_wght};
-    const double period = guy.mean.pulse_period.is_number() ? guy.mean.pulse_period.value : s.period;
+    const double period = out.mean.pulse_period.is_number() ? out.mean.pulse_period.value : s.period;
     e.pulse_period = Field::of(period, decimals::seconds);
-    const CatenaryResult at_target = catenary_at_tension(span, target, s.tension_at);
+    // The searches for the target's and the band's catenaries are kept as their k.
+    const auto kept = [&](double k) {
+        CatenaryResult r = std::isnan(k) ? CatenaryResult{CatenaryRefusal::below_least_tension, {}}
+                                         : catenary_of_k(span, k);
+        return r;
+    };
+    const CatenaryResult at_target =
+        keep != nullptr ? catenary_at_tension(span, target, s.tension_at) : kept(guy.target_k);
+    if (keep != nullptr)
+        keep->target_k = at_target ? at_target.catenary.k : Guy::none;
     if (!at_target) {
         e.below_least_intercept = true;
         return;
@@ -525,10 +594,21 @@ void expect(Guy& guy, const CalcInputs& in, const Settings& s)
     const Catenary& c = at_target.catenary;
     if (c.round_trip_s > 0 && accepted(Column::pulses, period / c.round_trip_s))
         e.pulses = Field::of(period / c.round_trip_s, decimals::pulses);
-    const std::optional<Interval> allowed = allowed_of(guy, s);
+    const std::optional<Interval> allowed = allowed_of(guy, out, s);
     ExpectedBand band;
-    if (allowed)
-        band = expected_band(span, allowed->low, target, allowed->high, s.tension_at);
+    if (allowed && keep != nullptr) {
+        const CatenaryResult low = catenary_at_tension(span, allowed->low, s.tension_at);
+        const CatenaryResult high = catenary_at_tension(span, allowed->high, s.tension_at);
+        keep->band_low_k = low ? low.catenary.k : Guy::none;
+        keep->band_high_k = high ? high.catenary.k : Guy::none;
+    }
+    if (allowed) {
+        const CatenaryResult low = kept(guy.band_low_k), high = kept(guy.band_high_k);
+        if (low && high)
+            band = expected_band_of(low.catenary, at_target.catenary, high.catenary);
+        else
+            band.refusal = CatenaryRefusal::below_least_tension;
+    }
     const bool banded = allowed && band;
     const int angle_places = banded ? band.intercept_angle_deg.decimals : decimals::degrees;
     const int distance_places = banded ? band.intercept_distance_ft.decimals : decimals::feet;
@@ -555,16 +635,27 @@ void expect(Guy& guy, const CalcInputs& in, const Settings& s)
             e.finer_than_instrument += (e.finer_than_instrument.empty() ? "" : ", ") + std::string(name);
 }
 
+// A kept tension's catenary, when it has one: what the levels take of
+// each guy, without working out the rest of it.
+std::optional<Catenary> catenary_of(const Guy& g, const KeptTension& t)
+{
+    if (std::isnan(t.k))
+        return std::nullopt;
+    return catenary_of_k({g.anchor_distance.value_or(0), g.guy_height.value_or(0), g.weight_per_ft.value_or(0)},
+                         t.k)
+        .catenary;
+}
+
 // The balance of a level by one method: its guys' horizontal components, and
 // with an azimuth for each the net pull on the tower.
-Balance balance_of(const GuyStore& all, const std::vector<std::uint32_t>& guys, Tension Guy::*method)
+Balance balance_of(const GuyStore& all, const std::vector<std::uint32_t>& guys, KeptTension Guy::*method)
 {
     std::vector<LevelGuy> level;
     for (const std::uint32_t i : guys) {
-        const Field& h = (all[i].*method).horizontal;
-        if (!h.is_number())
+        const std::optional<Catenary> c = catenary_of(all[i], all[i].*method);
+        if (!c)
             return {};
-        level.push_back({h.value, all[i].azimuth});
+        level.push_back({c->horizontal_lb, all[i].azimuth});
     }
     Balance b;
     if (level.size() < 2)
@@ -588,20 +679,16 @@ Balance balance_of(const GuyStore& all, const std::vector<std::uint32_t>& guys, 
 
 // The spread of the guys' tensions by one method, in percent of their mean;
 // a tension too large to print makes the spread too large as well.
-Field level_spread(const GuyStore& all, const std::vector<std::uint32_t>& guys, Tension Guy::*method)
+Field level_spread(const GuyStore& all, const std::vector<std::uint32_t>& guys, KeptTension Guy::*method)
 {
     std::vector<double> tensions;
-    bool too_big = false;
     for (const std::uint32_t i : guys) {
-        const Field& f = (all[i].*method).pounds;
-        too_big = too_big || f.kind == Field::marker;
-        if (f.kind == Field::marker || (f.is_number() && f.value > 0))
-            tensions.push_back(f.value);
+        const std::optional<Catenary> c = catenary_of(all[i], all[i].*method);
+        if (c && c->anchor_lb > 0)
+            tensions.push_back(c->anchor_lb);
     }
     if (tensions.size() < 2)
         return {};
-    if (too_big)
-        return Field::marked(pounds_marker);
     const auto [low, high] = std::minmax_element(tensions.begin(), tensions.end());
     double sum = 0;
     for (const double t : tensions)
@@ -720,7 +807,53 @@ private:
     std::size_t count_ = 0;
 };
 
+// Works out the guy: while the site is made, with the searches of the exact
+// catenary and the thermal model, whose results go into `keep` (the guy
+// itself); once it is made, from what the guy keeps, to the same bits.
+GuyResults work_out(const Site& site, const Guy& g, Guy* keep)
+{
+    GuyResults r;
+    const CalcInputs in = take_means(g, keep, r, site);
+    if (g.readings == 0)
+        return r;
+    const Settings& s = site.settings;
+    BothTensions both;
+    calculate(g, keep, r, both, in, s);
+    const TensionReadings used = exact(g, keep, r, both, in, site);
+    design(g, keep, r, in, s);
+    const SpanReadings span = span_readings(g, in);
+    judge(r.intercept_tension, keep != nullptr ? &keep->intercept_tension : nullptr, g.intercept_tension,
+          used.intercept, g, r, span, s);
+    judge(r.pulse_tension, keep != nullptr ? &keep->pulse_tension : nullptr, g.pulse_tension, used.pulse, g, r,
+          span, s);
+    compare_methods(r, s);
+    expect(g, keep, r, in, s);
+    if (keep != nullptr) {
+        keep->check = r.check;
+        keep->below_least_intercept = r.expected.below_least_intercept;
+    }
+    return r;
+}
+
 }  // namespace
+
+GuyResults results_of(const Site& site, const Guy& g) { return work_out(site, g, nullptr); }
+
+MeanAndSpread mean_and_spread_of(const Site& site, const Guy& g)
+{
+    GuyResults r;
+    take_means(g, nullptr, r, site);
+    return {r.mean, r.spread};
+}
+
+Design design_of(const Site& site, const Guy& g)
+{
+    GuyResults r;
+    const CalcInputs in = take_means(g, nullptr, r, site);
+    if (g.readings > 0)
+        design(g, nullptr, r, in, site.settings);
+    return r.design;
+}
 
 std::uint32_t ReadingStore::add(const KeptReading& r)
 {
@@ -1050,19 +1183,8 @@ Site SiteBuilder::finish()
     for (Guy& g : guys) {
         take_wire(g);
         drop_angles_not_below_chord(g);
-        const CalcInputs in = take_means(g, site_);
-        if (g.readings > 0) {
-            BothTensions both;
-            calculate(g, both, in, site_.settings);
-            const TensionReadings used = exact(g, both, in, site_);
-            design(g, in, site_.settings);
-            const SpanReadings span = span_readings(g, in);
-            judge(g.intercept_tension, used.intercept, g, span, site_.settings);
-            judge(g.pulse_tension, used.pulse, g, span, site_.settings);
-            compare_methods(g, site_.settings);
-            expect(g, in, site_.settings);
-            site_.readings += g.readings;
-        }
+        work_out(site_, g, &g);
+        site_.readings += g.readings;
     }
     std::stable_sort(site_.dropped.begin(), site_.dropped.end(),
                      [](const Problem& a, const Problem& b) { return a.line < b.line; });
@@ -1148,11 +1270,11 @@ const Guy& GuyStore::at(std::size_t i) const
     return (*this)[i];
 }
 
-std::string correction_text(const Guy& g)
+std::string correction_text(const GuyResults& r)
 {
-    if (!g.design.pounds.is_number())
+    if (!r.design.pounds.is_number())
         return "";
-    switch (g.design.correction) {
+    switch (r.design.correction) {
     case Correction::no_temperature:
         return "no temperature";
     case Correction::made:
@@ -1178,9 +1300,9 @@ std::string check_reason(const Tension& t)
     return "above " + plain_number(check_above_percent) + " % of the breaking strength";
 }
 
-std::string check_text(const Guy& g)
+std::string check_text(const GuyResults& r)
 {
-    return g.check ? "CHECK: intercept and pulse differ by " + g.methods_differ.text() + " %" : "";
+    return r.check ? "CHECK: intercept and pulse differ by " + r.methods_differ.text() + " %" : "";
 }
 
 const char* verdict_text(Verdict v)

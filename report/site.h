@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -154,23 +155,70 @@ private:
     std::uint32_t size_ = 0;
 };
 
-// A guy: what it is (its GuyValues, from its readings), the readings the
-// report uses, and what the worksheet's calculation makes of their mean.
+// A tension as the site keeps it: the catenary of its readings as its k,
+// the interval of the tension judged, its verdict and what would decide an
+// unsure one. The rest of its Tension comes back from these, to the last
+// bit, whenever the guy is shown (results_of).
+struct KeptTension {
+    static constexpr double none = std::numeric_limits<double>::quiet_NaN();
+    double k = none;  // none: no catenary, or not worked out
+    Interval interval;
+    Decider decider;
+    Verdict verdict = Verdict::none;
+    CatenaryRefusal refusal = CatenaryRefusal::none;
+};
+
+// A guy as the site keeps it: what it is (its GuyValues, from its readings),
+// the readings the report uses, and the results of the searches the exact
+// catenary and the thermal model took, each kept as the one number it ended
+// in; everything else a report shows of it is worked out again from these
+// when shown (GuyResults), since a site may have a million guys.
 struct Guy : GuyValues {
+    static constexpr double none = KeptTension::none;
     std::string label;
     int readings = 0;                                 // the readings the report uses
     std::uint32_t first_reading = KeptReading::none;  // in Site::kept, in file order
     std::uint32_t level = KeptReading::none;          // its place in Site::levels
+    // Its level's name from the level column, as a place in
+    // Site::level_names; none without one.
+    std::uint32_t level_named = KeptReading::none;
+    // Half a unit of the last written decimal of the anchor distance and
+    // the height, ft.
+    double anchor_distance_resolution = 0, guy_height_resolution = 0;
+    Intercept intercept = Intercept::none;
+    // Both intercept values measured: intercept_tension is the one judged.
+    bool both_intercepts = false;
+    KeptTension intercept_tension, pulse_tension;
+    // With both intercepts, the k of the one not judged, whose tension at
+    // the anchor is shown beside it.
+    double other_intercept_k = none;
+    // The design tension at the readings' temperature by the thermal model;
+    // none where it has no answer.
+    double design_corrected = none;
+    // The catenaries of the expected readings: at the design tension at the
+    // readings' temperature, and at the allowed band's two edges.
+    double target_k = none, band_low_k = none, band_high_k = none;
+    // The two methods apart by more than the limit: one reading is wrong.
+    bool check = false;
+    // No catenary of it holds the target: every one holds more.
+    bool below_least_intercept = false;
+    // A tension of it, by either method, has a verdict against the band.
+    bool judged() const
+    {
+        return intercept_tension.verdict != Verdict::none || pulse_tension.verdict != Verdict::none;
+    }
+};
 
+// What a report shows of a guy beyond its values, worked out from the
+// Guy and its readings: the mean and spread of its readings, what the
+// worksheet's calculation makes of their mean, its tensions by the exact
+// catenary, its design tension and its expected readings.
+struct GuyResults {
     Measures mean;
     Measures spread;  // largest less smallest, with two values or more
 
     double tguy_wght = 0;  // the total weight the calculation works with
-    // Half a unit of the last written decimal of the anchor distance and
-    // the height, ft.
-    double anchor_distance_resolution = 0, guy_height_resolution = 0;
     Field chord, angle, weight;
-    Intercept intercept = Intercept::none;
     Field intercept_angle, intercept_distance;  // entered (mean) and derived
     Tension intercept_tension, pulse_tension;
     Design design;
@@ -179,20 +227,23 @@ struct Guy : GuyValues {
     Field methods_differ;
     bool check = false;
     // Both intercept values measured: the tension at the anchor of each and
-    // the distance's less the angle's; intercept_tension is the one judged.
-    bool both_intercepts = false;
+    // the distance's less the angle's.
     Field angle_tension_lb, distance_tension_lb;
     Field intercept_difference;
     Expected expected;
-    // Its level's name from the level column, as a place in
-    // Site::level_names; none without one.
-    std::uint32_t level_named = KeptReading::none;
-    // A tension of it, by either method, has a verdict against the band.
-    bool judged() const
-    {
-        return intercept_tension.verdict != Verdict::none || pulse_tension.verdict != Verdict::none;
-    }
 };
+
+struct Site;
+
+// The results of a guy of the site, the same each time to the last bit.
+GuyResults results_of(const Site& site, const Guy& g);
+// Parts of them, for what needs no catenary: the mean and the spread of
+// its readings, and its design tension.
+struct MeanAndSpread {
+    Measures mean, spread;
+};
+MeanAndSpread mean_and_spread_of(const Site& site, const Guy& g);
+Design design_of(const Site& site, const Guy& g);
 
 // The guys in blocks, so that growing never copies them all nor holds twice
 // their room, and the blocks come from the memory the builder's own state
@@ -259,14 +310,14 @@ private:
 };
 
 // What became of the temperature correction, in the report's words.
-std::string correction_text(const Guy& g);
+std::string correction_text(const GuyResults& r);
 
 // What would decide an unsure verdict, in the units of the report: "read the
 // angle to 0.01 deg", "time 10 returns with a stopwatch".
 std::string decider_text(const Decider& d, Units units);
 
 // "CHECK: intercept and pulse differ by N %", or empty.
-std::string check_text(const Guy& g);
+std::string check_text(const GuyResults& r);
 
 // Why a tension's verdict is CHECK: "above 50 % of the breaking strength",
 // "below zero"; empty for another verdict.
@@ -283,7 +334,7 @@ std::string guy_type_of(const Guy& g);
 // Why the guy's tension cannot be worked out or judged, in the words of the
 // values it lacks; empty when it has a verdict. Worked out when it is shown,
 // since a site may have a million guys.
-std::string why_not_judged(const Guy& g);
+std::string why_not_judged(const Guy& g, const GuyResults& r);
 
 // The balance of a level by one method, from its guys' horizontal components.
 struct Balance {

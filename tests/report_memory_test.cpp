@@ -91,14 +91,15 @@ TEST(ReportMemory, AGuyAmongManyIsWorkedOutAsTheSameGuyAlone)
         const Site many = site_of(all), alone = site_of(own);
         const Guy& a = many.guys[static_cast<std::size_t>(place)];
         const Guy& b = alone.guys[0];
+        const GuyResults ra = results_of(many, a), rb = results_of(alone, b);
         EXPECT_EQ(a.label, b.label);
-        EXPECT_EQ(a.mean.pulses.text(), b.mean.pulses.text());
-        EXPECT_EQ(a.spread.pulses.text(), b.spread.pulses.text());
-        EXPECT_EQ(a.pulse_tension.pounds.text(), b.pulse_tension.pounds.text()) << a.label;
-        EXPECT_EQ(a.pulse_tension.low.text(), b.pulse_tension.low.text());
-        EXPECT_EQ(a.pulse_tension.high.text(), b.pulse_tension.high.text());
+        EXPECT_EQ(ra.mean.pulses.text(), rb.mean.pulses.text());
+        EXPECT_EQ(ra.spread.pulses.text(), rb.spread.pulses.text());
+        EXPECT_EQ(ra.pulse_tension.pounds.text(), rb.pulse_tension.pounds.text()) << a.label;
+        EXPECT_EQ(ra.pulse_tension.low.text(), rb.pulse_tension.low.text());
+        EXPECT_EQ(ra.pulse_tension.high.text(), rb.pulse_tension.high.text());
         EXPECT_EQ(a.pulse_tension.verdict, b.pulse_tension.verdict);
-        EXPECT_TRUE(a.pulse_tension.pounds.is_number()) << a.label;
+        EXPECT_TRUE(ra.pulse_tension.pounds.is_number()) << a.label;
         EXPECT_EQ(*a.anchor_distance, 200 + place % 7);
     }
 }

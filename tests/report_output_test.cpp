@@ -70,8 +70,9 @@ TEST(ReportOutput, RepeatedReadingsGiveTheTensionsOfTheirMean)
     rs[1].anchor_distance.reset();  // a later reading may leave the guy's values out
     const Site site = site_of(rs);
     ASSERT_EQ(site.guys.size(), 1u);
-    const Guy& g = site.guys[0];
-    EXPECT_EQ(g.readings, 3);
+    const Guy& kept = site.guys[0];
+    EXPECT_EQ(kept.readings, 3);
+    const GuyResults g = results_of(site, kept);
     EXPECT_EQ(g.mean.pulses.text(), "9.5");
     EXPECT_EQ(g.spread.pulses.text(), "0.1");
     EXPECT_EQ(g.spread.pulse_period.text(), "0.0");
@@ -83,8 +84,9 @@ TEST(ReportOutput, RepeatedReadingsGiveTheTensionsOfTheirMean)
     EXPECT_LT(g.pulse_tension.low.value, model);
     EXPECT_GT(g.pulse_tension.high.value, model);
     const Site one = site_of({rs[0]});
+    const GuyResults alone = results_of(one, one.guys[0]);
     EXPECT_GT(g.pulse_tension.high.value - g.pulse_tension.low.value,
-              one.guys[0].pulse_tension.high.value - one.guys[0].pulse_tension.low.value);
+              alone.pulse_tension.high.value - alone.pulse_tension.low.value);
 }
 
 // With --band, the whole interval of the tension within the band of the
@@ -113,7 +115,8 @@ TEST(ReportOutput, BandVerdictByTheWholeInterval)
         r.pulses = 9.5;
         r.pulses_resolution = c.resolution;
         r.pulse_period_resolution = c.resolution;
-        const Guy g = site_of({r}, band).guys.at(0);
+        const Site site = site_of({r}, band);
+        const GuyResults g = results_of(site, site.guys.at(0));
         EXPECT_NEAR(g.pulse_tension.percent.value, c.percent, 0.01);
         EXPECT_EQ(g.pulse_tension.verdict, c.verdict);
     }
@@ -173,7 +176,8 @@ TEST(ReportOutput, LevelsGroupTheGuysOfEqualHeight)
     ASSERT_EQ(site.levels.size(), 2u);
     EXPECT_EQ(site.levels[0].height.text(), "100.00");
     EXPECT_EQ(site.levels[0].guys, (std::vector<std::uint32_t>{0, 1}));
-    const double a = site.guys[0].pulse_tension.pounds.value, b = site.guys[1].pulse_tension.pounds.value;
+    const double a = results_of(site, site.guys[0]).pulse_tension.pounds.value,
+                 b = results_of(site, site.guys[1]).pulse_tension.pounds.value;
     EXPECT_NEAR(a, model_of_pulses(200, 100, 0.205, 10, 9).anchor, 0.001 * a);
     EXPECT_NEAR(b, model_of_pulses(200, 100, 0.205, 10, 10).anchor, 0.001 * b);
     EXPECT_DOUBLE_EQ(site.levels[0].pulse_spread.value, (b - a) / ((a + b) / 2) * 100);
@@ -192,9 +196,10 @@ TEST(ReportOutput, ExpectedReadingsForTheTarget)
     const Site site = site_of({measured, reading("before plucking", 200, 100, 11200, 0.205)}, settings);
     // The tests' own model of the wire at the target.
     const ModelGuy model = model_at_anchor_tension(200, 100, 0.205, 1120);
-    for (const Guy& g : site.guys) {
-        SCOPED_TRACE(g.label);
-        const double period = g.label == "measured" ? 10 : 20;
+    for (const Guy& kept : site.guys) {
+        SCOPED_TRACE(kept.label);
+        const GuyResults g = results_of(site, kept);
+        const double period = kept.label == "measured" ? 10 : 20;
         EXPECT_EQ(g.expected.target.text(), "1120.0");
         EXPECT_EQ(g.expected.pulse_period.value, period);
         EXPECT_NEAR(g.expected.pulses.value, period / model.round_trip, 1e-4);
@@ -209,12 +214,14 @@ TEST(ReportOutput, ExpectedReadingsFedBackGiveTheTarget)
 {
     for (const double hght : {100.0, 200.0, 290.0}) {
         SCOPED_TRACE(hght);
-        const Guy planned = site_of({reading("G", 200, hght, 11200, 0.205)}).guys.at(0);
+        const Site plan = site_of({reading("G", 200, hght, 11200, 0.205)});
+        const GuyResults planned = results_of(plan, plan.guys.at(0));
         Reading sighted = reading("G", 200, hght, 11200, 0.205);
         sighted.intercept_distance = planned.expected.intercept_distance.value;
         sighted.pulse_period = planned.expected.pulse_period.value;
         sighted.pulses = planned.expected.pulses.value;
-        const Guy measured = site_of({sighted}).guys.at(0);
+        const Site sight = site_of({sighted});
+        const GuyResults measured = results_of(sight, sight.guys.at(0));
         EXPECT_NEAR(measured.intercept_tension.percent.value, 10, 1e-9);
         EXPECT_NEAR(measured.pulse_tension.percent.value, 10, 1e-9);
     }

@@ -179,14 +179,15 @@ TEST(ReportAgainstWorksheet, EveryGuyOfTheExampleThroughTheCore)
         SCOPED_TRACE(guys[i].label);
         const Guy& g = site.guys[i];
         ASSERT_EQ(g.label, guys[i].label);
+        const GuyResults r = results_of(site, g);
         Shown report;
-        report.chord = g.chord.text();
-        report.angle = g.angle.text();
-        report.weight = g.weight.text();
-        report.intercept_angle = g.intercept_angle.text();
-        report.intercept_distance = g.intercept_distance.text();
-        report.intr_tens = g.intercept_tension.worksheet.text();
-        report.pulse_tens = g.pulse_tension.worksheet.text();
+        report.chord = r.chord.text();
+        report.angle = r.angle.text();
+        report.weight = r.weight.text();
+        report.intercept_angle = r.intercept_angle.text();
+        report.intercept_distance = r.intercept_distance.text();
+        report.intr_tens = r.intercept_tension.worksheet.text();
+        report.pulse_tens = r.pulse_tension.worksheet.text();
         const std::string entered = g.intercept == Intercept::angle_entered ? "angle" : "distance";
         expect_same(marks_for(entered, report), worksheet_shows(guys[i]));
     }
