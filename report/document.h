@@ -162,8 +162,7 @@ public:
     void each_gone(F f) const
     {
         if (heading.since != nullptr)
-            for (const std::uint32_t i : heading.since->gone)
-            {
+            for (const std::uint32_t i : heading.since->gone) {
                 const Guy& g = heading.since->earlier.guys[i];
                 const GuyResults r = results_of(heading.since->earlier, g);
                 f(GoneView{g, r, heading.refused});

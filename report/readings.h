@@ -121,9 +121,9 @@ struct Reading : GuyValues {
     GivenNumber pulse_period;
     GivenNumber pulses;
     GivenNumber temperature;  // F
-    Units units = Units::us;            // of the file it came from, for its messages
-    std::string level;                  // the guy's level, when the file names it
-    std::string notes;                  // the inspector's words beside the reading
+    Units units = Units::us;  // of the file it came from, for its messages
+    std::string level;        // the guy's level, when the file names it
+    std::string notes;        // the inspector's words beside the reading
     // The resolution of each measured value, as the file's columns give it.
     GivenNumber intercept_angle_resolution;
     GivenNumber intercept_distance_resolution;

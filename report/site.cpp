@@ -217,11 +217,11 @@ void judge(Tension& t, KeptTension* keep, const KeptTension& kept, const MethodR
         // What would decide it takes a search of its own: kept.
         if (t.verdict == Verdict::unsure)
             t.decider = keep != nullptr ? what_would_decide(span, readings, *allowed, s.tension_at)
-                                        : kept.decider;
+                                        : kept.decider();
     }
     if (keep != nullptr) {
         keep->verdict = t.verdict;
-        keep->decider = t.decider;
+        keep->keep(t.decider);
     }
 }
 
@@ -324,7 +324,8 @@ Solved solved(const SpanReadings& span, const MethodReading& m, const Settings& 
     if (keep == nullptr) {
         out.refusal = kept.refusal;
         if (out.refusal == CatenaryRefusal::none) {
-            out.nominal = catenary_of_k({span.guy_dist.value, span.guy_hght.value, span.guy_wght}, kept.k).catenary;
+            out.nominal =
+                catenary_of_k({span.guy_dist.value, span.guy_hght.value, span.guy_wght}, kept.k).catenary;
             out.interval = kept.interval;
         }
         return out;
@@ -394,8 +395,8 @@ TensionReadings exact(const Guy& g, Guy* keep, GuyResults& out, BothTensions& bo
     KeptTension other;
     other.k = g.other_intercept_k;
     other.refusal = std::isnan(other.k) ? CatenaryRefusal::not_a_number : CatenaryRefusal::none;
-    const auto by = [&](Tension& t, MethodReading& kept, bool given, const MethodReading& m,
-                        KeptTension* to, const KeptTension& from) {
+    const auto by = [&](Tension& t, MethodReading& kept, bool given, const MethodReading& m, KeptTension* to,
+                        const KeptTension& from) {
         if (!given || !span_known) {
             t.worksheet = t.pounds;
             t.pounds = t.percent = Field{};
@@ -493,7 +494,8 @@ void design(const Guy& guy, Guy* keep, GuyResults& out, const CalcInputs& in, co
             if (!std::isnan(guy.design_corrected))
                 corrected = guy.design_corrected;
         } else {
-            corrected = design_tension_at_f(t, *pounds, d.temperature, d.reading_temperature.value, s.tension_at);
+            corrected = design_tension_at_f(t, *pounds, d.temperature, d.reading_temperature.value,
+                                            s.tension_at);
             keep->design_corrected = corrected.value_or(Guy::none);
         }
         if (corrected) {
@@ -583,8 +585,8 @@ void expect(const Guy& guy, Guy* keep, GuyResults& out, const CalcInputs& in, co
                                          : catenary_of_k(span, k);
         return r;
     };
-    const CatenaryResult at_target =
-        keep != nullptr ? catenary_at_tension(span, target, s.tension_at) : kept(guy.target_k);
+    const CatenaryResult at_target = keep != nullptr ? catenary_at_tension(span, target, s.tension_at)
+                                                     : kept(guy.target_k);
     if (keep != nullptr)
         keep->target_k = at_target ? at_target.catenary.k : Guy::none;
     if (!at_target) {
@@ -641,8 +643,8 @@ std::optional<Catenary> catenary_of(const Guy& g, const KeptTension& t)
 {
     if (std::isnan(t.k))
         return std::nullopt;
-    return catenary_of_k({g.anchor_distance.value_or(0), g.guy_height.value_or(0), g.weight_per_ft.value_or(0)},
-                         t.k)
+    return catenary_of_k(
+               {g.anchor_distance.value_or(0), g.guy_height.value_or(0), g.weight_per_ft.value_or(0)}, t.k)
         .catenary;
 }
 
@@ -807,6 +809,58 @@ private:
     std::size_t count_ = 0;
 };
 
+// The guys' labels in lower case, hashed, with no label kept twice: the
+// earliest guy whose label is alike but for case to a new one.
+template <class Guys>
+class FoldedIndex {
+public:
+    static constexpr std::uint32_t empty = UINT32_MAX;
+
+    explicit FoldedIndex(const Guys& guys) : guys_(guys), slots_(64, empty) {}
+
+    std::uint32_t find(const std::string& folded) const
+    {
+        std::uint32_t first = empty;
+        for (std::size_t i = start(folded); slots_[i] != empty; i = (i + 1) & (slots_.size() - 1))
+            if (slots_[i] < first && folded_case(guys_[slots_[i]].label) == folded)
+                first = slots_[i];
+        return first;
+    }
+
+    void add(const std::string& folded, std::uint32_t guy)
+    {
+        if ((count_ + 1) * 2 > slots_.size())
+            grow();
+        place(folded, guy);
+        ++count_;
+    }
+
+private:
+    std::size_t start(const std::string& folded) const
+    {
+        return std::hash<std::string>{}(folded) & (slots_.size() - 1);
+    }
+    void place(const std::string& folded, std::uint32_t guy)
+    {
+        std::size_t i = start(folded);
+        while (slots_[i] != empty)
+            i = (i + 1) & (slots_.size() - 1);
+        slots_[i] = guy;
+    }
+    void grow()
+    {
+        std::vector<std::uint32_t> old(slots_.size() * 2, empty);
+        old.swap(slots_);
+        for (const std::uint32_t g : old)
+            if (g != empty)
+                place(folded_case(guys_[g].label), g);
+    }
+
+    const Guys& guys_;
+    std::vector<std::uint32_t> slots_;
+    std::size_t count_ = 0;
+};
+
 // Works out the guy: while the site is made, with the searches of the exact
 // catenary and the thermal model, whose results go into `keep` (the guy
 // itself); once it is made, from what the guy keeps, to the same bits.
@@ -824,8 +878,8 @@ GuyResults work_out(const Site& site, const Guy& g, Guy* keep)
     const SpanReadings span = span_readings(g, in);
     judge(r.intercept_tension, keep != nullptr ? &keep->intercept_tension : nullptr, g.intercept_tension,
           used.intercept, g, r, span, s);
-    judge(r.pulse_tension, keep != nullptr ? &keep->pulse_tension : nullptr, g.pulse_tension, used.pulse, g, r,
-          span, s);
+    judge(r.pulse_tension, keep != nullptr ? &keep->pulse_tension : nullptr, g.pulse_tension, used.pulse, g,
+          r, span, s);
     compare_methods(r, s);
     expect(g, keep, r, in, s);
     if (keep != nullptr) {
@@ -838,6 +892,12 @@ GuyResults work_out(const Site& site, const Guy& g, Guy* keep)
 }  // namespace
 
 GuyResults results_of(const Site& site, const Guy& g) { return work_out(site, g, nullptr); }
+
+GuyResults results_by_search(const Site& site, const Guy& g)
+{
+    Guy searched = g;
+    return work_out(site, searched, &searched);
+}
 
 MeanAndSpread mean_and_spread_of(const Site& site, const Guy& g)
 {
@@ -951,10 +1011,32 @@ struct SiteBuilder::State {
         // the height of the row that first gave each.
         double anchor_distance_resolution = 0, guy_height_resolution = 0;
     };
-    State() : index(of) {}
-    std::deque<Of> of;
-    GuyIndex<std::deque<Of>> index;
-    std::unordered_multimap<std::size_t, std::uint32_t> folded;  // labels in lower case, hashed
+    // The states in blocks of the guys' size, each freed once its guys are made.
+    class States {
+    public:
+        Of& operator[](std::size_t i) { return blocks_[i / guys_a_block].get()[i % guys_a_block]; }
+        const Of& operator[](std::size_t i) const
+        {
+            return blocks_[i / guys_a_block].get()[i % guys_a_block];
+        }
+        std::size_t size() const { return size_; }
+        Of& emplace_back()
+        {
+            if (size_ % guys_a_block == 0)
+                blocks_.push_back(GuyBlock<Of>::make());
+            return (*this)[size_++];
+        }
+        // The block of states of guys [first, first + guys_a_block).
+        void free_block_of(std::size_t first) { blocks_[first / guys_a_block].reset(); }
+
+    private:
+        std::vector<GuyBlock<Of>::Ptr> blocks_;
+        std::size_t size_ = 0;
+    };
+    State() : index(of), folded(of) {}
+    States of;
+    GuyIndex<States> index;
+    FoldedIndex<States> folded;
 };
 
 SiteBuilder::SiteBuilder(const Settings& settings, Refusals& refusals, Units input_units)
@@ -1040,24 +1122,20 @@ std::uint32_t SiteBuilder::guy_of(const std::string& label, int line)
 {
     std::uint32_t* slot = state_->index.find(label);
     std::uint32_t g = *slot;
-    if (g == GuyIndex<std::deque<State::Of>>::empty) {
+    if (g == GuyIndex<State::States>::empty) {
         g = static_cast<std::uint32_t>(state_->of.size());
         // Two labels alike but for case are two guys, and likely one.
         const std::string folded = folded_case(label);
-        const std::size_t key = std::hash<std::string>{}(folded);
-        const auto [from, to] = state_->folded.equal_range(key);
-        for (auto i = from; i != to; ++i)
-            if (folded_case(state_->of[i->second].label) == folded) {
-                refusals_.warn(
-                    {line, column_name(Column::guy),
-                     "\"" + label + "\" is a guy apart from \"" + state_->of[i->second].label +
-                         "\", which differs from it only in case; write both alike if they are one guy",
-                     label});
-                break;
-            }
-        state_->folded.emplace(key, g);
+        if (const std::uint32_t alike = state_->folded.find(folded);
+            alike != FoldedIndex<State::States>::empty)
+            refusals_.warn(
+                {line, column_name(Column::guy),
+                 "\"" + label + "\" is a guy apart from \"" + state_->of[alike].label +
+                     "\", which differs from it only in case; write both alike if they are one guy",
+                 label});
         state_->of.emplace_back().label = label;
         state_->index.added(slot, g);
+        state_->folded.add(folded, g);
     }
     return g;
 }
@@ -1156,12 +1234,14 @@ void SiteBuilder::dropped(Problem p)
 
 Site SiteBuilder::finish()
 {
-    std::deque<State::Of> states = std::move(state_->of);
+    State::States states = std::move(state_->of);
     state_.reset();
     GuyStore& guys = site_.guys;
     std::unordered_map<std::string, std::uint32_t> level_at;
-    for (; !states.empty(); states.pop_front()) {
-        State::Of& of = states.front();
+    for (std::size_t i = 0; i < states.size(); ++i) {
+        State::Of& of = states[i];
+        // Its block's last state taken, the block is the room of the next
+        // block of guys.
         Guy& g = guys.emplace_back();
         g.label = std::move(of.label);
         g.first_reading = of.first_reading;
@@ -1179,6 +1259,8 @@ Site SiteBuilder::finish()
         }
         g.anchor_distance_resolution = of.anchor_distance_resolution;
         g.guy_height_resolution = of.guy_height_resolution;
+        if (i % guys_a_block == guys_a_block - 1)
+            states.free_block_of(i);
     }
     for (Guy& g : guys) {
         take_wire(g);
@@ -1238,7 +1320,7 @@ void SiteBuilder::drop_angles_not_below_chord(const Guy& g)
 Guy& GuyStore::emplace_back()
 {
     if ((size_ & mask) == 0) {
-        blocks_.push_back(std::make_unique<Guy[]>(mask + 1));
+        blocks_.push_back(GuyBlock<Guy>::make());
         block_at_.emplace(blocks_.back().get(), blocks_.size() - 1);
     }
     return (*this)[size_++];

@@ -163,9 +163,20 @@ struct KeptTension {
     static constexpr double none = std::numeric_limits<double>::quiet_NaN();
     double k = none;  // none: no catenary, or not worked out
     Interval interval;
-    Decider decider;
+    // Its Decider, member by member, so that the bytes fit in forty.
+    double decider_step = 0;
+    Decider::Kind decider_kind = Decider::Kind::none;
+    Conformity decider_verdict = Conformity::unsure;
     Verdict verdict = Verdict::none;
     CatenaryRefusal refusal = CatenaryRefusal::none;
+
+    Decider decider() const { return {decider_step, decider_kind, decider_verdict}; }
+    void keep(const Decider& d)
+    {
+        decider_step = d.step;
+        decider_kind = d.kind;
+        decider_verdict = d.verdict;
+    }
 };
 
 // A guy as the site keeps it: what it is (its GuyValues, from its readings),
@@ -188,6 +199,10 @@ struct Guy : GuyValues {
     Intercept intercept = Intercept::none;
     // Both intercept values measured: intercept_tension is the one judged.
     bool both_intercepts = false;
+    // The two methods apart by more than the limit: one reading is wrong.
+    bool check = false;
+    // No catenary of it holds the target: every one holds more.
+    bool below_least_intercept = false;
     KeptTension intercept_tension, pulse_tension;
     // With both intercepts, the k of the one not judged, whose tension at
     // the anchor is shown beside it.
@@ -198,10 +213,6 @@ struct Guy : GuyValues {
     // The catenaries of the expected readings: at the design tension at the
     // readings' temperature, and at the allowed band's two edges.
     double target_k = none, band_low_k = none, band_high_k = none;
-    // The two methods apart by more than the limit: one reading is wrong.
-    bool check = false;
-    // No catenary of it holds the target: every one holds more.
-    bool below_least_intercept = false;
     // A tension of it, by either method, has a verdict against the band.
     bool judged() const
     {
@@ -237,6 +248,9 @@ struct Site;
 
 // The results of a guy of the site, the same each time to the last bit.
 GuyResults results_of(const Site& site, const Guy& g);
+// The same worked out again by every search, as while the site was made:
+// what results_of comes to, bit for bit.
+GuyResults results_by_search(const Site& site, const Guy& g);
 // Parts of them, for what needs no catenary: the mean and the spread of
 // its readings, and its design tension.
 struct MeanAndSpread {
@@ -244,6 +258,30 @@ struct MeanAndSpread {
 };
 MeanAndSpread mean_and_spread_of(const Site& site, const Guy& g);
 Design design_of(const Site& site, const Guy& g);
+
+// Blocks of 64 guys, each in the same room, so that a block of anything
+// else of 64 as small, once freed, is the room of the next block of guys
+// (the builder's states: a million guys never take the room of both).
+constexpr std::size_t guys_a_block = 64;
+constexpr std::size_t guy_block_bytes = guys_a_block * sizeof(Guy);
+template <class T>
+struct GuyBlock {
+    static_assert(sizeof(T) <= sizeof(Guy) && alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+    struct Free {
+        void operator()(T* t) const
+        {
+            std::destroy_n(t, guys_a_block);
+            ::operator delete(t);
+        }
+    };
+    using Ptr = std::unique_ptr<T, Free>;
+    static Ptr make()
+    {
+        T* t = static_cast<T*>(::operator new(guy_block_bytes));
+        std::uninitialized_value_construct_n(t, guys_a_block);
+        return Ptr(t);
+    }
+};
 
 // The guys in blocks, so that growing never copies them all nor holds twice
 // their room, and the blocks come from the memory the builder's own state
@@ -283,8 +321,8 @@ public:
     using iterator = Iterator<Guy, GuyStore>;
     using const_iterator = Iterator<const Guy, const GuyStore>;
 
-    Guy& operator[](std::size_t i) { return blocks_[i >> shift][i & mask]; }
-    const Guy& operator[](std::size_t i) const { return blocks_[i >> shift][i & mask]; }
+    Guy& operator[](std::size_t i) { return blocks_[i >> shift].get()[i & mask]; }
+    const Guy& operator[](std::size_t i) const { return blocks_[i >> shift].get()[i & mask]; }
     Guy& at(std::size_t i);
     const Guy& at(std::size_t i) const;
     std::size_t size() const { return size_; }
@@ -301,10 +339,11 @@ public:
     const_iterator end() const { return {this, size_}; }
 
 private:
-    // 64 guys a block, some 60 KB: below what malloc maps apart.
+    // 64 guys a block, some 18 KB: below what malloc maps apart.
     static constexpr int shift = 6;
     static constexpr std::size_t mask = (std::size_t{1} << shift) - 1;
-    std::vector<std::unique_ptr<Guy[]>> blocks_;
+    static_assert(guys_a_block == mask + 1);
+    std::vector<GuyBlock<Guy>::Ptr> blocks_;
     std::map<const Guy*, std::size_t, std::less<>> block_at_;  // by the first guy's address
     std::size_t size_ = 0;
 };

@@ -1,0 +1,184 @@
+// A guy keeps only what its searches found; what a report shows of it is
+// worked out again from that each time. Here, for guys of every kind, what
+// comes back is what the searches themselves give, to the last bit.
+#include "../report/site.h"
+#include "report_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+void expect_same(const Field& a, const Field& b, const char* what)
+{
+    EXPECT_EQ(a.kind, b.kind) << what;
+    EXPECT_EQ(a.places, b.places) << what;
+    EXPECT_EQ(a.pounds_mark, b.pounds_mark) << what;
+    if (a.kind != Field::blank) {
+        EXPECT_TRUE(same_bits(a.value, b.value)) << what << ": " << a.value << " and " << b.value;
+    }
+}
+
+void expect_same(const Measures& a, const Measures& b, const char* what)
+{
+    SCOPED_TRACE(what);
+    expect_same(a.intercept_angle, b.intercept_angle, "intercept angle");
+    expect_same(a.intercept_distance, b.intercept_distance, "intercept distance");
+    expect_same(a.pulse_period, b.pulse_period, "pulse period");
+    expect_same(a.pulses, b.pulses, "pulses");
+}
+
+void expect_same(const Tension& a, const Tension& b, const char* what)
+{
+    SCOPED_TRACE(what);
+    EXPECT_TRUE(same_bits(a.interval.low, b.interval.low));
+    EXPECT_TRUE(same_bits(a.interval.high, b.interval.high));
+    for (const auto& [field, name] :
+         {std::pair{&Tension::pounds, "pounds"}, {&Tension::tower, "tower"}, {&Tension::average, "average"},
+          {&Tension::judged, "judged"}, {&Tension::low, "low"}, {&Tension::high, "high"},
+          {&Tension::percent, "percent"}, {&Tension::deviation, "deviation"},
+          {&Tension::horizontal, "horizontal"}, {&Tension::worksheet, "worksheet"}})
+        expect_same(a.*field, b.*field, name);
+    EXPECT_EQ(a.verdict, b.verdict);
+    EXPECT_EQ(a.refusal, b.refusal);
+    EXPECT_EQ(a.decider.kind, b.decider.kind);
+    EXPECT_TRUE(same_bits(a.decider.step, b.decider.step));
+    EXPECT_EQ(a.decider.verdict, b.decider.verdict);
+}
+
+void expect_same(const GuyResults& a, const GuyResults& b)
+{
+    expect_same(a.mean, b.mean, "mean");
+    expect_same(a.spread, b.spread, "spread");
+    EXPECT_TRUE(same_bits(a.tguy_wght, b.tguy_wght));
+    for (const auto& [field, name] :
+         {std::pair{&GuyResults::chord, "chord"}, {&GuyResults::angle, "angle"}, {&GuyResults::weight, "weight"},
+          {&GuyResults::intercept_angle, "intercept angle"},
+          {&GuyResults::intercept_distance, "intercept distance"},
+          {&GuyResults::methods_differ, "methods differ"}, {&GuyResults::angle_tension_lb, "angle tension"},
+          {&GuyResults::distance_tension_lb, "distance tension"},
+          {&GuyResults::intercept_difference, "intercept difference"}})
+        expect_same(a.*field, b.*field, name);
+    EXPECT_EQ(a.check, b.check);
+    expect_same(a.intercept_tension, b.intercept_tension, "intercept tension");
+    expect_same(a.pulse_tension, b.pulse_tension, "pulse tension");
+    const Design &d = a.design, &e = b.design;
+    EXPECT_TRUE(same_bits(d.temperature, e.temperature));
+    for (const auto& [field, name] :
+         {std::pair{&Design::pounds, "design"}, {&Design::percent, "design percent"},
+          {&Design::reading_temperature, "temperature"}, {&Design::at_temperature, "at temperature"},
+          {&Design::low, "allowed low"}, {&Design::high, "allowed high"}})
+        expect_same(d.*field, e.*field, name);
+    EXPECT_EQ(d.correction, e.correction);
+    EXPECT_EQ(d.constants.from, e.constants.from);
+    const Expected &x = a.expected, &y = b.expected;
+    for (const auto& [field, name] :
+         {std::pair{&Expected::target, "target"}, {&Expected::pulse_period, "expected period"},
+          {&Expected::pulses, "expected pulses"}, {&Expected::intercept_distance, "expected distance"},
+          {&Expected::intercept_angle, "expected angle"}, {&Expected::returns_time, "returns"},
+          {&Expected::angle_low, "angle low"}, {&Expected::angle_high, "angle high"},
+          {&Expected::distance_low, "distance low"}, {&Expected::distance_high, "distance high"},
+          {&Expected::returns_low, "returns low"}, {&Expected::returns_high, "returns high"}})
+        expect_same(x.*field, y.*field, name);
+    EXPECT_EQ(x.finer_than_instrument, y.finer_than_instrument);
+    EXPECT_EQ(x.below_least_intercept, y.below_least_intercept);
+}
+
+// Guys of every kind: by angle, by distance, by both, by pulses; at the
+// band's edges and far from them; warm and cold with their constants from
+// the table or the file; and guys that cannot be worked out.
+std::vector<Reading> guys_of_every_kind(int count, unsigned seed)
+{
+    std::mt19937 random(seed);
+    const auto between = [&](double low, double high) {
+        return std::uniform_real_distribution<double>(low, high)(random);
+    };
+    const auto one_in = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random) == 0; };
+    std::vector<Reading> rs;
+    for (int i = 0; i < count; ++i) {
+        const double dist = std::round(between(40, 1500) * 10) / 10;
+        const double hght = std::round(between(20, 1200));
+        // The tests' own wire at some percent of its breaking strength.
+        const double wght = between(0.1, 1.6), brk = wght * between(40000, 60000);
+        const ModelGuy model = model_at_anchor_tension(dist, hght, wght, brk * between(0.05, 0.2));
+        for (int reading = 0; reading < 1 + i % 3; ++reading) {
+            Reading r;
+            r.line = static_cast<int>(rs.size()) + 2;
+            r.guy = "G";
+            r.guy += std::to_string(i);
+            r.anchor_distance = dist;
+            r.guy_height = hght;
+            if (i % 4 == 0) {
+                r.wire = 1 + i % 19;
+            } else {
+                r.breaking_strength = brk;
+                r.weight_per_ft = wght;
+            }
+            const double jitter = between(0.99, 1.01);
+            if (i % 5 != 1)
+                r.intercept_angle = std::round(model.angle_deg * jitter * 100) / 100;
+            if (i % 5 >= 3)
+                r.intercept_distance = std::round(model.intercept_distance * jitter * 100) / 100;
+            if (i % 5 != 4) {
+                r.pulse_period = 10;
+                r.pulses = std::round(10 / model.round_trip * jitter * 10) / 10;
+            }
+            if (one_in(3))
+                r.temperature = between(-20, 100);
+            if (one_in(4))
+                r.design_percent = between(5, 15);
+            if (one_in(5)) {
+                r.modulus_ksi = 24000;
+                r.area_in2 = wght / 3.4;
+                r.expansion_per_f = 6.4e-6;
+            }
+            if (one_in(3))
+                r.azimuth = between(0, 360);
+            if (one_in(4))
+                r.pulse_period_resolution = between(0.01, 0.5);
+            rs.push_back(r);
+        }
+    }
+    return rs;
+}
+
+TEST(ReportResults, WhatAGuyKeepsGivesWhatItsSearchesGave)
+{
+    Settings by_band;
+    by_band.band = true;
+    Settings at_tower;
+    at_tower.tension_at = TensionAt::tower;
+    at_tower.judge_by_angle = true;
+    Settings on_average;
+    on_average.tension_at = TensionAt::average;
+    on_average.tolerance = 3;
+    for (const Settings& s : {Settings{}, by_band, at_tower, on_average}) {
+        std::vector<Problem> problems;
+        const Site site = site_from_readings(guys_of_every_kind(40, 7), s, problems);
+        ASSERT_EQ(site.guys.size(), 40u);
+        int judged = 0, unsure = 0, corrected = 0, both = 0;
+        for (const Guy& g : site.guys) {
+            SCOPED_TRACE(g.label);
+            const GuyResults kept = results_of(site, g);
+            expect_same(kept, results_by_search(site, g));
+            judged += g.judged();
+            unsure += kept.pulse_tension.verdict == Verdict::unsure ||
+                      kept.intercept_tension.verdict == Verdict::unsure;
+            corrected += kept.design.correction == Correction::made;
+            both += g.both_intercepts;
+        }
+        // The guys are of every kind the report tells apart.
+        EXPECT_GT(judged, 20);
+        EXPECT_GT(unsure, 0);
+        EXPECT_GT(corrected, 0);
+        EXPECT_GT(both, 0);
+    }
+}
+
+}  // namespace
