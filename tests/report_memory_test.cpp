@@ -1,6 +1,7 @@
 // The site's guys as the report keeps them: in blocks, made from the
-// builder's states once the rows are in, each in the room the memory of a
-// million guys allows.
+// builder's states once the rows are in (each block of states the room of
+// the next block of guys), each in the room the memory of a million guys
+// allows.
 #include "../report/site.h"
 #include "report_support.h"
 
@@ -11,11 +12,12 @@
 #include <vector>
 
 // A million guys, two readings each, in under 500 MB holds a guy to about
-// 350 bytes beside its readings; a Guy of today is 1336 bytes (a Field of 16,
-// not packed, so that its number is aligned), and this bound keeps it from
-// growing back (it was 1984 before its tensions dropped their readings).
-static_assert(sizeof(Guy) <= 1344, "a site keeps one Guy for each of up to a million guys");
-static_assert(sizeof(Field) <= 16, "a Guy holds some seventy Fields");
+// 350 bytes beside its two readings of 64, its label and the builder's
+// tables. A Guy keeps only what its searches found (each catenary as its k)
+// and its values as numbers of eight bytes; this bound keeps it from growing
+// back (it was 1,984 bytes with every result kept, then 1,336).
+static_assert(sizeof(Guy) <= 288, "a site keeps one Guy for each of up to a million guys");
+static_assert(sizeof(GivenNumber) == 8, "a Guy keeps a dozen numbers a file may give");
 static_assert(sizeof(KeptReading) == 64, "a site keeps one KeptReading for each reading");
 
 namespace {
@@ -102,6 +104,23 @@ TEST(ReportMemory, AGuyAmongManyIsWorkedOutAsTheSameGuyAlone)
         EXPECT_TRUE(ra.pulse_tension.pounds.is_number()) << a.label;
         EXPECT_EQ(*a.anchor_distance, 200 + place % 7);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Among many guys, past the growth of the table that finds them, a label
+// alike but for case to an earlier one is named with the earliest.
+TEST(ReportMemory, ALabelAlikeButForCaseIsFoundAmongMany)
+{
+    std::string csv = "guy,anchor_distance_ft,guy_height_ft,wire,pulse_period_s,pulses\n";
+    for (int g = 0; g < 300; ++g)
+        csv += label_of(g) + ",200,100,3,10,9.5\n";
+    csv += "g150,200,100,3,10,9.5\ng7,200,100,3,10,9.5\n";
+    const ReportRun run = run_on(csv, {"--format", "csv"});
+    EXPECT_NE(run.err.find("\"g150\" is a guy apart from \"G150\""), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("\"g7\" is a guy apart from \"G7\""), std::string::npos) << run.err;
 }
 
 }  // namespace

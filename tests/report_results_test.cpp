@@ -39,11 +39,16 @@ void expect_same(const Tension& a, const Tension& b, const char* what)
     SCOPED_TRACE(what);
     EXPECT_TRUE(same_bits(a.interval.low, b.interval.low));
     EXPECT_TRUE(same_bits(a.interval.high, b.interval.high));
-    for (const auto& [field, name] :
-         {std::pair{&Tension::pounds, "pounds"}, {&Tension::tower, "tower"}, {&Tension::average, "average"},
-          {&Tension::judged, "judged"}, {&Tension::low, "low"}, {&Tension::high, "high"},
-          {&Tension::percent, "percent"}, {&Tension::deviation, "deviation"},
-          {&Tension::horizontal, "horizontal"}, {&Tension::worksheet, "worksheet"}})
+    for (const auto& [field, name] : {std::pair{&Tension::pounds, "pounds"},
+                                      {&Tension::tower, "tower"},
+                                      {&Tension::average, "average"},
+                                      {&Tension::judged, "judged"},
+                                      {&Tension::low, "low"},
+                                      {&Tension::high, "high"},
+                                      {&Tension::percent, "percent"},
+                                      {&Tension::deviation, "deviation"},
+                                      {&Tension::horizontal, "horizontal"},
+                                      {&Tension::worksheet, "worksheet"}})
         expect_same(a.*field, b.*field, name);
     EXPECT_EQ(a.verdict, b.verdict);
     EXPECT_EQ(a.refusal, b.refusal);
@@ -57,34 +62,43 @@ void expect_same(const GuyResults& a, const GuyResults& b)
     expect_same(a.mean, b.mean, "mean");
     expect_same(a.spread, b.spread, "spread");
     EXPECT_TRUE(same_bits(a.tguy_wght, b.tguy_wght));
-    for (const auto& [field, name] :
-         {std::pair{&GuyResults::chord, "chord"}, {&GuyResults::angle, "angle"}, {&GuyResults::weight, "weight"},
-          {&GuyResults::intercept_angle, "intercept angle"},
-          {&GuyResults::intercept_distance, "intercept distance"},
-          {&GuyResults::methods_differ, "methods differ"}, {&GuyResults::angle_tension_lb, "angle tension"},
-          {&GuyResults::distance_tension_lb, "distance tension"},
-          {&GuyResults::intercept_difference, "intercept difference"}})
+    for (const auto& [field, name] : {std::pair{&GuyResults::chord, "chord"},
+                                      {&GuyResults::angle, "angle"},
+                                      {&GuyResults::weight, "weight"},
+                                      {&GuyResults::intercept_angle, "intercept angle"},
+                                      {&GuyResults::intercept_distance, "intercept distance"},
+                                      {&GuyResults::methods_differ, "methods differ"},
+                                      {&GuyResults::angle_tension_lb, "angle tension"},
+                                      {&GuyResults::distance_tension_lb, "distance tension"},
+                                      {&GuyResults::intercept_difference, "intercept difference"}})
         expect_same(a.*field, b.*field, name);
     EXPECT_EQ(a.check, b.check);
     expect_same(a.intercept_tension, b.intercept_tension, "intercept tension");
     expect_same(a.pulse_tension, b.pulse_tension, "pulse tension");
     const Design &d = a.design, &e = b.design;
     EXPECT_TRUE(same_bits(d.temperature, e.temperature));
-    for (const auto& [field, name] :
-         {std::pair{&Design::pounds, "design"}, {&Design::percent, "design percent"},
-          {&Design::reading_temperature, "temperature"}, {&Design::at_temperature, "at temperature"},
-          {&Design::low, "allowed low"}, {&Design::high, "allowed high"}})
+    for (const auto& [field, name] : {std::pair{&Design::pounds, "design"},
+                                      {&Design::percent, "design percent"},
+                                      {&Design::reading_temperature, "temperature"},
+                                      {&Design::at_temperature, "at temperature"},
+                                      {&Design::low, "allowed low"},
+                                      {&Design::high, "allowed high"}})
         expect_same(d.*field, e.*field, name);
     EXPECT_EQ(d.correction, e.correction);
     EXPECT_EQ(d.constants.from, e.constants.from);
     const Expected &x = a.expected, &y = b.expected;
-    for (const auto& [field, name] :
-         {std::pair{&Expected::target, "target"}, {&Expected::pulse_period, "expected period"},
-          {&Expected::pulses, "expected pulses"}, {&Expected::intercept_distance, "expected distance"},
-          {&Expected::intercept_angle, "expected angle"}, {&Expected::returns_time, "returns"},
-          {&Expected::angle_low, "angle low"}, {&Expected::angle_high, "angle high"},
-          {&Expected::distance_low, "distance low"}, {&Expected::distance_high, "distance high"},
-          {&Expected::returns_low, "returns low"}, {&Expected::returns_high, "returns high"}})
+    for (const auto& [field, name] : {std::pair{&Expected::target, "target"},
+                                      {&Expected::pulse_period, "expected period"},
+                                      {&Expected::pulses, "expected pulses"},
+                                      {&Expected::intercept_distance, "expected distance"},
+                                      {&Expected::intercept_angle, "expected angle"},
+                                      {&Expected::returns_time, "returns"},
+                                      {&Expected::angle_low, "angle low"},
+                                      {&Expected::angle_high, "angle high"},
+                                      {&Expected::distance_low, "distance low"},
+                                      {&Expected::distance_high, "distance high"},
+                                      {&Expected::returns_low, "returns low"},
+                                      {&Expected::returns_high, "returns high"}})
         expect_same(x.*field, y.*field, name);
     EXPECT_EQ(x.finer_than_instrument, y.finer_than_instrument);
     EXPECT_EQ(x.below_least_intercept, y.below_least_intercept);
