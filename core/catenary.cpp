@@ -95,7 +95,7 @@ double log_round_trip(const GuySpan& s, double k)
 
 }  // namespace
 
-CatenaryResult catenary_of_k(const GuySpan& s, double k)
+CatenaryResult catenary_of_k(const GuySpan& s, double k, bool with_round_trip)
 {
     if (!(k > 0) || k > largest_k)
         return refused(CatenaryRefusal::too_slack);
@@ -115,7 +115,8 @@ CatenaryResult catenary_of_k(const GuySpan& s, double k)
     c.anchor_angle_deg = std::atan(std::sinh(u0)) * 180 / pi;
     c.tower_angle_deg = std::atan(std::sinh(u1)) * 180 / pi;
     c.intercept_distance_ft = s.guy_hght - s.guy_dist * std::sinh(u0);
-    c.round_trip_s = std::exp(log_round_trip(s, k));
+    if (with_round_trip)
+        c.round_trip_s = std::exp(log_round_trip(s, k));
     c.k = k;
     const double all[] = {c.anchor_lb,     c.tower_lb,     c.average_lb,
                           c.arc_length_ft, c.round_trip_s, c.intercept_distance_ft};

@@ -76,8 +76,10 @@ struct CatenaryResult {
     explicit operator bool() const { return refusal == CatenaryRefusal::none; }
 };
 
-// The catenary of k = w d / 2H, which every search here ends in.
-CatenaryResult catenary_of_k(const GuySpan& span, double k);
+// The catenary of k = w d / 2H, which every search here ends in; without
+// the round trip of a pulse (zero), which takes the longest, when only its
+// tensions and tangents are wanted.
+CatenaryResult catenary_of_k(const GuySpan& span, double k, bool with_round_trip = true);
 
 // The catenary of a horizontal component H, lb.
 CatenaryResult catenary_of_horizontal(const GuySpan& span, double horizontal_lb);

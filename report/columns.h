@@ -151,14 +151,22 @@ struct GuyView {
     // label alike but for case), by line.
     const std::vector<const Problem*>* warnings = nullptr;
 
-    // What the report shows of the guy, worked out once for the view.
+    // What the report shows of the guy, worked out once for the view, and
+    // its expected readings once a column asks for them.
     const GuyResults& results() const
     {
         if (!results_)
-            results_ = results_of(site, guy);
+            results_ = results_of(site, guy, false);
         return *results_;
     }
+    const Expected& expected() const
+    {
+        if (!expected_)
+            expected_ = expected_of(site, guy, results());
+        return *expected_;
+    }
     mutable std::optional<GuyResults> results_ = std::nullopt;
+    mutable std::optional<Expected> expected_ = std::nullopt;
 };
 
 // A guy of the previous inspection that the site lacks.

@@ -324,8 +324,9 @@ Solved solved(const SpanReadings& span, const MethodReading& m, const Settings& 
     if (keep == nullptr) {
         out.refusal = kept.refusal;
         if (out.refusal == CatenaryRefusal::none) {
-            out.nominal =
-                catenary_of_k({span.guy_dist.value, span.guy_hght.value, span.guy_wght}, kept.k).catenary;
+            out.nominal = catenary_of_k({span.guy_dist.value, span.guy_hght.value, span.guy_wght}, kept.k,
+                                        false)
+                              .catenary;
             out.interval = kept.interval;
         }
         return out;
@@ -566,12 +567,12 @@ Field band_field(Column c, double v, int places) { return accepted(c, v) ? Field
 // The readings that give the design tension at the readings' temperature,
 // and those at the allowed band's edges, by the exact catenary, all at
 // Settings::tension_at.
-void expect(const Guy& guy, Guy* keep, GuyResults& out, const CalcInputs& in, const Settings& s)
+void expect(const Guy& guy, Guy* keep, const GuyResults& out, Expected& e, const CalcInputs& in,
+            const Settings& s)
 {
     if (!out.design.at_temperature.is_number())
         return;
     const double target = out.design.at_temperature.value;
-    Expected& e = out.expected;
     e.target = Field::of(target, decimals::pounds);
     if (!guy.anchor_distance || !guy.guy_height || !guy.weight_per_ft || in.guy_dist <= 0 ||
         in.guy_hght <= 0 || in.guy_wght <= 0)
@@ -644,7 +645,8 @@ std::optional<Catenary> catenary_of(const Guy& g, const KeptTension& t)
     if (std::isnan(t.k))
         return std::nullopt;
     return catenary_of_k(
-               {g.anchor_distance.value_or(0), g.guy_height.value_or(0), g.weight_per_ft.value_or(0)}, t.k)
+               {g.anchor_distance.value_or(0), g.guy_height.value_or(0), g.weight_per_ft.value_or(0)}, t.k,
+               false)
         .catenary;
 }
 
@@ -864,7 +866,7 @@ private:
 // Works out the guy: while the site is made, with the searches of the exact
 // catenary and the thermal model, whose results go into `keep` (the guy
 // itself); once it is made, from what the guy keeps, to the same bits.
-GuyResults work_out(const Site& site, const Guy& g, Guy* keep)
+GuyResults work_out(const Site& site, const Guy& g, Guy* keep, bool with_expected = true)
 {
     GuyResults r;
     const CalcInputs in = take_means(g, keep, r, site);
@@ -881,7 +883,8 @@ GuyResults work_out(const Site& site, const Guy& g, Guy* keep)
     judge(r.pulse_tension, keep != nullptr ? &keep->pulse_tension : nullptr, g.pulse_tension, used.pulse, g,
           r, span, s);
     compare_methods(r, s);
-    expect(g, keep, r, in, s);
+    if (with_expected)
+        expect(g, keep, r, r.expected, in, s);
     if (keep != nullptr) {
         keep->check = r.check;
         keep->below_least_intercept = r.expected.below_least_intercept;
@@ -891,7 +894,20 @@ GuyResults work_out(const Site& site, const Guy& g, Guy* keep)
 
 }  // namespace
 
-GuyResults results_of(const Site& site, const Guy& g) { return work_out(site, g, nullptr); }
+GuyResults results_of(const Site& site, const Guy& g, bool expected)
+{
+    return work_out(site, g, nullptr, expected);
+}
+
+Expected expected_of(const Site& site, const Guy& g, const GuyResults& r)
+{
+    Expected e;
+    GuyResults means;
+    const CalcInputs in = take_means(g, nullptr, means, site);
+    if (g.readings > 0)
+        expect(g, nullptr, r, e, in, site.settings);
+    return e;
+}
 
 GuyResults results_by_search(const Site& site, const Guy& g)
 {

@@ -246,8 +246,11 @@ struct GuyResults {
 
 struct Site;
 
-// The results of a guy of the site, the same each time to the last bit.
-GuyResults results_of(const Site& site, const Guy& g);
+// The results of a guy of the site, the same each time to the last bit;
+// without `expected`, all but the expected readings (left blank), which
+// take three catenaries of their own: expected_of works them out apart.
+GuyResults results_of(const Site& site, const Guy& g, bool expected = true);
+Expected expected_of(const Site& site, const Guy& g, const GuyResults& r);
 // The same worked out again by every search, as while the site was made:
 // what results_of comes to, bit for bit.
 GuyResults results_by_search(const Site& site, const Guy& g);

@@ -181,6 +181,10 @@ TEST(ReportResults, WhatAGuyKeepsGivesWhatItsSearchesGave)
             SCOPED_TRACE(g.label);
             const GuyResults kept = results_of(site, g);
             expect_same(kept, results_by_search(site, g));
+            // As a view works them out: the expected readings apart.
+            GuyResults split = results_of(site, g, false);
+            split.expected = expected_of(site, g, split);
+            expect_same(split, kept);
             judged += g.judged();
             unsure += kept.pulse_tension.verdict == Verdict::unsure ||
                       kept.intercept_tension.verdict == Verdict::unsure;
