@@ -53,6 +53,12 @@ std::size_t display_columns(std::string_view text)
     std::size_t width = 0;
     char32_t code = 0;
     for (std::size_t i = 0; i < text.size();) {
+        // ASCII, most of every report, is a column a byte.
+        if (static_cast<unsigned char>(text[i]) < 0x80) {
+            ++width;
+            ++i;
+            continue;
+        }
         const std::size_t n = decode(text, i, code);
         if (n == 0) {
             ++width;
