@@ -196,6 +196,9 @@ Result<> write_xlsx(std::ostream& out, const Document& d)
     const std::string file = scratch.path + "/report.xlsx";
     lxw_workbook_options options = {};
     options.tmpdir = const_cast<char*>(scratch.path.c_str());
+    // Each row goes to the scratch file as the next begins: the sheets are
+    // written row by row, in order, and a million guys never sit in memory.
+    options.constant_memory = LXW_TRUE;
     Workbook w{workbook_new_opt(file.c_str(), &options), nullptr, nullptr, nullptr};
     if (w.book == nullptr)
         return Refusal{"cannot begin the workbook"};
