@@ -41,10 +41,12 @@ bool ungrouped(std::string_view part, char group, std::string& digits)
 
 // The text read with `mark` as its decimal mark and the other between
 // thousands: a sign, the integer part, the decimals, an exponent.
-bool read_with(std::string_view text, char mark, double& value)
+// The text with this decimal mark as a plain number: its thousands
+// separators gone, its mark a point; false when it does not read so.
+bool plain_with(std::string_view text, char mark, std::string& plain)
 {
     const char group = mark == '.' ? ',' : '.';
-    std::string plain;
+    plain.clear();
     std::size_t i = 0;
     if (i < text.size() && (text[i] == '+' || text[i] == '-'))
         plain += text[i++];
@@ -72,7 +74,13 @@ bool read_with(std::string_view text, char mark, double& value)
         plain.append(fraction);
     }
     plain += exponent;
-    return parse_decimal(plain, value);
+    return true;
+}
+
+bool read_with(std::string_view text, char mark, double& value)
+{
+    std::string plain;
+    return plain_with(text, mark, plain) && parse_decimal(plain, value);
 }
 
 // The number as plain_number writes it, with the file's decimal mark.
@@ -121,6 +129,20 @@ bool DecimalMarks::ambiguous(std::string_view text) const
         return false;
     const MarkReadings r = mark_readings(text);
     return r.with_point && r.with_comma && r.as_point != r.as_comma;
+}
+
+std::string DecimalMarks::plain(std::string_view text) const
+{
+    double value = 0;
+    std::string why, plain;
+    if (!read(text, value, why))
+        return plain;
+    // read() took the point unless the file's numbers have commas and the
+    // text reads with one.
+    const MarkReadings r = mark_readings(text);
+    const bool by_point = r.with_point && mark_ != DecimalMark::comma;
+    plain_with(text, by_point ? '.' : ',', plain);
+    return plain;
 }
 
 bool DecimalMarks::read(std::string_view text, double& value, std::string& why) const

@@ -28,6 +28,10 @@ public:
 
     // The number of the text, or false with why not (after the quoted text).
     bool read(std::string_view text, double& value, std::string& why) const;
+    // The same text as read() reads it, its thousands separators gone and
+    // its decimal mark a point ("1.300,50" 1300.50); empty when it does not
+    // read. Its decimals are the number's written decimals.
+    std::string plain(std::string_view text) const;
 
 private:
     char separator_;

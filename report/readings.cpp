@@ -168,10 +168,11 @@ public:
         const std::string* field = field_of(header_, record_, column.column);
         if (field == nullptr || field->empty())
             return 0;
-        std::string text = *field;
-        if (header_.separator != ',')
-            std::replace(text.begin(), text.end(), ',', '.');
-        const std::optional<double> half = resolution_of_written(text);
+        // A workbook's number is written plain; a file's as its decimal mark
+        // and thousands separators read it.
+        const std::size_t at = kind_at(column.column);
+        const bool stored = at < record_.kinds.size() && record_.kinds[at] == cell_kind::number;
+        const std::optional<double> half = resolution_of_written(stored ? *field : marks_.plain(*field));
         return half ? kept_value(column, *half) : 0;
     }
 

@@ -571,3 +571,34 @@ TEST(VisibleText, CharactersThatShowNothingAreWrittenAsEscapes)
 }
 
 }  // namespace
+
+// Half a unit of a number's last written decimal, the resolution a reading is
+// taken to, as the file's decimal mark and thousands separators read it.
+TEST(ReportSiteFile, AWrittenResolutionIsThatOfTheNumberAsRead)
+{
+    struct Case {
+        char separator;
+        const char* anchor_distance;
+        double resolution;
+    };
+    const Case cases[] = {
+        {';', "1.300,50", 0.005}, {';', "1300,50", 0.005}, {';', "1.300", 0.5},       {';', "1300", 0.5},
+        {',', "1,300.5", 0.05},   {',', "1300.25", 0.005}, {'\t', "1,300.25", 0.005},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(1, c.separator) + " " + c.anchor_distance);
+        CsvRecord names, row;
+        names.line = 1;
+        names.fields = {"guy", "anchor_distance_ft", "guy_height_ft", "wire", "pulse_period_s", "pulses"};
+        row.line = 2;
+        // The pulses show the file's decimal mark.
+        row.fields = {"A", c.anchor_distance, "700", "5", "10", c.separator == ';' ? "9,5" : "9.5"};
+        Header header;
+        Problem problem;
+        ASSERT_TRUE(read_header(names, header, problem, c.separator)) << problem.reason;
+        std::vector<Problem> problems;
+        const std::optional<Reading> r = read_reading(header, row, problems);
+        ASSERT_TRUE(r) << (problems.empty() ? "" : problems.front().reason);
+        EXPECT_DOUBLE_EQ(r->written.anchor_distance, c.resolution);
+    }
+}
