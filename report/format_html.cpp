@@ -59,7 +59,7 @@ h2{font-size:1.15em;margin:1.2em 0 .4em;border-bottom:1px solid #888}
 dl.heading{display:grid;grid-template-columns:max-content 1fr;gap:.1em 1em;margin:.4em 0}
 dl.heading dt{font-weight:600}
 dl.heading dd{margin:0;overflow-wrap:anywhere}
-p,li{overflow-wrap:anywhere}
+h1,h2,p,li{overflow-wrap:anywhere}
 .chart{display:block;width:100%;height:auto;max-height:340px}
 .chart text{font:11px sans-serif;fill:#222}
 .chart .axis{stroke:#444;stroke-width:1}

@@ -7,7 +7,7 @@
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { mkdtempSync, readdirSync, writeFileSync } from "node:fs";
+import { mkdirSync, mkdtempSync, readdirSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { launch, pageUrl } from "./page.mjs";
@@ -362,6 +362,23 @@ describe("report with the mast's plumb", () => {
   test("no horizontal overflow at 360 px", async () => {
     const page = await open(path, { width: 360, height: 800 });
     const over = await page.evaluate(() => document.documentElement.scrollWidth - document.documentElement.clientWidth);
+    assert.ok(over <= 0, `overflow of ${over} px`);
+    await page.context().close();
+  });
+});
+
+describe("report of a file deep in folders", () => {
+  test("its long name wraps at 360 px", async () => {
+    const folder = join(work, "inspections_of_the_Kalvorin_Hill_mast_for_the_year_2026", "December_readings");
+    mkdirSync(folder, { recursive: true });
+    const csv = join(folder, "Kalvorin_Hill_mast_guy_tensions_2026_12_30_afternoon_round.csv");
+    writeFileSync(csv, "guy,anchor_distance_ft,guy_height_ft,wire,intercept_distance_ft,pulse_period_s,pulses\n" +
+      "L1-N,200,100,3,4.41,10,9.5\nL1-SE,205,100,3,4.88,10,9.1\n");
+    const path = join(work, "deep.html");
+    writeFileSync(path, run(["--format", "html", csv]));
+    const page = await open(path, { width: 360, height: 800 });
+    const over = await page.evaluate(() => document.documentElement.scrollWidth - document.documentElement.clientWidth);
+    await page.screenshot({ path: join(shots, "report-deep-360.png") });
     assert.ok(over <= 0, `overflow of ${over} px`);
     await page.context().close();
   });
