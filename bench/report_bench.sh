@@ -93,6 +93,14 @@ for f in "${formats[@]}"; do
     row "$label" "report $f" "$seconds" "$mb" 200 2
 done
 
+# The sites of many guys in the HTML report and, where the build has
+# libxlsxwriter, the workbook too: every format holds a million guys.
+guy_formats=("${formats[@]}" html)
+if printf 'guy,anchor_distance_ft,guy_height_ft,wire,pulse_period_s,pulses\nA,200,100,3,10,9.5\n' |
+    "$report" --format xlsx - >/dev/null 2>&1; then
+    guy_formats+=(xlsx)
+fi
+
 declare -A per_guy
 for n in 250000 500000 1000000; do
     input=$work/guys-$n.csv
@@ -100,7 +108,7 @@ for n in 250000 500000 1000000; do
     measure "${means[@]}"
     datamash_seconds=$seconds
     row "$label" "datamash" "$seconds" "$mb" 100000
-    for f in "${formats[@]}"; do
+    for f in "${guy_formats[@]}"; do
         measure "$report" --format "$f" -
         row "$label" "report $f" "$seconds" "$mb" 500
         per_guy[$f,$n]=$seconds
@@ -110,7 +118,7 @@ done
 # Linear time: a million guys take no more than 1.5 times four times as
 # long as a quarter million.
 echo
-for f in "${formats[@]}"; do
+for f in "${guy_formats[@]}"; do
     growth=$(awk -v a="${per_guy[$f,250000]}" -v b="${per_guy[$f,1000000]}" 'BEGIN { printf "%.2f", b / a }')
     verdict=ok
     if awk -v g="$growth" 'BEGIN { exit !(g > 6) }'; then
