@@ -1,5 +1,4 @@
 #include "document.h"
-
 #include "plumb_report.h"
 
 #include "calc_core.h"
@@ -789,6 +788,9 @@ Document::Document(const Site& s, const ReportHeading& h) : site(s), heading(h)
         outside_ = outside_ || !outside_methods(g).empty();
         unjudged_ = unjudged_ || (g.readings > 0 && !design_of(site, g).pounds.is_number());
     }
+    if (h.plumb != nullptr)
+        mast_outside_ = mast_verdicts(*h.plumb, site.units);
+    outside_ = outside_ || !mast_outside_.empty();
     sections = sections_of(*this, refused_);
     assumptions = assumptions_of(site);
 }

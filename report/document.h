@@ -116,9 +116,10 @@ public:
     std::vector<Assumption> assumptions;
 
     // The verdicts: a title, the guys outside the tolerance (or the band)
-    // with their methods ("intercept +14.9 % HIGH, ..."), the guys that
-    // could not be judged, and the CHECK of a negative tension. They are
-    // found in one pass and written in another.
+    // with their methods ("intercept +14.9 % HIGH, ...") and then the
+    // elevations of the mast outside theirs ("line 0.120 ft (limit 0.100 ft)
+    // outside"), the guys that could not be judged, and the CHECK of a
+    // negative tension. They are found in one pass and written in another.
     const char* verdicts_title() const;
     bool any_outside() const { return outside_; }
     std::size_t label_width() const { return label_width_; }
@@ -130,6 +131,8 @@ public:
             if (!methods.empty())
                 f(g.label, methods);
         }
+        for (const auto& [elevation, figures] : mast_outside_)
+            f(elevation, figures);
     }
     static constexpr const char* unjudged_title =
         "No verdict without a breaking strength or a design tension: ";
@@ -184,6 +187,7 @@ private:
     std::string outside_methods(const Guy& g) const;
 
     RefusedOf refused_, warned_;
+    std::vector<std::pair<std::string, std::string>> mast_outside_;
     bool outside_ = false, unjudged_ = false, negative_ = false;
     long long judged_ = 0;  // tensions with a verdict
     std::size_t label_width_ = 0;

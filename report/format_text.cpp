@@ -218,8 +218,11 @@ void write_verdicts(std::ostream& out, const Document& d)
     out << d.verdicts_title() << '\n';
     const std::size_t width = d.label_width();
     d.each_outside([&](const std::string& label, const std::string& methods) {
-        const std::size_t at = 2 + width + 2;
-        out << "  " << label << std::string(width - display_columns(label) + 2, ' ')
+        // The guys' labels in a column; an elevation of the mast, longer,
+        // goes beyond it.
+        const std::size_t label_columns = std::max(width, display_columns(label));
+        const std::size_t at = 2 + label_columns + 2;
+        out << "  " << label << std::string(label_columns - display_columns(label) + 2, ' ')
             << wrapped(methods, std::min<std::size_t>(at, 40), at) << '\n';
     });
     if (d.any_unjudged()) {

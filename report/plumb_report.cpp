@@ -276,6 +276,35 @@ const Balance* balance_of(const Level& l)
 
 }  // namespace
 
+std::vector<std::pair<std::string, std::string>> mast_verdicts(const PlumbReport& p, Units units)
+{
+    std::vector<std::pair<std::string, std::string>> lines;
+    for (const ElevationShape& e : p.shape.elevations) {
+        std::string said;
+        const auto judged = [&](const char* what, const std::optional<JudgedFigure>& f,
+                                const std::string& value, const std::string& limit) {
+            if (!f || f->verdict == ShapeVerdict::within)
+                return;
+            said += (said.empty() ? "" : ", ") + std::string(what) + " " + value + " (limit " + limit + ") " +
+                    shape_verdict_text(f->verdict);
+        };
+        const auto length = [&](const std::optional<JudgedFigure>& f, bool limit) {
+            return f ? length_text(limit ? f->limit : f->value, units, 3) : std::string();
+        };
+        judged("plumb from the base", e.plumb_from_base, length(e.plumb_from_base, false),
+               length(e.plumb_from_base, true));
+        judged("plumb from below", e.plumb_from_below, length(e.plumb_from_below, false),
+               length(e.plumb_from_below, true));
+        judged("line", e.linearity, length(e.linearity, false), length(e.linearity, true));
+        if (e.twist_deg && e.twist_deg->limit > 0)
+            judged("twist", e.twist_deg, fixed(e.twist_deg->value, 2) + " deg",
+                   fixed(e.twist_deg->limit, 2) + " deg");
+        if (!said.empty())
+            lines.emplace_back("mast at " + length_text(e.elevation_ft, units), said);
+    }
+    return lines;
+}
+
 const char* shape_verdict_text(ShapeVerdict v)
 {
     switch (v) {

@@ -27,6 +27,11 @@ struct PlumbReport {
 Result<PlumbReport> read_plumb_report(const std::string& name, const Site& site,
                                       std::optional<double> twist_limit_deg, std::ostream& err);
 
+// The elevations whose plumb, line or twist is outside its limit or UNSURE,
+// for the verdicts a reader looks at first beside the guys': "mast at 150.0
+// ft" and "line 0.120 ft (limit 0.100 ft) outside".
+std::vector<std::pair<std::string, std::string>> mast_verdicts(const PlumbReport& p, Units units);
+
 // The sections of the elevations, for the formats that write sections: the
 // plumb, and the linearity and twist.
 std::vector<Section> plumb_sections(const Document& d, const PlumbReport& p);

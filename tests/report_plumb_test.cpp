@@ -122,6 +122,10 @@ TEST_P(PlumbVerdicts, FollowTheLimitsInEveryFormat)
     for (const char* format : {"text", "md", "html"}) {
         const ReportRun f = report(site, readings, {"--format", format});
         EXPECT_NE(f.out.find(c.expected), std::string::npos) << format;
+        // An elevation outside its limit, or UNSURE, is among the verdicts
+        // read first, beside the guys'.
+        const bool named = f.out.find("mast at " + std::string(c.at) + " ft") != std::string::npos;
+        EXPECT_EQ(named, std::string(c.expected) != "ok") << format;
     }
 }
 
@@ -142,6 +146,10 @@ TEST_F(PlumbReport, TwistIsJudgedAgainstTheLimitGiven)
     const CsvGuys rows = csv_by_guy(read("elevations.csv"));
     EXPECT_EQ(rows.at("300.0").at("twist_verdict"), "outside");
     EXPECT_EQ(rows.at("150.0").at("twist_verdict"), "ok");
+    const ReportRun text = report(site, readings, {"--twist-limit-deg", "0.5"});
+    EXPECT_NE(text.out.find("mast at 300.0 ft  twist 0.6"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find(" deg (limit 0.50 deg) outside"), std::string::npos) << text.out;
+    EXPECT_EQ(text.out.find("mast at 150.0 ft"), std::string::npos) << text.out;
 }
 
 TEST_F(PlumbReport, MetricFilesAndReportsNameTheirColumnsInMetres)
