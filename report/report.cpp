@@ -160,10 +160,16 @@ Result<ReadSite> read_site(const std::vector<std::string>& names, std::istream& 
         return read_failed();
     ReadSite read{builder.finish(), source, refusals.rows() + screens.refused, refusals.messages(),
                   refusals.not_kept()};
-    for (const Problem& p : read.messages)
-        err << message_of(source, p) << "; row left out\n";
-    for (const Problem& p : read.site.dropped)
-        err << message_of(source, p) << "\n";
+    // The rows left out and the readings left out of their rows, in the
+    // order of the file's lines (each list is by line already).
+    const std::vector<Problem>& dropped = read.site.dropped;
+    for (std::size_t row = 0, reading = 0; row < read.messages.size() || reading < dropped.size();) {
+        if (reading == dropped.size() ||
+            (row < read.messages.size() && read.messages[row].line <= dropped[reading].line))
+            err << message_of(source, read.messages[row++]) << "; row left out\n";
+        else
+            err << message_of(source, dropped[reading++]) << "\n";
+    }
     if (read.site.dropped_count > static_cast<long long>(read.site.dropped.size()))
         err << program << ": " << source << ": "
             << read.site.dropped_count - static_cast<long long>(read.site.dropped.size())

@@ -55,15 +55,15 @@ expect_status 1 "$report" examples/site-with-errors.csv
 errors=examples/site-with-errors.csv
 cat >"$work/want_err" <<WANT
 $errors:3: 9 fields where the header has 8, separated by commas; a decimal comma (such as 4,3) cannot be told from a separator in a file separated by commas: write a decimal point (4.3); row left out
+$errors:5: intercept_distance_ft: 488 is above the guy height 100 of L1-SE: a tangent below the horizontal at the anchor holds no guy; left out of this row, its other readings kept
 $errors:6: wire: "23" is not a wire type of the guy line table (1 to 19); row left out
 $errors:7: pulses: "seven" is not a number; row left out
-$errors:10: guy_height_ft: 220 differs from 200 given for L2-SE on line 9; row left out
-$errors:12: pulses: "8,0" has a decimal comma, which a file separated by commas cannot tell from a separator; write a decimal point (such as 4.3); row left out
-$errors:5: intercept_distance_ft: 488 is above the guy height 100 of L1-SE: a tangent below the horizontal at the anchor holds no guy; left out of this row, its other readings kept
 $errors:8: pulse_period_s: "0" is outside 0.01 to 999.9; a pulse period of nothing cannot be; left out of this row, its other readings kept
 $errors:8: pulses: left out with the pulse period of this row, which cannot be
+$errors:10: guy_height_ft: 220 differs from 200 given for L2-SE on line 9; row left out
+$errors:12: pulses: "8,0" has a decimal comma, which a file separated by commas cannot tell from a separator; write a decimal point (such as 4.3); row left out
 WANT
-diff "$work/want_err" "$work/err" || fail "the refused rows are not named as they should be"
+diff "$work/want_err" "$work/err" || fail "the refused rows are not named as they should be, in the order of their lines"
 expect_in out "5 guys from 6 readings, and 1 guy without a row that could be used; 5 rows left"
 expect_in out "out, see the messages."
 expect_in out "Guys without a row that could be used"
