@@ -10,14 +10,19 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <exception>
+#include <mutex>
 #include <cmath>
 #include <cstdlib>
-#include <deque>
 #include <functional>
 #include <limits>
 #include <new>
 #include <stdexcept>
 #include <unordered_map>
+#ifdef KALVORIN_THREADS
+#include <thread>
+#endif
 
 namespace {
 
@@ -894,6 +899,58 @@ GuyResults work_out(const Site& site, const Guy& g, Guy* keep, bool with_expecte
 
 }  // namespace
 
+namespace {
+
+// Calls f for each guy, on `workers` threads (0: one a processor) taking
+// blocks of guys in turn; on this thread alone for a small site, or where
+// there are no threads.
+template <class F>
+void for_each_guy(GuyStore& guys, unsigned workers, F f)
+{
+    constexpr std::size_t block = 64;
+#ifdef KALVORIN_THREADS
+    if (workers == 0)
+        workers = std::max(1u, std::thread::hardware_concurrency());
+    workers = static_cast<unsigned>(std::min<std::size_t>(workers, (guys.size() + block - 1) / block));
+#else
+    (void)workers;  // no threads here: this one alone
+#endif
+    std::atomic<std::size_t> next{0};
+    std::exception_ptr failed;
+    std::mutex failure;
+    const auto work = [&] {
+        try {
+            for (std::size_t from; (from = next.fetch_add(block)) < guys.size();)
+                for (std::size_t i = from; i < std::min(from + block, guys.size()); ++i)
+                    f(guys[i]);
+        } catch (...) {
+            const std::lock_guard<std::mutex> lock(failure);
+            if (!failed)
+                failed = std::current_exception();
+            next = guys.size();
+        }
+    };
+#ifdef KALVORIN_THREADS
+    if (workers > 1) {
+        std::vector<std::thread> threads;
+        threads.reserve(workers - 1);
+        for (unsigned t = 1; t < workers; ++t)
+            threads.emplace_back(work);
+        work();
+        for (std::thread& t : threads)
+            t.join();
+    } else {
+        work();
+    }
+#else
+    work();
+#endif
+    if (failed)
+        std::rethrow_exception(failed);
+}
+
+}  // namespace
+
 GuyResults results_of(const Site& site, const Guy& g, bool expected)
 {
     return work_out(site, g, nullptr, expected);
@@ -1281,9 +1338,12 @@ Site SiteBuilder::finish()
     for (Guy& g : guys) {
         take_wire(g);
         drop_angles_not_below_chord(g);
-        work_out(site_, g, &g);
-        site_.readings += g.readings;
     }
+    // Each guy is worked out from its own values and readings alone, into
+    // itself: the searches of many guys run on every processor at once.
+    for_each_guy(guys, site_.settings.workers, [&](Guy& g) { work_out(site_, g, &g); });
+    for (const Guy& g : guys)
+        site_.readings += g.readings;
     std::stable_sort(site_.dropped.begin(), site_.dropped.end(),
                      [](const Problem& a, const Problem& b) { return a.line < b.line; });
     site_.levels = levels_of(guys, site_.level_names, site_.settings.level_tolerance);

@@ -200,3 +200,43 @@ TEST(ReportResults, WhatAGuyKeepsGivesWhatItsSearchesGave)
 }
 
 }  // namespace
+
+namespace {
+
+// The guys of a large site are worked out on several threads at once: each
+// comes out the same, bit for bit, as on one.
+TEST(ReportResults, ManyThreadsWorkOutTheSameGuysAsOne)
+{
+    std::vector<Reading> rs;
+    for (int g = 0; g < 400; ++g)
+        for (int reading = 0; reading < 2; ++reading) {
+            Reading r;
+            r.line = static_cast<int>(rs.size()) + 2;
+            r.guy = "G";
+            r.guy += std::to_string(g);
+            r.anchor_distance = 150 + g % 30 * 8;
+            r.guy_height = 10 * (1 + g % 30);
+            r.wire = 3 + g % 5;
+            r.pulse_period = 10;
+            r.pulses = 5 + (g * 7 + reading * 3) % 50 / 10.0;
+            if (g % 3 == 0)
+                r.intercept_distance = r.guy_height.value_or(0) / 20;
+            rs.push_back(r);
+        }
+    Settings one, many;
+    one.workers = 1;
+    many.workers = 6;
+    std::vector<Problem> problems;
+    const Site a = site_from_readings(rs, one, problems), b = site_from_readings(rs, many, problems);
+    ASSERT_EQ(a.guys.size(), 400u);
+    ASSERT_EQ(b.guys.size(), 400u);
+    EXPECT_EQ(a.readings, b.readings);
+    for (std::size_t i = 0; i < a.guys.size(); ++i) {
+        SCOPED_TRACE(a.guys[i].label);
+        EXPECT_EQ(a.guys[i].readings, b.guys[i].readings);
+        EXPECT_EQ(a.guys[i].judged(), b.guys[i].judged());
+        expect_same(results_of(a, a.guys[i]), results_of(b, b.guys[i]));
+    }
+}
+
+}  // namespace
