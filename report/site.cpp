@@ -587,9 +587,8 @@ void expect(const Guy& guy, Guy* keep, const GuyResults& out, Expected& e, const
     e.pulse_period = Field::of(period, decimals::seconds);
     // The searches for the target's and the band's catenaries are kept as their k.
     const auto kept = [&](double k) {
-        CatenaryResult r = std::isnan(k) ? CatenaryResult{CatenaryRefusal::below_least_tension, {}}
-                                         : catenary_of_k(span, k);
-        return r;
+        return std::isnan(k) ? CatenaryResult{CatenaryRefusal::below_least_tension, {}}
+                             : catenary_of_k(span, k);
     };
     const CatenaryResult at_target = keep != nullptr ? catenary_at_tension(span, target, s.tension_at)
                                                      : kept(guy.target_k);
@@ -604,14 +603,15 @@ void expect(const Guy& guy, Guy* keep, const GuyResults& out, Expected& e, const
         e.pulses = Field::of(period / c.round_trip_s, decimals::pulses);
     const std::optional<Interval> allowed = allowed_of(guy, out, s);
     ExpectedBand band;
-    if (allowed && keep != nullptr) {
-        const CatenaryResult low = catenary_at_tension(span, allowed->low, s.tension_at);
-        const CatenaryResult high = catenary_at_tension(span, allowed->high, s.tension_at);
-        keep->band_low_k = low ? low.catenary.k : Guy::none;
-        keep->band_high_k = high ? high.catenary.k : Guy::none;
-    }
     if (allowed) {
-        const CatenaryResult low = kept(guy.band_low_k), high = kept(guy.band_high_k);
+        const CatenaryResult low = keep != nullptr ? catenary_at_tension(span, allowed->low, s.tension_at)
+                                                   : kept(guy.band_low_k);
+        const CatenaryResult high = keep != nullptr ? catenary_at_tension(span, allowed->high, s.tension_at)
+                                                    : kept(guy.band_high_k);
+        if (keep != nullptr) {
+            keep->band_low_k = low ? low.catenary.k : Guy::none;
+            keep->band_high_k = high ? high.catenary.k : Guy::none;
+        }
         if (low && high)
             band = expected_band_of(low.catenary, at_target.catenary, high.catenary);
         else
