@@ -326,8 +326,6 @@ struct BalanceColumn {
 extern const BalanceColumn balance_columns[];
 extern const std::size_t balance_column_count;
 
-inline const OutputColumn& output_column(Out id) { return output_columns[static_cast<int>(id)]; }
-
 // The value as a text table and the CSV report show it, before CSV quoting:
 // its number with the column's decimals, its marker or words; nothing for none.
 std::string cell_text(const OutputColumn& c, const Value& v);

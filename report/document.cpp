@@ -81,13 +81,13 @@ Section guy_section(const Document& d, std::string name, std::string title, std:
             if (only != nullptr ? !only(g) : g.readings == 0)
                 continue;
             const GuyView view = d.view_of(g);
+            const Change* change = view.since != nullptr ? view.since->of(g, site) : nullptr;
             for (std::size_t i = 0; i < ids.size(); ++i) {
                 const OutputColumn& c = output_column_in(ids[i], site.units);
                 Cell& cell = cells[i];
                 cell.value = value_of(c, view);
                 cell.mark = c.mark != nullptr ? c.mark(g) : 0;
                 cell.verdict = c.verdict != nullptr ? std::optional<Verdict>(c.verdict(g)) : std::nullopt;
-                const Change* change = view.since != nullptr ? view.since->of(g, site) : nullptr;
                 cell.moved = ids[i] == Out::since_previous && change != nullptr &&
                              change->earlier != Change::none && change->moved;
             }
@@ -268,7 +268,7 @@ Section tensions_section(const Document& d)
         t.notes.push_back("differ %: the two methods apart, in percent of their mean");
     for (const Guy& g : d.site.guys)
         if (g.readings > 0 && !g.judged())
-            if (const std::string why = why_not_judged(g, results_of(d.site, g)); !why.empty())
+            if (const std::string why = why_not_judged(g, results_of(d.site, g, false)); !why.empty())
                 t.notes.push_back(g.label + ": not judged: " + why);
     for (const Guy& g : d.site.guys)
         for (const auto& [method, tension] :
@@ -780,7 +780,7 @@ Document::Document(const Site& s, const ReportHeading& h) : site(s), heading(h)
             checked = checked || t->verdict == Verdict::check;
         }
         if (checked && !negative_) {
-            const GuyResults r = results_of(site, g);
+            const GuyResults r = results_of(site, g, false);
             for (const Tension* t : {&r.intercept_tension, &r.pulse_tension})
                 negative_ = negative_ ||
                             (t->verdict == Verdict::check && t->pounds.is_number() && t->pounds.value < 0);
@@ -823,7 +823,7 @@ std::string Document::outside_methods(const Guy& g) const
     };
     if (!outside(g.intercept_tension.verdict) && !outside(g.pulse_tension.verdict) && !g.check)
         return "";
-    const GuyResults r = results_of(site, g);
+    const GuyResults r = results_of(site, g, false);
     const bool band = site.settings.band;
     std::string methods;
     const auto judge = [&](const char* method, const Tension& t) {

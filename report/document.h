@@ -167,7 +167,7 @@ public:
         if (heading.since != nullptr)
             for (const std::uint32_t i : heading.since->gone) {
                 const Guy& g = heading.since->earlier.guys[i];
-                const GuyResults r = results_of(heading.since->earlier, g);
+                const GuyResults r = results_of(heading.since->earlier, g, false);
                 f(GoneView{g, r, heading.refused});
             }
     }

@@ -584,7 +584,7 @@ void write_since(std::ostream& out, const Site& site, const Since& since)
         out << "none";
     for (std::size_t k = 0; k < since.gone.size(); ++k) {
         const Guy& e = since.earlier.guys[since.gone[k]];
-        const GuyResults then = results_of(since.earlier, e);
+        const GuyResults then = results_of(since.earlier, e, false);
         out << (k == 0 ? "" : ", ") << "<span data-guy=\"" << html_text(e.label) << "\">"
             << html_text(e.label) << " (then intercept "
             << html_text(percent_of_design(then, then.intercept_tension).text()) << " %, pulse "

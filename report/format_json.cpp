@@ -140,7 +140,7 @@ void write_since(std::ostream& out, const Site& site, const Since& since)
     gone << "[";
     for (std::size_t k = 0; k < since.gone.size(); ++k) {
         const Guy& e = since.earlier.guys[since.gone[k]];
-        const GuyResults then = results_of(since.earlier, e);
+        const GuyResults then = results_of(since.earlier, e, false);
         const Field intercept = percent_of_design(then, then.intercept_tension),
                     pulse = percent_of_design(then, then.pulse_tension);
         WhyNull why_null;

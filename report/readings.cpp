@@ -683,7 +683,6 @@ bool read_header(const CsvRecord& record, Header& header, Problem& problem, char
     header.fields = static_cast<int>(record.fields.size());
     header.separator = separator;
     header.position.fill(-1);
-    header.units_line = units != nullptr ? units->line : 0;
     problem = Problem{record.line, "", "", ""};
     if (!record.error.empty()) {
         problem.reason = "the header cannot be read: " + record.error;

@@ -410,7 +410,6 @@ struct Problem {
 struct Header {
     int line = 0;
     int fields = 0;
-    int units_line = 0;       // the row of units under it, when it has one
     Units units = Units::us;  // si when it names a metric column
     char separator = ',';
     std::array<int, column_count> position{};

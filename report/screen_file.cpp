@@ -1,5 +1,6 @@
 #include "screen_file.h"
 
+#include "csv.h"
 #include "readings.h"
 #include "saved_screen.h"
 #include "text.h"
@@ -44,20 +45,6 @@ bool laid_out_as_screen(const std::string& bytes)
         if (bytes.compare(static_cast<std::size_t>(r * 82 + 80), 2, "\r\n") != 0)
             return false;
     return true;
-}
-
-std::string csv_field(const std::string& text)
-{
-    if (text.find_first_of(",\"\r\n") == std::string::npos)
-        return text;
-    std::string out = "\"";
-    for (const char c : text) {
-        if (c == '"')
-            out += '"';
-        out += c;
-    }
-    out += '"';
-    return out;
 }
 
 // The site file's columns a screen gives, each with the row it is read from

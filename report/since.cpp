@@ -116,7 +116,7 @@ Since since_of(const Site& site, Site earlier, std::string source)
         c.earlier = found->second;
         seen[found->second] = true;
         const Guy& e = s.earlier.guys[found->second];
-        const GuyResults then = results_of(s.earlier, e);
+        const GuyResults then = results_of(s.earlier, e, false);
         // Each in percent of the design tension at the temperature of its own
         // readings, so that a colder or warmer day is not taken for a change.
         c.intercept_before = percent_of_design(then, then.intercept_tension);
@@ -127,7 +127,7 @@ Since since_of(const Site& site, Site earlier, std::string source)
             ++s.changed;
             continue;
         }
-        const GuyResults now = results_of(site, g);
+        const GuyResults now = results_of(site, g, false);
         c.intercept_change = change_of(percent_of_design(now, now.intercept_tension), c.intercept_before);
         c.pulse_change = change_of(percent_of_design(now, now.pulse_tension), c.pulse_before);
         c.moved = beyond(c.intercept_change, s.tolerance) || beyond(c.pulse_change, s.tolerance);

@@ -599,7 +599,6 @@ Result<std::unique_ptr<WorkbookReader>> WorkbookReader::open(const std::string& 
             return Refusal{"the workbook has no sheet \"" + sheet + "\"; its sheets: " + names};
         }
     }
-    reader->sheet_name_ = chosen->first;
     std::string entry;
     for (const auto& [id, target] : rels.targets)
         if (id == chosen->second)

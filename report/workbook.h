@@ -32,7 +32,6 @@ public:
     bool next(CsvRecord& record);
 
     const std::string& read_error() const { return error_; }
-    const std::string& sheet_name() const { return sheet_name_; }
 
     struct State;
 
@@ -41,5 +40,4 @@ private:
     std::unique_ptr<std::string> bytes_;  // a workbook read from the input; outlives its archive
     std::unique_ptr<State> state_;
     std::string error_;
-    std::string sheet_name_;
 };
