@@ -81,14 +81,11 @@ struct Given {
     std::optional<double> value;
 };
 
-// The resolution of a number as written, as the site file takes it: a
-// decimal comma where the file's fields are not separated by commas.
-double written_half_width(const std::string& text, char separator)
+// The resolution of a number as written, as the site file takes it: that
+// of the number as the file's decimal mark and thousands separators read it.
+double written_half_width(const std::string& text, const DecimalMarks& marks)
 {
-    std::string t = text;
-    if (separator != ',')
-        std::replace(t.begin(), t.end(), ',', '.');
-    return resolution_of_written(t).value_or(0);
+    return resolution_of_written(marks.plain(text)).value_or(0);
 }
 
 // One row of the file, its numbers in feet, or the problem that keeps it out.
@@ -149,10 +146,8 @@ Result<PlumbRow> read_plumb_row(const PlumbHeader& h, const CsvRecord& r, Decima
         return Refusal{"an elevation below the base: 0 is the base"};
     row.azimuth = *az;
     row.distance = *dist;
-    row.azimuth_half = written_half_width(f[static_cast<int>(PlumbColumn::station_azimuth_deg)].text,
-                                          h.separator);
-    row.distance_half = written_half_width(f[static_cast<int>(PlumbColumn::station_distance_ft)].text,
-                                           h.separator);
+    row.azimuth_half = written_half_width(f[static_cast<int>(PlumbColumn::station_azimuth_deg)].text, marks);
+    row.distance_half = written_half_width(f[static_cast<int>(PlumbColumn::station_distance_ft)].text, marks);
     if (h.units == Units::si)
         row.distance_half = from_si(Quantity::length, row.distance_half);
     Sighting& s = row.sighting;
@@ -175,7 +170,7 @@ Result<PlumbRow> read_plumb_row(const PlumbHeader& h, const CsvRecord& r, Decima
          {PlumbColumn::centre_angle_deg, PlumbColumn::left_leg_angle_deg, PlumbColumn::right_leg_angle_deg}) {
         const Given& x = f[static_cast<int>(c)];
         if (x.value) {
-            const double w = written_half_width(x.text, h.separator);
+            const double w = written_half_width(x.text, marks);
             half = half == 0 ? w : std::min(half, w);
         }
     }
