@@ -21,18 +21,16 @@ const char* const usage = "Usage: kalvorin [--help | --version]\n"
 
 int main(int argc, char** argv)
 {
-    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    if (argc > 1 && std::strcmp(argv[1], "--help") == 0) {
         std::fputs(usage, stdout);
         return 0;
     }
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
         std::printf("kalvorin %s\n", kalvorin_version);
         return 0;
     }
-    if (argc > 1) {
-        std::fprintf(stderr, "kalvorin: unknown argument '%s'\n%s", argv[1], usage);
-        return 2;
-    }
+    // The worksheet takes nothing else: a file name typed after the command
+    // still gets the worksheet, as it does without one.
 
     // Characters follow the user's locale; numbers are read and printed
     // with a decimal point whatever the locale.

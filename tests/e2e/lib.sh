@@ -66,9 +66,10 @@ settle() {
 # Starts the program from the shell and waits for the worksheet. A shell of
 # its own reports the exit status, since the interactive one drops the rest
 # of the line when the program ends by SIGINT; the status is printed so that
-# the command line itself does not read "EXIT=".
+# the command line itself does not read "EXIT=". Words given are the
+# program's arguments.
 start_kalvorin() {
-    keys "cd $E2E_DIR && rm -f stty.after && stty -g > stty.before && bash -c '\"\$0\"; echo \"EXIT\"\"=\$?\"' $KALVORIN; stty -g > stty.after" Enter
+    keys "cd $E2E_DIR && rm -f stty.after && stty -g > stty.before && bash -c '\"\$0\" \"\$@\"; echo \"EXIT\"\"=\$?\"' $KALVORIN $*; stty -g > stty.after" Enter
     wait_for "*Function Menu*"
     settle
 }

@@ -38,6 +38,26 @@ keys Y
 expect_terminal_restored
 grep -q "EXIT=0" <(screen) || fail "quit did not end with status 0"
 
+# The worksheet takes no arguments and ignores those it is given: a file
+# name typed after the command gets the worksheet, which quits as ever.
+keys clear Enter
+start_kalvorin foo site.csv --bogus
+expect_row 1 "KALVORIN.C01       ++++ Indirect Guy Tension Measurement ++++"
+expect_row 3 "*Function Menu*"
+expect_row 25 "PRESS ! ! <G>uy Line Table, <S>ave_Scrn, <C>lear DATA, <?/I>nfo, <Esc/Q>uit < >"
+keys q
+wait_for "DO YOU REALLY WANT TO QUIT"
+keys Y
+expect_terminal_restored
+grep -q "EXIT=0" <(screen) || fail "the worksheet started with arguments did not end with status 0"
+# --help and --version, first, still answer without a terminal.
+for args in "--help" "--help foo"; do
+    # shellcheck disable=SC2086
+    [ "$("$KALVORIN" $args </dev/null | head -n 1)" = "Usage: kalvorin [--help | --version]" ] ||
+        fail "kalvorin $args does not print the usage"
+done
+"$KALVORIN" --version </dev/null | grep -q "^kalvorin [0-9]" || fail "kalvorin --version does not print the version"
+
 # A signal in the command loop gives the terminal back too.
 for sig in TERM HUP INT; do
     keys clear Enter
