@@ -219,9 +219,15 @@ Result<> write_xlsx(std::ostream& out, const Document& d)
         return Refusal{"cannot write the workbook: " + w.error};
     if (const lxw_error e = closed; e != LXW_NO_ERROR)
         return Refusal{std::string("cannot write the workbook: ") + lxw_strerror(e)};
+    // An output that fails is told of as in every format, when the report
+    // ends; only the scratch file's own failure is the workbook's.
     std::ifstream written(file, std::ios::binary);
-    if (!(out << written.rdbuf()) || !written)
-        return Refusal{"cannot copy the workbook to the output"};
+    for (char chunk[1 << 16]; written && out;) {
+        written.read(chunk, sizeof chunk);
+        out.write(chunk, written.gcount());
+    }
+    if (out && !written.eof())
+        return Refusal{"cannot read the workbook back from " + escaped(file) + ": " + std::strerror(errno)};
     return {};
 }
 

@@ -76,11 +76,22 @@ expect_in err "kalvorin-report: cannot read examples/no-such-site.csv"
 # Streams that cannot be read or written: status 2 and a message, never an abort.
 expect_status 2 "$report" - <"$work"
 expect_in err "kalvorin-report: cannot read standard input: Is a directory"
+# A full disk in every format, the workbook's too: its one message says why,
+# for a report that fits the output's buffer and for one that does not.
+awk 'BEGIN { print "guy,anchor_distance_ft,guy_height_ft,wire,pulse_period_s,pulses"
+             for (i = 0; i < 1000; i++) print "G" i ",200," 100 + 3 * i ",3,10,9.5" }' >"$work/large.csv"
+formats="text md csv json html"
+"$report" --format xlsx "$site" >/dev/null 2>&1 && formats="$formats xlsx"
 if [ -w /dev/full ]; then
-    "$report" "$site" >/dev/full 2>"$work/err"
-    status=$?
-    [ "$status" -eq 2 ] || fail "writing to /dev/full exited $status, not 2"
-    expect_in err "kalvorin-report: cannot write the output: No space left on device"
+    for format in $formats; do
+        for file in "$site" "$work/large.csv"; do
+            "$report" --format "$format" "$file" >/dev/full 2>"$work/err"
+            status=$?
+            [ "$status" -eq 2 ] || fail "writing $format of $file to /dev/full exited $status, not 2"
+            [ "$(cat "$work/err")" = "kalvorin-report: cannot write the output: No space left on device" ] ||
+                fail "writing $format of $file to /dev/full says: $(cat "$work/err")"
+        done
+    done
 fi
 "$report" "$site" >&- 2>"$work/err"
 status=$?
