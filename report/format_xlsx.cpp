@@ -7,17 +7,15 @@
 
 #ifdef KALVORIN_XLSX
 
+#include "scratch_directory.h"
 #include "text.h"
 
 #include <xlsxwriter.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 namespace {
 
@@ -167,35 +165,18 @@ void write_first_sheet(Workbook& w, const Document& d)
             line(a.text);
 }
 
-// A directory of our own for the workbook, which the library writes to a
-// file by name before it is copied out.
-struct ScratchDirectory {
-    std::string path;
-    ScratchDirectory()
-    {
-        std::string name = (std::filesystem::temp_directory_path() / "kalvorin-report-XXXXXX").string();
-        if (::mkdtemp(name.data()) != nullptr)
-            path = name;
-    }
-    ~ScratchDirectory()
-    {
-        if (!path.empty()) {
-            std::error_code ec;
-            std::filesystem::remove_all(path, ec);
-        }
-    }
-};
-
 }  // namespace
 
 Result<> write_xlsx(std::ostream& out, const Document& d)
 {
+    // The library writes the workbook to a file by name before it is copied
+    // out, and its scratch files of the rows beside it.
     const ScratchDirectory scratch;
-    if (scratch.path.empty())
-        return Refusal{std::string("cannot make a directory for the workbook: ") + std::strerror(errno)};
-    const std::string file = scratch.path + "/report.xlsx";
+    if (scratch.path().empty())
+        return Refusal{scratch.why()};
+    const std::string file = scratch.path() + "/report.xlsx";
     lxw_workbook_options options = {};
-    options.tmpdir = const_cast<char*>(scratch.path.c_str());
+    options.tmpdir = const_cast<char*>(scratch.path().c_str());
     // Each row goes to the scratch file as the next begins: the sheets are
     // written row by row, in order, and a million guys never sit in memory.
     options.constant_memory = LXW_TRUE;
