@@ -15,13 +15,25 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <sstream>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace {
 
 // The colour the HTML report gives a tension outside the tolerance, to check
 // or moved.
 constexpr lxw_color_t flagged = 0xA01F12;
+
+// Excel's limit on the text of a cell, 32,767 characters, counted as Excel
+// counts them: in UTF-16, where a character past U+FFFF takes two.
+constexpr std::size_t cell_limit = 32767;
+
+// A cut falls after the last space or line break this near it, so that
+// labels and words stay whole, or else after the last character that fits.
+constexpr std::size_t word_reach = 256;
 
 struct Workbook {
     lxw_workbook* book;
@@ -30,15 +42,9 @@ struct Workbook {
     lxw_format* flag;
     lxw_format* numbers[10] = {};          // by decimals
     lxw_format* flagged_numbers[10] = {};  // the same in the colour of a flag
-    // The first cell that could not be written (too many rows, too long a
-    // text): the workbook would lack it, so there is none.
+    // The first cell or sheet the library could not write: the workbook
+    // would lack it, so there is none.
     std::string error = {};
-
-    void check(lxw_error e, const std::string& where)
-    {
-        if (e != LXW_NO_ERROR && error.empty())
-            error = where + ": " + lxw_strerror(e);
-    }
 
     lxw_format* number_format(int decimals, bool flag_it)
     {
@@ -57,8 +63,213 @@ struct Workbook {
     }
 };
 
-// Text for a cell: as every format shows text from the input.
-std::string cell_string(const std::string& text) { return escaped(text); }
+// The byte length of the character at text[i] (valid UTF-8, as escaped
+// text is) and the UTF-16 units it takes.
+std::size_t character_at(std::string_view text, std::size_t i, std::size_t& units)
+{
+    unsigned int code = 0;
+    const std::size_t n = utf8_sequence(text, i, code);
+    units = code > 0xFFFF ? 2 : 1;
+    return n == 0 ? 1 : n;
+}
+
+std::size_t utf16_units(std::string_view text)
+{
+    std::size_t units = 0;
+    for (std::size_t i = 0, u = 0; i < text.size(); units += u)
+        i += character_at(text, i, u);
+    return units;
+}
+
+std::size_t characters(std::string_view text)
+{
+    std::size_t count = 0;
+    for (std::size_t i = 0, u = 0; i < text.size(); ++count)
+        i += character_at(text, i, u);
+    return count;
+}
+
+// The bytes of the longest start of the text that takes no more than
+// `units`, ending on a whole character, and after a space or line break
+// within word_reach of its end when there is one.
+std::size_t fitting(std::string_view text, std::size_t units)
+{
+    std::size_t i = 0;
+    for (std::size_t used = 0, u = 0; i < text.size(); used += u) {
+        const std::size_t n = character_at(text, i, u);
+        if (used + u > units)
+            break;
+        i += n;
+    }
+    if (i == text.size())
+        return i;
+    const std::size_t space = text.substr(0, i).find_last_of(" \n");
+    if (space == std::string_view::npos || characters(text.substr(space + 1, i - space - 1)) > word_reach)
+        return i;
+    return space + 1;
+}
+
+// Text from the input as every format shows it, but for its line breaks,
+// which a cell holds as they are.
+std::string cell_string(std::string_view text)
+{
+    std::string shown;
+    for (std::size_t from = 0;;) {
+        const std::size_t end = text.find('\n', from);
+        shown += escaped(text.substr(from, end - from));
+        if (end == std::string_view::npos)
+            return shown;
+        shown += '\n';
+        from = end + 1;
+    }
+}
+
+// A table written a row after another into a sheet, and on into a sheet
+// "NAME (2)" and further ones when a sheet's 1,048,576 rows are full, each
+// beginning as the first does (`head`). A text over a cell's limit keeps its
+// first part in its cell, ending "… [1]", and its rest goes under the table,
+// a cell a row, where the table ends.
+class SheetRun {
+public:
+    // Writes the first rows of a sheet of the table, the `part`-th (from 1).
+    using Head = std::function<void(SheetRun&, int part)>;
+
+    SheetRun(Workbook& w, std::string name, Head head) : w_(w), name_(std::move(name)), head_(std::move(head))
+    {
+        begin_sheet();
+    }
+    lxw_worksheet* sheet() const { return sheet_; }
+
+    // Text in the current row, as every format shows text from the input;
+    // `column` names the cell's column, where its rest is told of.
+    void text(lxw_col_t col, std::string_view text, lxw_format* f, std::string_view column = {})
+    {
+        std::string shown = cell_string(text);
+        if (utf16_units(shown) > cell_limit) {
+            room();
+            const std::string mark = "\u2026 " + mark_of(cuts_.size());
+            const std::size_t kept = fitting(shown, cell_limit - utf16_units(mark));
+            cuts_.push_back({sheet_name_, cell_name(row_, col), std::string(column), characters(shown),
+                             shown.substr(kept)});
+            shown.resize(kept);
+            shown += mark;
+        }
+        write_text(col, shown, f);
+    }
+
+    void number(lxw_col_t col, double value, lxw_format* f)
+    {
+        room();
+        if (sheet_ != nullptr)
+            check(worksheet_write_number(sheet_, row_, col, value, f));
+    }
+
+    // The next row; a new sheet begins with the first cell written beyond
+    // the last row of this one.
+    void end_row()
+    {
+        if (row_ < LXW_ROW_MAX)
+            ++row_;
+    }
+
+    // Where the table ends: a blank row and the rest of each cell cut,
+    // under its mark.
+    void write_cuts()
+    {
+        if (!cuts_.empty())
+            end_row();
+        for (std::size_t k = 0; k < cuts_.size(); ++k) {
+            const Cut& c = cuts_[k];
+            std::string heading = mark_of(k);
+            heading += " the rest of ";
+            if (c.sheet != sheet_name_)
+                heading.append("'").append(c.sheet).append("'!");
+            heading += c.cell;
+            if (!c.column.empty())
+                heading.append(" (").append(c.column).append(")");
+            heading += ": a cell holds at most ";
+            heading += std::to_string(cell_limit);
+            heading += " characters of its ";
+            heading += std::to_string(c.characters);
+            write_text(0, heading, nullptr);
+            end_row();
+            for (std::string_view rest = c.rest; !rest.empty();) {
+                const std::size_t n = fitting(rest, cell_limit);
+                write_text(0, std::string(rest.substr(0, n)), nullptr);
+                end_row();
+                rest.remove_prefix(n);
+            }
+        }
+        cuts_.clear();
+    }
+
+private:
+    struct Cut {
+        std::string sheet, cell, column;
+        std::size_t characters;
+        std::string rest;
+    };
+
+    void begin_sheet()
+    {
+        ++part_;
+        sheet_name_ = part_ == 1 ? name_ : name_ + " (" + std::to_string(part_) + ")";
+        sheet_ = workbook_add_worksheet(w_.book, sheet_name_.c_str());
+        row_ = 0;
+        if (sheet_ == nullptr) {
+            if (w_.error.empty())
+                w_.error = "sheet " + sheet_name_ + ": cannot be added";
+            return;
+        }
+        head_(*this, part_);
+    }
+
+    // The current row, on a new sheet when the last one is full.
+    void room()
+    {
+        if (row_ == LXW_ROW_MAX)
+            begin_sheet();
+    }
+
+    // Text that fits a cell, as it is.
+    void write_text(lxw_col_t col, const std::string& text, lxw_format* f)
+    {
+        room();
+        if (sheet_ != nullptr)
+            check(worksheet_write_string(sheet_, row_, col, text.c_str(), f));
+    }
+
+    // "[1]" for the first cell cut.
+    static std::string mark_of(std::size_t k)
+    {
+        std::string mark = "[";
+        mark += std::to_string(k + 1);
+        mark += "]";
+        return mark;
+    }
+
+    static std::string cell_name(lxw_row_t row, lxw_col_t col)
+    {
+        char name[LXW_MAX_CELL_NAME_LENGTH];
+        lxw_rowcol_to_cell(name, row, col);
+        return name;
+    }
+
+    void check(lxw_error e)
+    {
+        if (e != LXW_NO_ERROR && w_.error.empty())
+            w_.error = "sheet " + sheet_name_ + ": " + lxw_strerror(e);
+    }
+
+    Workbook& w_;
+    std::string name_;
+    Head head_;
+    int part_ = 0;
+    std::string sheet_name_;
+    lxw_worksheet* sheet_ = nullptr;
+    lxw_row_t row_ = 0;
+    std::vector<Cut> cuts_;
+};
 
 // A column's header: its title, with its unit after it unless the title
 // names it already.
@@ -82,17 +293,18 @@ bool is_flagged(const Cell& cell)
 
 void write_section(Workbook& w, const Section& s)
 {
-    lxw_worksheet* sheet = workbook_add_worksheet(w.book, s.name.c_str());
-    w.check(worksheet_write_string(sheet, 0, 0, cell_string(s.title).c_str(), w.title), "sheet " + s.name);
-    const lxw_row_t first = 2;
-    for (std::size_t i = 0; i < s.columns.size(); ++i) {
-        const auto col = static_cast<lxw_col_t>(i);
-        w.check(worksheet_write_string(sheet, first, col, header_of(s.columns[i]).c_str(), w.header),
-                "sheet " + s.name);
-        worksheet_set_column(sheet, col, col, s.columns[i].words ? 14 : 11, nullptr);
-    }
-    worksheet_freeze_panes(sheet, first + 1, 1);
-    lxw_row_t row = first + 1;
+    SheetRun run(w, s.name, [&](SheetRun& r, int part) {
+        r.text(0, part == 1 ? s.title : s.title + " (continued)", w.title);
+        r.end_row();
+        r.end_row();
+        for (std::size_t i = 0; i < s.columns.size(); ++i) {
+            const auto col = static_cast<lxw_col_t>(i);
+            r.text(col, header_of(s.columns[i]), w.header);
+            worksheet_set_column(r.sheet(), col, col, s.columns[i].words ? 14 : 11, nullptr);
+        }
+        worksheet_freeze_panes(r.sheet(), 3, 1);
+        r.end_row();
+    });
     s.rows([&](const CellRow& cells) {
         for (std::size_t i = 0; i < s.columns.size() && i < cells.size(); ++i) {
             const DocColumn& c = s.columns[i];
@@ -101,38 +313,43 @@ void write_section(Workbook& w, const Section& s)
             const bool flag = is_flagged(cell);
             const int places = c.own_decimals ? cell.value.number.places : c.decimals;
             if (cell.value.kind == Value::field && cell.value.number.is_number())
-                w.check(worksheet_write_number(sheet, row, col, rounded(cell.value.number.value, places),
-                                               w.number_format(places, flag)),
-                        "sheet " + s.name);
+                run.number(col, rounded(cell.value.number.value, places), w.number_format(places, flag));
             else if (const std::string text = cell_text(c, cell.value); !text.empty())
-                w.check(worksheet_write_string(sheet, row, col, cell_string(text).c_str(),
-                                               flag ? w.flag : nullptr),
-                        "sheet " + s.name);
+                run.text(col, text, flag ? w.flag : nullptr, c.title);
         }
-        ++row;
+        run.end_row();
     });
-    ++row;
-    for (const std::string& note : s.notes)
-        w.check(worksheet_write_string(sheet, row++, 0, cell_string(note).c_str(), nullptr),
-                "sheet " + s.name);
+    run.end_row();
+    for (const std::string& note : s.notes) {
+        run.text(0, note, nullptr);
+        run.end_row();
+    }
+    run.write_cuts();
 }
 
 void write_first_sheet(Workbook& w, const Document& d)
 {
-    lxw_worksheet* sheet = workbook_add_worksheet(w.book, "Report");
-    worksheet_set_column(sheet, 0, 0, 20, nullptr);
     const ReportHeading& h = d.heading;
-    lxw_row_t row = 0;
+    const std::string title = "Site report: " + (h.site_name.empty() ? h.source : h.site_name);
+    SheetRun run(w, "Report", [&](SheetRun& r, int part) {
+        worksheet_set_column(r.sheet(), 0, 0, 20, nullptr);
+        if (part > 1) {
+            r.text(0, title + " (continued)", w.title);
+            r.end_row();
+        }
+    });
     const auto line = [&](const std::string& text, lxw_format* f = nullptr) {
-        w.check(worksheet_write_string(sheet, row++, 0, cell_string(text).c_str(), f), "sheet Report");
+        run.text(0, text, f);
+        run.end_row();
     };
     const auto item = [&](const char* name, const std::string& value) {
         if (value.empty())
             return;
-        w.check(worksheet_write_string(sheet, row, 0, name, w.header), "sheet Report");
-        w.check(worksheet_write_string(sheet, row++, 1, cell_string(value).c_str(), nullptr), "sheet Report");
+        run.text(0, name, w.header);
+        run.text(1, value, nullptr);
+        run.end_row();
     };
-    line("Site report: " + (h.site_name.empty() ? h.source : h.site_name), w.title);
+    line(title, w.title);
     item("Site", h.site_name);
     item("Date", h.date);
     item("Inspector", h.inspector);
@@ -141,13 +358,13 @@ void write_first_sheet(Workbook& w, const Document& d)
         item("Previous inspection", h.since->source);
     line(d.band_line);
     line(d.count_line);
-    ++row;
+    run.end_row();
     line("Verdicts", w.title);
     line(d.verdicts_title());
     d.each_outside([&](const std::string& label, const std::string& methods) {
-        w.check(worksheet_write_string(sheet, row, 0, cell_string(label).c_str(), w.flag), "sheet Report");
-        w.check(worksheet_write_string(sheet, row++, 1, cell_string(methods).c_str(), w.flag),
-                "sheet Report");
+        run.text(0, label, w.flag);
+        run.text(1, methods, w.flag);
+        run.end_row();
     });
     if (d.any_unjudged()) {
         std::string labels;
@@ -158,11 +375,12 @@ void write_first_sheet(Workbook& w, const Document& d)
         line(Document::negative_note);
     if (!d.left_out_line.empty())
         line(d.left_out_line, w.flag);
-    ++row;
+    run.end_row();
     line("Assumptions", w.title);
     for (const Assumption& a : d.assumptions)
         if (!a.charts_only)
             line(a.text);
+    run.write_cuts();
 }
 
 }  // namespace

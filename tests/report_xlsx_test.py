@@ -141,6 +141,132 @@ check("si", ["--units", "si", "examples/site.csv"], si=True)
 check("edge cases", ["tests/golden/edge-cases.csv"])
 check("band", ["--band", "5,12", "tests/golden/edge-cases.csv"])
 
+# Excel's limit on a cell's text, in UTF-16 code units as Excel counts them.
+CELL_LIMIT = 32767
+HEADER = "guy,anchor_distance_ft,guy_height_ft,wire,pulse_period_s,pulses"
+
+
+def units(text):
+    return len(text.encode("utf-16-le")) // 2
+
+
+def run_site(case, site, workdir):
+    """The workbook of a site file in workdir, read back, when it is written
+    as the CSV report is (the same status and messages); else None."""
+    path = f"{workdir}/{case.replace(' ', '-')}.csv"
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(site)
+    csv_run = run(["--format", "csv", path])
+    book_run = run(["--format", "xlsx", path])
+    if book_run.returncode != csv_run.returncode or book_run.stderr != csv_run.stderr or not book_run.stdout:
+        failures.append(f"{case}: status {book_run.returncode} and messages {book_run.stderr[:300]!r}, "
+                        f"not the CSV report's {csv_run.returncode} and {csv_run.stderr[:300]!r}")
+        return None
+    book_path = f"{workdir}/{case.replace(' ', '-')}.xlsx"
+    with open(book_path, "wb") as f:
+        f.write(book_run.stdout)
+    return openpyxl.load_workbook(book_path, read_only=True)
+
+
+def check_cells_fit(case, book):
+    for sheet in book.worksheets:
+        for cells in sheet.iter_rows(values_only=True):
+            for value in cells:
+                if isinstance(value, str) and units(value) > CELL_LIMIT:
+                    failures.append(f"{case}: {sheet.title}: a cell of {units(value)} units, over the limit")
+                    return
+
+
+def rest_of(case, rows, mark):
+    """The rows under the heading of a cut cell's mark, to the next heading
+    or the end, and the heading."""
+    at = [i for i, r in enumerate(rows) if isinstance(r[0], str) and r[0].startswith(mark + " the rest of ")]
+    if len(at) != 1:
+        failures.append(f"{case}: {len(at)} headings for {mark}, not one")
+        return None, []
+    pieces = []
+    for r in rows[at[0] + 1:]:
+        if not isinstance(r[0], str) or r[0].startswith("[") and " the rest of " in r[0]:
+            break
+        pieces.append(r[0])
+    return rows[at[0]][0], pieces
+
+
+def check_cut(case, book, sheet, column, whole, cell, between_words):
+    """The cell in column `column` of the sheet cut at the limit: its start
+    in the cell ending in its mark, its rest under the table, which together
+    give the whole text; every cut on a character, or after a space or line
+    break where the text has them."""
+    check_cells_fit(case, book)
+    rows = list(book[sheet].iter_rows(values_only=True))
+    col = rows[2].index(column)
+    cut = [r[col] for r in rows[3:] if isinstance(r[col], str) and r[col].endswith("\u2026 [1]")]
+    if len(cut) != 1:
+        failures.append(f"{case}: {len(cut)} cells of {column} end in the mark of a cut, not one")
+        return
+    start = cut[0][: -len("\u2026 [1]")]
+    heading, pieces = rest_of(case, rows, "[1]")
+    want_heading = (f"[1] the rest of {cell} ({column}): a cell holds at most {CELL_LIMIT} characters of its "
+                    f"{len(whole)}")
+    if heading != want_heading:
+        failures.append(f"{case}: the cut is told of as {heading!r}, not {want_heading!r}")
+    if start + "".join(pieces) != whole:
+        failures.append(f"{case}: the cell and its rest are not the text: {len(start)} + "
+                        f"{[len(p) for p in pieces]} characters of {len(whole)}")
+    if units(cut[0]) < CELL_LIMIT - 300 or any(units(p) < CELL_LIMIT - 300 for p in pieces[:-1]):
+        failures.append(f"{case}: a cut far short of the limit: {units(cut[0])}, {[units(p) for p in pieces]}")
+    if between_words and not all(p[-1] in " \n" for p in [start] + pieces[:-1]):
+        failures.append(f"{case}: a cut inside a word: {[p[-10:] for p in [start] + pieces[:-1]]!r}")
+
+
+def check_limits():
+    with tempfile.TemporaryDirectory() as workdir:
+        # A note of 40,000 characters of one, two, three and four bytes in
+        # UTF-8, in lines of words.
+        words = ("Guy-\u00e9tir\u00e9 \u20ac12 \U0001F642ok\n", "anchor\u00a0rod ", "\u4e2d\u6587 ")
+        note = ""
+        while len(note) < 40000:
+            note += words[len(note) % 3]
+        note = note[:40000]
+        site = f"{HEADER},notes\nL1-N,200,100,3,10,9.5,\"{note}\"\nL1-S,200,100,3,10,9.6,short\n"
+        book = run_site("a note of 40000 characters", site, workdir)
+        if book is not None:
+            check_cut("a note of 40000 characters", book, "Readings", "notes", note, "G4", True)
+        # 20,000 characters past U+FFFF: 40,000 units in UTF-16, and no
+        # word to cut after.
+        note = "".join(chr(0x1F600 + i % 64) for i in range(20000))
+        book = run_site("a note of 20000 emoji", f"{HEADER},notes\nL1-N,200,100,3,10,9.5,{note}\n", workdir)
+        if book is not None:
+            check_cut("a note of 20000 emoji", book, "Readings", "notes", note, "G4", False)
+        # A level of 20,000 guys: its list of guys is 180,000 characters.
+        labels = [f"L1-{i:05d}" for i in range(20000)]
+        site = HEADER + "\n" + "".join(f"{g},200,100,3,10,9.5\n" for g in labels)
+        book = run_site("a level of 20000 guys", site, workdir)
+        if book is not None:
+            check_cut("a level of 20000 guys", book, "Levels", "guys", " ".join(labels), "C4", True)
+        # 1.1 million readings of one guy: more rows than a sheet has go on in
+        # a sheet of their own, which begins as the first does.
+        readings = 1100000
+        site = HEADER + "\n" + "G1,200,100,3,10,9.5\n" * readings
+        book = run_site("1100000 readings", site, workdir)
+        if book is not None:
+            names = book.sheetnames
+            if names[names.index("Readings") + 1] != "Readings (2)":
+                failures.append(f"1100000 readings: sheets {names}")
+                return
+            first = book["Readings"]
+            rest = list(book["Readings (2)"].iter_rows(values_only=True))
+            header = list(first.iter_rows(min_row=3, max_row=3, values_only=True))[0]
+            if first.max_row != 1048576 or rest[0][0] != "Readings (continued)" or rest[2] != header:
+                failures.append(f"1100000 readings: {first.max_row} rows, then {rest[:3]}")
+            lines = [r[1] for r in rest[3:] if isinstance(r[1], int)]
+            # The first sheet holds lines 2 to 1048574 of the file.
+            if lines != list(range(1048575, readings + 2)):
+                failures.append(f"1100000 readings: the second sheet has lines {lines[:2]}..{lines[-2:]}")
+
+
+check_limits()
+
 for f in failures:
     print("FAIL:", f)
 if failures:
