@@ -31,6 +31,9 @@ EM_JS(void, page_glyphs, (const char32_t* table), {
         glyphs.push(String.fromCodePoint(HEAPU32[(table >> 2) + code]));
     kalvorinPage.glyphs(glyphs);
 });
+// The most characters of a paste the program keeps: the page hands it no
+// more, however long the text it took in.
+EM_JS(void, page_paste_limit, (int characters), { kalvorinPage.pasteLimit(characters); });
 EM_JS(void, page_bell, (), { kalvorinPage.bell(); });
 EM_JS(void, page_ended, (), { kalvorinPage.ended(); });
 EM_JS(void, page_download, (const char* name, const std::uint8_t* bytes, int size), {
@@ -52,6 +55,7 @@ constexpr const char* capture_path = "/capture";
 WebDevice::WebDevice()
 {
     page_device = this;
+    page_paste_limit(static_cast<int>(KeyDecoder::paste_limit));
     // The page draws each code as the terminal does.
     static char32_t glyphs[256];
     for (int code = 0; code < 256; ++code)

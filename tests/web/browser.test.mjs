@@ -218,6 +218,65 @@ describe("the page", { concurrency: 4 }, () => {
     }
   });
 
+  // A paste of any length hands the program no more than a paste keeps (the
+  // console's 1,024 characters), through its heap: a paste of 520 KB once
+  // overran its 512 KB stack, and every key after it raised "memory access
+  // out of bounds".
+  test("a paste of megabytes is cut to what a paste keeps, and every key after it works", async () => {
+    const cases = [
+      { name: "600 KB of digits into an entry, as typed text", keys: ["ArrowDown"], text: "7".repeat(600 * 1024),
+        how: "insert", row: /^ANCHOR DISTANCE: 7+$/ },
+      { name: "1 MB of letters at the save prompt, as a composition", keys: ["s"], text: "k".repeat(1024 * 1024),
+        how: "compose", row: /^SAVE TO <DR:FILENAME\.EXT>: k+$/ },
+      { name: "2 MB of emoji and digits into an entry", keys: ["ArrowDown"], text: "\u{1f600}9".repeat(512 * 1024),
+        how: "insert", row: /^ANCHOR DISTANCE: 9+$/ },
+    ];
+    for (const c of cases) {
+      const page = await openWorksheet(browser, html, { hasTouch: true });
+      for (const key of c.keys) await page.keyboard.press(key);
+      await idle(page);
+      await page.tap("#keyboard");
+      // What crosses into the program, as the program reads it.
+      await page.evaluate(() => {
+        window.__handed = [];
+        const take = Module._kalvorin_text;
+        Module._kalvorin_text = (at) => { window.__handed.push([...UTF8ToString(at)].length); return take(at); };
+      });
+      const bells = (await shown(page)).bells;
+      if (c.how === "insert") {
+        await page.keyboard.insertText(c.text);
+      } else {
+        await page.evaluate((text) => {
+          const typing = document.getElementById("typing");
+          typing.value = text;
+          typing.dispatchEvent(new InputEvent("input", { inputType: "insertCompositionText" }));
+        }, c.text);
+      }
+      await idle(page);
+      const got = await shown(page);
+      assert.match(got.rows[24].trimEnd(), c.row, c.name);
+      assert.equal(got.bells - bells, 1, `${c.name}: the bell of a paste cut`);
+      const handed = await page.evaluate(() => window.__handed);
+      assert.equal(handed.length, 1, c.name);
+      assert.ok(handed[0] <= 1024, `${c.name}: ${handed[0]} characters handed to the program`);
+      // Every key after it still works: the field emptied and typed again.
+      for (let i = 0; i < 40; ++i) await page.keyboard.press("Backspace");
+      if (c.keys[0] === "s") {
+        for (const key of [..."p1.txt", "Enter"]) await page.keyboard.press(key);
+        await page.waitForFunction(() => kalvorinPage.state.downloads === 1);
+        await idle(page);
+        await typeStep(page, { verb: "press", key: "?" });
+        assert.match((await shown(page)).rows[24], /^\[SCRN# 1 of 13\]/, c.name);
+      } else {
+        for (const key of [..."250", "Enter"]) await page.keyboard.press(key);
+        await idle(page);
+        assert.match((await shown(page)).rows[3], /^ANCHOR DISTANCE:  250\.00 FT/, c.name);
+      }
+      assert.deepEqual(page.errors, [], c.name);
+      await page.context().close();
+    }
+  });
+
   test("keys typed during a delay wait for the program, none lost", async () => {
     const page = await openWorksheet(browser, html);
     // The version banner holds the worksheet for three seconds; G then 5
