@@ -395,3 +395,268 @@ describe("the site log", () => {
     await page.context().close();
   });
 });
+
+// A page whose browser already keeps `values` (name to stored text) when it
+// loads: put there by the page's first load, which then loads again.
+async function openWithStorage(values, options = {}) {
+  const context = await browser.newContext({ viewport: options.viewport || { width: 1000, height: 560 },
+                                             hasTouch: options.hasTouch || false, acceptDownloads: true });
+  const page = await context.newPage();
+  page.errors = [];
+  page.on("pageerror", (error) => page.errors.push(error.message));
+  page.on("console", (message) => { if (message.type() === "error") page.errors.push(message.text()); });
+  page.on("dialog", (dialog) => dialog.accept());
+  await page.goto(pageUrl(html));
+  await idle(page);
+  await page.evaluate((seed) => {
+    localStorage.clear();
+    for (const [name, text] of Object.entries(seed)) localStorage.setItem(name, text);
+  }, values);
+  await page.reload();
+  await idle(page);
+  return page;
+}
+const SET_ASIDE = "Part of what this browser kept cannot be read, and is set aside: Log, to see it";
+const storage = (page) => page.evaluate(() => Object.fromEntries(Object.entries(localStorage)));
+// The notices of what was set aside, in the log's box, and the keys of each.
+const notices = (page) => page.locator("#set-aside p > span").evaluateAll((spans) =>
+  spans.map((span) => span.textContent.trim()));
+const noticeKeys = (page) => page.locator("#set-aside p").evaluateAll((ps) =>
+  ps.map((p) => [...p.querySelectorAll("button")].map((b) => b.textContent)));
+async function downloaded(page, click) {
+  const [download] = await Promise.all([page.waitForEvent("download"), click()]);
+  return { name: download.suggestedFilename(), text: readFileSync(await download.path(), "utf8") };
+}
+
+describe("storage the page cannot read", { concurrency: 2 }, () => {
+  // Each of these once made the Log key throw ("log.forEach is not a
+  // function"), or was read as an empty log and written over.
+  const logs = [
+    ["{}", "it is not a list of readings"],
+    ["null", "it is not a list of readings"],
+    ["5", "it is not a list of readings"],
+    ['"abc"', "it is not a list of readings"],
+    ["[null]", "its entry 1 is not a reading"],
+    ['[{"guy":"L1-N","pulses":9.5},5]', "its entry 2 is not a reading"],
+    ['[{"guy":{"first":"L1"}}]', "the guy of its entry 1 is not text"],
+    ['[{"guy":"L1-N","pulses":"9.5"}]', "the pulses of its entry 1 is not a number"],
+    ['[{"guy":"L1-N",', "it is not JSON"],
+  ];
+  test("a site log that is not a list of readings is set aside as it was, offered, and the log starts afresh", async () => {
+    for (const [text, why] of logs) {
+      const page = await openWithStorage({ "kalvorin.log": text });
+      assert.deepEqual(page.errors, [], text);
+      assert.deepEqual(await notices(page), [
+        `The site log this browser kept cannot be read (${why}): it is set aside as it was, and the log starts ` +
+        "empty."], text);
+      assert.deepEqual(await noticeKeys(page), [["Download it", "Forget it"]], text);
+      let kept = await storage(page);
+      assert.equal(kept["kalvorin.log.set-aside"], text, `${text}: set aside as it was`);
+      assert.equal(kept["kalvorin.log"], undefined, text);
+      assert.equal(await page.innerText("#status"), SET_ASIDE, text);
+      if (text === "{}") await page.screenshot({ path: join(shots, "field-set-aside.png") });
+      // The log opens, takes a guy, downloads.
+      await enterGuy(page, { guy_dist: 200, guy_hght: 100, intr_dist: 4.41, pulse_tx: 10, pulses: 9.5, wire: 3 });
+      await page.click("#log-open");
+      assert.ok(await page.isVisible("#set-aside"), text);
+      if (text === "{}") await page.screenshot({ path: join(shots, "field-set-aside-log.png") });
+      assert.equal(await page.locator("#log-rows tbody tr").count(), 0, text);
+      await page.fill("#log-guy", "L1-N");
+      await page.click("#log-add");
+      assert.match(await page.innerText("#log-message"), /L1-N logged: 1 in the log/, text);
+      const csv = await downloaded(page, () => page.click("#log-download"));
+      assert.equal(csv.text.split("\r\n").filter(Boolean).length, 2, `${text}: a header and L1-N`);
+      // What was set aside, downloaded as it was.
+      const aside = await downloaded(page, () => page.getByRole("button", { name: "Download it" }).click());
+      assert.match(aside.name, /^site-log-set-aside-\d{4}-\d\d-\d\d\.txt$/, text);
+      assert.equal(aside.text, text, text);
+      assert.match((await notices(page))[0], /^The site log this browser could not read is downloaded as site-log-set-aside-/);
+      // Still set aside after a reload, beside the new log; gone once forgotten.
+      await page.reload();
+      await idle(page);
+      assert.equal((await notices(page)).length, 1, text);
+      assert.deepEqual((await page.evaluate(() => kalvorinField.log())).map((r) => r.guy), ["L1-N"], text);
+      await page.click("#log-open");
+      await page.getByRole("button", { name: "Forget it" }).click();
+      assert.deepEqual(await notices(page), [], text);
+      assert.ok(await page.isHidden("#set-aside"), text);
+      assert.equal(await page.innerText("#status"), "", text);
+      kept = await storage(page);
+      assert.equal(kept["kalvorin.log.set-aside"], undefined, text);
+      assert.equal(JSON.parse(kept["kalvorin.log"])[0].guy, "L1-N", text);
+      await page.reload();
+      await idle(page);
+      assert.deepEqual(await notices(page), [], text);
+      assert.equal(await page.innerText("#status"), "", text);
+      assert.deepEqual(page.errors, [], text);
+      await page.context().close();
+    }
+  });
+
+  test("a second unread log is set aside beside the first, and each is offered", async () => {
+    const page = await openWithStorage({ "kalvorin.log": "{}", "kalvorin.log.set-aside": "[7]" },
+                                       { viewport: { width: 844, height: 390 }, hasTouch: true });
+    assert.deepEqual((await notices(page)).map((n) => n.replace(/\).*/s, ")")), [
+      "The site log this browser kept cannot be read (its entry 1 is not a reading)",
+      "The site log this browser kept cannot be read (it is not a list of readings)"]);
+    const kept = await storage(page);
+    assert.equal(kept["kalvorin.log.set-aside"], "[7]");
+    assert.equal(kept["kalvorin.log.set-aside.2"], "{}");
+    assert.equal(await page.innerText("#status"), SET_ASIDE);
+    await page.screenshot({ path: join(shots, "field-set-aside-phone.png") });
+    await page.tap("#log-open");
+    await page.screenshot({ path: join(shots, "field-set-aside-phone-log.png") });
+    const second = await downloaded(page, () => page.getByRole("button", { name: "Download it" }).nth(1).click());
+    assert.equal(second.text, "{}");
+    assert.deepEqual(page.errors, []);
+    await page.context().close();
+  });
+
+  // An entry of 200,000 characters once stopped the page's script as it
+  // loaded ("Maximum call stack size exceeded"): no log, no Tap key.
+  const entries = { guy_dist: 200, guy_hght: 100, guy_type: "", guy_brk: 0, guy_wght: 0, intr_angl: 0,
+                    intr_dist: 4.41, pulse_tx: 0, pulses: 0, wire: 0, table_wire: 0 };
+  const badEntries = [
+    [{ ...entries, guy_dist: "1".repeat(200000) }, "their anchor_distance_ft is not a number"],
+    [{ ...entries, guy_type: "x".repeat(200000) }, "their guy type is not a text of at most 20 characters"],
+    [{ ...entries, wire: 1e9 }, "their wire is not a type of the guy line table"],
+    [[1, 2, 3], "they are not the worksheet's entries"],
+  ];
+  test("entries the worksheet cannot have given are set aside, and the worksheet, the Tap key and the log work", async () => {
+    for (const [value, why] of badEntries) {
+      const text = JSON.stringify(value);
+      const page = await openWithStorage({ "kalvorin.entries": text }, { hasTouch: true });
+      const label = why;
+      assert.deepEqual(page.errors, [], label);
+      assert.deepEqual(await notices(page), [
+        `The worksheet's entries this browser kept cannot be read (${why}): they are set aside as they were, and ` +
+        "the worksheet starts without them."], label);
+      assert.deepEqual(await noticeKeys(page), [["Download them", "Forget them"]], label);
+      assert.equal((await storage(page))["kalvorin.entries.set-aside"], text, label);
+      assert.match((await shown(page)).rows[3], /^ANCHOR DISTANCE: ####\.## FT/, label);
+      if (typeof value.guy_dist === "string") await page.screenshot({ path: join(shots, "field-set-aside-entries.png") });
+      // The Tap key types its period.
+      await page.evaluate(() => { window.__now = 0; performance.now = () => window.__now; });
+      for (const ms of [0, 2000, 4000]) {
+        await page.evaluate((t) => { window.__now = t; }, ms);
+        await page.tap("#tap");
+      }
+      await page.tap("#tap-done");
+      await idle(page);
+      assert.match((await shown(page)).rows[16], /^PULSE TX PERIOD:    4\.0 SEC/, label);
+      // The entries are kept afresh: a reload types them back.
+      await page.reload();
+      await idle(page);
+      assert.match((await shown(page)).rows[16], /^PULSE TX PERIOD:    4\.0 SEC/, label);
+      await page.click("#log-open");
+      const aside = await downloaded(page, () => page.getByRole("button", { name: "Download them" }).click());
+      assert.equal(aside.text, text, label);
+      await page.fill("#log-guy", "L1-N");
+      await page.click("#log-add");
+      assert.match(await page.innerText("#log-message"), /L1-N logged: 1 in the log/, label);
+      assert.deepEqual(page.errors, [], label);
+      await page.context().close();
+    }
+  });
+
+  test("a site name that is not a short text is set aside, and the report goes on without it", async () => {
+    const page = await openWithStorage({ "kalvorin.site": JSON.stringify({ name: "Hill" }) });
+    assert.deepEqual(await notices(page), [
+      "The site's name this browser kept cannot be read (it is not a name of at most 200 characters): it is set " +
+      "aside as it was, and the name starts empty."]);
+    assert.equal(await page.inputValue("#log-site"), "");
+    assert.deepEqual(page.errors, []);
+    await page.context().close();
+  });
+
+  test("with no room to set it aside, an unread log is left where it was and never written over", async () => {
+    const text = JSON.stringify("x".repeat(1000));
+    const page = await openWithStorage({ "kalvorin.log": text }, { hasTouch: true });
+    // The browser's storage filled to the last character, the unread log in
+    // it; then the page loads again.
+    await page.evaluate(() => {
+      localStorage.clear();
+      let low = 0, high = 1 << 24;
+      while (low < high) {
+        const mid = Math.ceil((low + high) / 2);
+        try {
+          localStorage.setItem("filler", "f".repeat(mid));
+          low = mid;
+        } catch (e) {
+          high = mid - 1;
+        }
+      }
+      localStorage.setItem("filler", "f".repeat(low));
+    });
+    await page.evaluate((t) => {
+      localStorage.setItem("filler", localStorage.getItem("filler").slice(t.length + 20));
+      localStorage.setItem("kalvorin.log", t);
+      for (let room = 20; room > 0; --room) {
+        try {
+          localStorage.setItem("room", "r".repeat(room));
+          return;
+        } catch (e) {
+          // less room than that
+        }
+      }
+    }, text);
+    await page.reload();
+    await idle(page);
+    assert.deepEqual(await notices(page), [
+      "The site log this browser kept cannot be read (it is not a list of readings): there is no room to set it " +
+      "aside, so it is left as it was, and nothing is kept in its place until it is forgotten."]);
+    assert.equal((await storage(page))["kalvorin.log"], text);
+    await page.evaluate(() => { window.__now = 0; performance.now = () => window.__now; });
+    for (const ms of [0, 2000, 4100]) {
+      await page.evaluate((t) => { window.__now = t; }, ms);
+      await page.tap("#tap");
+    }
+    await page.tap("#tap-done");
+    await idle(page);
+    await page.click("#log-open");
+    await page.fill("#log-guy", "L1-N");
+    await page.click("#log-add");
+    assert.match(await page.innerText("#status"), /^The site log is not kept: the one this browser cannot read is in its place/);
+    assert.equal((await storage(page))["kalvorin.log"], text, "not written over");
+    assert.equal((await downloaded(page, () => page.getByRole("button", { name: "Download it" }).click())).text, text);
+    await page.getByRole("button", { name: "Forget it" }).click();
+    assert.deepEqual(JSON.parse((await storage(page))["kalvorin.log"]).map((r) => r.guy), ["L1-N"], "kept once forgotten");
+    assert.deepEqual(page.errors.filter((e) => !/quota/i.test(e)), []);
+    await page.context().close();
+  });
+
+  // A log that is read, however long its entries, works in full.
+  test("a log entry of 200,000 characters: the Tap key works, and the log opens, adds, downloads and reports", async () => {
+    const note = "n".repeat(200000);
+    const log = [{ guy: "L1-N", level: "1", azimuth: "", temperature: "", note, guy_dist: 200, guy_hght: 100,
+                   wire: 3, guy_brk: 0, guy_wght: 0, intr_angl: 0, intr_dist: 4.41, pulse_tx: 10, pulses: 9.5,
+                   guy_type: "" }];
+    const page = await openWithStorage({ "kalvorin.log": JSON.stringify(log) }, { hasTouch: true });
+    assert.deepEqual(await notices(page), []);
+    await page.evaluate(() => { window.__now = 0; performance.now = () => window.__now; });
+    for (const ms of [0, 2000, 4100]) {
+      await page.evaluate((t) => { window.__now = t; }, ms);
+      await page.tap("#tap");
+    }
+    await page.tap("#tap-done");
+    await idle(page);
+    assert.match((await shown(page)).rows[16], /^PULSE TX PERIOD:    4\.1 SEC/);
+    await page.click("#log-open");
+    assert.equal(await page.locator("#log-rows tbody tr").count(), 1);
+    await page.fill("#log-guy", "L2-N");
+    await page.click("#log-add");
+    assert.match(await page.innerText("#log-message"), /L2-N logged: 2 in the log/);
+    const csv = await downloaded(page, () => page.click("#log-download"));
+    assert.ok(csv.text.includes(`,${note},`), "the note downloaded whole");
+    await page.click("#log-report");
+    await page.waitForFunction(() => !document.getElementById("report").hidden);
+    const report = page.frameLocator("#report-frame");
+    await report.locator("h1").waitFor();
+    assert.match(await report.locator("body").innerText(), /L1-N/);
+    assert.equal(await page.innerText("#report-messages"), "");
+    await page.click("#report-close");
+    await page.click("#log-close");
+    assert.deepEqual(page.errors, []);
+    await page.context().close();
+  });
+});
