@@ -279,10 +279,13 @@ describe("the site log", () => {
       await page.click("#log-add");
       assert.equal(await page.locator("#log-rows tbody tr").count(), 4);
       await page.locator("#log-rows tbody tr").nth(3).getByText("Remove").click();
+      assert.ok(await page.isHidden("#log-cancel"), "no change to keep from while none is begun");
       await page.locator("#log-rows tbody tr").nth(1).getByText("Change").click();
       assert.equal(await page.inputValue("#log-guy"), "L3-SE");
+      assert.ok(await page.isVisible("#log-cancel"), "a change begun can be left");
       await page.fill("#log-level", "9");
       await page.click("#log-add");
+      assert.ok(await page.isHidden("#log-cancel"), "the change kept");
       assert.equal(await page.locator("#log-rows tbody tr").nth(1).locator("td").nth(1).innerText(), "9");
       await page.locator("#log-rows tbody tr").nth(1).getByText("Change").click();
       await page.fill("#log-level", "3");
@@ -294,7 +297,6 @@ describe("the site log", () => {
       await page.fill("#log-azimuth", "400");
       await page.click("#log-add");
       assert.match(await page.innerText("#log-message"), /azimuth is a number from 0 to 360, not "400"/);
-      await page.click("#log-cancel").catch(() => {});
       await page.fill("#log-guy", "");
       await page.fill("#log-azimuth", "");
 
