@@ -627,6 +627,35 @@ describe("storage the page cannot read", { concurrency: 2 }, () => {
     await page.context().close();
   });
 
+  // The log once reached the report on the report's stack of 5 MB, which a
+  // log of 1.3 million characters overran ("memory access out of bounds").
+  test("a log of 1.5 million characters: the report in the page, the command's own", async () => {
+    const note = (i) => `note ${i} `.padEnd(500000, "n");
+    const log = ["L1-N", "L2-N", "L3-N"].map((guy, i) => ({
+      guy, level: String(i + 1), azimuth: "", temperature: "", note: note(i), guy_dist: 200, guy_hght: 100 * (i + 1),
+      wire: 3, guy_brk: 0, guy_wght: 0, intr_angl: 0, intr_dist: 4.41, pulse_tx: 10, pulses: 9.5, guy_type: "" }));
+    const page = await openWithStorage({ "kalvorin.log": JSON.stringify(log) });
+    const dir = mkdtempSync(join(tmpdir(), "kalvorin-field-"));
+    try {
+      await page.click("#log-open");
+      const csv = await downloaded(page, () => page.click("#log-download"));
+      assert.ok(csv.text.length > 1500000, `${csv.text.length} characters`);
+      writeFileSync(join(dir, csv.name), csv.text);
+      const date = new Date().toISOString().slice(0, 10);
+      await page.click("#log-report");
+      await page.waitForFunction(() => !document.getElementById("report").hidden);
+      const report = await downloaded(page, () => page.click("#report-download"));
+      const fromCommand = execFileSync(reportCommand, ["--format", "html", "--date", date, csv.name],
+                                       { cwd: dir, encoding: "utf8", maxBuffer: 64 << 20 });
+      assert.ok(report.text === fromCommand, "the page's report is the command's");
+      assert.equal(await page.innerText("#report-messages"), "");
+      assert.deepEqual(page.errors, []);
+    } finally {
+      rmSync(dir, { recursive: true, force: true });
+      await page.context().close();
+    }
+  });
+
   // A log that is read, however long its entries, works in full.
   test("a log entry of 200,000 characters: the Tap key works, and the log opens, adds, downloads and reports", async () => {
     const note = "n".repeat(200000);
