@@ -8,6 +8,7 @@
 //     node --test tests/web/browser.test.mjs
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
+import { createHash } from "node:crypto";
 import { mkdtempSync, readFileSync, readdirSync, rmSync, statSync } from "node:fs";
 import { createServer } from "node:http";
 import { tmpdir } from "node:os";
@@ -397,6 +398,131 @@ describe("the page", { concurrency: 4 }, () => {
       assert.ok(sizes.cell.width >= 7.5, label);
       await page.screenshot({ path: join(shots, `phone-${viewport.width}x${viewport.height}.png`) });
       await page.context().close();
+    }
+  });
+});
+
+// A server of one page, counting what is asked of it.
+async function serve(body) {
+  const asked = [];
+  const server = createServer((request, response) => {
+    asked.push(request.url);
+    response.writeHead(200, { "content-type": "text/html; charset=utf-8", "access-control-allow-origin": "*" });
+    response.end(body);
+  });
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  return { asked, url: `http://127.0.0.1:${server.address().port}`, close: () => server.close() };
+}
+
+describe("the page's policy", () => {
+  test("allows the page's own scripts by their hashes, its WebAssembly and styles, and nothing from outside", () => {
+    const text = readFileSync(html, "utf8");
+    const found = /<meta http-equiv="Content-Security-Policy" content="([^"]*)">/.exec(text);
+    assert.ok(found, "a policy");
+    assert.ok(found.index < text.indexOf("<script"), "the policy before any script");
+    const policy = Object.fromEntries(found[1].split(";").map((d) => d.trim().split(/\s+/)).map(([name, ...v]) => [name, v]));
+    // The hashes of the scripts as they are in the page, worked out here.
+    const scripts = [...text.matchAll(/<script>([\s\S]*?)<\/script>/g)]
+      .map((m) => `'sha256-${createHash("sha256").update(m[1], "utf8").digest("base64")}'`);
+    assert.equal([...text.matchAll(/<script\b/g)].length, scripts.length, "no script but those");
+    assert.deepEqual(policy, {
+      "default-src": ["'none'"],
+      "script-src": [...scripts, "'wasm-unsafe-eval'"],
+      "style-src": ["'unsafe-inline'"],
+      "img-src": ["data:"],
+      "connect-src": ["'none'"],
+      "frame-src": ["'none'"],
+      "form-action": ["'none'"],
+      "base-uri": ["'none'"],
+    });
+  });
+
+  test("the page works in full under it: keys, a save, the log, its CSV, the report and its download; a request elsewhere is refused", async () => {
+    const site = await serve(readFileSync(html));
+    const elsewhere = await serve("<p>elsewhere</p>");
+    const context = await browser.newContext({ acceptDownloads: true });
+    try {
+      // What the policy refuses, as the page is told of it.
+      await context.addInitScript(() => {
+        window.__refused = [];
+        document.addEventListener("securitypolicyviolation", (event) =>
+          window.__refused.push(`${event.effectiveDirective} ${event.blockedURI}`));
+      });
+      const requests = [];
+      context.on("request", (request) => requests.push(request.url()));
+      const page = await context.newPage();
+      page.errors = [];
+      page.on("pageerror", (error) => page.errors.push(error.message));
+      page.on("console", (message) => { if (message.type() === "error") page.errors.push(message.text()); });
+      page.on("dialog", (dialog) => dialog.accept());
+      await page.goto(`${site.url}/kalvorin.html`);
+      await idle(page);
+      const downloads = [];
+      page.on("download", (download) => downloads.push(download.suggestedFilename()));
+      const press = async (...keys) => { for (const key of keys) await typeStep(page, { verb: "press", key }); };
+      // The worked example's guy, typed in; the screen saved.
+      await press("ArrowDown", ..."200", "Enter", "ArrowDown", ..."100", "Enter", "ArrowDown", "ArrowDown", "ArrowDown",
+                  "ArrowDown", "ArrowDown", ..."4.41", "Enter", "ArrowDown", ..."10", "Enter", "ArrowDown", ..."9.5",
+                  "Enter", "ArrowDown", "g", "3", "Enter");
+      assert.match((await shown(page)).rows[7], /^GUY LINE TYPE  :  5\/16 EHS/);
+      await press("s", ..."csp.txt", "Enter");
+      await page.waitForFunction(() => kalvorinPage.state.downloads === 1);
+      // The log, its CSV, its report in the frame and downloaded.
+      await page.click("#log-open");
+      await page.fill("#log-guy", "L1-N");
+      await page.click("#log-add");
+      assert.match(await page.innerText("#log-message"), /L1-N logged/);
+      await Promise.all([page.waitForEvent("download"), page.click("#log-download")]);
+      await page.click("#log-report");
+      await page.waitForFunction(() => !document.getElementById("report").hidden);
+      const frame = page.frameLocator("#report-frame");
+      await frame.locator("h1").waitFor();
+      assert.match(await frame.locator("body").innerText(), /L1-N/);
+      // The report's own style holds in the frame: its table is laid out.
+      assert.notEqual(await frame.locator("table").first().evaluate((t) => getComputedStyle(t).borderCollapse), "separate");
+      await Promise.all([page.waitForEvent("download"), page.click("#report-download")]);
+      await page.click("#report-close");
+      await page.click("#log-close");
+      assert.deepEqual(downloads.map((name) => name.replace(/\d{4}-\d\d-\d\d/, "DATE")),
+                       ["csp.txt", "site-DATE.csv", "site-report-DATE.html"]);
+      assert.deepEqual(await page.evaluate(() => window.__refused), [], "nothing the page does is refused");
+      assert.deepEqual(requests.filter((url) => !url.startsWith("blob:") && url !== "data:,"), [`${site.url}/kalvorin.html`],
+                       "no request but the page");
+
+      // Elsewhere: a fetch, an image, a script, a style, a frame, a form.
+      const tried = await page.evaluate(async (other) => {
+        const fetched = await fetch(`${other}/fetch`).then(() => "fetched", (error) => error.name);
+        const image = await new Promise((resolve) => {
+          const img = new Image();
+          img.onload = () => resolve("loaded");
+          img.onerror = () => resolve("refused");
+          img.src = `${other}/image.png`;
+        });
+        const script = document.createElement("script");
+        script.textContent = "window.__ran = true;";
+        document.body.appendChild(script);
+        const link = document.createElement("link");
+        link.rel = "stylesheet";
+        link.href = `${other}/style.css`;
+        document.head.appendChild(link);
+        const frame = document.createElement("iframe");
+        frame.src = `${other}/frame`;
+        document.body.appendChild(frame);
+        await new Promise((resolve) => setTimeout(resolve, 500));
+        return { fetched, image, ran: window.__ran === true };
+      }, elsewhere.url);
+      assert.deepEqual(tried, { fetched: "TypeError", image: "refused", ran: false });
+      assert.deepEqual(elsewhere.asked, [], "no request reached the other origin");
+      const refused = (await page.evaluate(() => window.__refused)).map((r) => r.split(" ")[0]).sort();
+      assert.deepEqual(refused, ["connect-src", "frame-src", "img-src", "script-src-elem", "style-src-elem"]);
+      // The worksheet goes on.
+      await press("?");
+      assert.match((await shown(page)).rows[24], /^\[SCRN# 1 of 13\]/);
+      assert.deepEqual(page.errors.filter((e) => !/Content Security Policy|Failed to fetch|Refused/.test(e)), []);
+    } finally {
+      await context.close();
+      site.close();
+      elsewhere.close();
     }
   });
 });
