@@ -528,7 +528,29 @@ describe("the page's policy", () => {
 });
 
 describe("waiting costs nothing", () => {
-  test("no timer, animation frame or script runs in 5 idle seconds", async () => {
+  // The page's own work in a trace: a timer, an animation frame or an idle
+  // callback in its renderer, or a call into a script of the page itself.
+  // The trace covers the whole browser: what the test harness runs there
+  // (its evaluations, scripts of no page) and what other processes do is
+  // not the page waiting.
+  function pageWork(trace, url) {
+    const started = trace.traceEvents.find((e) => e.name === "TracingStartedInBrowser");
+    assert.ok(started, "the trace names the page's process");
+    const frame = started.args.data.frames.find((f) => f.url === url && f.isOutermostMainFrame);
+    assert.ok(frame, `the trace names the page's frame: ${JSON.stringify(started.args.data.frames)}`);
+    const scheduling = ["TimerInstall", "TimerFire", "RequestAnimationFrame", "FireAnimationFrame", "FireIdleCallback"];
+    const calls = ["FunctionCall", "EvaluateScript"];
+    const work = [], harness = [];
+    for (const e of trace.traceEvents) {
+      if (e.pid !== frame.processId || !(scheduling.includes(e.name) || calls.includes(e.name))) continue;
+      const data = e.args?.data || {};
+      const what = `${e.name} ${data.functionName || ""} ${data.url || "(no script)"}:${data.lineNumber ?? ""}`;
+      (scheduling.includes(e.name) || data.url === url ? work : harness).push(what);
+    }
+    return { work, harness };
+  }
+
+  test("no timer, animation frame or script runs in 5 idle seconds", async (t) => {
     const idleBrowser = await launch();
     try {
       const context = await idleBrowser.newContext();
@@ -549,6 +571,15 @@ describe("waiting costs nothing", () => {
       await idle(page);
       // A key, so that the wait measured is one after a key, not only the first.
       await typeStep(page, { verb: "press", key: "ArrowDown" });
+      // The page's start-up over before the wait is measured, however
+      // loaded the machine: loaded, its fonts in, and two frames drawn since
+      // the key, after which nothing of the start-up or the key is pending.
+      await page.evaluate(async () => {
+        await new Promise((resolve) => (document.readyState === "complete" ? resolve() : addEventListener("load", resolve)));
+        await document.fonts.ready;
+        for (let i = 0; i < 2; ++i) await new Promise((resolve) => requestAnimationFrame(resolve));
+      });
+      await idle(page);
       const cdp = await context.newCDPSession(page);
       await cdp.send("Performance.enable");
       const metric = async (name) =>
@@ -563,10 +594,9 @@ describe("waiting costs nothing", () => {
       const scriptAfter = await metric("ScriptDuration");
       const afterCounts = await page.evaluate(() => ({ ...window.__scheduled }));
       assert.deepEqual(afterCounts, before, "timers or animation frames asked for while waiting");
-      const work = ["TimerInstall", "TimerFire", "RequestAnimationFrame", "FireAnimationFrame",
-                    "FunctionCall", "EvaluateScript", "FireIdleCallback"];
-      const events = trace.traceEvents.filter((e) => work.includes(e.name));
-      assert.deepEqual(events.map((e) => e.name), [], "work in the trace");
+      const { work, harness } = pageWork(trace, pageUrl(html));
+      if (harness.length) t.diagnostic(`the harness's own in the trace: ${harness.join("; ")}`);
+      assert.deepEqual(work, [], "the page's work in the trace");
       // The getMetrics calls themselves run no page script.
       assert.ok(scriptAfter - scriptBefore < 0.005, `script ran for ${scriptAfter - scriptBefore} s`);
       assert.equal(await page.evaluate(() => kalvorinPage.state.waiting), true);
