@@ -116,6 +116,18 @@ describe("key scripts, cell for cell as on the scripted console", { concurrency:
   }
 });
 
+// A server of one page, counting what is asked of it.
+async function serve(body) {
+  const asked = [];
+  const server = createServer((request, response) => {
+    asked.push(request.url);
+    response.writeHead(200, { "content-type": "text/html; charset=utf-8", "access-control-allow-origin": "*" });
+    response.end(body);
+  });
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  return { asked, url: `http://127.0.0.1:${server.address().port}`, close: () => server.close() };
+}
+
 describe("the page", { concurrency: 4 }, () => {
   test("a save downloads 1968 bytes: 24 rows of 80 characters, each ended by CR LF", async () => {
     const page = await openWorksheet(browser, html);
@@ -400,22 +412,9 @@ describe("the page", { concurrency: 4 }, () => {
       await page.context().close();
     }
   });
-});
 
-// A server of one page, counting what is asked of it.
-async function serve(body) {
-  const asked = [];
-  const server = createServer((request, response) => {
-    asked.push(request.url);
-    response.writeHead(200, { "content-type": "text/html; charset=utf-8", "access-control-allow-origin": "*" });
-    response.end(body);
-  });
-  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
-  return { asked, url: `http://127.0.0.1:${server.address().port}`, close: () => server.close() };
-}
-
-describe("the page's policy", () => {
-  test("allows the page's own scripts by their hashes, its WebAssembly and styles, and nothing from outside", () => {
+  // The page's Content-Security-Policy.
+  test("its policy allows its own scripts by their hashes, its WebAssembly and styles, and nothing from outside", () => {
     const text = readFileSync(html, "utf8");
     const found = /<meta http-equiv="Content-Security-Policy" content="([^"]*)">/.exec(text);
     assert.ok(found, "a policy");
@@ -437,7 +436,7 @@ describe("the page's policy", () => {
     });
   });
 
-  test("the page works in full under it: keys, a save, the log, its CSV, the report and its download; a request elsewhere is refused", async () => {
+  test("works in full under its policy: keys, a save, the log, its CSV, the report and its download; a request elsewhere is refused", async () => {
     const site = await serve(readFileSync(html));
     const elsewhere = await serve("<p>elsewhere</p>");
     const context = await browser.newContext({ acceptDownloads: true });

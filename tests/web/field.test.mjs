@@ -430,7 +430,7 @@ async function downloaded(page, click) {
   return { name: download.suggestedFilename(), text: readFileSync(await download.path(), "utf8") };
 }
 
-describe("storage the page cannot read", { concurrency: 2 }, () => {
+describe("storage the page cannot read", { concurrency: 4 }, () => {
   // Each of these once made the Log key throw ("log.forEach is not a
   // function"), or was read as an empty log and written over.
   const logs = [
@@ -444,8 +444,8 @@ describe("storage the page cannot read", { concurrency: 2 }, () => {
     ['[{"guy":"L1-N","pulses":"9.5"}]', "the pulses of its entry 1 is not a number"],
     ['[{"guy":"L1-N",', "it is not JSON"],
   ];
-  test("a site log that is not a list of readings is set aside as it was, offered, and the log starts afresh", async () => {
-    for (const [text, why] of logs) {
+  for (const [text, why] of logs) {
+    test(`a site log of ${text} is set aside as it was, offered, and the log starts afresh`, async () => {
       const page = await openWithStorage({ "kalvorin.log": text });
       assert.deepEqual(page.errors, [], text);
       assert.deepEqual(await notices(page), [
@@ -458,7 +458,8 @@ describe("storage the page cannot read", { concurrency: 2 }, () => {
       assert.equal(await page.innerText("#status"), SET_ASIDE, text);
       if (text === "{}") await page.screenshot({ path: join(shots, "field-set-aside.png") });
       // The log opens, takes a guy, downloads.
-      await enterGuy(page, { guy_dist: 200, guy_hght: 100, intr_dist: 4.41, pulse_tx: 10, pulses: 9.5, wire: 3 });
+      await press(page, "ArrowDown");
+      await type(page, 200);
       await page.click("#log-open");
       assert.ok(await page.isVisible("#set-aside"), text);
       if (text === "{}") await page.screenshot({ path: join(shots, "field-set-aside-log.png") });
@@ -492,8 +493,8 @@ describe("storage the page cannot read", { concurrency: 2 }, () => {
       assert.equal(await page.innerText("#status"), "", text);
       assert.deepEqual(page.errors, [], text);
       await page.context().close();
-    }
-  });
+    });
+  }
 
   test("a second unread log is set aside beside the first, and each is offered", async () => {
     const page = await openWithStorage({ "kalvorin.log": "{}", "kalvorin.log.set-aside": "[7]" },
@@ -519,13 +520,15 @@ describe("storage the page cannot read", { concurrency: 2 }, () => {
   const entries = { guy_dist: 200, guy_hght: 100, guy_type: "", guy_brk: 0, guy_wght: 0, intr_angl: 0,
                     intr_dist: 4.41, pulse_tx: 0, pulses: 0, wire: 0, table_wire: 0 };
   const badEntries = [
-    [{ ...entries, guy_dist: "1".repeat(200000) }, "their anchor_distance_ft is not a number"],
-    [{ ...entries, guy_type: "x".repeat(200000) }, "their guy type is not a text of at most 20 characters"],
-    [{ ...entries, wire: 1e9 }, "their wire is not a type of the guy line table"],
-    [[1, 2, 3], "they are not the worksheet's entries"],
+    ["entries with an anchor distance of 200,000 digits, as text", { ...entries, guy_dist: "1".repeat(200000) },
+     "their anchor_distance_ft is not a number"],
+    ["entries with a type of 200,000 characters", { ...entries, guy_type: "x".repeat(200000) },
+     "their guy type is not a text of at most 20 characters"],
+    ["entries with wire 1e9", { ...entries, wire: 1e9 }, "their wire is not a type of the guy line table"],
+    ["entries that are a list", [1, 2, 3], "they are not the worksheet's entries"],
   ];
-  test("entries the worksheet cannot have given are set aside, and the worksheet, the Tap key and the log work", async () => {
-    for (const [value, why] of badEntries) {
+  for (const [name, value, why] of badEntries) {
+    test(`${name}: set aside, and the worksheet, the Tap key and the log work`, async () => {
       const text = JSON.stringify(value);
       const page = await openWithStorage({ "kalvorin.entries": text }, { hasTouch: true });
       const label = why;
@@ -558,8 +561,8 @@ describe("storage the page cannot read", { concurrency: 2 }, () => {
       assert.match(await page.innerText("#log-message"), /L1-N logged: 1 in the log/, label);
       assert.deepEqual(page.errors, [], label);
       await page.context().close();
-    }
-  });
+    });
+  }
 
   test("a site name that is not a short text is set aside, and the report goes on without it", async () => {
     const page = await openWithStorage({ "kalvorin.site": JSON.stringify({ name: "Hill" }) });
@@ -578,7 +581,7 @@ describe("storage the page cannot read", { concurrency: 2 }, () => {
     // it; then the page loads again.
     await page.evaluate(() => {
       localStorage.clear();
-      let low = 0, high = 1 << 24;
+      let low = 0, high = 1 << 23;
       while (low < high) {
         const mid = Math.ceil((low + high) / 2);
         try {
