@@ -1,11 +1,14 @@
 #include "characters.h"
 
+#include "normalization.h"
+#include "normalization_table.h"
 #include "text.h"
 #include "width_table.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
+#include <set>
 
 namespace {
 
@@ -44,6 +47,55 @@ std::string code_name(char32_t code)
     char text[16];
     std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(code));
     return text;
+}
+
+const LatinLookAlike* latin_look_alike(char32_t code)
+{
+    const auto at = std::lower_bound(std::begin(latin_look_alikes), std::end(latin_look_alikes), code,
+                                     [](const LatinLookAlike& l, char32_t c) { return l.code < c; });
+    return at != std::end(latin_look_alikes) && at->code == code ? &*at : nullptr;
+}
+
+// The characters of a decomposed text as shown: each starter with the marks
+// that follow it.
+std::vector<std::string_view> shown_characters(std::string_view text)
+{
+    std::vector<std::string_view> out;
+    char32_t code = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t n = std::max<std::size_t>(decode(text, i, code), 1);
+        if (out.empty() || combining_class(code) == 0)
+            out.emplace_back(text.data() + i, n);
+        else
+            out.back() = std::string_view(out.back().data(), out.back().size() + n);
+        i += n;
+    }
+    return out;
+}
+
+// "U+0415 U+0301 (Cyrillic)": a character as its code points in normalization
+// form C, and the script of the letter in it that looks Latin.
+std::string character_name(std::string_view decomposed_character)
+{
+    std::string name;
+    const std::string shown = normalized(decomposed_character);
+    char32_t code = 0;
+    for (std::size_t i = 0; i < shown.size();) {
+        const std::size_t n = decode(shown, i, code);
+        if (!name.empty())
+            name += ' ';
+        if (n == 0) {
+            name += escaped(shown.substr(i, 1));
+            ++i;
+            continue;
+        }
+        name += code_name(code);
+        i += n;
+    }
+    if (decode(decomposed_character, 0, code) != 0)
+        if (const LatinLookAlike* l = latin_look_alike(code))
+            name += std::string(" (") + l->script + ")";
+    return name;
 }
 
 }  // namespace
@@ -141,5 +193,45 @@ std::string folded_case(std::string_view text)
     for (char& c : out)
         if (c >= 'A' && c <= 'Z')
             c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+std::string latin_look(std::string_view text)
+{
+    // Below U+0300 (0xCC 0x80) the text is normalized and no letter looks
+    // Latin but is not (the first is U+037F).
+    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0xCC; }))
+        return std::string(text);
+    const std::string letters = decomposed(text);
+    std::string out;
+    out.reserve(letters.size());
+    char32_t code = 0;
+    for (std::size_t i = 0; i < letters.size();) {
+        const std::size_t n = std::max<std::size_t>(decode(letters, i, code), 1);
+        if (const LatinLookAlike* l = n > 1 ? latin_look_alike(code) : nullptr)
+            out += l->latin;
+        else
+            out.append(letters, i, n);
+        i += n;
+    }
+    return normalized(out);
+}
+
+std::string look_alike_letters_text(std::string_view text, std::string_view other)
+{
+    constexpr std::size_t most_named = 4;
+    const std::string a = decomposed(text), b = decomposed(other);
+    const std::vector<std::string_view> these = shown_characters(a), those = shown_characters(b);
+    std::vector<std::pair<std::string_view, std::string_view>> pairs;
+    std::set<std::pair<std::string_view, std::string_view>> named;
+    for (std::size_t i = 0; i < these.size() && i < those.size(); ++i)
+        if (these[i] != those[i] && named.emplace(these[i], those[i]).second)
+            pairs.emplace_back(these[i], those[i]);
+    std::string out;
+    for (std::size_t i = 0; i < pairs.size() && i < most_named; ++i)
+        out += (out.empty() ? "" : ", ") + character_name(pairs[i].first) + " for " +
+               character_name(pairs[i].second);
+    if (pairs.size() > most_named)
+        out += " and " + std::to_string(pairs.size() - most_named) + " more";
     return out;
 }

@@ -36,3 +36,16 @@ std::string visible_text(std::string_view text, bool keep_line_feeds = false, bo
 // The text with ASCII letters in lower case, so that two labels alike but
 // for case can be found.
 std::string folded_case(std::string_view text);
+
+// The text in normalization form C with every Cyrillic or Greek letter that
+// prints as a Latin letter or digit written as that one (U+0415 CYRILLIC
+// CAPITAL LETTER IE as E, U+039F GREEK CAPITAL LETTER OMICRON as O): two
+// labels that differ but give the same text print alike. A text of no such
+// letter gives itself, normalized.
+std::string latin_look(std::string_view text);
+
+// The letters by which a text differs from another of the same latin_look(),
+// each of the first text for the one of the other, named by their code
+// points in normalization form C and their script: "U+0415 (Cyrillic) for
+// U+0045"; each pair once, the first few and how many more.
+std::string look_alike_letters_text(std::string_view text, std::string_view other);
