@@ -247,7 +247,7 @@ std::string run_failure(std::string_view input, const char* format)
         return where + "a report without a header";
     // Only warnings, one a line, may come with a full report: of unused
     // columns, of a row of units, of a value far from its wire's and of
-    // labels alike but for case.
+    // labels alike but for case or for letters that look alike.
     if (status == exit_status::ok) {
         std::istringstream lines(e);
         const auto warning = [](const std::string& line) {
@@ -255,7 +255,9 @@ std::string run_failure(std::string_view input, const char* format)
                     line.find(" is not used") != std::string::npos) ||
                    line.find(": the row of units under the header is skipped") != std::string::npos ||
                    line.find(" differs by ") != std::string::npos ||
-                   line.find(", which differs from it only in case;") != std::string::npos;
+                   line.find(", which differs from it only in case;") != std::string::npos ||
+                   line.find(", which differs from it only in letters that look alike: ") !=
+                       std::string::npos;
         };
         for (std::string line; std::getline(lines, line);)
             if (!line.starts_with("kalvorin-report: standard input:") || !warning(line))

@@ -202,10 +202,29 @@ std::string latin_look(std::string_view text)
     // Latin but is not (the first is U+037F).
     if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0xCC; }))
         return std::string(text);
-    const std::string letters = decomposed(text);
     std::string out;
-    out.reserve(letters.size());
+    out.reserve(text.size());
     char32_t code = 0;
+    // A normalized text of no mark and of no letter that decomposes is
+    // normalized with any of its letters written as a Latin one: each letter
+    // at a time, as most labels of Cyrillic or Greek are.
+    if (surely_normalized(text)) {
+        std::size_t i = 0;
+        while (i < text.size()) {
+            const std::size_t n = std::max<std::size_t>(decode(text, i, code), 1);
+            if (n > 1 && decomposes(code))
+                break;
+            if (const LatinLookAlike* l = n > 1 ? latin_look_alike(code) : nullptr)
+                out += l->latin;
+            else
+                out.append(text, i, n);
+            i += n;
+        }
+        if (i == text.size())
+            return out;
+        out.clear();
+    }
+    const std::string letters = decomposed(text);
     for (std::size_t i = 0; i < letters.size();) {
         const std::size_t n = std::max<std::size_t>(decode(letters, i, code), 1);
         if (const LatinLookAlike* l = n > 1 ? latin_look_alike(code) : nullptr)

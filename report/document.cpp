@@ -3,6 +3,7 @@
 
 #include "calc_core.h"
 #include "characters.h"
+#include "normalization.h"
 #include "pulse.h"
 #include "text.h"
 #include "units.h"
@@ -26,7 +27,8 @@ namespace {
 
 const std::vector<const Problem*>* refused_rows_of(const RefusedOf& of, const Guy& g)
 {
-    const auto at = of.find(g.label);
+    // A refused row's label is the guy's in normalization form C.
+    const auto at = of.find(normalized(g.label));
     return at == of.end() ? nullptr : &at->second;
 }
 
@@ -755,10 +757,10 @@ Document::Document(const Site& s, const ReportHeading& h) : site(s), heading(h)
 {
     for (const Problem& p : h.messages)
         if (!p.guy.empty())
-            refused_[p.guy].push_back(&p);
+            refused_[normalized(p.guy)].push_back(&p);
     for (const Problem& p : h.warnings) {
         if (!p.guy.empty())
-            warned_[p.guy].push_back(&p);
+            warned_[normalized(p.guy)].push_back(&p);
         warning_lines.push_back("line " + std::to_string(p.line) + ": " +
                                 (p.column.empty() ? "" : p.column + ": ") + p.reason);
     }

@@ -148,6 +148,11 @@ unsigned combining_class(char32_t code)
     return std::prev(at)->combining_class;
 }
 
+bool decomposes(char32_t code)
+{
+    return (code >= hangul_first && code < hangul_first + syllables) || decomposition_of(code) != nullptr;
+}
+
 bool surely_normalized(std::string_view text)
 {
     for (std::size_t i = 0; i < text.size();) {

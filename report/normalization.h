@@ -12,6 +12,10 @@
 // combines with the starter before it.
 unsigned combining_class(char32_t code);
 
+// True when the code point has a canonical decomposition (é, a Hangul
+// syllable).
+bool decomposes(char32_t code);
+
 // True when the text is surely in normalization form C at a glance (its quick
 // check): no mark, and no character that decomposes for good or might
 // compose with the one before it. False says only that normalized() must

@@ -1,5 +1,6 @@
 #include "report.h"
 
+#include "characters.h"
 #include "csv.h"
 #include "document.h"
 #include "formats.h"
@@ -237,6 +238,14 @@ int run_report(const std::vector<std::string>& args, std::istream& input, std::o
         refused += earlier->refused;
         since = since_of(site->site, std::move(earlier->site), earlier->source);
         heading.since = &*since;
+        for (const Since::LookAlike& l : since->look_alikes) {
+            const std::string& label = site->site.guys[l.guy].label;
+            const std::string& then = since->earlier.guys[l.earlier].label;
+            err << program << ": " << site->source << ": guy \"" << escaped(label) << "\" is new and \""
+                << escaped(then) << "\" of " << since->source
+                << " gone, which differs from it only in letters that look alike: "
+                << look_alike_letters_text(label, then) << "; write both alike if they are one guy\n";
+        }
     }
     std::optional<PlumbReport> plumb;
     if (!options->plumb.empty()) {

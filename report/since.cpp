@@ -1,6 +1,10 @@
 #include "since.h"
 
+#include "characters.h"
+#include "normalization.h"
+
 #include <cmath>
+#include <deque>
 #include <unordered_map>
 
 std::optional<double> design_tension_of(const GuyResults& r)
@@ -99,16 +103,23 @@ Since since_of(const Site& site, Site earlier, std::string source)
     s.source = std::move(source);
     s.tolerance = change_tolerance(site.settings);
     s.earlier = std::move(earlier);
+    // The same guy however either file composed its label's letters: the
+    // labels in normalization form C, those not already in it kept apart.
+    std::deque<std::string> normalized_labels;
     std::unordered_map<std::string_view, std::uint32_t> by_label;
     by_label.reserve(s.earlier.guys.size());
-    for (std::uint32_t i = 0; i < s.earlier.guys.size(); ++i)
-        by_label.emplace(s.earlier.guys[i].label, i);
+    for (std::uint32_t i = 0; i < s.earlier.guys.size(); ++i) {
+        const std::string& label = s.earlier.guys[i].label;
+        by_label.emplace(surely_normalized(label) ? label : normalized_labels.emplace_back(normalized(label)),
+                         i);
+    }
+    std::string scratch;
     std::vector<bool> seen(s.earlier.guys.size());
     s.changes.resize(site.guys.size());
     for (std::size_t i = 0; i < site.guys.size(); ++i) {
         const Guy& g = site.guys[i];
         Change& c = s.changes[i];
-        const auto found = by_label.find(g.label);
+        const auto found = by_label.find(normalized_in(g.label, scratch));
         if (found == by_label.end()) {
             ++s.new_guys;
             continue;
@@ -136,6 +147,17 @@ Since since_of(const Site& site, Site earlier, std::string source)
     for (std::uint32_t i = 0; i < s.earlier.guys.size(); ++i)
         if (!seen[i])
             s.gone.push_back(i);
+    // Each new guy beside the earliest gone one that prints as it does.
+    if (s.gone.empty() || s.new_guys == 0)
+        return s;
+    std::unordered_map<std::string, std::uint32_t> gone_by_look;
+    for (const std::uint32_t i : s.gone)
+        gone_by_look.emplace(latin_look(s.earlier.guys[i].label), i);
+    for (std::uint32_t i = 0; i < site.guys.size(); ++i)
+        if (s.changes[i].earlier == Change::none)
+            if (const auto found = gone_by_look.find(latin_look(site.guys[i].label));
+                found != gone_by_look.end())
+                s.look_alikes.push_back({i, found->second});
     return s;
 }
 

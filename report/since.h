@@ -46,6 +46,12 @@ struct Since {
     std::vector<Change> changes;      // one for each of the site's guys
     std::vector<std::uint32_t> gone;  // the earlier guys the site lacks, in their order
     long long new_guys = 0, moved = 0, changed = 0;
+    // A new guy of the site and a gone earlier one that print alike but for
+    // letters that look alike (Cyrillic Ie for Latin E): likely one guy.
+    struct LookAlike {
+        std::uint32_t guy, earlier;
+    };
+    std::vector<LookAlike> look_alikes;
 
     // The change of one of the site's guys; none for a guy not in it.
     const Change* of(const Guy& g, const Site& site) const;

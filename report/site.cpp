@@ -3,6 +3,7 @@
 #include "balance.h"
 #include "characters.h"
 #include "expected_band.h"
+#include "normalization.h"
 #include "pulse.h"
 #include "thermal.h"
 #include "text.h"
@@ -777,7 +778,8 @@ std::vector<Level> levels_of(GuyStore& guys, const std::vector<std::string>& lev
 }
 
 // Labels to places in the guys: open addressing over the labels the guys
-// already hold, so that no label is kept twice.
+// already hold, so that no label is kept twice. Labels are compared in
+// normalization form C, so that é is one guy however its file composed it.
 template <class Guys>
 class GuyIndex {
 public:
@@ -785,11 +787,12 @@ public:
 
     explicit GuyIndex(const Guys& guys) : guys_(guys), slots_(64, empty) {}
 
-    // The place of the label, or where it would go.
-    std::uint32_t* find(const std::string& label)
+    // The place of the normalized label, or where it would go.
+    std::uint32_t* find(const std::string& normalized_label)
     {
-        std::size_t i = std::hash<std::string>{}(label) & (slots_.size() - 1);
-        while (slots_[i] != empty && guys_[slots_[i]].label != label)
+        std::string scratch;
+        std::size_t i = std::hash<std::string>{}(normalized_label) & (slots_.size() - 1);
+        while (slots_[i] != empty && normalized_in(guys_[slots_[i]].label, scratch) != normalized_label)
             i = (i + 1) & (slots_.size() - 1);
         return &slots_[i];
     }
@@ -806,9 +809,10 @@ private:
     {
         std::vector<std::uint32_t> old(slots_.size() * 2, empty);
         old.swap(slots_);
+        std::string scratch;
         for (const std::uint32_t g : old)
             if (g != empty)
-                *find(guys_[g].label) = g;
+                *find(normalized_in(guys_[g].label, scratch)) = g;
     }
 
     const Guys& guys_;
@@ -816,57 +820,76 @@ private:
     std::size_t count_ = 0;
 };
 
-// The guys' labels in lower case, hashed, with no label kept twice: the
-// earliest guy whose label is alike but for case to a new one.
-template <class Guys>
-class FoldedIndex {
+// The guys' labels by a key that labels which print alike share (`key`
+// of the label: its letters in lower case, or as the Latin letters they
+// look like), hashed, with no label kept twice: the earliest guy whose label
+// gives the key of a new one. Each slot keeps its key's hash, so that a key
+// is worked out again only for a guy whose hash is the one looked for.
+template <class Guys, std::string (*key)(const std::string& label)>
+class AlikeIndex {
 public:
     static constexpr std::uint32_t empty = UINT32_MAX;
 
-    explicit FoldedIndex(const Guys& guys) : guys_(guys), slots_(64, empty) {}
+    explicit AlikeIndex(const Guys& guys) : guys_(guys), slots_(64) {}
 
-    std::uint32_t find(const std::string& folded) const
+    std::uint32_t find(const std::string& k) const
     {
         std::uint32_t first = empty;
-        for (std::size_t i = start(folded); slots_[i] != empty; i = (i + 1) & (slots_.size() - 1))
-            if (slots_[i] < first && folded_case(guys_[slots_[i]].label) == folded)
-                first = slots_[i];
+        if (count_ == 0)
+            return first;
+        const std::uint32_t hash = hash_of(k);
+        for (std::size_t i = hash & mask(); slots_[i].guy != empty; i = (i + 1) & mask())
+            if (slots_[i].guy < first && slots_[i].hash == hash && key(guys_[slots_[i].guy].label) == k)
+                first = slots_[i].guy;
         return first;
     }
 
-    void add(const std::string& folded, std::uint32_t guy)
+    void add(const std::string& k, std::uint32_t guy)
     {
         if ((count_ + 1) * 2 > slots_.size())
             grow();
-        place(folded, guy);
+        place({guy, hash_of(k)});
         ++count_;
     }
 
 private:
-    std::size_t start(const std::string& folded) const
+    struct Slot {
+        std::uint32_t guy = empty;
+        std::uint32_t hash = 0;
+    };
+    static std::uint32_t hash_of(const std::string& k)
     {
-        return std::hash<std::string>{}(folded) & (slots_.size() - 1);
+        return static_cast<std::uint32_t>(std::hash<std::string>{}(k));
     }
-    void place(const std::string& folded, std::uint32_t guy)
+    std::size_t mask() const { return slots_.size() - 1; }
+    void place(const Slot& slot)
     {
-        std::size_t i = start(folded);
-        while (slots_[i] != empty)
-            i = (i + 1) & (slots_.size() - 1);
-        slots_[i] = guy;
+        std::size_t i = slot.hash & mask();
+        while (slots_[i].guy != empty)
+            i = (i + 1) & mask();
+        slots_[i] = slot;
     }
     void grow()
     {
-        std::vector<std::uint32_t> old(slots_.size() * 2, empty);
+        std::vector<Slot> old(slots_.size() * 2);
         old.swap(slots_);
-        for (const std::uint32_t g : old)
-            if (g != empty)
-                place(folded_case(guys_[g].label), g);
+        for (const Slot& s : old)
+            if (s.guy != empty)
+                place(s);
     }
 
     const Guys& guys_;
-    std::vector<std::uint32_t> slots_;
+    std::vector<Slot> slots_;
     std::size_t count_ = 0;
 };
+
+std::string case_key(const std::string& label)
+{
+    std::string scratch;
+    return folded_case(normalized_in(label, scratch));
+}
+
+std::string latin_key(const std::string& label) { return latin_look(label); }
 
 // Works out the guy: while the site is made, with the searches of the exact
 // catenary and the thermal model, whose results go into `keep` (the guy
@@ -1106,10 +1129,12 @@ struct SiteBuilder::State {
         std::vector<GuyBlock<Of>::Ptr> blocks_;
         std::size_t size_ = 0;
     };
-    State() : index(of), folded(of) {}
+    State() : index(of), folded(of), latin(of) {}
     States of;
     GuyIndex<States> index;
-    FoldedIndex<States> folded;
+    AlikeIndex<States, case_key> folded;
+    // Only the guys whose labels hold a letter that looks Latin and is not.
+    AlikeIndex<States, latin_key> latin;
 };
 
 SiteBuilder::SiteBuilder(const Settings& settings, Refusals& refusals, Units input_units)
@@ -1145,7 +1170,7 @@ std::optional<Problem> contradiction(const Reading& r, const Of& g)
                        std::to_string(*r.wire) + " differs from " +
                            given_on(std::to_string(g.wire), r.guy, g.wire_line),
                        r.guy};
-    if (!r.level.empty() && g.level_line != 0 && r.level != g.level)
+    if (!r.level.empty() && g.level_line != 0 && !canonically_equal(r.level, g.level))
         return Problem{r.line, column_name(Column::level),
                        "\"" + r.level + "\" differs from " +
                            given_on("\"" + g.level + "\"", r.guy, g.level_line),
@@ -1193,23 +1218,42 @@ float resolution_of(const std::optional<double>& given, double written)
 
 std::uint32_t SiteBuilder::guy_of(const std::string& label, int line)
 {
-    std::uint32_t* slot = state_->index.find(label);
+    std::string scratch;
+    const std::string& normal = normalized_in(label, scratch);
+    std::uint32_t* slot = state_->index.find(normal);
     std::uint32_t g = *slot;
-    if (g == GuyIndex<State::States>::empty) {
-        g = static_cast<std::uint32_t>(state_->of.size());
-        // Two labels alike but for case are two guys, and likely one.
-        const std::string folded = folded_case(label);
-        if (const std::uint32_t alike = state_->folded.find(folded);
-            alike != FoldedIndex<State::States>::empty)
-            refusals_.warn(
-                {line, column_name(Column::guy),
-                 "\"" + label + "\" is a guy apart from \"" + state_->of[alike].label +
-                     "\", which differs from it only in case; write both alike if they are one guy",
-                 label});
-        state_->of.emplace_back().label = label;
-        state_->index.added(slot, g);
-        state_->folded.add(folded, g);
-    }
+    if (g != GuyIndex<State::States>::empty)
+        return g;
+    g = static_cast<std::uint32_t>(state_->of.size());
+    const auto apart = [&](std::uint32_t alike, const std::string& differs) {
+        std::string why = "\"";
+        why += escaped(label);
+        why += "\" is a guy apart from \"";
+        why += escaped(state_->of[alike].label);
+        why += "\", which differs from it only " + differs + "; write both alike if they are one guy";
+        refusals_.warn({line, column_name(Column::guy), std::move(why), label});
+    };
+    // Two labels alike but for case are two guys, and likely one.
+    const std::string folded = folded_case(normal);
+    if (const std::uint32_t alike = state_->folded.find(folded);
+        alike != AlikeIndex<State::States, case_key>::empty)
+        apart(alike, "in case");
+    // So are two that differ only in letters that print alike, such as
+    // Latin E and Cyrillic Ie: the earliest guy that prints as this one,
+    // whether its label is of plain Latin letters or holds some too.
+    const std::string latin = latin_look(normal);
+    const bool looks_latin = latin != normal;
+    std::uint32_t alike = state_->latin.find(latin);
+    if (looks_latin)
+        alike = std::min(alike, *state_->index.find(latin));
+    if (alike != GuyIndex<State::States>::empty)
+        apart(alike,
+              "in letters that look alike: " + look_alike_letters_text(label, state_->of[alike].label));
+    state_->of.emplace_back().label = label;
+    state_->index.added(slot, g);
+    state_->folded.add(folded, g);
+    if (looks_latin)
+        state_->latin.add(latin, g);
     return g;
 }
 
@@ -1324,8 +1368,9 @@ Site SiteBuilder::finish()
         if (of.given & given_wire)
             g.wire = of.wire;
         if (!of.level.empty()) {
+            // One level however its name is composed, named as first written.
             const auto [at, added] = level_at.try_emplace(
-                of.level, static_cast<std::uint32_t>(site_.level_names.size()));
+                normalized(of.level), static_cast<std::uint32_t>(site_.level_names.size()));
             if (added)
                 site_.level_names.push_back(std::move(of.level));
             g.level_named = at->second;
