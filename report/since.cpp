@@ -4,7 +4,6 @@
 #include "normalization.h"
 
 #include <cmath>
-#include <deque>
 #include <unordered_map>
 
 std::optional<double> design_tension_of(const GuyResults& r)
@@ -104,8 +103,13 @@ Since since_of(const Site& site, Site earlier, std::string source)
     s.tolerance = change_tolerance(site.settings);
     s.earlier = std::move(earlier);
     // The same guy however either file composed its label's letters: the
-    // labels in normalization form C, those not already in it kept apart.
-    std::deque<std::string> normalized_labels;
+    // labels in normalization form C, those not already in it kept apart
+    // (reserved, so that the keys stay where they are).
+    std::size_t to_normalize = 0;
+    for (const Guy& e : s.earlier.guys)
+        to_normalize += !surely_normalized(e.label);
+    std::vector<std::string> normalized_labels;
+    normalized_labels.reserve(to_normalize);
     std::unordered_map<std::string_view, std::uint32_t> by_label;
     by_label.reserve(s.earlier.guys.size());
     for (std::uint32_t i = 0; i < s.earlier.guys.size(); ++i) {
@@ -150,9 +154,11 @@ Since since_of(const Site& site, Site earlier, std::string source)
     // Each new guy beside the earliest gone one that prints as it does.
     if (s.gone.empty() || s.new_guys == 0)
         return s;
-    std::unordered_map<std::string, std::uint32_t> gone_by_look;
+    std::vector<std::string> looks;
+    looks.reserve(s.gone.size());
+    std::unordered_map<std::string_view, std::uint32_t> gone_by_look;
     for (const std::uint32_t i : s.gone)
-        gone_by_look.emplace(latin_look(s.earlier.guys[i].label), i);
+        gone_by_look.emplace(looks.emplace_back(latin_look(s.earlier.guys[i].label)), i);
     for (std::uint32_t i = 0; i < site.guys.size(); ++i)
         if (s.changes[i].earlier == Change::none)
             if (const auto found = gone_by_look.find(latin_look(site.guys[i].label));
