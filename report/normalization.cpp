@@ -4,6 +4,7 @@
 #include "text.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <iterator>
 #include <vector>
@@ -73,6 +74,33 @@ char32_t composed(char32_t first, char32_t second)
     return code_of(decompositions[*at]);
 }
 
+struct Mark {
+    char32_t code;
+    unsigned char combining_class;
+};
+
+// The marks of a run written at `to` by their class, marks of one class
+// kept in their order: the few of a character one by one, a long run
+// counted into its classes, so that any run costs time linear in it.
+void put_in_order(std::vector<Mark>& marks, std::vector<char32_t>::iterator to)
+{
+    if (marks.size() <= 8) {
+        for (std::size_t i = 1; i < marks.size(); ++i)
+            for (std::size_t j = i; j > 0 && marks[j - 1].combining_class > marks[j].combining_class; --j)
+                std::swap(marks[j - 1], marks[j]);
+        for (const Mark& m : marks)
+            *to++ = m.code;
+        return;
+    }
+    std::array<std::size_t, 257> start = {};
+    for (const Mark& m : marks)
+        ++start[m.combining_class + 1u];
+    for (std::size_t c = 1; c < start.size(); ++c)
+        start[c] += start[c - 1];
+    for (const Mark& m : marks)
+        to[static_cast<std::ptrdiff_t>(start[m.combining_class]++)] = m.code;
+}
+
 // The code points of the text in canonical order, decomposed.
 std::vector<char32_t> decomposed_codes(std::string_view text)
 {
@@ -89,17 +117,20 @@ std::vector<char32_t> decomposed_codes(std::string_view text)
         decompose(code, codes);
         i += n;
     }
-    // Each run of marks sorted by class, marks of one class kept in their
-    // order: a stable sort, so that a long run costs n log n.
-    for (auto run = codes.begin(); run != codes.end();) {
-        if (combining_class(*run) == 0) {
-            ++run;
-            continue;
+    // Each run of marks in canonical order.
+    std::vector<Mark> marks;
+    for (std::size_t i = 0; i < codes.size();) {
+        marks.clear();
+        for (; i < codes.size(); ++i) {
+            const unsigned cls = combining_class(codes[i]);
+            if (cls == 0)
+                break;
+            marks.push_back({codes[i], static_cast<unsigned char>(cls)});
         }
-        auto end = std::find_if(run, codes.end(), [](char32_t c) { return combining_class(c) == 0; });
-        std::stable_sort(run, end,
-                         [](char32_t a, char32_t b) { return combining_class(a) < combining_class(b); });
-        run = end;
+        if (marks.size() > 1)
+            put_in_order(marks, codes.begin() + static_cast<std::ptrdiff_t>(i - marks.size()));
+        if (marks.empty())
+            ++i;
     }
     return codes;
 }

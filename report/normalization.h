@@ -24,8 +24,7 @@ bool surely_normalized(std::string_view text);
 
 // The text in normalization form C: decomposed, its combining marks in
 // canonical order, composed again. A byte that is not part of valid UTF-8
-// is kept as it is and composes with nothing. Time is linear in the text but
-// for the sorting of a run of marks.
+// is kept as it is and composes with nothing. Time is linear in the text.
 std::string normalized(std::string_view text);
 
 // The canonical decomposition of the text (normalization form D), bytes not
