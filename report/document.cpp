@@ -28,7 +28,8 @@ namespace {
 const std::vector<const Problem*>* refused_rows_of(const RefusedOf& of, const Guy& g)
 {
     // A refused row's label is the guy's in normalization form C.
-    const auto at = of.find(normalized(g.label));
+    std::string scratch;
+    const auto at = of.find(normalized_in(g.label, scratch));
     return at == of.end() ? nullptr : &at->second;
 }
 
