@@ -1,11 +1,16 @@
 #include "report_check.h"
 
 #include "csv.h"
+#include "formats.h"
 #include "report.h"
 #include "text.h"
 
+#include <zip.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <cstdio>
 #include <iterator>
 #include <sstream>
 #include <vector>
@@ -225,6 +230,55 @@ std::string html_failure(const std::string& out)
     return "";
 }
 
+// An XML text as a spreadsheet shows it: its character references and the
+// _xHHHH_ escapes of Office Open XML read as the characters they stand for.
+std::string xml_as_shown(std::string_view xml)
+{
+    std::string out;
+    const auto put = [&](std::uint32_t code) {
+        // A reference to no character stands as a byte of no UTF-8, a fault.
+        if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+            out += '\xFF';
+        } else if (code < 0x80) {
+            out += static_cast<char>(code);
+        } else if (code < 0x800) {
+            out += static_cast<char>(0xC0 | (code >> 6));
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        } else if (code < 0x10000) {
+            out += static_cast<char>(0xE0 | (code >> 12));
+            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (code >> 18));
+            out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        }
+    };
+    const auto hex_at = [&](std::size_t from, std::size_t n) {
+        return from + n <= xml.size() &&
+               std::all_of(xml.begin() + static_cast<std::ptrdiff_t>(from),
+                           xml.begin() + static_cast<std::ptrdiff_t>(from + n),
+                           [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+    };
+    for (std::size_t i = 0; i < xml.size();) {
+        const std::size_t end = xml.find(';', i);
+        if (xml.substr(i, 2) == "&#" && end != std::string_view::npos && end - i <= 10) {
+            const bool hex = xml.substr(i, 3) == "&#x";
+            const std::string digits(xml.substr(i + (hex ? 3 : 2), end - i - (hex ? 3 : 2)));
+            put(static_cast<std::uint32_t>(std::strtoul(digits.c_str(), nullptr, hex ? 16 : 10)));
+            i = end + 1;
+        } else if (xml.substr(i, 2) == "_x" && hex_at(i + 2, 4) && i + 6 < xml.size() && xml[i + 6] == '_') {
+            put(static_cast<std::uint32_t>(
+                std::strtoul(std::string(xml.substr(i + 2, 4)).c_str(), nullptr, 16)));
+            i += 7;
+        } else {
+            out += xml[i++];
+        }
+    }
+    return out;
+}
+
 std::string run_failure(std::string_view input, const char* format)
 {
     std::istringstream in{std::string(input)};
@@ -236,7 +290,7 @@ std::string run_failure(std::string_view input, const char* format)
         return where + "exit status " + std::to_string(status);
     // A CSV report keeps the tabs and CRs of the file's dialect, for the
     // spreadsheet that wrote it; nothing else that moves a terminal.
-    std::string shown = o;
+    std::string shown = std::string(format) == "xlsx" ? "" : o;
     if (std::string(format) == "csv")
         std::erase_if(shown, [](char c) { return c == '\t' || c == '\r'; });
     if (!terminal_safe(shown))
@@ -271,23 +325,89 @@ std::string run_failure(std::string_view input, const char* format)
     if (status != exit_status::no_report && std::string(format) == "html")
         if (std::string f = html_failure(o); !f.empty())
             return where + f;
+    if (status != exit_status::no_report && std::string(format) == "xlsx")
+        if (std::string f = xlsx_fault(o); !f.empty())
+            return where + f;
     return "";
 }
 
 }  // namespace
 
-bool terminal_safe(std::string_view text)
+std::string terminal_fault(std::string_view text)
 {
-    for (std::size_t from = 0; from <= text.size();) {
-        std::size_t feed = text.find('\n', from);
-        if (feed == std::string_view::npos)
-            feed = text.size();
-        const std::string_view line = text.substr(from, feed - from);
-        if (escaped(line) != line)
-            return false;
-        from = feed + 1;
+    const auto at = [&](std::size_t i, const std::string& what) {
+        return what + " at byte " + std::to_string(i);
+    };
+    for (std::size_t i = 0; i < text.size();) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if (b < 0x80) {
+            if ((b < 0x20 && b != '\n') || b == 0x7F)
+                return at(i, "the control byte " + std::to_string(b));
+            ++i;
+            continue;
+        }
+        // The lead byte says how many continuation bytes follow.
+        const std::size_t n = b >= 0xC2 && b <= 0xDF   ? 2
+                              : b >= 0xE0 && b <= 0xEF ? 3
+                              : b >= 0xF0 && b <= 0xF4 ? 4
+                                                       : 0;
+        std::uint32_t code = n == 2 ? b & 0x1Fu : n == 3 ? b & 0x0Fu : b & 0x07u;
+        bool whole = n > 0 && i + n <= text.size();
+        for (std::size_t k = 1; whole && k < n; ++k) {
+            const auto c = static_cast<unsigned char>(text[i + k]);
+            whole = (c & 0xC0u) == 0x80u;
+            code = (code << 6) | (c & 0x3Fu);
+        }
+        if (!whole || code > 0x10FFFF || (n == 3 && code < 0x800) || (n == 4 && code < 0x10000) ||
+            (code >= 0xD800 && code <= 0xDFFF))
+            return at(i, "the byte " + std::to_string(b) + ", no part of UTF-8,");
+        // The C1 controls, and Unicode's Bidi_Control characters.
+        if (code <= 0x9F || code == 0x061C || code == 0x200E || code == 0x200F ||
+            (code >= 0x202A && code <= 0x202E) || (code >= 0x2066 && code <= 0x2069)) {
+            char name[16];
+            std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(code));
+            return at(i, std::string("the control character ") + name);
+        }
+        i += n;
     }
-    return true;
+    return "";
+}
+
+bool terminal_safe(std::string_view text) { return terminal_fault(text).empty(); }
+
+std::string xlsx_fault(const std::string& out)
+{
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(out.data(), out.size(), 0, &error);
+    zip_t* z = source != nullptr ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
+    zip_error_fini(&error);
+    if (z == nullptr) {
+        if (source != nullptr)
+            zip_source_free(source);
+        return "the workbook is not a zip archive";
+    }
+    std::string failure;
+    for (zip_int64_t i = 0; failure.empty() && i < zip_get_num_entries(z, 0); ++i) {
+        const auto index = static_cast<zip_uint64_t>(i);
+        const std::string name = zip_get_name(z, index, 0);
+        if (!name.ends_with(".xml") && !name.ends_with(".rels"))
+            continue;
+        zip_file_t* f = zip_fopen_index(z, index, 0);
+        std::string xml;
+        char buffer[1 << 14];
+        zip_int64_t got = 0;
+        while (f != nullptr && (got = zip_fread(f, buffer, sizeof buffer)) > 0)
+            xml.append(buffer, static_cast<std::size_t>(got));
+        if (f == nullptr || got < 0)
+            failure = "the workbook's " + name + " cannot be read";
+        else if (const std::string fault = terminal_fault(xml_as_shown(xml)); !fault.empty())
+            failure = "the workbook's " + name + " shows " + fault;
+        if (f != nullptr)
+            zip_fclose(f);
+    }
+    zip_discard(z);
+    return failure;
 }
 
 bool valid_json(std::string_view text) { return JsonReader(text).document(); }
@@ -296,6 +416,10 @@ std::string check_report_input(std::string_view input)
 {
     for (const char* format : {"text", "md", "csv", "json", "html"})
         if (std::string f = run_failure(input, format); !f.empty())
+            return f;
+    // The workbook too, when the report is built to write one.
+    if (const char* missing = xlsx_missing(); missing == nullptr)
+        if (std::string f = run_failure(input, "xlsx"); !f.empty())
             return f;
     return "";
 }

@@ -16,9 +16,19 @@ inline std::string check_report_bytes(const std::uint8_t* data, std::size_t size
     return check_report_input(std::string_view(reinterpret_cast<const char*>(data), size));
 }
 
-// Text that a terminal shows as it is: valid UTF-8 and no control character
-// but the line feed.
+// What a terminal would act on in the text, by a reading of UTF-8 of its
+// own, not the report's: a control character but the line feed (C0, DEL,
+// C1), a bidirectional control (U+061C, U+200E, U+200F, U+202A to U+202E,
+// U+2066 to U+2069) or a byte that is no part of UTF-8; "" when none.
+std::string terminal_fault(std::string_view text);
+
+// Text that a terminal shows as it is: terminal_fault finds nothing.
 bool terminal_safe(std::string_view text);
+
+// What is wrong with a workbook the report wrote: an entry that cannot be
+// read, or a text in it that terminal_fault finds a fault in when read as a
+// spreadsheet reads it (character references and _xHHHH_ decoded); "".
+std::string xlsx_fault(const std::string& workbook);
 
 // A JSON text by RFC 8259, in UTF-8.
 bool valid_json(std::string_view text);

@@ -153,37 +153,34 @@ std::string look_alikes_text(const std::vector<LookAlike>& found)
     return text;
 }
 
+bool shows_nothing(char32_t code) { return in(invisible_ranges, code); }
+
 std::string visible_text(std::string_view text, bool keep_line_feeds, bool all_look_alikes)
 {
+    if (!all_look_alikes)
+        return escaped(text, keep_line_feeds);
     std::string out;
     out.reserve(text.size());
     char32_t code = 0;
     std::size_t plain = 0;  // the start of the text not yet written
-    const auto flush = [&](std::size_t to) { out += escaped(text.substr(plain, to - plain)); };
     for (std::size_t i = 0; i < text.size();) {
         const std::size_t n = decode(text, i, code);
         if (n == 0) {
             ++i;
             continue;
         }
-        const bool line_feed = keep_line_feeds && code == '\n';
-        const bool hidden = code >= 0x80 &&
-                            (all_look_alikes ? look_alike(code) != nullptr : in(invisible_ranges, code));
-        if (line_feed || hidden) {
-            flush(i);
-            if (line_feed) {
-                out += '\n';
-            } else {
-                char escape[16];
-                std::snprintf(escape, sizeof escape, code > 0xFFFF ? "\\U%08x" : "\\u%04x",
-                              static_cast<unsigned>(code));
-                out += escape;
-            }
+        if (code >= 0x80 && look_alike(code) != nullptr) {
+            // Written as escaped() writes a character that shows nothing.
+            out += escaped(text.substr(plain, i - plain), keep_line_feeds);
+            char escape[16];
+            std::snprintf(escape, sizeof escape, code > 0xFFFF ? "\\U%08x" : "\\u%04x",
+                          static_cast<unsigned>(code));
+            out += escape;
             plain = i + n;
         }
         i += n;
     }
-    flush(text.size());
+    out += escaped(text.substr(plain), keep_line_feeds);
     return out;
 }
 

@@ -26,11 +26,14 @@ std::vector<LookAlike> look_alikes(std::string_view text);
 // "U+200B (shows nothing), U+00A0 (a space other than the blank)".
 std::string look_alikes_text(const std::vector<LookAlike>& found);
 
-// The text as escaped() writes it, with every character that shows nothing
-// written \uHHHH too (lower-case hex, \U00HHHHHH past the Basic Multilingual
-// Plane), so that a note holding one shows where; line feeds stay when
-// `keep_line_feeds`, for a writer that breaks its lines there; with
-// `look_alikes` every character look_alikes() finds is written so too.
+// A character that shows nothing: a format character (the bidirectional
+// marks and controls, U+200B, U+FEFF and their kind), a line or paragraph
+// separator or the soft hyphen. escaped() writes each as its code.
+bool shows_nothing(char32_t code);
+
+// The text as escaped() writes it, with `look_alikes` every character that
+// look_alikes() finds written \uHHHH too: for a label refused for one, so
+// that the message shows where it stands.
 std::string visible_text(std::string_view text, bool keep_line_feeds = false, bool look_alikes = false);
 
 // The text with ASCII letters in lower case, so that two labels alike but

@@ -2,6 +2,7 @@
 // guy gone since the previous inspection.
 #include "csv.h"
 #include "formats.h"
+#include "text.h"
 
 #include <algorithm>
 #include <span>
@@ -25,11 +26,14 @@ void write_row(std::ostream& out, const Document& d, std::string& line, F of)
     out << line << dialect.line_end;
 }
 
-// A field of the value in the dialect: a number with its decimal mark.
+// A field of the value in the dialect: a number with its decimal mark, a
+// text escaped as every format shows one, its line feeds kept in its quotes.
 std::string dialect_cell(const CsvDialect& dialect, const OutputColumn& c, const Value& v)
 {
+    if (v.kind != Value::field)
+        return escaped(csv_cell(c, v), true);
     std::string text = csv_cell(c, v);
-    if (dialect.decimal_mark != '.' && v.kind == Value::field && v.number.is_number())
+    if (dialect.decimal_mark != '.' && v.number.is_number())
         std::replace(text.begin(), text.end(), '.', dialect.decimal_mark);
     return text;
 }

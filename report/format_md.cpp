@@ -1,15 +1,16 @@
 // The report as Markdown: a heading and a table for each section.
-#include "characters.h"
 #include "formats.h"
+#include "text.h"
 
 #include <array>
 
 namespace {
 
-// Text that Markdown shows as written: its marks escaped (the overflow
-// markers are starred) and no line breaks.
-std::string markdown_text(const std::string& text)
+// Text that Markdown shows as written: escaped, its marks escaped (the
+// overflow markers are starred) and no line breaks.
+std::string markdown_text(const std::string& raw)
 {
+    const std::string text = escaped(raw, true);
     static const auto marks = [] {
         std::array<bool, 256> m{};
         for (const char c : std::string_view("\\|*_`<>[]#"))
@@ -19,7 +20,7 @@ std::string markdown_text(const std::string& text)
     std::string out;
     out.reserve(text.size());
     for (const char c : text) {
-        if (c == '\n' || c == '\r') {
+        if (c == '\n') {
             out += ' ';
             continue;
         }
@@ -92,7 +93,7 @@ Result<> write_markdown(std::ostream& out, const Document& d)
 {
     out << "# Site report: " << markdown_text(d.heading.source) << "\n\n";
     for (const auto& [name, value] : d.title_items)
-        out << "- " << name << ": " << markdown_text(visible_text(value)) << "\n";
+        out << "- " << name << ": " << markdown_text(value) << "\n";
     if (!d.title_items.empty())
         out << "\n";
     out << markdown_text(d.band_line) << "\n" << markdown_text(d.count_line) << "\n\n";

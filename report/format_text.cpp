@@ -46,6 +46,14 @@ std::string wrapped(const std::string& text, std::size_t indent, std::size_t fir
     return out;
 }
 
+// A cell's text as the terminal is given it: escaped, as every text of the
+// report that may have come from a file, its line feeds kept for a listed one.
+std::string shown_text(const DocColumn& c, const Cell& cell)
+{
+    std::string text = table_text(c, cell);
+    return c.words ? escaped(text, true) : text;
+}
+
 // A cell of a listed column that goes under the table whatever its width.
 bool always_listed(const DocColumn& c, const std::string& text)
 {
@@ -65,7 +73,7 @@ std::vector<std::size_t> widths_of(const Section& s)
     }
     s.rows([&](const CellRow& row) {
         for (std::size_t i = 0; i < row.size() && i < widths.size(); ++i) {
-            const std::string text = table_text(s.columns[i], row[i]);
+            const std::string text = shown_text(s.columns[i], row[i]);
             if (!always_listed(s.columns[i], text))
                 widths[i] = std::max(widths[i], display_columns(text));
         }
@@ -137,10 +145,11 @@ void write_line(std::ostream& out, std::string& line)
     out << line;
 }
 
-// Words of the report under a table: filled into lines of 80 when longer,
-// each line feed of the text kept.
-void write_note(std::ostream& out, const std::string& note, std::size_t indent, std::size_t first = 0)
+// Words of the report under a table: escaped, filled into lines of 80 when
+// longer, each line feed of the text kept.
+void write_note(std::ostream& out, const std::string& words, std::size_t indent, std::size_t first = 0)
 {
+    const std::string note = escaped(words, true);
     std::size_t start = 0;
     while (true) {
         const std::size_t end = std::min(note.find('\n', start), note.size());
@@ -172,7 +181,7 @@ void write_section(std::ostream& out, const Section& s)
     // when that makes it fit.
     const bool narrow = table_width(widths) > terminal_width && table_width(widths, 1) <= terminal_width;
     const std::string gap(narrow ? 1 : 2, ' ');
-    out << s.title << "\n\n";
+    out << escaped(s.title) << "\n\n";
     std::string titles, rules;
     for (std::size_t i = 0; i < s.columns.size(); ++i) {
         if (i > 0) {
@@ -192,7 +201,7 @@ void write_section(std::ostream& out, const Section& s)
             if (i > 0)
                 line += gap;
             const DocColumn& c = s.columns[i];
-            std::string text = i < row.size() ? table_text(c, row[i]) : "";
+            std::string text = i < row.size() ? shown_text(c, row[i]) : "";
             if (c.listed && (always_listed(c, text) || display_columns(text) > widths[i])) {
                 listed.push_back(std::move(text));
                 text = note_mark(listed.size());
@@ -217,19 +226,20 @@ void write_verdicts(std::ostream& out, const Document& d)
 {
     out << d.verdicts_title() << '\n';
     const std::size_t width = d.label_width();
-    d.each_outside([&](const std::string& label, const std::string& methods) {
+    d.each_outside([&](const std::string& guy, const std::string& methods) {
         // The guys' labels in a column; an elevation of the mast, longer,
         // goes beyond it.
+        const std::string label = escaped(guy);
         const std::size_t label_columns = std::max(width, display_columns(label));
         const std::size_t at = 2 + label_columns + 2;
         out << "  " << label << std::string(label_columns - display_columns(label) + 2, ' ')
-            << wrapped(methods, std::min<std::size_t>(at, 40), at) << '\n';
+            << wrapped(escaped(methods), std::min<std::size_t>(at, 40), at) << '\n';
     });
     if (d.any_unjudged()) {
         out << Document::unjudged_title;
         bool first = true;
         d.each_unjudged([&](const std::string& label) {
-            out << (first ? "" : ", ") << label;
+            out << (first ? "" : ", ") << escaped(label);
             first = false;
         });
         out << ".\n";
@@ -249,9 +259,9 @@ void write_verdicts(std::ostream& out, const Document& d)
 
 Result<> write_text(std::ostream& out, const Document& d)
 {
-    out << "Site report: " << d.heading.source << "\n";
+    out << "Site report: " << escaped(d.heading.source) << "\n";
     for (const auto& [name, value] : d.title_items)
-        out << wrapped(std::string(name) + ": " + visible_text(value), 2) << "\n";
+        out << wrapped(std::string(name) + ": " + escaped(value), 2) << "\n";
     out << wrapped(d.band_line, 0) << "\n" << wrapped(d.count_line, 0) << "\n\n";
     if (d.site.guys.empty())
         return {};
@@ -260,7 +270,7 @@ Result<> write_text(std::ostream& out, const Document& d)
     out << "Assumptions\n\n";
     for (const Assumption& a : d.assumptions)
         if (!a.charts_only)
-            out << "  " << wrapped(a.text, 4, 2) << '\n';
+            out << "  " << wrapped(escaped(a.text), 4, 2) << '\n';
     out << '\n';
     write_verdicts(out, d);
     if (!d.left_out_line.empty())

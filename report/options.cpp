@@ -342,7 +342,7 @@ const Option options[] = {
      [](Options& o, const std::string& v) { o.site_name = v; return Result<>(); }},
     {"--date", nullptr, "DATE", nullptr, nullptr,
      [](Options& o, const std::string& v) { o.date = v; return Result<>(); }},
-    {"--inspector", nullptr, "NAME", "the heading of the report", "the heading of the report in every format, shown as given (control\nand invisible characters written as \\\\uHHHH in text and Markdown).",
+    {"--inspector", nullptr, "NAME", "the heading of the report", "the heading of the report in every format, shown as given (control\nand invisible characters written visibly, as the text of a file is; see\n.BR \"Text from the file\" ).",
      [](Options& o, const std::string& v) { o.inspector = v; return Result<>(); }},
     {"--help", "-h", nullptr, "this help", "describe the columns and options.",
      [](Options& o, const std::string&) { o.help = true; return Result<>(); }},

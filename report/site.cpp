@@ -1333,7 +1333,7 @@ void SiteBuilder::add(const Reading& r)
     // A note is shown as it is kept: a character that shows nothing is
     // written \u200b in every format, so that the reader sees it is there.
     if (!r.notes.empty())
-        site_.notes.emplace_back(at, visible_text(r.notes, true));
+        site_.notes.emplace_back(at, escaped(r.notes, true));
     if (of.last == KeptReading::none)
         of.first_reading = at;
     else

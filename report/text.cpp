@@ -1,5 +1,7 @@
 #include "text.h"
 
+#include "characters.h"
+
 namespace {
 
 bool is_control(unsigned int code)
@@ -10,11 +12,12 @@ bool is_control(unsigned int code)
 
 constexpr const char* hex = "0123456789abcdef";
 
-// A code of the Basic Multilingual Plane as \uHHHH, as both escapes write it.
+// A code point as \uHHHH, or \UHHHHHHHH past the Basic Multilingual Plane.
 void append_u_escape(unsigned int code, std::string& out)
 {
-    out += "\\u";
-    for (int shift = 12; shift >= 0; shift -= 4)
+    const bool wide = code > 0xFFFF;
+    out += wide ? "\\U" : "\\u";
+    for (int shift = wide ? 28 : 12; shift >= 0; shift -= 4)
         out += hex[(code >> shift) & 0xF];
 }
 
@@ -79,26 +82,30 @@ bool has_control_character(std::string_view text)
     return false;
 }
 
-std::string escaped(std::string_view text)
+std::string escaped(std::string_view text, bool keep_line_feeds)
 {
     std::string out;
     out.reserve(text.size());
     unsigned int code = 0;
     for (std::size_t i = 0; i < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        // Printable ASCII, most of every text, as it is.
+        if (byte >= 0x20 && byte < 0x7F) {
+            out += text[i++];
+            continue;
+        }
         const std::size_t n = utf8_sequence(text, i, code);
-        if (n == 0 || (n == 1 && is_control(code))) {
-            const auto byte = static_cast<unsigned char>(text[i]);
+        if (n == 0 || (n == 1 && is_control(code) && !(keep_line_feeds && code == '\n'))) {
             out += "\\x";
             out += hex[byte >> 4];
             out += hex[byte & 0xF];
             ++i;
             continue;
         }
-        if (is_control(code)) {
+        if (n > 1 && (is_control(code) || shows_nothing(code)))
             append_u_escape(code, out);
-        } else {
+        else
             out.append(text, i, n);
-        }
         i += n;
     }
     return out;
@@ -106,25 +113,18 @@ std::string escaped(std::string_view text)
 
 std::string json_escaped(std::string_view text)
 {
+    const std::string shown = escaped(text, true);
     std::string out;
-    out.reserve(text.size());
-    unsigned int code = 0;
-    for (std::size_t i = 0; i < text.size();) {
-        const std::size_t n = utf8_sequence(text, i, code);
-        if (n == 0) {
-            out += "\\ufffd";
-            ++i;
-            continue;
-        }
-        if (code == '"' || code == '\\') {
+    out.reserve(shown.size());
+    for (const char c : shown) {
+        if (c == '"' || c == '\\') {
             out += '\\';
-            out += static_cast<char>(code);
-        } else if (is_control(code)) {
-            append_u_escape(code, out);
+            out += c;
+        } else if (c == '\n') {
+            out += "\\u000a";
         } else {
-            out.append(text, i, n);
+            out += c;
         }
-        i += n;
     }
     return out;
 }
