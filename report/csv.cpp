@@ -1,5 +1,7 @@
 #include "csv.h"
 
+#include "text.h"
+
 #include <cerrno>
 #include <algorithm>
 #include <cstring>
@@ -454,7 +456,7 @@ bool CsvStreamReader::separator_line(std::string_view line, CsvRecord& record)
         separator_set_ = true;
         return true;
     }
-    record.error = "the line \"sep=" + std::string(1, named) +
+    record.error = "the line \"sep=" + escaped(std::string_view(&named, 1)) +
                    "\" names a separator the report does not read; separate the columns by commas, "
                    "semicolons or tabs";
     return true;

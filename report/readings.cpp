@@ -240,7 +240,8 @@ private:
                 return true;
             break;
         case cell_kind::date:
-            refuse(c, cell + " holds a date or time (" + field + "), not a number; format it as a number");
+            refuse(c, cell + " holds a date or time (" + escaped(field) +
+                          "), not a number; format it as a number");
             return false;
         case cell_kind::error:
             refuse(c, cell + " holds the error " + quoted(field) + " of its formula");
@@ -502,7 +503,7 @@ bool match_column(const std::string& field, const std::string& row_unit, int& co
                 std::string stem = stem_of(input_columns[stems[0]]);
                 std::replace(stem.begin(), stem.end(), '_', ' ');
                 why = quoted(field) + ": the " + stem + " is read in " + units_taken(stems) + ", not in " +
-                      wanted + "; convert the column to one of them and name its unit";
+                      escaped(wanted) + "; convert the column to one of them and name its unit";
                 return false;
             }
             return true;
@@ -510,11 +511,12 @@ bool match_column(const std::string& field, const std::string& row_unit, int& co
     }
     // The unit beside a name that holds one must be the same.
     const InputColumn& c = input_columns[column];
-    for (const std::string& given : {unit, row_unit})
-        if (!given.empty() && *c.unit && given != c.unit) {
-            why = quoted(field) + " is a column of " + c.unit + ", and " +
-                  (&given == &unit ? "its name" : std::string("the row of units under the header")) +
-                  " gives " + given + "; give one unit";
+    const std::pair<const std::string*, const char*> givens[] = {
+        {&unit, "its name"}, {&row_unit, "the row of units under the header"}};
+    for (const auto& [given, where] : givens)
+        if (!given->empty() && *c.unit && *given != c.unit) {
+            why = quoted(field) + " is a column of " + c.unit + ", and " + where + " gives " +
+                  escaped(*given) + "; give one unit";
             return false;
         }
     return true;

@@ -123,7 +123,10 @@ Result<ReadSite> read_site(const std::vector<std::string>& names, std::istream& 
     if (!opened)
         return Refusal{opened.reason()};
     const std::unique_ptr<SiteFile> reader = std::move(*opened);
-    const auto read_failed = [&] { return Refusal{"cannot read " + source + ": " + reader->read_error()}; };
+    // A workbook's error names its entries, which the file names.
+    const auto read_failed = [&] {
+        return Refusal{"cannot read " + source + ": " + escaped(reader->read_error())};
+    };
     CsvRecord record;
     if (!reader->next(record)) {
         if (!reader->read_error().empty())
