@@ -290,9 +290,16 @@ namespace {
 // Where a scan of a record stands, as split_csv_line reads it: at the start
 // of a field, in one without quotes, in quotes, just after a quote in quotes
 // (the end of the field or the first of "") or after a field's closing quote.
+// It counts the separators outside quotes and sees the text after a closing
+// quote that split_csv_line refuses, and goes on after it as before, so that
+// where its quotes close does not depend on it.
 class QuoteScan {
 public:
-    explicit QuoteScan(char separator) : separator_(separator) {}
+    // A scan from the start of a record, or from inside a quoted field (the
+    // line after a line break in quotes).
+    explicit QuoteScan(char separator, bool in_quotes = false)
+        : separator_(separator), state_(in_quotes ? quoted : field_start)
+    {}
 
     void feed(std::string_view text)
     {
@@ -301,6 +308,8 @@ public:
     }
 
     bool in_quotes() const { return state_ == quoted; }
+    std::size_t separators() const { return separators_; }
+    bool broken() const { return broken_; }
 
 private:
     enum State { field_start, plain, quoted, quote_in_quotes, after_quotes };
@@ -311,7 +320,9 @@ private:
         case field_start:
             if (c == '"')
                 state_ = quoted;
-            else if (c != separator_ && !is_blank(c, separator_))
+            else if (c == separator_)
+                ++separators_;
+            else if (!is_blank(c, separator_))
                 state_ = plain;
             break;
         case quoted:
@@ -325,16 +336,27 @@ private:
             }
             state_ = after_quotes;
             [[fallthrough]];
-        case plain:
         case after_quotes:
-            if (c == separator_)
+            if (c == separator_) {
                 state_ = field_start;
+                ++separators_;
+            } else if (!is_blank(c, separator_)) {
+                broken_ = true;
+            }
+            break;
+        case plain:
+            if (c == separator_) {
+                state_ = field_start;
+                ++separators_;
+            }
             break;
         }
     }
 
     char separator_;
-    State state_ = field_start;
+    State state_;
+    std::size_t separators_ = 0;
+    bool broken_ = false;
 };
 
 bool has_byte(std::string_view text, char byte) { return text.find(byte) != std::string_view::npos; }
@@ -424,14 +446,67 @@ bool CsvStreamReader::input_line(Line& line)
     return true;
 }
 
+CsvStreamReader::Inside CsvStreamReader::inside_quotes(std::string_view text) const
+{
+    QuoteScan scan(separator_, true);
+    scan.feed(text);
+    return {!scan.in_quotes(), scan.separators(), scan.broken() || (utf16_ && has_byte(text, '\xFF'))};
+}
+
 bool CsvStreamReader::next_line(Line& line)
 {
-    if (!again_.empty()) {
-        line = std::move(again_.front());
-        again_.pop_front();
-        return true;
+    if (ahead_lines_ == 0)
+        return input_line(line);
+    const std::size_t end = ahead_.find('\n', ahead_from_);
+    line.number = ahead_number_++;
+    --ahead_lines_;
+    line.too_long = ahead_lines_ == 0 && last_too_long_;
+    line.text.assign(ahead_, ahead_from_, end - ahead_from_);
+    if (!line.too_long) {
+        const Inside in = inside_quotes(line.text);
+        ahead_separators_ -= in.separators;
+        ahead_broken_ -= in.broken ? 1 : 0;
     }
-    return input_line(line);
+    ahead_from_ = end + 1;
+    // The text read again goes once it is half of what is held.
+    if (ahead_lines_ == 0) {
+        ahead_.clear();
+        ahead_from_ = 0;
+    } else if (ahead_from_ > ahead_.size() / 2) {
+        ahead_.erase(0, ahead_from_);
+        ahead_from_ = 0;
+    }
+    return true;
+}
+
+void CsvStreamReader::push_ahead(const Line& line)
+{
+    if (ahead_lines_++ == 0)
+        ahead_number_ = line.number;
+    last_too_long_ = line.too_long;
+    last_closes_ = false;
+    if (!line.too_long) {
+        ahead_ += line.text;
+        const Inside in = inside_quotes(line.text);
+        last_closes_ = in.closes;
+        ahead_separators_ += in.separators;
+        ahead_broken_ += in.broken ? 1 : 0;
+    }
+    ahead_ += '\n';
+}
+
+bool CsvStreamReader::read_ahead(std::size_t first_size)
+{
+    // The lines a scan of the record would read: up to one that closes the
+    // quotes or is too long, or that takes the record past the longest line.
+    Line line;
+    while (ahead_lines_ == 0 ||
+           (!last_closes_ && !last_too_long_ && first_size + ahead_bytes() <= max_line_bytes)) {
+        if (!input_line(line))
+            break;
+        push_ahead(line);
+    }
+    return error_.empty();
 }
 
 bool CsvStreamReader::separator_line(std::string_view line, CsvRecord& record)
@@ -516,33 +591,29 @@ bool CsvStreamReader::next(CsvRecord& record)
         bool taken = false;
         if (scan.in_quotes()) {
             // A quoted field goes on over the line breaks until its quote.
-            std::vector<Line> more;
-            std::string joined(line);
-            bool closed = false;
-            Line next;
-            while (next_line(next)) {
-                more.push_back(next);
-                if (next.too_long || joined.size() + 1 + next.text.size() > max_line_bytes)
-                    break;
-                joined += '\n';
-                joined += next.text;
-                scan.feed("\n");
-                scan.feed(next.text);
-                if (!scan.in_quotes()) {
-                    closed = true;
-                    break;
-                }
-            }
-            if (!error_.empty())
+            if (!read_ahead(line.size()))
                 return false;
-            if (closed) {
+            const bool closed = ahead_lines_ > 0 && last_closes_ && !last_too_long_ &&
+                                line.size() + ahead_bytes() <= max_line_bytes;
+            // Whether the lines up to the quote split into the record's
+            // fields, from what the scan of each line found: only then are
+            // they joined and split.
+            const bool broken = scan.broken() || ahead_broken_ > 0 || (utf16_ && has_byte(line, '\xFF'));
+            const std::size_t fields = scan.separators() + ahead_separators_ + 1;
+            if (closed && !broken && (header || fields == static_cast<std::size_t>(header_fields_))) {
+                std::string joined;
+                joined.reserve(line.size() + ahead_bytes());
+                joined.append(line);
+                joined += '\n';
+                joined.append(ahead_, ahead_from_, ahead_bytes() - 1);
                 split(joined, first.number, record);
                 taken = record.error.empty() &&
                         (header || static_cast<int>(record.fields.size()) == header_fields_);
+                if (taken) {
+                    ahead_.clear();
+                    ahead_from_ = ahead_lines_ = ahead_separators_ = ahead_broken_ = 0;
+                }
             }
-            if (!taken)
-                for (auto l = more.rbegin(); l != more.rend(); ++l)
-                    again_.push_front(std::move(*l));
         }
         if (!taken)
             split(line, first.number, record);

@@ -4,10 +4,11 @@
 // A record over several lines is taken only when it splits into the header's
 // number of fields; otherwise its first line is refused alone and the lines
 // after it are read again, so that one stray quote never swallows the file.
+// Every line is scanned a fixed number of times however the quotes run, so
+// that the time is linear in the text; a record runs to max_line_bytes.
 #pragma once
 
 #include <cstddef>
-#include <deque>
 #include <istream>
 #include <optional>
 #include <string>
@@ -89,7 +90,32 @@ private:
     int line_ = 0;
     std::string start_;
     std::size_t start_pos_ = 0;
-    std::deque<Line> again_;  // lines of a record not taken, to read again
+    // The lines read ahead for a quoted field, to read again if its record is
+    // not taken: their texts, each followed by a line break. Each line is
+    // scanned as it would go on inside the quotes when it comes, and again
+    // when it is read again, so that each record that starts inside them is
+    // judged by sums over its lines, not by reading them all once more.
+    struct Inside {
+        bool closes = false;  // the line leaves the quotes
+        std::size_t separators = 0;
+        bool broken = false;  // text after a closing quote, or not the file's text (UTF-16)
+    };
+    Inside inside_quotes(std::string_view text) const;
+    // Reads lines ahead of one of `first_size` bytes that ends inside quotes,
+    // up to the line that closes them, or as far as its record may run; false
+    // on a read error.
+    bool read_ahead(std::size_t first_size);
+    void push_ahead(const Line& line);
+    std::string ahead_;
+    std::size_t ahead_from_ = 0;  // where the text of the first starts
+    std::size_t ahead_lines_ = 0;
+    int ahead_number_ = 0;  // of the first
+    // Only the last can end the scan of a record: none is read after it.
+    bool last_closes_ = false, last_too_long_ = false;
+    // Over them all: their separators, the lines broken, their bytes as
+    // joined (each line and its break).
+    std::size_t ahead_separators_ = 0, ahead_broken_ = 0;
+    std::size_t ahead_bytes() const { return ahead_.size() - ahead_from_; }
     int header_fields_ = -1;
     std::string error_;
     char separator_ = ',';

@@ -1,0 +1,317 @@
+// The CSV reader in time linear in its input and memory a small multiple of
+// it: its records against the reading rule written out plainly (each record
+// over several lines tried from its first line, as the rule says), and the
+// built command on files made to make it read lines again, under a bound of
+// processor time and memory set from the file's size.
+#include "../report/csv.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define KALVORIN_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KALVORIN_ASAN 1
+#endif
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string not_closed = "a quoted field is not closed on its line";
+
+bool blank(const std::string& line) { return line.find_first_not_of(" \t") == std::string::npos; }
+
+// The records of a text of '\n' line ends whose first line is a header of one
+// line, by the rule as csv.h states it: a line whose quoted field is not
+// closed is joined with the lines after it, one at a time, until the field
+// closes; the record is taken when it splits into the header's number of
+// fields, else the line is refused alone and the next line read as a record.
+std::vector<CsvRecord> by_the_rule(const std::string& text, char separator)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    std::vector<CsvRecord> records;
+    int header_fields = -1;
+    for (std::size_t i = 0; i < lines.size();) {
+        if (blank(lines[i])) {
+            ++i;
+            continue;
+        }
+        const int number = static_cast<int>(i) + 1;
+        CsvRecord record = split_csv_line(lines[i], number, separator);
+        std::size_t next = i + 1;
+        if (record.error == not_closed) {
+            std::string joined = lines[i];
+            for (std::size_t j = i + 1; j < lines.size(); ++j) {
+                joined += '\n' + lines[j];
+                CsvRecord whole = split_csv_line(joined, number, separator);
+                if (whole.error == not_closed)
+                    continue;
+                if (whole.error.empty() &&
+                    (header_fields < 0 || static_cast<int>(whole.fields.size()) == header_fields)) {
+                    record = whole;
+                    next = j + 1;
+                }
+                break;
+            }
+        }
+        i = next;
+        if (header_fields < 0) {
+            header_fields = static_cast<int>(record.fields.size());
+        } else if (record.error.empty() && std::all_of(record.fields.begin(), record.fields.end(),
+                                                       [](const std::string& f) { return f.empty(); })) {
+            continue;  // a row of separators alone
+        }
+        records.push_back(record);
+    }
+    return records;
+}
+
+std::vector<CsvRecord> read_all(const std::string& text)
+{
+    CsvReader reader(text);
+    std::vector<CsvRecord> records;
+    for (CsvRecord r; reader.next(r);)
+        records.push_back(r);
+    return records;
+}
+
+void expect_same(const std::vector<CsvRecord>& got, const std::vector<CsvRecord>& want)
+{
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        SCOPED_TRACE("record " + std::to_string(i));
+        EXPECT_EQ(got[i].line, want[i].line);
+        EXPECT_EQ(got[i].fields, want[i].fields);
+        EXPECT_EQ(got[i].error, want[i].error);
+    }
+}
+
+TEST(CsvBounds, RecordsOfRandomTextsAreThoseOfTheRule)
+{
+    struct Header {
+        const char* text;
+        char separator;
+    };
+    const Header headers[] = {{"h1,h2,h3", ','}, {"h1;h2", ';'}, {"h1\th2\th3\th4", '\t'}};
+    std::mt19937 random(30);
+    // Quotes, separators and blanks often, so that fields open, close and
+    // run over lines in every way.
+    const std::string alphabet = "\"\"\",,;\t  a\n\n";
+    for (int n = 0; n < 4000; ++n) {
+        const Header& h = headers[n % 3];
+        std::string text = std::string(h.text) + "\n";
+        const std::size_t size = random() % 160;
+        for (std::size_t i = 0; i < size; ++i)
+            text += alphabet[random() % alphabet.size()];
+        SCOPED_TRACE(text);
+        const std::vector<CsvRecord> want = by_the_rule(text, h.separator);
+        expect_same(read_all(text), want);
+        // CRLF line ends read alike.
+        std::string crlf;
+        for (const char c : text)
+            crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        expect_same(read_all(crlf), want);
+        if (HasFailure())
+            return;
+    }
+}
+
+TEST(CsvBounds, ARecordOverLinesIsTakenOnlyWithTheHeadersFields)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        // Each record after the header: its line, then its fields apart by
+        // '|', or "refused" when it cannot be split.
+        std::vector<std::string> records;
+    };
+    const std::string h = "a,b\n";
+    const Case cases[] = {
+        {"a note over three lines", h + "x,\"one\ntwo\nthree\"\ny,2\n", {"2 x|one\ntwo\nthree", "5 y|2"}},
+        {"a stray quote keeps the lines after it", h + "x,\"1\ny,2\nz,3\n", {"2 refused", "3 y|2", "4 z|3"}},
+        {"a record a field too many is refused from its first line",
+         h + "x,\"1\ny\",2\nz,3\n",
+         {"2 refused", "3 y\"|2", "4 z|3"}},
+        {"a record that breaks after its quote is refused from its first line",
+         h + "x,\"1\n\"y,2\nz,3\n",
+         {"2 refused", "3 refused", "4 z|3"}},
+        // Each line opens a field that the next one closes and opens again;
+        // from the fourth line on, the lines to the last quote are the
+        // header's two fields.
+        {"lines of a\",\" closed at the end",
+         h + "a\",\"\na\",\"\na\",\"\na\",\"\n\"\n",
+         {"2 refused", "3 refused", "4 refused", "5 a\"|\n"}},
+        {"a header over two lines", "a,\"b\nc\"\n1,2\n", {"3 1|2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<CsvRecord> got = read_all(c.text);
+        std::vector<std::string> shown;
+        for (std::size_t i = 1; i < got.size(); ++i) {
+            std::string s = std::to_string(got[i].line) + " ";
+            if (!got[i].error.empty()) {
+                s += "refused";
+            } else {
+                for (std::size_t f = 0; f < got[i].fields.size(); ++f)
+                    s += (f > 0 ? "|" : "") + got[i].fields[f];
+            }
+            shown.push_back(s);
+        }
+        EXPECT_EQ(shown, c.records);
+        expect_same(got, by_the_rule(c.text, ','));
+    }
+}
+
+// A directory of its own for the files of one test, removed after it.
+class TempDir {
+public:
+    TempDir()
+    {
+        std::string pattern = (fs::temp_directory_path() / "kalvorin-csv-XXXXXX").string();
+        path_ = mkdtemp(pattern.data()) ? pattern : "";
+    }
+    ~TempDir()
+    {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    std::string file(const std::string& name, const std::string& text) const
+    {
+        const std::string path = path_ + "/" + name;
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+
+private:
+    std::string path_;
+};
+
+std::string read_file(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct Bounded {
+    int status;  // the exit status, or 128 and the signal that ended it
+    std::string out, err;
+};
+
+// The built command on the file, under a bound of processor seconds and of
+// virtual memory, each from the file's size: the time as a safety net, the
+// memory to hold it to a small multiple of the file (none under
+// AddressSanitizer, which maps terabytes of shadow).
+Bounded run_bounded(const TempDir& dir, const std::string& file, std::size_t memory_per_byte)
+{
+    const std::size_t bytes = fs::file_size(file);
+    const std::size_t seconds = 5 + bytes / (256 * 1024);
+    std::string limits = "ulimit -t " + std::to_string(seconds) + "; ";
+#ifndef KALVORIN_ASAN
+    const std::size_t kilobytes = 64 * 1024 + memory_per_byte * bytes / 1024;
+    limits += "ulimit -v " + std::to_string(kilobytes) + "; ";
+#else
+    (void)memory_per_byte;
+#endif
+    const std::string out = dir.file("out", ""), err = dir.file("err", "");
+    const std::string command = "bash -c \"" + limits + "exec '" + KALVORIN_REPORT + "' --format csv '" +
+                                file + "' >'" + out + "' 2>'" + err + "'\"";
+    const int raw = std::system(command.c_str());
+    const int status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+    return {status, read_file(out), read_file(err)};
+}
+
+std::string repeated(const std::string& line, std::size_t bytes)
+{
+    std::string text;
+    text.reserve(bytes + line.size());
+    while (text.size() < bytes)
+        text += line;
+    return text;
+}
+
+const std::string commas = "guy,anchor_distance_ft,guy_height_ft,wire,intercept_distance_ft,"
+                           "intercept_angle_deg,pulse_period_s,pulses\n";
+std::size_t lines_in(const std::string& text)
+{
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+struct BoundsCase {
+    const char* name;
+    std::string text;
+    std::size_t memory_per_byte;  // of virtual memory beyond 64 MB, for each byte of the file
+    int status;
+    std::vector<std::string> err_has;
+    std::string out_has;
+};
+
+std::vector<BoundsCase> bounds_cases()
+{
+    // Each line opens a quoted field and each next one, read on inside it,
+    // closes it and opens another: 4 MB of them, every line refused alone.
+    const std::string open_lines = repeated("a\",\"\n", 4 << 20);
+    const std::size_t open_rows = lines_in(open_lines);
+    // The same closed by a last quote: the last eight lines are a record of
+    // the header's eight fields (its guy a", its seven numbers not numbers),
+    // every line before them refused alone.
+    const std::string closed_lines = open_lines + "\"\n";
+    // A note over 100,000 lines (600 kB) of a row that is used, then stray quotes.
+    const std::string long_note = "guy,anchor_distance_ft,guy_height_ft,wire,pulse_period_s,pulses,notes\n"
+                                  "L1-N,200,100,3,10,9.5,\"" +
+                                  repeated("clamp\n", 100000 * 6) + "retorqued\"\n" +
+                                  repeated("L2,\"x\n", 1 << 20);
+    return {
+        {"lines of a\",\" opening quoted fields to the end",
+         commas + open_lines,
+         1,
+         1,
+         {":2: " + not_closed + "; row left out\n", ":1001: " + not_closed + "; row left out\n",
+          std::to_string(open_rows - 1000) + " more messages of rows left out are not shown\n"},
+         ""},
+        {"lines of a\",\" closed by a last quote",
+         commas + closed_lines,
+         1,
+         1,
+         {":2: " + not_closed + "; row left out\n",
+          std::to_string(open_rows - 1000) + " more messages of rows left out are not shown\n"},
+         "\n\"a\"\"\",0,"},
+        {"a note over many lines, then stray quotes",
+         long_note,
+         2,
+         1,
+         {":100003: " + not_closed + "; row left out\n"},
+         "\nL1-N,1,"},
+    };
+}
+
+TEST(CsvBounds, HostileFilesReadRightInBoundedTimeAndMemory)
+{
+    TempDir dir;
+    for (const BoundsCase& c : bounds_cases()) {
+        SCOPED_TRACE(c.name);
+        const std::string file = dir.file("site.csv", c.text);
+        const Bounded r = run_bounded(dir, file, c.memory_per_byte);
+        EXPECT_EQ(r.status, c.status) << r.err.substr(0, 2000);
+        for (const std::string& has : c.err_has)
+            EXPECT_NE(r.err.find(has), std::string::npos) << has << "\n" << r.err.substr(0, 2000);
+        EXPECT_NE(r.out.find(c.out_has), std::string::npos) << r.out.substr(0, 2000);
+    }
+}
+
+}  // namespace
