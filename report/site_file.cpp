@@ -3,9 +3,9 @@
 #include "characters.h"
 #include "text.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -141,8 +141,91 @@ std::string readable_label(const Header& header, const CsvRecord& record)
 
 namespace {
 
-// Rows that wait for the file's decimal mark: so many at most.
-constexpr std::size_t most_waiting = 100000;
+void put_number(std::string& bytes, std::size_t n)
+{
+    for (; n >= 0x80; n >>= 7)
+        bytes += static_cast<char>(0x80 | (n & 0x7F));
+    bytes += static_cast<char>(n);
+}
+
+std::size_t number_at(const std::string& bytes, std::size_t& at)
+{
+    std::size_t n = 0;
+    for (int shift = 0;; shift += 7) {
+        const auto b = static_cast<unsigned char>(bytes[at++]);
+        n |= static_cast<std::size_t>(b & 0x7F) << shift;
+        if (b < 0x80)
+            return n;
+    }
+}
+
+}  // namespace
+
+bool WaitingRows::push(const CsvRecord& record, std::size_t most_bytes)
+{
+    const std::size_t start = bytes_.size();
+    put_number(bytes_, static_cast<std::size_t>(std::max(record.line, 0)));
+    put_number(bytes_, record.fields.size());
+    put_number(bytes_, record.kinds.size());
+    put_number(bytes_, record.error.size());
+    bytes_ += record.error;
+    // Each cell after the number of columns since the last, 0 at the end.
+    const std::size_t columns = std::max(record.fields.size(), record.kinds.size());
+    std::size_t last = 0;  // the column after the last cell kept
+    for (std::size_t c = 0; c < columns && bytes_.size() <= most_bytes; ++c) {
+        const std::string* text = c < record.fields.size() ? &record.fields[c] : nullptr;
+        const char kind = c < record.kinds.size() ? record.kinds[c] : cell_kind::empty;
+        if ((text == nullptr || text->empty()) && kind == cell_kind::empty)
+            continue;
+        put_number(bytes_, c + 1 - last);
+        last = c + 1;
+        put_number(bytes_, text != nullptr ? text->size() : 0);
+        if (text != nullptr)
+            bytes_ += *text;
+        if (!record.kinds.empty())
+            bytes_ += kind;
+    }
+    put_number(bytes_, 0);
+    if (bytes_.size() > most_bytes) {
+        bytes_.resize(start);
+        return false;
+    }
+    ++rows_;
+    return true;
+}
+
+void WaitingRows::get(std::size_t& at, CsvRecord& record) const
+{
+    record.line = static_cast<int>(number_at(bytes_, at));
+    const std::size_t fields = number_at(bytes_, at), kinds = number_at(bytes_, at);
+    const std::size_t error = number_at(bytes_, at);
+    record.error.assign(bytes_, at, error);
+    at += error;
+    record.fields.resize(fields);
+    for (std::string& f : record.fields)
+        f.clear();
+    record.kinds.assign(kinds, cell_kind::empty);
+    for (std::size_t column = 0, step; (step = number_at(bytes_, at)) != 0;) {
+        column += step;
+        const std::size_t size = number_at(bytes_, at);
+        if (column <= fields)
+            record.fields[column - 1].assign(bytes_, at, size);
+        at += size;
+        if (kinds > 0) {
+            if (column <= kinds)
+                record.kinds[column - 1] = bytes_[at];
+            ++at;
+        }
+    }
+}
+
+void WaitingRows::clear()
+{
+    bytes_.clear();
+    rows_ = 0;
+}
+
+namespace {
 
 void take_row(const Header& header, const CsvRecord& record, const DecimalMarks& marks, SiteBuilder& builder,
               Refusals& refusals, std::vector<Problem>& problems)
@@ -174,21 +257,37 @@ DecimalMark read_rows(SiteFile& file, const Header& header, const CsvRecord* fir
                       Refusals& refusals)
 {
     DecimalMarks marks(file.workbook() ? 0 : header.separator);
-    std::deque<CsvRecord> waiting;
+    WaitingRows waiting;
+    CsvRecord waited;
     std::vector<Problem> problems;
+    bool warned = false;
     const auto flush = [&] {
-        for (const CsvRecord& w : waiting)
-            take_row(header, w, marks, builder, refusals, problems);
+        for (std::size_t i = 0, at = 0; i < waiting.size(); ++i) {
+            waiting.get(at, waited);
+            take_row(header, waited, marks, builder, refusals, problems);
+        }
         waiting.clear();
     };
     const auto row = [&](const CsvRecord& record) {
         observe_numbers(header, record, marks);
         if (!waiting.empty() && marks.mark() != DecimalMark::unknown)
             flush();
-        if ((!waiting.empty() || has_ambiguous_number(header, record, marks)) &&
-            waiting.size() < most_waiting) {
-            waiting.push_back(record);
+        if (waiting.empty() && !has_ambiguous_number(header, record, marks)) {
+            take_row(header, record, marks, builder, refusals, problems);
             return;
+        }
+        const bool rows_left = waiting.size() < most_waiting;
+        if (rows_left && waiting.push(record, most_waiting_bytes))
+            return;
+        // Its numbers that read two ways are refused as if no number showed
+        // the mark: the cap says why.
+        if (!warned) {
+            warned = true;
+            refusals.warn({record.line, "",
+                           std::string("the rows waiting for a number that shows the file's decimal mark ") +
+                               (rows_left ? "hold " + std::to_string(most_waiting_bytes) + " bytes"
+                                          : "are " + std::to_string(most_waiting) + " rows") +
+                               ", the most that wait; they and this row are read without it"});
         }
         flush();
         take_row(header, record, marks, builder, refusals, problems);

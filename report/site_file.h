@@ -10,6 +10,7 @@
 #include "site.h"
 #include "workbook.h"
 
+#include <cstddef>
 #include <functional>
 #include <istream>
 #include <memory>
@@ -42,10 +43,38 @@ private:
     int header_fields_ = -1;  // of a workbook's header row, once read
 };
 
+// Rows kept while they wait for the file's decimal mark, each with only its
+// own fields, as bytes: its line and counts, its error and each field that
+// holds something (or a workbook's kind of cell) after how many columns
+// since the last, each number in groups of 7 bits. A row so takes no more
+// than about its bytes in the file and a dozen more, and a row of 16,384
+// cells of which three hold something, three.
+class WaitingRows {
+public:
+    // Adds the row, unless the rows would then hold more than `most_bytes`.
+    bool push(const CsvRecord& record, std::size_t most_bytes);
+    // The row that starts at `at`, as it came, into a record whose fields
+    // keep their storage; `at` moves to the next row. The first starts at 0.
+    void get(std::size_t& at, CsvRecord& record) const;
+    std::size_t size() const { return rows_; }
+    bool empty() const { return rows_ == 0; }
+    std::size_t bytes() const { return bytes_.size(); }
+    void clear();
+
+private:
+    std::string bytes_;
+    std::size_t rows_ = 0;
+};
+
+// Rows that wait for the decimal mark: so many at most, in so many bytes of
+// WaitingRows. Past either, those waiting are read without it.
+constexpr std::size_t most_waiting = 100000;
+constexpr std::size_t most_waiting_bytes = 16 << 20;
+
 // The rows after the header, each read into the builder or refused into the
 // refusals. A row holding a number that reads two ways waits, with the rows
-// after it, until a number shows the file's decimal mark (or too many wait).
-// Returns the decimal mark the numbers showed.
+// after it, until a number shows the file's decimal mark (or too many wait,
+// which is warned of). Returns the decimal mark the numbers showed.
 DecimalMark read_rows(SiteFile& file, const Header& header, const CsvRecord* first_row, SiteBuilder& builder,
                       Refusals& refusals);
 

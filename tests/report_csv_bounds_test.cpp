@@ -1,9 +1,10 @@
 // The CSV reader in time linear in its input and memory a small multiple of
 // it: its records against the reading rule written out plainly (each record
 // over several lines tried from its first line, as the rule says), and the
-// built command on files made to make it read lines again, under a bound of
-// processor time and memory set from the file's size.
+// built command on files made to make it read lines again or hold rows,
+// under a bound of processor time and memory set from the file's size.
 #include "../report/csv.h"
+#include "../report/site_file.h"
 
 #include <gtest/gtest.h>
 
@@ -178,6 +179,60 @@ TEST(CsvBounds, ARecordOverLinesIsTakenOnlyWithTheHeadersFields)
     }
 }
 
+TEST(CsvBounds, AWaitingRowComesBackAsItCameInAboutItsOwnBytes)
+{
+    // A workbook's row of 16,384 cells, three of them filled and one a
+    // number cell without text.
+    CsvRecord wide;
+    wide.line = 4001;
+    wide.fields.assign(16384, "");
+    wide.kinds.assign(16384, cell_kind::empty);
+    wide.fields[0] = "L1-N";
+    wide.fields[4] = "1,500";
+    wide.fields[16383] = "x";
+    wide.kinds[0] = wide.kinds[4] = wide.kinds[16383] = cell_kind::text;
+    wide.kinds[9] = cell_kind::number;
+    // A line refused with the fields before its fault.
+    CsvRecord refused;
+    refused.line = 3;
+    refused.fields = {"a", "b"};
+    refused.error = not_closed;
+    // Far down the file, a field of 300 bytes with a NUL in it, and empty
+    // fields after it.
+    CsvRecord far;
+    far.line = 3000000;
+    far.fields = {"", std::string(150, 'n') + '\0' + std::string(149, 'n'), "", ""};
+    CsvRecord none;
+    none.line = 7;
+
+    WaitingRows waiting;
+    ASSERT_TRUE(waiting.push(wide, most_waiting_bytes));
+    // Its 10 bytes of text and 4 kinds of cells, and numbers of a few bytes
+    // (as 16,384 strings it held 512 kB).
+    EXPECT_LE(waiting.bytes(), 40u);
+    const std::size_t wide_bytes = waiting.bytes();
+    EXPECT_FALSE(waiting.push(far, wide_bytes + 300));
+    EXPECT_EQ(waiting.size(), 1u);
+    EXPECT_EQ(waiting.bytes(), wide_bytes);
+    const CsvRecord rows[] = {wide, refused, far, none, wide};
+    for (std::size_t i = 1; i < std::size(rows); ++i)
+        ASSERT_TRUE(waiting.push(rows[i], most_waiting_bytes));
+    EXPECT_EQ(waiting.size(), std::size(rows));
+    EXPECT_LE(waiting.bytes(), 2 * wide_bytes + not_closed.size() + 2 + 300 + 30);
+
+    CsvRecord got;
+    std::size_t at = 0;
+    for (const CsvRecord& want : rows) {
+        SCOPED_TRACE(want.line);
+        waiting.get(at, got);
+        EXPECT_EQ(got.line, want.line);
+        EXPECT_EQ(got.fields, want.fields);
+        EXPECT_EQ(got.kinds, want.kinds);
+        EXPECT_EQ(got.error, want.error);
+    }
+    EXPECT_EQ(at, waiting.bytes());
+}
+
 // A directory of its own for the files of one test, removed after it.
 class TempDir {
 public:
@@ -247,6 +302,9 @@ std::string repeated(const std::string& line, std::size_t bytes)
 
 const std::string commas = "guy,anchor_distance_ft,guy_height_ft,wire,intercept_distance_ft,"
                            "intercept_angle_deg,pulse_period_s,pulses\n";
+const std::string semicolons = "guy;anchor_distance_ft;guy_height_ft;wire;intercept_distance_ft;"
+                               "intercept_angle_deg;pulse_period_s;pulses\n";
+
 std::size_t lines_in(const std::string& text)
 {
     return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
@@ -276,6 +334,28 @@ std::vector<BoundsCase> bounds_cases()
                                   "L1-N,200,100,3,10,9.5,\"" +
                                   repeated("clamp\n", 100000 * 6) + "retorqued\"\n" +
                                   repeated("L2,\"x\n", 1 << 20);
+    // Rows that wait for the decimal mark behind 4.300 (4.3 or 4300), each
+    // of 300 fields of which one holds something: refused, as none shows
+    // the mark.
+    const std::string waiting_sparse = semicolons + "L1;200;100;3;4.300;;10;9\n" +
+                                       repeated(std::string(299, ';') + "x\n", 3 << 20);
+    // Rows of readings that wait, until the last shows a decimal point: all
+    // of them read, their intercept 4.30 ft.
+    const std::string row = "L1;200;100;3;4.300;;10;9\n";
+    const std::string waiting_readings = semicolons + repeated(row, 50000 * row.size()) +
+                                         "L1;200;100;3;4.3;;10;9\n";
+    // More rows than may wait, then one that shows the mark: those waiting
+    // are refused as numbers that read two ways, the cap named.
+    const std::string too_many = semicolons + repeated(row, (most_waiting + 1) * row.size()) +
+                                 "L1;200;100;3;4.3;;10;9\n";
+    const std::string cap_named = "the rows waiting for a number that shows the file's decimal mark ";
+    const std::string read_without = ", the most that wait; they and this row are read without it\n";
+    // Rows of 64 kB that wait, more than the bytes that may wait.
+    std::string big(64 << 10, 'x');
+    big.back() = '\n';
+    const std::string too_big = semicolons + "L1;200;100;3;4.300;;10;9\n" +
+                                repeated(big, most_waiting_bytes + 4 * big.size()) +
+                                "L1;200;100;3;4.3;;10;9\n";
     return {
         {"lines of a\",\" opening quoted fields to the end",
          commas + open_lines,
@@ -297,6 +377,34 @@ std::vector<BoundsCase> bounds_cases()
          1,
          {":100003: " + not_closed + "; row left out\n"},
          "\nL1-N,1,"},
+        {"rows waiting of many empty fields",
+         waiting_sparse,
+         2,
+         1,
+         {":2: intercept_distance_ft: \"4.300\" could be 4300 or 4.3",
+          ":3: 300 fields where the header has 8, separated by semicolons; row left out\n"},
+         ""},
+        {"rows of readings waiting for a decimal point",
+         waiting_readings,
+         8,
+         0,
+         {},
+         "\nL1;50001;200.00;100.00;3;5/16 EHS  7-strand;11200.0;0.205;;223.61;26.6;45.8;distance;25.6;4.30;"},
+        {"more rows waiting than may wait",
+         too_many,
+         8,
+         1,
+         {":2: intercept_distance_ft: \"4.300\" could be 4300 or 4.3",
+          std::to_string(most_waiting + 1 - 1000) + " more messages of rows left out are not shown\n",
+          ":100002: " + cap_named + "are 100000 rows" + read_without},
+         "\nL1;1;200.00;"},
+        {"rows waiting that hold more bytes than may wait",
+         too_big,
+         2,
+         1,
+         {":2: intercept_distance_ft: \"4.300\" could be 4300 or 4.3",
+          ": " + cap_named + "hold " + std::to_string(most_waiting_bytes) + " bytes" + read_without},
+         "\nL1;1;200.00;"},
     };
 }
 
