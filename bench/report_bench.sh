@@ -44,10 +44,35 @@ guys_file() {
     }'
 }
 
+# Files made to make the CSV reader read lines again or hold rows: lines of
+# a"," that each open a quoted field the next closes and opens again, and
+# rows that wait for the decimal mark behind a number that reads two ways
+# (4.300), each of 300 fields, the last or all of them filled.
+open_quotes_file() {
+    awk -v bytes="$1" 'BEGIN {
+        print "guy,anchor_distance_ft,guy_height_ft,wire,intercept_distance_ft,pulse_period_s,pulses"
+        for (i = 0; i < bytes / 5; i++) print "a\",\""
+    }'
+}
+waiting_file() {
+    awk -v rows="$1" -v filled="$2" 'BEGIN {
+        print "guy;anchor_distance_ft;guy_height_ft;wire;intercept_distance_ft;pulse_period_s;pulses"
+        print "L1;200;100;3;4.300;10;9"
+        line = ""
+        for (f = 1; f < 300; f++) line = line (f < filled ? "x;" : ";")
+        for (i = 0; i < rows; i++) print line "x"
+    }'
+}
+
 [ -s "$work/rows.csv" ] || readings_file 3800000 >"$work/rows.csv"
 for n in 250000 500000 1000000; do
     [ -s "$work/guys-$n.csv" ] || guys_file "$n" >"$work/guys-$n.csv"
 done
+for size in 4 16; do
+    [ -s "$work/quotes-$size.csv" ] || open_quotes_file $((size * 1000000)) >"$work/quotes-$size.csv"
+done
+[ -s "$work/waiting-1.csv" ] || waiting_file 100000 1 >"$work/waiting-1.csv"
+[ -s "$work/waiting-300.csv" ] || waiting_file 50000 300 >"$work/waiting-300.csv"
 
 # measure NAME COMMAND...: sets $seconds (median of three) and $mb (largest).
 measure() {
@@ -55,7 +80,7 @@ measure() {
     for _ in 1 2 3; do
         "$runstat" "$work/stats" "$@" >/dev/null 2>"$work/stderr" <"$input"
         read -r t kb status <"$work/stats"
-        if [ "$status" -ne 0 ]; then
+        if [ "$status" -ne "${expected_status:-0}" ]; then
             echo "$* exited $status: $(head -c 300 "$work/stderr")" >&2
             exit 1
         fi
@@ -67,6 +92,7 @@ measure() {
 }
 
 misses=0
+declare -A quotes_seconds
 # row INPUT-LABEL WHAT SECONDS MB LIMIT-MB [RATIO-LIMIT]
 row() {
     local ratio verdict=ok
@@ -92,6 +118,38 @@ for f in "${formats[@]}"; do
     measure "$report" --format "$f" -
     row "$label" "report $f" "$seconds" "$mb" 200 2
 done
+
+# The CSV reader in linear time, however its quotes run (four times the
+# bytes in at most 6 x the time), and rows waiting for the decimal mark in
+# memory a small multiple of their bytes, under 64 MB; the rows are all
+# refused (status 1).
+echo
+expected_status=1
+for size in 4 16; do
+    input=$work/quotes-$size.csv
+    measure "$report" --format csv -
+    quotes_seconds[$size]=$seconds
+    verdict=ok
+    [ "$mb" -lt 64 ] || { verdict="OVER 64 MB"; misses=$((misses + 1)); }
+    printf '%-22s %-14s %8s s %6s MB  %s\n' "a\",\" lines ($size MB)" "report csv" "$seconds" "$mb" "$verdict"
+done
+growth=$(awk -v a="${quotes_seconds[4]}" -v b="${quotes_seconds[16]}" 'BEGIN { printf "%.2f", b / (a > 0.001 ? a : 0.001) }')
+verdict=ok
+if awk -v g="$growth" -v b="${quotes_seconds[16]}" 'BEGIN { exit !(g > 6 && b > 0.05) }'; then
+    verdict="NOT LINEAR"
+    misses=$((misses + 1))
+fi
+printf 'a\",\" lines 16 MB / 4 MB: %5s x the time (4 x is linear)  %s\n' "$growth" "$verdict"
+for filled in 1 300; do
+    input=$work/waiting-$filled.csv
+    measure "$report" --format csv -
+    verdict=ok
+    [ "$mb" -lt 64 ] || { verdict="OVER 64 MB"; misses=$((misses + 1)); }
+    printf '%-22s %-14s %8s s %6s MB  %s\n' "waiting, $filled/300 ($(($(stat -c %s "$input") / 1000000)) MB)" \
+        "report csv" "$seconds" "$mb" "$verdict"
+done
+expected_status=0
+echo
 
 # The sites of many guys in the HTML report and, where the build has
 # libxlsxwriter, the workbook too: every format holds a million guys.
