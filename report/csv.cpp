@@ -35,6 +35,8 @@ bool only_separators(const CsvRecord& record)
     return true;
 }
 
+constexpr const char* not_closed = "a quoted field is not closed on its line";
+
 // Reads a quoted field that starts at line[pos] == '"'; pos ends on the
 // comma after it or at the end. Returns false with the reason on a bad field.
 bool quoted_field(std::string_view line, std::size_t& pos, std::string& field, std::string& error,
@@ -43,7 +45,7 @@ bool quoted_field(std::string_view line, std::size_t& pos, std::string& field, s
     ++pos;
     for (;;) {
         if (pos >= line.size()) {
-            error = "a quoted field is not closed on its line";
+            error = not_closed;
             return false;
         }
         const char c = line[pos++];
@@ -615,8 +617,14 @@ bool CsvStreamReader::next(CsvRecord& record)
                 }
             }
         }
-        if (!taken)
+        if (!taken) {
             split(line, first.number, record);
+            // A field whose quote the longest record does not reach names it.
+            if (scan.in_quotes() && !last_too_long_ && line.size() + ahead_bytes() > max_line_bytes &&
+                record.error == not_closed)
+                record.error += ", nor within the " + std::to_string(max_line_bytes) +
+                                " bytes a record may run to";
+        }
         if (header) {
             header_read_ = true;
             header_fields_ = static_cast<int>(record.fields.size());

@@ -322,7 +322,9 @@ struct BoundsCase {
 std::vector<BoundsCase> bounds_cases()
 {
     // Each line opens a quoted field and each next one, read on inside it,
-    // closes it and opens another: 4 MB of them, every line refused alone.
+    // closes it and opens another: 4 MB of them, every line refused alone,
+    // the longest record named where it cut the scan short.
+    const std::string capped = not_closed + ", nor within the 1048576 bytes a record may run to";
     const std::string open_lines = repeated("a\",\"\n", 4 << 20);
     const std::size_t open_rows = lines_in(open_lines);
     // The same closed by a last quote: the last eight lines are a record of
@@ -334,6 +336,11 @@ std::vector<BoundsCase> bounds_cases()
                                   "L1-N,200,100,3,10,9.5,\"" +
                                   repeated("clamp\n", 100000 * 6) + "retorqued\"\n" +
                                   repeated("L2,\"x\n", 1 << 20);
+    // A note that runs past the longest record: its first line refused, the
+    // lines after it rows of their own, the row after them used.
+    const std::string endless_note = "guy,anchor_distance_ft,guy_height_ft,wire,pulse_period_s,pulses,notes\n"
+                                     "L1-N,200,100,3,10,9.5,\"" +
+                                     repeated("clamp\n", 2 << 20) + "retorqued\"\nL1-S,205,100,3,10,9.1,\n";
     // Rows that wait for the decimal mark behind 4.300 (4.3 or 4300), each
     // of 300 fields of which one holds something: refused, as none shows
     // the mark.
@@ -361,14 +368,14 @@ std::vector<BoundsCase> bounds_cases()
          commas + open_lines,
          1,
          1,
-         {":2: " + not_closed + "; row left out\n", ":1001: " + not_closed + "; row left out\n",
+         {":2: " + capped + "; row left out\n", ":1001: " + capped + "; row left out\n",
           std::to_string(open_rows - 1000) + " more messages of rows left out are not shown\n"},
          ""},
         {"lines of a\",\" closed by a last quote",
          commas + closed_lines,
          1,
          1,
-         {":2: " + not_closed + "; row left out\n",
+         {":2: " + capped + "; row left out\n",
           std::to_string(open_rows - 1000) + " more messages of rows left out are not shown\n"},
          "\n\"a\"\"\",0,"},
         {"a note over many lines, then stray quotes",
@@ -377,6 +384,13 @@ std::vector<BoundsCase> bounds_cases()
          1,
          {":100003: " + not_closed + "; row left out\n"},
          "\nL1-N,1,"},
+        {"a note that runs past the longest record",
+         endless_note,
+         2,
+         1,
+         {":2: " + capped + "; row left out\n",
+          ":3: 1 field where the header has 7, separated by commas; row left out\n"},
+         "\nL1-S,1,"},
         {"rows waiting of many empty fields",
          waiting_sparse,
          2,
