@@ -507,21 +507,32 @@ std::string entry_start(zip_t* z, const char* name, std::size_t bytes)
     return text;
 }
 
-// The path in the archive of a relationship's target from xl/workbook.xml.
-std::string entry_of_target(const std::string& target)
+// The entry in the archive of a relationship's target from xl/workbook.xml:
+// from the package's root when it begins with "/", else from xl/; "." and
+// empty segments are nothing, ".." is the folder above. Nothing when it
+// climbs above the package's root.
+std::optional<std::string> entry_of_target(std::string_view target)
 {
-    if (target.starts_with("/"))
-        return target.substr(1);
-    std::string path = "xl/" + target;
-    // "../" steps out of xl/.
-    while (true) {
-        const std::size_t up = path.find("/../");
-        if (up == std::string::npos)
-            break;
-        const std::size_t before = path.rfind('/', up - 1);
-        path.erase(before == std::string::npos ? 0 : before + 1,
-                   up + 4 - (before == std::string::npos ? 0 : before + 1));
+    std::vector<std::string_view> segments;
+    if (!target.starts_with("/"))
+        segments.push_back("xl");
+    for (std::size_t from = 0; from <= target.size();) {
+        std::size_t to = target.find('/', from);
+        if (to == std::string_view::npos)
+            to = target.size();
+        const std::string_view s = target.substr(from, to - from);
+        if (s == "..") {
+            if (segments.empty())
+                return std::nullopt;
+            segments.pop_back();
+        } else if (!s.empty() && s != ".") {
+            segments.push_back(s);
+        }
+        from = to + 1;
     }
+    std::string path;
+    for (const std::string_view s : segments)
+        (path += path.empty() ? "" : "/") += s;
     return path;
 }
 
@@ -599,20 +610,25 @@ Result<std::unique_ptr<WorkbookReader>> WorkbookReader::open(const std::string& 
             return Refusal{"the workbook has no sheet \"" + sheet + "\"; its sheets: " + names};
         }
     }
-    std::string entry;
-    for (const auto& [id, target] : rels.targets)
-        if (id == chosen->second)
-            entry = entry_of_target(target);
-    if (entry.empty() || !has_entry(z, entry.c_str()))
+    // The sheet's target, resolved once.
+    const std::string* target = nullptr;
+    for (const auto& [id, t] : rels.targets)
+        if (target == nullptr && id == chosen->second)
+            target = &t;
+    const std::optional<std::string> entry = entry_of_target(target != nullptr ? *target : "");
+    if (!entry)
+        return Refusal{"the workbook names sheet \"" + chosen->first + "\" at \"" + *target +
+                       "\", which lies outside the workbook"};
+    if (target == nullptr || entry->empty() || !has_entry(z, entry->c_str()))
         return Refusal{"the workbook names sheet \"" + chosen->first + "\" but does not hold it"};
     // The shared strings are the text of the whole workbook, once each.
     if (!parse_all(z, "xl/sharedStrings.xml", &s.shared, shared_start, shared_end, shared_text, error))
         return Refusal{error};
     if (s.shared.too_long)
         return Refusal{"the workbook holds a text longer than " + std::to_string(max_line_bytes) + " bytes"};
-    s.sheet = std::make_unique<EntryParser>(z, entry, &s, sheet_start, sheet_end, sheet_text);
+    s.sheet = std::make_unique<EntryParser>(z, *entry, &s, sheet_start, sheet_end, sheet_text);
     if (!s.sheet->opened())
-        return Refusal{"the workbook's " + entry + " cannot be opened: " + zip_strerror(z)};
+        return Refusal{"the workbook's " + *entry + " cannot be opened: " + zip_strerror(z)};
     return reader;
 }
 
