@@ -74,7 +74,8 @@ bool SiteFile::next(CsvRecord& record)
     if (!workbook_->next(record))
         return false;
     // A sheet's rows end at their last cell: each is read to the header's
-    // last named column, and a cell past it is refused.
+    // last named column, which the reader holds them to (a cell past it is
+    // refused).
     if (header_fields_ < 0) {
         std::size_t n = record.fields.size();
         while (n > 0 && record.fields[n - 1].empty())
@@ -82,14 +83,10 @@ bool SiteFile::next(CsvRecord& record)
         record.fields.resize(n);
         record.kinds.resize(n);
         header_fields_ = static_cast<int>(n);
+        workbook_->hold_columns(header_fields_);
         return true;
     }
     const auto fields = static_cast<std::size_t>(header_fields_);
-    for (std::size_t i = fields; i < record.fields.size() && record.error.empty(); ++i)
-        if (!record.fields[i].empty())
-            record.error = "cell " + cell_name(static_cast<int>(i), record.line) + " holds \"" +
-                           escaped(record.fields[i].substr(0, 60)) +
-                           "\" in a column the header gives no name; name the column or leave it empty";
     record.fields.resize(fields);
     record.kinds.resize(fields, cell_kind::empty);
     return true;

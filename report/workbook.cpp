@@ -1,19 +1,23 @@
 #include "workbook.h"
 
+#include "text.h"
+
 #include <expat.h>
 #include <zip.h>
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <deque>
-#include <functional>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 namespace {
+
+namespace caps = workbook_caps;
 
 constexpr std::size_t chunk_bytes = 1 << 16;
 
@@ -34,6 +38,34 @@ const char* attribute(const XML_Char** atts, std::string_view name)
     return nullptr;
 }
 
+// An attribute's whole number, or `otherwise` when it has none or it is not one.
+int number_attribute(const XML_Char** atts, std::string_view name, int otherwise)
+{
+    const char* a = attribute(atts, name);
+    if (a == nullptr)
+        return otherwise;
+    const std::string_view s = a;
+    int n = 0;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), n);
+    return ec == std::errc() && end == s.data() + s.size() ? n : otherwise;
+}
+
+// Text of the file as a message shows it: escaped, and cut after 60 bytes.
+std::string shown(std::string_view text)
+{
+    return escaped(text.size() > 60 ? std::string(text.substr(0, 60)) + "..." : std::string(text));
+}
+
+std::string column_letters(int column)
+{
+    std::string letters;
+    for (int n = column + 1; n > 0; n = (n - 1) / 26)
+        letters.insert(letters.begin(), static_cast<char>('A' + (n - 1) % 26));
+    return letters;
+}
+
+std::string cell_reference(int column, int row) { return column_letters(column) + std::to_string(row); }
+
 struct Zip {
     zip_t* archive = nullptr;
     ~Zip()
@@ -45,19 +77,38 @@ struct Zip {
 
 bool has_entry(zip_t* z, const char* name) { return zip_name_locate(z, name, 0) >= 0; }
 
-// Parses one entry of the archive with expat, a chunk at a time, calling the
-// handlers on `user`; `more` may stop it early (then it is resumed by
-// calling again with the same parser). False with the reason on an error.
+// What reads one part of the workbook: its elements as they open and close,
+// each with its depth (the root's is 1), and their text. It stops the part
+// by setting `refusal`, the whole message, and pauses it after an element
+// by setting `pause`.
+class Part {
+public:
+    virtual ~Part() = default;
+    virtual void open(std::string_view name, int depth, const XML_Char** atts) = 0;
+    virtual void close(std::string_view, int) {}
+    virtual void text(std::string_view) {}
+
+    std::string refusal;
+    bool pause = false;
+};
+
+// Parses one entry of the archive with expat, a chunk at a time, into its
+// Part. A part never holds a document type (so no entity of one is read),
+// nor elements nested past caps::depth, nor markup longer than
+// caps::markup_bytes, which expat would hold whole.
 class EntryParser {
 public:
-    EntryParser(zip_t* z, std::string name, void* user, XML_StartElementHandler start,
-                XML_EndElementHandler end, XML_CharacterDataHandler text)
-        : name_(std::move(name))
+    EntryParser(zip_t* z, std::string name, Part& part)
+        : name_(std::move(name)), shown_name_(shown(name_)), part_(part)
     {
         parser_ = XML_ParserCreateNS(nullptr, ' ');
-        XML_SetUserData(parser_, user);
-        XML_SetElementHandler(parser_, start, end);
-        XML_SetCharacterDataHandler(parser_, text);
+        XML_SetUserData(parser_, this);
+        XML_SetElementHandler(parser_, on_start, on_end);
+        XML_SetCharacterDataHandler(parser_, on_text);
+        XML_SetCommentHandler(parser_, on_comment);
+        XML_SetProcessingInstructionHandler(parser_, on_instruction);
+        XML_SetStartDoctypeDeclHandler(parser_, on_doctype);
+        XML_SetSkippedEntityHandler(parser_, on_skipped_entity);
         file_ = zip_fopen(z, name_.c_str(), 0);
     }
     ~EntryParser()
@@ -66,26 +117,50 @@ public:
             zip_fclose(file_);
         XML_ParserFree(parser_);
     }
+    EntryParser(const EntryParser&) = delete;
+    EntryParser& operator=(const EntryParser&) = delete;
 
     bool opened() const { return file_ != nullptr; }
     bool done() const { return done_; }
+    // "the workbook's NAME", for a message.
+    std::string part_name() const { return "the workbook's " + shown_name_; }
 
-    // Parses the next chunk; false with error on a fault.
+    // Parses on, up to the end of the next chunk or the next pause; false
+    // with error on a fault.
     bool step(std::string& error)
     {
-        char buffer[chunk_bytes];
-        const zip_int64_t got = zip_fread(file_, buffer, sizeof buffer);
-        if (got < 0) {
-            error = "the workbook's " + name_ + " cannot be read: " + zip_file_strerror(file_);
+        XML_Status status;
+        if (paused_) {
+            status = XML_ResumeParser(parser_);
+        } else {
+            void* buffer = XML_GetBuffer(parser_, static_cast<int>(chunk_bytes));
+            if (buffer == nullptr) {
+                error = part_name() + " cannot be read: out of memory";
+                return false;
+            }
+            const zip_int64_t got = zip_fread(file_, buffer, chunk_bytes);
+            if (got < 0) {
+                error = part_name() + " cannot be read: " + zip_file_strerror(file_);
+                return false;
+            }
+            final_ = got == 0;
+            fed_ += static_cast<std::uint64_t>(got);
+            status = XML_ParseBuffer(parser_, static_cast<int>(got), final_);
+        }
+        if (status == XML_STATUS_ERROR) {
+            error = failure();
             return false;
         }
-        done_ = got == 0;
-        if (XML_Parse(parser_, buffer, static_cast<int>(got), done_) == XML_STATUS_ERROR) {
-            error = "the workbook's " + name_ + " is not well-formed XML (" +
-                    XML_ErrorString(XML_GetErrorCode(parser_)) + " at its line " +
-                    std::to_string(XML_GetCurrentLineNumber(parser_)) + ")";
+        paused_ = status == XML_STATUS_SUSPENDED;
+        if (paused_)
+            return true;
+        // What expat holds and has not yet given is one piece of markup.
+        if (fed_ > seen_ + caps::markup_bytes) {
+            error = part_name() + " holds a tag, comment or declaration longer than " +
+                    std::to_string(caps::markup_bytes) + " bytes";
             return false;
         }
+        done_ = final_;
         return true;
     }
 
@@ -98,75 +173,171 @@ public:
     }
 
 private:
-    std::string name_;
+    static EntryParser& of(void* user) { return *static_cast<EntryParser*>(user); }
+
+    // An event of the parser: how far it has read, and whether to go on.
+    bool event()
+    {
+        if (stopped_)
+            return false;
+        seen_ = static_cast<std::uint64_t>(XML_GetCurrentByteIndex(parser_) +
+                                           XML_GetCurrentByteCount(parser_));
+        return true;
+    }
+
+    void stop(std::string message)
+    {
+        if (stopped_)
+            return;
+        stopped_ = true;
+        reason_ = std::move(message);
+        XML_StopParser(parser_, XML_FALSE);
+    }
+
+    // After the part has been called: stopped or paused as it asks.
+    void heed()
+    {
+        if (!part_.refusal.empty()) {
+            stop(std::move(part_.refusal));
+        } else if (part_.pause) {
+            part_.pause = false;
+            XML_StopParser(parser_, XML_TRUE);
+        }
+    }
+
+    static void XMLCALL on_start(void* user, const XML_Char* name, const XML_Char** atts)
+    {
+        EntryParser& p = of(user);
+        if (!p.event())
+            return;
+        if (++p.depth_ > caps::depth) {
+            p.stop(p.part_name() + " nests its elements more than " + std::to_string(caps::depth) + " deep");
+            return;
+        }
+        p.part_.open(local(name), p.depth_, atts);
+        p.heed();
+    }
+
+    static void XMLCALL on_end(void* user, const XML_Char* name)
+    {
+        EntryParser& p = of(user);
+        if (!p.event())
+            return;
+        p.part_.close(local(name), p.depth_--);
+        p.heed();
+    }
+
+    static void XMLCALL on_text(void* user, const XML_Char* text, int len)
+    {
+        EntryParser& p = of(user);
+        if (!p.event())
+            return;
+        p.part_.text(std::string_view(text, static_cast<std::size_t>(len)));
+        p.heed();
+    }
+
+    static void XMLCALL on_comment(void* user, const XML_Char*) { of(user).event(); }
+
+    static void XMLCALL on_instruction(void* user, const XML_Char*, const XML_Char*) { of(user).event(); }
+
+    // A document type could declare entities, and an external one would name
+    // a file of the machine: a workbook's parts never have one.
+    static void XMLCALL on_doctype(void* user, const XML_Char* name, const XML_Char*, const XML_Char*, int)
+    {
+        EntryParser& p = of(user);
+        p.stop(p.part_name() + " declares a document type (<!DOCTYPE " + shown(name) +
+               ">), which a workbook never holds; its entities are not read");
+    }
+
+    static void XMLCALL on_skipped_entity(void* user, const XML_Char* name, int)
+    {
+        EntryParser& p = of(user);
+        p.stop(p.part_name() + " refers to the entity &" + shown(name) + ";, which a workbook never holds");
+    }
+
+    std::string failure()
+    {
+        const XML_Error code = XML_GetErrorCode(parser_);
+        if (code == XML_ERROR_ABORTED && !reason_.empty())
+            return reason_;
+        const std::string line = " at its line " + std::to_string(XML_GetCurrentLineNumber(parser_));
+        if (code == XML_ERROR_UNDEFINED_ENTITY) {
+            int offset = 0, size = 0;
+            const char* context = XML_GetInputContext(parser_, &offset, &size);
+            if (context != nullptr && offset >= 0 && offset < size && context[offset] == '&') {
+                const std::string_view rest(context + offset + 1,
+                                            static_cast<std::size_t>(size - offset - 1));
+                return part_name() + " refers to the entity &" + shown(rest.substr(0, rest.find(';'))) +
+                       ";, which a workbook never holds (" + line.substr(1) + ")";
+            }
+        }
+        return part_name() + " is not well-formed XML (" + XML_ErrorString(code) + line + ")";
+    }
+
+    std::string name_, shown_name_;
+    Part& part_;
     XML_Parser parser_;
     zip_file_t* file_ = nullptr;
-    bool done_ = false;
+    int depth_ = 0;
+    std::uint64_t fed_ = 0, seen_ = 0;  // bytes given to expat, and those it has reported
+    bool final_ = false, done_ = false, paused_ = false, stopped_ = false;
+    std::string reason_;
 };
 
-// The workbook's sheets in order, and whether its dates count from 1904.
-struct Sheets {
-    std::vector<std::pair<std::string, std::string>> sheets;  // name, relationship id
+// The workbook's sheets: the one to read, the names of the others for a
+// message, and whether its dates count from 1904.
+struct WorkbookPart : Part {
+    explicit WorkbookPart(std::string wanted_name) : wanted(std::move(wanted_name)) {}
+
+    void open(std::string_view n, int depth, const XML_Char** atts) override
+    {
+        if (depth == 3 && n == "sheet") {
+            const char* name = attribute(atts, "name");
+            const char* id = attribute(atts, "id");
+            const std::string_view sheet_name = name != nullptr ? name : "";
+            ++sheets;
+            if (names.size() < shown_names)
+                names.push_back(shown(sheet_name));
+            if (!found && (wanted.empty() || sheet_name == wanted)) {
+                found = true;
+                chosen = sheet_name;
+                id_ = id != nullptr ? id : "";
+            }
+        } else if (depth == 2 && n == "workbookPr") {
+            const char* d = attribute(atts, "date1904");
+            date1904 = d != nullptr && (std::string_view(d) == "1" || std::string_view(d) == "true");
+        }
+    }
+
+    static constexpr std::size_t shown_names = 20;
+    std::string wanted;
+    std::size_t sheets = 0;
+    std::vector<std::string> names;  // the first shown_names, as a message shows them
+    bool found = false;
+    std::string chosen, id_;
     bool date1904 = false;
 };
 
-void XMLCALL sheets_start(void* user, const XML_Char* name, const XML_Char** atts)
-{
-    auto& s = *static_cast<Sheets*>(user);
-    const std::string_view n = local(name);
-    if (n == "sheet") {
-        const char* sheet = attribute(atts, "name");
-        const char* id = attribute(atts, "id");
-        s.sheets.emplace_back(sheet ? sheet : "", id ? id : "");
-    } else if (n == "workbookPr") {
-        const char* d = attribute(atts, "date1904");
-        s.date1904 = d != nullptr && (std::string_view(d) == "1" || std::string_view(d) == "true");
+// The target of one relationship of xl/workbook.xml, its first of that id.
+struct RelationshipsPart : Part {
+    explicit RelationshipsPart(std::string wanted_id) : id(std::move(wanted_id)) {}
+
+    void open(std::string_view n, int depth, const XML_Char** atts) override
+    {
+        if (found || depth != 2 || n != "Relationship")
+            return;
+        const char* i = attribute(atts, "Id");
+        const char* t = attribute(atts, "Target");
+        if (i != nullptr && t != nullptr && id == i) {
+            found = true;
+            target = t;
+        }
     }
-}
 
-struct Relationships {
-    std::vector<std::pair<std::string, std::string>> targets;  // id, target
+    std::string id;
+    bool found = false;
+    std::string target;
 };
-
-void XMLCALL rels_start(void* user, const XML_Char* name, const XML_Char** atts)
-{
-    if (local(name) != "Relationship")
-        return;
-    const char* id = attribute(atts, "Id");
-    const char* target = attribute(atts, "Target");
-    if (id != nullptr && target != nullptr)
-        static_cast<Relationships*>(user)->targets.emplace_back(id, target);
-}
-
-// Which cell formats show a date or time.
-struct Styles {
-    std::vector<int> formats;                        // numFmtId of each cell format
-    std::vector<std::pair<int, std::string>> codes;  // the workbook's own formats
-    bool in_cell_formats = false;
-};
-
-void XMLCALL styles_start(void* user, const XML_Char* name, const XML_Char** atts)
-{
-    auto& s = *static_cast<Styles*>(user);
-    const std::string_view n = local(name);
-    if (n == "cellXfs") {
-        s.in_cell_formats = true;
-    } else if (n == "xf" && s.in_cell_formats) {
-        const char* id = attribute(atts, "numFmtId");
-        s.formats.push_back(id ? std::atoi(id) : 0);
-    } else if (n == "numFmt") {
-        const char* id = attribute(atts, "numFmtId");
-        const char* code = attribute(atts, "formatCode");
-        if (id != nullptr && code != nullptr)
-            s.codes.emplace_back(std::atoi(id), code);
-    }
-}
-
-void XMLCALL styles_end(void* user, const XML_Char* name)
-{
-    if (local(name) == "cellXfs")
-        static_cast<Styles*>(user)->in_cell_formats = false;
-}
 
 // A format code that shows a date or a time: one of its letters d, m, y, h
 // or s outside quoted text, escapes and [brackets] (such as [Red]).
@@ -197,83 +368,122 @@ bool date_code(std::string_view code)
     return false;
 }
 
-bool date_format(const Styles& s, int id)
+// The built-in formats of dates and times.
+bool built_in_date(int id)
 {
-    // The built-in formats of dates and times.
-    if ((id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) || (id >= 50 && id <= 58))
-        return true;
-    for (const auto& [code_id, code] : s.codes)
-        if (code_id == id)
-            return date_code(code);
-    return false;
+    return (id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) ||
+           (id >= 50 && id <= 58);
 }
 
-// The shared strings, each the text of its runs.
-struct SharedStrings {
-    std::vector<std::string> strings;
-    std::string current;
-    int depth_in_phonetic = 0;
-    bool in_text = false;
-    bool too_long = false;
+// Which cell formats show a date or time: each number format's code read
+// once as it comes, each cell format looked up once after them all.
+struct StylesPart : Part {
+    void open(std::string_view n, int depth, const XML_Char** atts) override
+    {
+        if (depth == 2 && n == "cellXfs") {
+            in_cell_formats = true;
+        } else if (depth == 3 && n == "xf" && in_cell_formats) {
+            if (formats.size() == caps::cell_formats)
+                refusal = "the workbook holds more than " + std::to_string(caps::cell_formats) +
+                          " cell formats";
+            else
+                formats.push_back(number_attribute(atts, "numFmtId", 0));
+        } else if (depth == 3 && n == "numFmt") {
+            if (++number_formats > caps::number_formats) {
+                refusal = "the workbook holds more than " + std::to_string(caps::number_formats) +
+                          " number formats";
+                return;
+            }
+            const char* code = attribute(atts, "formatCode");
+            const int id = number_attribute(atts, "numFmtId", -1);
+            if (id >= 0 && code != nullptr)
+                codes.emplace(id, date_code(code));
+        }
+    }
+
+    void close(std::string_view n, int depth) override
+    {
+        if (depth == 2 && n == "cellXfs")
+            in_cell_formats = false;
+    }
+
+    // Whether each cell format shows a date or time.
+    std::vector<bool> dates() const
+    {
+        std::vector<bool> d(formats.size());
+        for (std::size_t i = 0; i < formats.size(); ++i) {
+            const auto code = codes.find(formats[i]);
+            d[i] = built_in_date(formats[i]) || (code != codes.end() && code->second);
+        }
+        return d;
+    }
+
+    std::vector<int> formats;             // numFmtId of each cell format
+    std::unordered_map<int, bool> codes;  // the workbook's own formats: whether each is a date's
+    std::size_t number_formats = 0;
+    bool in_cell_formats = false;
 };
 
-void XMLCALL shared_start(void* user, const XML_Char* name, const XML_Char**)
-{
-    auto& s = *static_cast<SharedStrings*>(user);
-    const std::string_view n = local(name);
-    if (n == "si")
-        s.current.clear();
-    else if (n == "rPh")
-        ++s.depth_in_phonetic;
-    else if (n == "t")
-        s.in_text = s.depth_in_phonetic == 0;
-}
-
-void XMLCALL shared_end(void* user, const XML_Char* name)
-{
-    auto& s = *static_cast<SharedStrings*>(user);
-    const std::string_view n = local(name);
-    if (n == "si")
-        s.strings.push_back(std::move(s.current));
-    else if (n == "rPh")
-        --s.depth_in_phonetic;
-    else if (n == "t")
-        s.in_text = false;
-}
-
-void XMLCALL shared_text(void* user, const XML_Char* text, int len)
-{
-    auto& s = *static_cast<SharedStrings*>(user);
-    if (!s.in_text)
-        return;
-    if (s.current.size() + static_cast<std::size_t>(len) > max_line_bytes) {
-        s.too_long = true;
-        return;
+// The shared strings, each the text of its runs, held end to end in one
+// text with where each ends.
+struct SharedStringsPart : Part {
+    void open(std::string_view n, int depth, const XML_Char**) override
+    {
+        if (depth == 2 && n == "si") {
+            in_string = true;
+            start = text_.size();
+        } else if (in_string && depth == 3 && n == "rPh") {
+            in_phonetic = true;
+        } else if (in_string && n == "t" && (depth == 3 || (depth == 4 && !in_phonetic))) {
+            in_text = true;
+        }
     }
-    s.current.append(text, static_cast<std::size_t>(len));
-}
 
-// The column of a cell reference such as B7, from 0; -1 when it has none.
-int column_of_reference(std::string_view ref)
-{
-    int column = 0;
-    std::size_t i = 0;
-    while (i < ref.size() && ref[i] >= 'A' && ref[i] <= 'Z') {
-        column = column * 26 + (ref[i] - 'A' + 1);
-        if (column > 16384)
-            return -1;
-        ++i;
+    void close(std::string_view n, int depth) override
+    {
+        if (depth == 2 && n == "si") {
+            in_string = false;
+            if (ends_.size() == caps::shared_strings) {
+                refusal = "the workbook holds more than " + std::to_string(caps::shared_strings) +
+                          " shared strings";
+                return;
+            }
+            ends_.push_back(static_cast<std::uint32_t>(text_.size()));
+        } else if (depth == 3 && n == "rPh") {
+            in_phonetic = false;
+        } else if (n == "t") {
+            in_text = false;
+        }
     }
-    return i == 0 ? -1 : column - 1;
-}
 
-std::string cell_reference(int column, int row)
-{
-    std::string letters;
-    for (int n = column + 1; n > 0; n = (n - 1) / 26)
-        letters.insert(letters.begin(), static_cast<char>('A' + (n - 1) % 26));
-    return letters + std::to_string(row);
-}
+    void text(std::string_view t) override
+    {
+        if (!in_text)
+            return;
+        if (text_.size() - start + t.size() > max_line_bytes) {
+            refusal = "the workbook holds a text longer than " + std::to_string(max_line_bytes) + " bytes";
+            return;
+        }
+        if (text_.size() + t.size() > caps::shared_text_bytes) {
+            refusal = "the workbook's shared strings hold more than " +
+                      std::to_string(caps::shared_text_bytes) + " bytes of text";
+            return;
+        }
+        text_.append(t);
+    }
+
+    std::size_t size() const { return ends_.size(); }
+    std::string_view operator[](std::size_t i) const
+    {
+        const std::size_t from = i == 0 ? 0 : ends_[i - 1];
+        return std::string_view(text_).substr(from, ends_[i] - from);
+    }
+
+    std::string text_;
+    std::vector<std::uint32_t> ends_;
+    std::size_t start = 0;
+    bool in_string = false, in_phonetic = false, in_text = false;
+};
 
 // A day of the workbook's calendar as YYYY-MM-DD, and its time when it has one.
 std::string date_text(double serial, bool date1904)
@@ -311,131 +521,252 @@ std::string shortest(double v)
     return ec == std::errc() ? std::string(text, end) : std::string();
 }
 
-std::string trimmed(std::string s)
+std::string trimmed(std::string_view s)
 {
     const std::size_t from = s.find_first_not_of(" \t");
-    if (from == std::string::npos)
+    if (from == std::string_view::npos)
         return "";
-    return s.substr(from, s.find_last_not_of(" \t") - from + 1);
+    return std::string(s.substr(from, s.find_last_not_of(" \t") - from + 1));
+}
+
+// A row number as a sheet writes it, 1 to caps::sheet_rows; 0 when it is none.
+int row_number_of(std::string_view text)
+{
+    if (text.empty() || text.size() > 7 || text.find_first_not_of("0123456789") != std::string_view::npos)
+        return 0;
+    int n = 0;
+    std::from_chars(text.data(), text.data() + text.size(), n);
+    return n <= caps::sheet_rows ? n : 0;
+}
+
+// The column (from 0) and row of a cell reference such as B7: letters then
+// digits and nothing else, uppercase as a sheet writes them.
+struct CellReference {
+    int column = -1, row = 0;
+    bool parsed = false;    // letters then a number
+    bool in_sheet = false;  // and within XFD1048576
+};
+
+CellReference reference_of(std::string_view ref)
+{
+    CellReference r;
+    const std::size_t letters = std::min(ref.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ"), ref.size());
+    const std::string_view digits = ref.substr(letters);
+    if (letters == 0 || digits.empty() || digits.front() == '0' ||
+        digits.find_first_not_of("0123456789") != std::string_view::npos)
+        return r;
+    r.parsed = true;
+    if (letters > 3 || digits.size() > 7)
+        return r;
+    int column = 0, row = 0;
+    for (const char c : ref.substr(0, letters))
+        column = column * 26 + (c - 'A' + 1);
+    std::from_chars(digits.data(), digits.data() + digits.size(), row);
+    r.in_sheet = column <= caps::sheet_columns && row <= caps::sheet_rows;
+    if (r.in_sheet) {
+        r.column = column - 1;
+        r.row = row;
+    }
+    return r;
 }
 
 }  // namespace
 
-// The sheet streamed: its rows as they complete.
-struct WorkbookReader::State {
+// The sheet streamed: each row as it completes, the parser paused after it
+// so that the next is read only when it is asked for (and held to the width
+// the header gave meanwhile).
+struct WorkbookReader::State : Part {
     Zip zip;
-    Styles styles;
-    SharedStrings shared;
+    std::vector<bool> date_style;  // of each cell format
+    SharedStringsPart shared;
     bool date1904 = false;
     std::unique_ptr<EntryParser> sheet;
     std::deque<CsvRecord> rows;
+    int held = caps::header_columns;  // the fields a row holds at most
+    bool header_known = false;
 
     // The row and cell being read.
+    bool in_data = false, in_row = false, in_cell = false;
     int row_number = 0;
     CsvRecord row;
+    std::vector<bool> seen = std::vector<bool>(caps::sheet_columns);  // the row's cells so far
+    std::vector<int> seen_columns;
     int cell_column = -1, next_column = 0;
+    std::string cell_name;  // as the message of a fault of the cell names it
     std::string cell_type, value;
     int cell_style = 0;
-    bool in_value = false, in_inline = false, in_cell = false, value_too_long = false;
-    int phonetic = 0;
+    bool in_value = false, in_inline = false, in_phonetic = false, value_too_long = false;
 
-    void start(std::string_view n, const XML_Char** atts)
+    void open(std::string_view n, int depth, const XML_Char** atts) override
     {
-        if (n == "row") {
-            const char* r = attribute(atts, "r");
-            row_number = r != nullptr ? std::atoi(r) : row_number + 1;
-            row = CsvRecord{};
-            row.line = row_number;
-            next_column = 0;
-        } else if (n == "c") {
-            const char* r = attribute(atts, "r");
-            const int c = r != nullptr ? column_of_reference(r) : next_column;
-            cell_column = c < 0 ? next_column : c;
-            next_column = cell_column + 1;
-            const char* t = attribute(atts, "t");
-            cell_type = t != nullptr ? t : "n";
-            const char* s = attribute(atts, "s");
-            cell_style = s != nullptr ? std::atoi(s) : 0;
-            value.clear();
-            in_cell = true;
-            value_too_long = false;
-        } else if (in_cell && n == "v") {
+        if (depth == 2 && n == "sheetData") {
+            in_data = true;
+        } else if (depth == 3 && in_data && n == "row") {
+            start_row(atts);
+        } else if (depth == 4 && in_row && n == "c") {
+            start_cell(atts);
+        } else if (depth == 5 && in_cell && n == "v") {
             in_value = true;
-        } else if (in_cell && n == "is") {
+        } else if (depth == 5 && in_cell && n == "is") {
             in_inline = true;
-        } else if (in_inline && n == "rPh") {
-            ++phonetic;
-        } else if (in_inline && n == "t" && phonetic == 0) {
+        } else if (depth == 6 && in_inline && n == "rPh") {
+            in_phonetic = true;
+        } else if (in_inline && n == "t" && (depth == 6 || (depth == 7 && !in_phonetic))) {
             in_value = true;
         }
     }
 
-    void end(std::string_view n)
+    void close(std::string_view n, int depth) override
     {
-        if (n == "v" || n == "t") {
-            in_value = false;
-        } else if (n == "rPh") {
-            --phonetic;
-        } else if (n == "is") {
-            in_inline = false;
-        } else if (n == "c") {
-            in_cell = false;
+        if (depth == 2 && n == "sheetData") {
+            in_data = false;
+        } else if (depth == 3 && in_row && n == "row") {
+            end_row();
+        } else if (depth == 4 && in_cell && n == "c") {
+            in_cell = in_value = in_inline = in_phonetic = false;
             take_cell();
-        } else if (n == "row") {
-            bool any = false;
-            for (const char k : row.kinds)
-                any = any || k != cell_kind::empty;
-            if (any || !row.error.empty())
-                rows.push_back(std::move(row));
-            row = CsvRecord{};
+        } else if (depth == 5 && n == "is") {
+            in_inline = false;
+        } else if (depth == 6 && n == "rPh") {
+            in_phonetic = false;
+        } else if ((depth == 5 && n == "v") || n == "t") {
+            in_value = false;
         }
     }
 
-    void text(const XML_Char* s, int len)
+    void text(std::string_view t) override
     {
         if (!in_value)
             return;
-        if (value.size() + static_cast<std::size_t>(len) > max_line_bytes) {
+        if (value.size() + t.size() > max_line_bytes) {
             value_too_long = true;
             return;
         }
-        value.append(s, static_cast<std::size_t>(len));
+        value.append(t);
+    }
+
+    // The row's first fault is its error.
+    void fault(std::string why)
+    {
+        if (row.error.empty())
+            row.error = std::move(why);
+    }
+
+    void start_row(const XML_Char** atts)
+    {
+        int number = row_number + 1;
+        if (const char* r = attribute(atts, "r")) {
+            number = row_number_of(r);
+            if (number == 0) {
+                refusal = "the sheet's row \"" + shown(r) + "\" is not a row from 1 to " +
+                          std::to_string(caps::sheet_rows);
+                return;
+            }
+        } else if (number > caps::sheet_rows) {
+            refusal = "the sheet holds more than " + std::to_string(caps::sheet_rows) + " rows";
+            return;
+        }
+        if (number <= row_number) {
+            refusal = "the sheet's row " + std::to_string(number) + " comes after its row " +
+                      std::to_string(row_number) + "; a sheet's rows go down in order";
+            return;
+        }
+        row_number = number;
+        row = CsvRecord{};
+        row.line = row_number;
+        next_column = 0;
+        in_row = true;
+    }
+
+    void end_row()
+    {
+        in_row = false;
+        for (const int c : seen_columns)
+            seen[static_cast<std::size_t>(c)] = false;
+        seen_columns.clear();
+        bool any = false;
+        for (const char k : row.kinds)
+            any = any || k != cell_kind::empty;
+        if (any || !row.error.empty()) {
+            rows.push_back(std::move(row));
+            pause = true;
+        }
+        row = CsvRecord{};
+    }
+
+    void start_cell(const XML_Char** atts)
+    {
+        in_cell = true;
+        cell_column = -1;
+        value.clear();
+        value_too_long = false;
+        const char* t = attribute(atts, "t");
+        cell_type = t != nullptr ? t : "n";
+        cell_style = number_attribute(atts, "s", 0);
+        if (const char* r = attribute(atts, "r")) {
+            const CellReference ref = reference_of(r);
+            if (!ref.parsed) {
+                fault("row " + std::to_string(row_number) + " holds a cell \"" + shown(r) +
+                      "\", which names no cell");
+                return;
+            }
+            if (!ref.in_sheet) {
+                fault("cell " + shown(r) + " lies past XFD" + std::to_string(caps::sheet_rows) +
+                      ", the last cell of a sheet");
+                return;
+            }
+            if (ref.row != row_number) {
+                fault("cell " + shown(r) + " is in row " + std::to_string(row_number));
+                return;
+            }
+            cell_column = ref.column;
+        } else if (next_column >= caps::sheet_columns) {
+            fault("row " + std::to_string(row_number) + " holds a cell past column XFD, the last of a sheet");
+            return;
+        } else {
+            cell_column = next_column;
+        }
+        next_column = cell_column + 1;
+        cell_name = cell_reference(cell_column, row_number);
+        const auto at = static_cast<std::size_t>(cell_column);
+        if (seen[at]) {
+            fault("cell " + cell_name + " is in its row twice");
+            cell_column = -1;
+            return;
+        }
+        seen[at] = true;
+        seen_columns.push_back(cell_column);
     }
 
     void take_cell()
     {
-        if (cell_column < 0 || cell_column >= 16384)
+        if (cell_column < 0)
             return;
-        const auto at = static_cast<std::size_t>(cell_column);
-        if (row.fields.size() <= at) {
-            row.fields.resize(at + 1);
-            row.kinds.resize(at + 1, cell_kind::empty);
+        if (value_too_long) {
+            fault("cell " + cell_name + " holds more than " + std::to_string(max_line_bytes) + " bytes");
+            return;
         }
         std::string field;
         char kind = cell_kind::text;
-        const std::string name = cell_reference(cell_column, row_number);
-        if (value_too_long) {
-            row.error = "cell " + name + " holds more than " + std::to_string(max_line_bytes) + " bytes";
-            return;
-        }
         if (cell_type == "s") {
-            char* end = nullptr;
-            const unsigned long i = std::strtoul(value.c_str(), &end, 10);
-            if (value.empty() || *end != '\0' || i >= shared.strings.size()) {
-                row.error = "cell " + name + " refers to a shared string the workbook lacks";
+            std::size_t i = 0;
+            const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), i);
+            if (value.empty() || ec != std::errc() || end != value.data() + value.size() ||
+                i >= shared.size()) {
+                fault("cell " + cell_name + " refers to a shared string the workbook lacks");
                 return;
             }
-            field = shared.strings[i];
+            field = trimmed(shared[i]);
         } else if (cell_type == "inlineStr" || cell_type == "str") {
-            field = value;
+            field = trimmed(value);
         } else if (cell_type == "e") {
-            field = value;
+            field = trimmed(value);
             kind = cell_kind::error;
         } else if (cell_type == "b") {
-            field = value;
+            field = trimmed(value);
             kind = cell_kind::boolean;
         } else if (cell_type == "d") {
-            field = value;  // an ISO date, as the workbook writes it
+            field = trimmed(value);  // an ISO date, as the workbook writes it
             kind = cell_kind::date;
         } else {
             const std::string v = trimmed(value);
@@ -446,18 +777,32 @@ struct WorkbookReader::State {
             if (ec != std::errc() || end != v.data() + v.size()) {
                 field = v;
                 kind = cell_kind::text;
-            } else if (cell_style >= 0 && static_cast<std::size_t>(cell_style) < styles.formats.size() &&
-                       date_format(styles, styles.formats[static_cast<std::size_t>(cell_style)])) {
-                field = date_text(number, date1904);
+            } else if (cell_style >= 0 && static_cast<std::size_t>(cell_style) < date_style.size() &&
+                       date_style[static_cast<std::size_t>(cell_style)]) {
+                field = trimmed(date_text(number, date1904));
                 kind = cell_kind::date;
             } else {
                 field = shortest(number);
                 kind = cell_kind::number;
             }
         }
-        field = trimmed(std::move(field));
         if (field.empty())
             return;
+        if (cell_column >= held) {
+            if (!header_known)
+                fault("cell " + cell_name + " holds \"" + shown(field) + "\" past column " +
+                      column_letters(caps::header_columns - 1) + ": a site sheet's header names at most " +
+                      std::to_string(caps::header_columns) + " columns");
+            else
+                fault("cell " + cell_name + " holds \"" + escaped(field.substr(0, 60)) +
+                      "\" in a column the header gives no name; name the column or leave it empty");
+            return;
+        }
+        const auto at = static_cast<std::size_t>(cell_column);
+        if (row.fields.size() <= at) {
+            row.fields.resize(at + 1);
+            row.kinds.resize(at + 1, cell_kind::empty);
+        }
         row.fields[at] = std::move(field);
         row.kinds[at] = kind;
     }
@@ -465,31 +810,15 @@ struct WorkbookReader::State {
 
 namespace {
 
-void XMLCALL sheet_start(void* user, const XML_Char* name, const XML_Char** atts)
-{
-    static_cast<WorkbookReader::State*>(user)->start(local(name), atts);
-}
-
-void XMLCALL sheet_end(void* user, const XML_Char* name)
-{
-    static_cast<WorkbookReader::State*>(user)->end(local(name));
-}
-
-void XMLCALL sheet_text(void* user, const XML_Char* text, int len)
-{
-    static_cast<WorkbookReader::State*>(user)->text(text, len);
-}
-
-// Reads a whole small entry with the handlers; an entry the workbook lacks
-// reads as nothing.
-bool parse_all(zip_t* z, const std::string& name, void* user, XML_StartElementHandler start,
-               XML_EndElementHandler end, XML_CharacterDataHandler text, std::string& error)
+// Reads a whole small entry into its part; an entry the workbook lacks reads
+// as nothing.
+bool parse_all(zip_t* z, const std::string& name, Part& part, std::string& error)
 {
     if (!has_entry(z, name.c_str()))
         return true;
-    EntryParser p(z, name, user, start, end, text);
+    EntryParser p(z, name, part);
     if (!p.opened()) {
-        error = "the workbook's " + name + " cannot be opened: " + zip_strerror(z);
+        error = p.part_name() + " cannot be opened: " + zip_strerror(z);
         return false;
     }
     return p.all(error);
@@ -588,47 +917,40 @@ Result<std::unique_ptr<WorkbookReader>> WorkbookReader::open(const std::string& 
         return Refusal{"it is a zip archive, not a workbook (.xlsx) nor a CSV file"};
     }
     std::string error;
-    Sheets sheets;
-    Relationships rels;
-    if (!parse_all(z, "xl/workbook.xml", &sheets, sheets_start, nullptr, nullptr, error) ||
-        !parse_all(z, "xl/_rels/workbook.xml.rels", &rels, rels_start, nullptr, nullptr, error) ||
-        !parse_all(z, "xl/styles.xml", &s.styles, styles_start, styles_end, nullptr, error))
+    WorkbookPart book(sheet);
+    if (!parse_all(z, "xl/workbook.xml", book, error))
         return Refusal{error};
-    s.date1904 = sheets.date1904;
-    if (sheets.sheets.empty())
+    s.date1904 = book.date1904;
+    if (book.sheets == 0)
         return Refusal{"the workbook has no sheet"};
-    const std::pair<std::string, std::string>* chosen = &sheets.sheets.front();
-    if (!sheet.empty()) {
-        chosen = nullptr;
-        for (const auto& sh : sheets.sheets)
-            if (sh.first == sheet)
-                chosen = &sh;
-        if (chosen == nullptr) {
-            std::string names;
-            for (const auto& sh : sheets.sheets)
-                names += (names.empty() ? "" : ", ") + sh.first;
-            return Refusal{"the workbook has no sheet \"" + sheet + "\"; its sheets: " + names};
-        }
+    if (!book.found) {
+        std::string names;
+        for (const std::string& name : book.names)
+            names += (names.empty() ? "" : ", ") + name;
+        if (book.sheets > book.names.size())
+            names += " and " + std::to_string(book.sheets - book.names.size()) + " more";
+        return Refusal{"the workbook has no sheet \"" + sheet + "\"; its sheets: " + names};
     }
-    // The sheet's target, resolved once.
-    const std::string* target = nullptr;
-    for (const auto& [id, t] : rels.targets)
-        if (target == nullptr && id == chosen->second)
-            target = &t;
-    const std::optional<std::string> entry = entry_of_target(target != nullptr ? *target : "");
-    if (!entry)
-        return Refusal{"the workbook names sheet \"" + chosen->first + "\" at \"" + *target +
-                       "\", which lies outside the workbook"};
-    if (target == nullptr || entry->empty() || !has_entry(z, entry->c_str()))
-        return Refusal{"the workbook names sheet \"" + chosen->first + "\" but does not hold it"};
-    // The shared strings are the text of the whole workbook, once each.
-    if (!parse_all(z, "xl/sharedStrings.xml", &s.shared, shared_start, shared_end, shared_text, error))
+    const std::string sheet_name = shown(book.chosen);
+    RelationshipsPart rels(book.id_);
+    if (!parse_all(z, "xl/_rels/workbook.xml.rels", rels, error))
         return Refusal{error};
-    if (s.shared.too_long)
-        return Refusal{"the workbook holds a text longer than " + std::to_string(max_line_bytes) + " bytes"};
-    s.sheet = std::make_unique<EntryParser>(z, *entry, &s, sheet_start, sheet_end, sheet_text);
+    const std::optional<std::string> entry = entry_of_target(rels.target);
+    if (!entry)
+        return Refusal{"the workbook names sheet \"" + sheet_name + "\" at \"" + shown(rels.target) +
+                       "\", which lies outside the workbook"};
+    if (!rels.found || entry->empty() || !has_entry(z, entry->c_str()))
+        return Refusal{"the workbook names sheet \"" + sheet_name + "\" but does not hold it"};
+    StylesPart styles;
+    if (!parse_all(z, "xl/styles.xml", styles, error))
+        return Refusal{error};
+    s.date_style = styles.dates();
+    // The shared strings are the text of the whole workbook, once each.
+    if (!parse_all(z, "xl/sharedStrings.xml", s.shared, error))
+        return Refusal{error};
+    s.sheet = std::make_unique<EntryParser>(z, *entry, s);
     if (!s.sheet->opened())
-        return Refusal{"the workbook's " + *entry + " cannot be opened: " + zip_strerror(z)};
+        return Refusal{s.sheet->part_name() + " cannot be opened: " + zip_strerror(z)};
     return reader;
 }
 
@@ -644,4 +966,11 @@ bool WorkbookReader::next(CsvRecord& record)
     record = std::move(s.rows.front());
     s.rows.pop_front();
     return true;
+}
+
+void WorkbookReader::hold_columns(int columns)
+{
+    State& s = *state_;
+    s.held = std::clamp(columns, 0, caps::header_columns);
+    s.header_known = true;
 }

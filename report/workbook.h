@@ -7,6 +7,7 @@
 #include "csv.h"
 #include "refusal.h"
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,6 +16,21 @@
 // By its start alone: a zip archive, an OLE2 compound file (.xls) or text.
 bool looks_like_zip(std::string_view start);
 bool looks_like_ole2(std::string_view start);
+
+// What a workbook may hold: each a bound that a site sheet never reaches, so
+// that a workbook made to cost time or memory is refused, naming the bound,
+// before it does. The man page states each.
+namespace workbook_caps {
+constexpr int sheet_columns = 16384;  // A to XFD, as in Excel
+constexpr int sheet_rows = 1048576;   // as in Excel
+constexpr int header_columns = 256;   // A to IV: the columns a header may name
+constexpr std::size_t shared_strings = 4194304;
+constexpr std::size_t shared_text_bytes = 268435456;  // of all the shared strings
+constexpr int depth = 64;                             // elements within elements
+constexpr std::size_t cell_formats = 65536;
+constexpr std::size_t number_formats = 65536;
+constexpr std::size_t markup_bytes = 1048576;  // one tag, comment or declaration
+}  // namespace workbook_caps
 
 class WorkbookReader {
 public:
@@ -29,7 +45,13 @@ public:
     // The next row that holds a cell, its fields each a cell (a number as
     // to_chars writes it), its kinds what each cell holds; false at the end
     // of the sheet or when it cannot be read (then read_error() says why).
+    // A row holds its cells up to the header's last column: a cell past it
+    // that holds something gives the row its error instead.
     bool next(CsvRecord& record);
+
+    // The header's width, once it is read: the later rows hold so many
+    // fields at most. Until then a row holds workbook_caps::header_columns.
+    void hold_columns(int columns);
 
     const std::string& read_error() const { return error_; }
 

@@ -20,3 +20,5 @@ Result<std::unique_ptr<WorkbookReader>> WorkbookReader::open(const std::string&,
 }
 
 bool WorkbookReader::next(CsvRecord&) { return false; }
+
+void WorkbookReader::hold_columns(int) {}
