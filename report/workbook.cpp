@@ -572,10 +572,13 @@ CellReference reference_of(std::string_view ref)
 
 }  // namespace
 
-// The sheet streamed: each row as it completes, the parser paused after it
-// so that the next is read only when it is asked for (and held to the width
-// the header gave meanwhile).
+// The sheet streamed: each row as it completes. Until the header's width is
+// known the parser pauses after each row, so that the rows after the header
+// are read held to it; then after every rows_ahead rows (a pause after each
+// row would cost a third of the reading).
 struct WorkbookReader::State : Part {
+    static constexpr std::size_t rows_ahead = 256;
+
     Zip zip;
     std::vector<bool> date_style;  // of each cell format
     SharedStringsPart shared;
@@ -689,7 +692,7 @@ struct WorkbookReader::State : Part {
             any = any || k != cell_kind::empty;
         if (any || !row.error.empty()) {
             rows.push_back(std::move(row));
-            pause = true;
+            pause = !header_known || rows.size() >= rows_ahead;
         }
         row = CsvRecord{};
     }
