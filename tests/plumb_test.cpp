@@ -167,6 +167,111 @@ TEST(MastShape, IntervalHoldsTheTrueOffsetForNineteenOfTwenty)
     EXPECT_GE(twist_inside, 0.95 * total) << twist_inside << " of " << total;
 }
 
+// Each figure judged at each elevation, in a fixed order: the offset, the
+// offset from below, the distance off the line and the twist.
+std::vector<double> figures(const MastShape& s)
+{
+    std::vector<double> f;
+    for (const ElevationShape& e : s.elevations) {
+        f.push_back(e.offset_ft);
+        f.push_back(e.plumb_from_below ? e.plumb_from_below->value : 0);
+        f.push_back(e.linearity ? e.linearity->value : 0);
+        f.push_back(e.twist_deg ? e.twist_deg->value : 0);
+    }
+    return f;
+}
+
+std::vector<double> uncertainties(const MastShape& s)
+{
+    std::vector<double> u;
+    for (const ElevationShape& e : s.elevations) {
+        u.push_back(e.elevation_ft > 0 ? e.offset_uncertainty_ft : 0);
+        u.push_back(e.plumb_from_below ? e.plumb_from_below->uncertainty : 0);
+        u.push_back(e.linearity ? e.linearity->uncertainty : 0);
+        u.push_back(e.twist_deg ? e.twist_deg->uncertainty : 0);
+    }
+    return u;
+}
+
+// The uncertainties by the law of propagation, from the shape alone: every
+// reading of every station moved a little either way and the whole shape
+// worked out again, each figure's change over the move its sensitivity to
+// the reading, times the reading's standard uncertainty (its half-width
+// over sqrt 3) its part; the parts added in squares and doubled. The move
+// is a thousandth of the half-width, so that a figure near 0 (a straight
+// span's distance off its line) moves as its slope says.
+std::vector<double> moved_one_at_a_time(std::vector<Station> st, const std::vector<double>& levels)
+{
+    const std::vector<double> at_rest = figures(mast_shape(st, levels, std::nullopt));
+    std::vector<double> sum(at_rest.size(), 0.0);
+    const auto move = [&](double& value, double half_width) {
+        if (half_width <= 0)
+            return;
+        const double was = value, step = half_width / 1000;
+        value = was + step;
+        const std::vector<double> up = figures(mast_shape(st, levels, std::nullopt));
+        value = was - step;
+        const std::vector<double> down = figures(mast_shape(st, levels, std::nullopt));
+        value = was;
+        for (std::size_t i = 0; i < sum.size(); ++i)
+            sum[i] += std::pow((up[i] - down[i]) / (2 * step) * half_width / std::sqrt(3.0), 2);
+    };
+    for (Station& s : st) {
+        move(s.azimuth_deg, s.azimuth_half_width_deg);
+        move(s.distance_ft, s.distance_half_width_ft);
+        for (Sighting& r : s.sightings)
+            for (std::optional<double>* a : {&r.centre_deg, &r.left_leg_deg, &r.right_leg_deg})
+                if (*a)
+                    move(**a, r.angle_half_width_deg);
+    }
+    for (double& s : sum)
+        s = 2 * std::sqrt(s);
+    return sum;
+}
+
+struct UncertaintyCase {
+    const char* name;
+    std::vector<StationPlan> plans;
+    double step_deg;
+};
+
+class Uncertainties : public ::testing::TestWithParam<UncertaintyCase> {};
+
+// Worked out from only what each reading touches, they are what moving the
+// readings one at a time gives.
+TEST_P(Uncertainties, AreTheReadingsMovedOneAtATime)
+{
+    const UncertaintyCase& c = GetParam();
+    std::vector<Station> st = observe_all(leaning_mast(), c.plans, c.step_deg);
+    for (Station& s : st) {
+        s.azimuth_half_width_deg = 0.05;
+        s.distance_half_width_ft = 0.005;
+    }
+    const std::vector<double> levels = {150, 300};
+    const MastShape shape = mast_shape(st, levels, std::nullopt);
+    const std::vector<double> got = uncertainties(shape), expected = moved_one_at_a_time(st, levels);
+    ASSERT_EQ(got.size(), expected.size());
+    int judged = 0;
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        EXPECT_NEAR(got[i], expected[i], 1e-3 * expected[i] + 1e-9)
+            << c.name << ": elevation " << shape.elevations[i / 4].elevation_ft << ", figure " << i % 4;
+        judged += expected[i] > 0;
+    }
+    EXPECT_GE(judged, 10) << "the offsets and from below at four elevations, off the line at two";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stations, Uncertainties,
+    ::testing::Values(UncertaintyCase{"two at 90, centre and legs", two_at_90, arc_second_deg},
+                      UncertaintyCase{"two at 90, centres, 5s", two_centres, 5 * arc_second_deg},
+                      UncertaintyCase{"four, centre and legs",
+                                      {{"A", 20, 250, 117.3, true, true},
+                                       {"B", 110, 260, 301.9, true, true},
+                                       {"C", 200, 180, 12.5, true, true},
+                                       {"D", 300, 320, 0.25, true, false}},
+                                      arc_second_deg}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
+
 TEST(MastShape, RefusesWhatCannotFixTheCentre)
 {
     Mast m = leaning_mast();
