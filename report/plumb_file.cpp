@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cmath>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -88,6 +89,34 @@ double written_half_width(const std::string& text, const DecimalMarks& marks)
     return resolution_of_written(marks.plain(text)).value_or(0);
 }
 
+// Whether a column takes a value, in feet for a length. Written so that a
+// NaN, which compares false with everything, is not taken.
+bool taken(const PlumbColumnInfo& c, double v)
+{
+    return (c.low_taken ? v >= c.low : v > c.low) && v <= c.high;
+}
+
+// Why a value outside a column's values is refused, after the value: its
+// limits in the file's units, a metric one rounded inward to four decimals
+// so that every value the message shows as taken is taken.
+std::string outside_text(const PlumbColumnInfo& c, Units units)
+{
+    const auto shown = [&](double kept, bool low) {
+        if (c.quantity == Quantity::none || units != Units::si)
+            return plain_number(kept);
+        double v = (low ? std::ceil(to_si(c.quantity, kept) * 1e4)
+                        : std::floor(to_si(c.quantity, kept) * 1e4)) /
+                   1e4;
+        if (low ? from_si(c.quantity, v) < kept : from_si(c.quantity, v) > kept)
+            v += (low ? 1 : -1) * 1e-4;
+        return plain_number(v);
+    };
+    std::string text = " is outside " + shown(c.low, true) + " to " + shown(c.high, false);
+    if (*c.why != '\0')
+        text += std::string(", ") + c.why;
+    return text;
+}
+
 // One row of the file, its numbers in feet, or the problem that keeps it out.
 struct PlumbRow {
     std::string station;
@@ -112,11 +141,13 @@ Result<PlumbRow> read_plumb_row(const PlumbHeader& h, const CsvRecord& r, Decima
         marks.observe(out.text, r.line);
         const Result<double> number = parse_field_number(out.text, marks);
         if (!number)
-            return Refusal{number.reason()};
+            return Refusal{quoted(out.text) + number.reason()};
         const double v = *number;
         if (!std::isfinite(v))
-            return Refusal{"\"" + out.text + "\" is not a number"};
+            return Refusal{quoted(out.text) + " is not a number"};
         out.value = c.quantity == Quantity::none || h.units == Units::us ? v : from_si(c.quantity, v);
+        if (!taken(c, *out.value))
+            return Refusal{quoted(out.text) + outside_text(c, h.units)};
     }
     column.clear();
     PlumbRow row;
@@ -137,13 +168,9 @@ Result<PlumbRow> read_plumb_row(const PlumbHeader& h, const CsvRecord& r, Decima
     const Result<double> dist = need(PlumbColumn::station_distance_ft);
     if (!dist)
         return Refusal{dist.reason()};
-    if (*dist <= 0)
-        return Refusal{"the station stands at the mast: its distance must be above 0"};
     const Result<double> el = need(PlumbColumn::elevation_ft);
     if (!el)
         return Refusal{el.reason()};
-    if (*el < 0)
-        return Refusal{"an elevation below the base: 0 is the base"};
     row.azimuth = *az;
     row.distance = *dist;
     row.azimuth_half = written_half_width(f[static_cast<int>(PlumbColumn::station_azimuth_deg)].text, marks);
@@ -197,6 +224,8 @@ Result<PlumbFile> read_plumb_file(std::istream& in)
         return Refusal{header.reason()};
     file.units = header->units;
     std::map<std::string, std::size_t> by_label;
+    // The elevations each station has sighted, to find a second row of one.
+    std::vector<std::set<double>> sighted;
     DecimalMarks marks(reader.separator());
     while (reader.next(record)) {
         if (!record.error.empty()) {
@@ -218,6 +247,7 @@ Result<PlumbFile> read_plumb_file(std::istream& in)
             s.azimuth_half_width_deg = row->azimuth_half;
             s.distance_half_width_ft = row->distance_half;
             file.stations.push_back(s);
+            sighted.emplace_back();
         }
         Station& s = file.stations[it->second];
         if (row->azimuth != s.azimuth_deg || row->distance != s.distance_ft) {
@@ -226,8 +256,7 @@ Result<PlumbFile> read_plumb_file(std::istream& in)
                 "differs from the station's earlier rows: a station stands in one place", s.label);
             continue;
         }
-        const auto same = [&](const Sighting& x) { return x.elevation_ft == row->sighting.elevation_ft; };
-        if (std::any_of(s.sightings.begin(), s.sightings.end(), same)) {
+        if (!sighted[it->second].insert(row->sighting.elevation_ft).second) {
             file.refused.emplace_back(record.line, "elevation_ft",
                                       "the station sighted this elevation already: one row an elevation",
                                       s.label);

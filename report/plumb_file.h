@@ -5,6 +5,7 @@
 // shape (core/plumb.h), each reading with the resolution it was written to.
 #pragma once
 
+#include "input_items.h"
 #include "plumb.h"
 #include "quantity.h"
 #include "readings.h"
@@ -29,29 +30,36 @@ constexpr int plumb_column_count = 8;
 
 // The columns of a plumb file, one record each, indexed by PlumbColumn. A
 // column of a length has its metric twin by its quantity's names
-// (station_distance_m); the file's rows keep feet.
+// (station_distance_m); the file's rows keep feet. A number outside its
+// column's values refuses its row with why it cannot be.
 struct PlumbColumnInfo {
     PlumbColumn column;
     const char* name;  // in US units
     Quantity quantity;
     const char* help;
+    double low = 0, high = 0;  // the values taken, in feet for a length
+    bool low_taken = true;     // false: only values above low
+    const char* why = "";
 };
 
 // clang-format off
 inline constexpr PlumbColumnInfo plumb_columns[] = {
     {PlumbColumn::station, "station", Quantity::none, "the station's label"},
     {PlumbColumn::station_azimuth_deg, "station_azimuth_deg", Quantity::none,
-     "direction from the mast to the station, clockwise from north"},
+     "direction from the mast to the station, clockwise from north", 0, 360},
     {PlumbColumn::station_distance_ft, "station_distance_ft", Quantity::length,
-     "horizontal distance from the mast's base centre"},
-    {PlumbColumn::elevation_ft, "elevation_ft", Quantity::length, "height sighted above the base; 0 for the base"},
+     "horizontal distance from the mast's base centre", input_item(Item::guy_dist).low,
+     input_item(Item::guy_dist).high, true, "the anchor distances the worksheet takes"},
+    {PlumbColumn::elevation_ft, "elevation_ft", Quantity::length, "height sighted above the base; 0 for the base",
+     0, input_item(Item::guy_hght).high, true, "from the base to the worksheet's highest guy"},
     {PlumbColumn::centre_angle_deg, "centre_angle_deg", Quantity::none,
-     "horizontal circle reading to the centre line"},
+     "horizontal circle reading to the centre line", 0, 360},
     {PlumbColumn::left_leg_angle_deg, "left_leg_angle_deg", Quantity::none,
-     "horizontal circle reading to the left leg of the face seen"},
+     "horizontal circle reading to the left leg of the face seen", 0, 360},
     {PlumbColumn::right_leg_angle_deg, "right_leg_angle_deg", Quantity::none,
-     "the same to its right leg"},
-    {PlumbColumn::face_width_ft, "face_width_ft", Quantity::length, "the width of that face, leg to leg"},
+     "the same to its right leg", 0, 360},
+    {PlumbColumn::face_width_ft, "face_width_ft", Quantity::length, "the width of that face, leg to leg",
+     0, input_item(Item::guy_hght).high, false, "a face's width is above 0"},
 };
 // clang-format on
 

@@ -39,8 +39,8 @@ std::string known_columns()
     return all;
 }
 
-// A field as the messages show it: escaped, and cut short when it is long,
-// since a line may be as long as a megabyte.
+}  // namespace
+
 std::string quoted(const std::string& text)
 {
     constexpr std::size_t shown = 60;
@@ -61,6 +61,8 @@ std::string quoted(const std::string& text)
     }
     return q;
 }
+
+namespace {
 
 // The field of a column in this row, or null when the header lacks it.
 const std::string* field_of(const Header& header, const CsvRecord& record, Column c)
