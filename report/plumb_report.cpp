@@ -198,8 +198,9 @@ std::string length_text(double ft, Units units, int decimals = 1)
 std::vector<std::string> reasons_of(const PlumbReport& p, Units units)
 {
     std::vector<std::string> notes;
+    // A refused station is named by its label, as the file gives it.
     for (const std::string& s : p.shape.refused_stations)
-        notes.push_back(s);
+        notes.push_back(escaped(s));
     for (const ElevationShape& e : p.shape.elevations)
         if (!e.unsolved_reason.empty())
             notes.push_back("at " + length_text(e.elevation_ft, units) + ": " + e.unsolved_reason);
@@ -330,13 +331,15 @@ Result<PlumbReport> read_plumb_report(const std::string& name, const Site& site,
     std::ifstream in(name, std::ios::binary);
     if (!in)
         return Refusal{"cannot read " + report.source + ": " + std::strerror(errno)};
+    // What the file says of itself is escaped as it is written, whatever
+    // quotes of the file it holds.
     Result<PlumbFile> file = read_plumb_file(in);
     if (!file)
-        return Refusal{report.source + ": " + file.reason()};
+        return Refusal{report.source + ": " + escaped(file.reason())};
     for (const std::string& w : file->warnings)
         err << program << ": " << report.source << ": " << escaped(w) << "\n";
     for (const Problem& p : file->refused)
-        err << message_of(report.source, p) << "; row left out\n";
+        err << escaped(message_of(report.source, p)) << "; row left out\n";
     std::vector<double> levels;
     for (const Level& l : site.levels)
         if (l.height.is_number())

@@ -146,6 +146,8 @@ struct Case {
 std::vector<Case> cases()
 {
     const std::string left_out = "; row left out";
+    const std::string label = "X\033]52;c;aGk=\007\033[2J\xe2\x80\xae";
+    const std::string shown_label = "X\\x1b]52;c;aGk=\\x07\\x1b[2J\\u202e";
     return {
         {"the readings at the ends of the circle", header + two_stations, "", "", true},
         {"an angle of 720", header + two_stations + "C,45,200,0,720,,,\n",
@@ -182,10 +184,15 @@ std::vector<Case> cases()
          "plumb.csv:6: centre_angle_deg: \"inf\" is not a number" + left_out, "", true},
         {"past the largest number", header + two_stations + "C,45,200,0,1e999,,,\n",
          "plumb.csv:6: centre_angle_deg: \"1e999\" is not a number" + left_out, "", true},
+        {"a label that writes the clipboard and clears the screen",
+         header + two_stations + label + ",45,200,100,10.0,,,\n",
+         "station " + shown_label + ": no reading at the base", "station " + shown_label, true},
         {"a column named with an escape",
          "station,\033[2Jx,station_azimuth_deg,station_distance_ft,elevation_ft,"
          "centre_angle_deg\nA,,0,200,0,360\n",
          "column \\x1b[2jx is not a column of a plumb file", "", false},
+        {"a separator that is a control character", "sep=\033\n" + header + two_stations,
+         "plumb.csv: line 1: the line \"sep=\\x1b\" names a separator", "", false},
     };
 }
 
