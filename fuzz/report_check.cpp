@@ -11,9 +11,15 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -206,9 +212,10 @@ std::string csv_failure(const std::string& out)
 std::string html_failure(const std::string& out)
 {
     static const std::string_view tags[] = {
-        "!DOCTYPE", "html", "head",   "meta", "title", "style", "body",    "header", "h1",   "h2",   "dl",
-        "dt",       "dd",   "p",      "ul",   "li",    "b",     "section", "svg",    "line", "text", "rect",
-        "g",        "path", "circle", "div",  "table", "thead", "tbody",   "tr",     "th",   "td",   "span"};
+        "!DOCTYPE", "html",  "head", "meta", "title", "style", "body",   "header",    "h1",
+        "h2",       "dl",    "dt",   "dd",   "p",     "ul",    "li",     "b",         "section",
+        "svg",      "line",  "text", "rect", "g",     "path",  "circle", "div",       "table",
+        "thead",    "tbody", "tr",   "th",   "td",    "span",  "figure", "figcaption"};
     for (std::size_t at = out.find('<'); at != std::string::npos; at = out.find('<', at + 1)) {
         std::size_t from = at + 1 + (at + 1 < out.size() && out[at + 1] == '/');
         std::size_t to = from;
@@ -279,11 +286,17 @@ std::string xml_as_shown(std::string_view xml)
     return out;
 }
 
-std::string run_failure(std::string_view input, const char* format)
+// The report run with these arguments on the site given as standard input,
+// and what is wrong with what it wrote, or "". `warning` tells a line of
+// standard error that may come with a full report.
+std::string run_failure(std::vector<std::string> args, std::string_view input, const char* format,
+                        const std::function<bool(const std::string&)>& warning)
 {
     std::istringstream in{std::string(input)};
     std::ostringstream out, err;
-    const int status = run_report({"--format", format, "-"}, in, out, err);
+    args.insert(args.begin(), {"--format", format});
+    args.push_back("-");
+    const int status = run_report(args, in, out, err);
     const std::string o = out.str(), e = err.str();
     const std::string where = std::string("--format ") + format + ": ";
     if (status < 0 || status > 2)
@@ -299,22 +312,11 @@ std::string run_failure(std::string_view input, const char* format)
         return where + "standard error is not safe for a terminal";
     if (status == exit_status::no_report && !o.empty())
         return where + "a report without a header";
-    // Only warnings, one a line, may come with a full report: of unused
-    // columns, of a row of units, of a value far from its wire's and of
-    // labels alike but for case or for letters that look alike.
+    // Only warnings, one a line, may come with a full report.
     if (status == exit_status::ok) {
         std::istringstream lines(e);
-        const auto warning = [](const std::string& line) {
-            return (line.find(": column ") != std::string::npos &&
-                    line.find(" is not used") != std::string::npos) ||
-                   line.find(": the row of units under the header is skipped") != std::string::npos ||
-                   line.find(" differs by ") != std::string::npos ||
-                   line.find(", which differs from it only in case;") != std::string::npos ||
-                   line.find(", which differs from it only in letters that look alike: ") !=
-                       std::string::npos;
-        };
         for (std::string line; std::getline(lines, line);)
-            if (!line.starts_with("kalvorin-report: standard input:") || !warning(line))
+            if (!warning(line))
                 return where + "a message other than a warning with the status of none";
     }
     if (status != exit_status::no_report && std::string(format) == "json" && !valid_json(o))
@@ -414,12 +416,111 @@ bool valid_json(std::string_view text) { return JsonReader(text).document(); }
 
 std::string check_report_input(std::string_view input)
 {
+    // Of a site file: of unused columns, of a row of units, of a value far
+    // from its wire's and of labels alike but for case or for letters that
+    // look alike.
+    const auto warning = [](const std::string& line) {
+        return line.starts_with("kalvorin-report: standard input:") &&
+               ((line.find(": column ") != std::string::npos &&
+                 line.find(" is not used") != std::string::npos) ||
+                line.find(": the row of units under the header is skipped") != std::string::npos ||
+                line.find(" differs by ") != std::string::npos ||
+                line.find(", which differs from it only in case;") != std::string::npos ||
+                line.find(", which differs from it only in letters that look alike: ") != std::string::npos);
+    };
     for (const char* format : {"text", "md", "csv", "json", "html"})
-        if (std::string f = run_failure(input, format); !f.empty())
+        if (std::string f = run_failure({}, input, format, warning); !f.empty())
             return f;
     // The workbook too, when the report is built to write one.
     if (const char* missing = xlsx_missing(); missing == nullptr)
-        if (std::string f = run_failure(input, "xlsx"); !f.empty())
+        if (std::string f = run_failure({}, input, "xlsx", warning); !f.empty())
             return f;
+    return "";
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Three guys at 120 degrees at each of two levels, whose heights make the
+// spans of a plumb file's linearity.
+constexpr std::string_view plumb_site =
+    "guy,anchor_distance_ft,guy_height_ft,wire,intercept_distance_ft,azimuth_deg\n"
+    "A1,200,150,4,5.1,0\nB1,200,150,4,5.1,120\nC1,200,150,4,5.1,240\n"
+    "A2,200,300,4,8.2,0\nB2,200,300,4,8.2,120\nC2,200,300,4,8.2,240\n";
+
+// A directory of the process's own for the plumb file and its elevations,
+// removed when the process ends.
+class PlumbScratch {
+public:
+    PlumbScratch()
+    {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/kalvorin-plumb-XXXXXX";
+        if (mkdtemp(pattern.data()) != nullptr)
+            dir_ = pattern;
+    }
+    ~PlumbScratch()
+    {
+        std::error_code ignored;
+        if (!dir_.empty())
+            fs::remove_all(dir_, ignored);
+    }
+    PlumbScratch(const PlumbScratch&) = delete;
+    PlumbScratch& operator=(const PlumbScratch&) = delete;
+    bool ready() const { return !dir_.empty(); }
+    fs::path file(const char* name) const { return dir_ / name; }
+
+private:
+    fs::path dir_;
+};
+
+std::string file_text(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace
+
+std::string check_plumb_input(std::string_view plumb)
+{
+    static const PlumbScratch scratch;
+    if (!scratch.ready())
+        return "no scratch directory for the plumb file";
+    const fs::path file = scratch.file("plumb.csv"), elevations = scratch.file("elevations.csv");
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
+        .write(plumb.data(), static_cast<std::streamsize>(plumb.size()));
+    const std::string prefix = "kalvorin-report: " + file.string() + ": ";
+    // The fixed site is clean, so what comes with a full report is the plumb
+    // file's own: its columns not known and its stations that cannot be used.
+    const auto warning = [&](const std::string& line) {
+        if (!line.starts_with(prefix))
+            return false;
+        const std::string_view said = std::string_view(line).substr(prefix.size());
+        return (said.starts_with("column ") &&
+                said.ends_with(" is not a column of a plumb file: it is not used")) ||
+               said.starts_with("station ");
+    };
+    for (const char* format : {"text", "md", "csv", "json", "html"}) {
+        std::error_code ignored;
+        fs::remove(elevations, ignored);
+        const std::vector<std::string> args = {"--twist-limit-deg", "0.5",         "--plumb",
+                                               file.string(),       "--plumb-csv", elevations.string()};
+        if (std::string f = run_failure(args, plumb_site, format, warning); !f.empty())
+            return f;
+        // The elevations' file of their own is written whole or not at all,
+        // as CSV that is safe to show.
+        const std::string where = std::string("--format ") + format + ": --plumb-csv: ";
+        if (fs::exists(elevations.string() + ".partial"))
+            return where + "a partial file is left";
+        if (!fs::exists(elevations))
+            continue;
+        const std::string csv = file_text(elevations);
+        if (!terminal_safe(csv))
+            return where + "not safe for a terminal";
+        if (std::string f = csv_failure(csv); !f.empty())
+            return where + f;
+    }
     return "";
 }

@@ -1,5 +1,6 @@
 // The site report run on one input in every format, and what every run must
-// be: the fuzzer's harness, which the unit tests also use to replay its finds.
+// be: the fuzzers' harness, which the unit tests also use to replay their
+// finds.
 #pragma once
 
 #include <cstddef>
@@ -21,6 +22,16 @@ inline std::string check_report_bytes(const std::uint8_t* data, std::size_t size
 // C1), a bidirectional control (U+061C, U+200E, U+200F, U+202A to U+202E,
 // U+2066 to U+2069) or a byte that is no part of UTF-8; "" when none.
 std::string terminal_fault(std::string_view text);
+
+// Runs the report on a fixed small site with the bytes as its plumb file
+// (--plumb, and --plumb-csv beside it), in each format; returns what is
+// wrong with the first run that fails, or "".
+std::string check_plumb_input(std::string_view plumb);
+
+inline std::string check_plumb_bytes(const std::uint8_t* data, std::size_t size)
+{
+    return check_plumb_input(std::string_view(reinterpret_cast<const char*>(data), size));
+}
 
 // Text that a terminal shows as it is: terminal_fault finds nothing.
 bool terminal_safe(std::string_view text);

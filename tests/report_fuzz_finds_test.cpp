@@ -1,5 +1,6 @@
-// Every seed of the report fuzzer and of the workbook fuzzer and everything
-// they have found, replayed through the same checks they make.
+// Every seed of the report's fuzzers (of site files, of workbooks and of
+// plumb files) and everything they have found, replayed through the same
+// checks they make.
 #include "report_check.h"
 #include "workbook_parts.h"
 
@@ -75,5 +76,17 @@ TEST(WorkbookParts, TheTextOfPartsReadsBackAsThem)
 
 INSTANTIATE_TEST_SUITE_P(Fuzzer, WorkbookFuzzFinds,
                          ::testing::Values("workbook_seeds", "workbook_regressions"));
+// The plumb file's fuzzer: each as the plumb file beside its fixed site.
+class PlumbFuzzFinds : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(PlumbFuzzFinds, RunClean)
+{
+    const auto inputs = inputs_in(GetParam());
+    ASSERT_FALSE(inputs.empty());
+    for (const auto& [file, input] : inputs)
+        EXPECT_EQ(check_plumb_input(input), "") << file.filename();
+}
+
+INSTANTIATE_TEST_SUITE_P(Fuzzer, PlumbFuzzFinds, ::testing::Values("plumb_seeds", "plumb_regressions"));
 
 }  // namespace
