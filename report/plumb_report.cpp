@@ -250,21 +250,50 @@ std::string twist_note(const PlumbReport& p)
            "so give yours with --twist-limit-deg";
 }
 
-// The guy level nearest an elevation, within the tolerance that makes guys
-// one level, for the net pull drawn beside it.
-const Level* level_at(const Site& site, double elevation_ft)
-{
-    const Level* best = nullptr;
-    for (const Level& l : site.levels) {
-        if (!l.height.is_number())
-            continue;
-        const double h = l.height.value;
-        if (std::fabs(h - elevation_ft) <= std::max(1.0, h * site.settings.level_tolerance / 100) &&
-            (best == nullptr || std::fabs(h - elevation_ft) < std::fabs(best->height.value - elevation_ft)))
-            best = &l;
+// The site's guy levels by height, for the one nearest each elevation.
+class LevelsByHeight {
+public:
+    explicit LevelsByHeight(const Site& site) : site_(site)
+    {
+        for (std::size_t i = 0; i < site.levels.size(); ++i)
+            if (site.levels[i].height.is_number())
+                by_height_.emplace_back(site.levels[i].height.value, i);
+        std::sort(by_height_.begin(), by_height_.end());
     }
-    return best;
-}
+
+    // The guy level nearest an elevation, within the tolerance that makes
+    // guys one level, for the net pull drawn beside it; of levels as near,
+    // the site's first. The tolerance grows with the height, but never
+    // faster than it (at most 100 %): if any level below the elevation is
+    // within its tolerance of it, the highest below is, and if any above,
+    // the lowest above; so those two are all there is to look at.
+    const Level* at(double elevation_ft) const
+    {
+        const auto above = std::upper_bound(by_height_.begin(), by_height_.end(), elevation_ft,
+                                            [](double e, const auto& l) { return e < l.first; });
+        std::optional<std::size_t> best;
+        const auto consider = [&](std::vector<std::pair<double, std::size_t>>::const_iterator at) {
+            // The site's first of the levels at that height.
+            at = std::lower_bound(by_height_.begin(), at, at->first,
+                                  [](const auto& l, double h) { return l.first < h; });
+            const double h = at->first, off = std::fabs(h - elevation_ft);
+            if (!(off <= std::max(1.0, h * site_.settings.level_tolerance / 100)))
+                return;
+            const double best_off = best ? std::fabs(site_.levels[*best].height.value - elevation_ft) : 0;
+            if (!best || off < best_off || (off == best_off && at->second < *best))
+                best = at->second;
+        };
+        if (above != by_height_.begin())
+            consider(above - 1);
+        if (above != by_height_.end())
+            consider(above);
+        return best ? &site_.levels[*best] : nullptr;
+    }
+
+private:
+    const Site& site_;
+    std::vector<std::pair<double, std::size_t>> by_height_;  // height, place among the site's levels
+};
 
 const Balance* balance_of(const Level& l)
 {
@@ -462,7 +491,8 @@ std::string svg_number(double v) { return fixed(v, 2); }
 // the south, north in the view from the east) against the elevation, the
 // envelope of 1/400 from the base, each elevation's interval as a bar, and
 // at each guy level the net pull's part across the view as an arrow.
-void write_view(std::ostream& out, const Document& d, const PlumbReport& p, bool east)
+void write_view(std::ostream& out, const Document& d, const PlumbReport& p, const LevelsByHeight& levels,
+                bool east)
 {
     const Units units = d.site.units;
     const auto unit = [&](double ft) { return units == Units::si ? to_si(Quantity::length, ft) : ft; };
@@ -521,7 +551,7 @@ void write_view(std::ostream& out, const Document& d, const PlumbReport& p, bool
             << fixed(off, 4) << "\"/>\n";
         out << "<text x=\"" << svg_number(left - 4) << "\" y=\"" << svg_number(y + 4)
             << "\" text-anchor=\"end\">" << fixed(unit(e.elevation_ft), 0) << "</text>\n";
-        const Level* level = level_at(d.site, e.elevation_ft);
+        const Level* level = levels.at(e.elevation_ft);
         const Balance* b = level != nullptr ? balance_of(*level) : nullptr;
         if (b != nullptr && b->net.is_number() && b->direction.is_number() && most_pull > 0) {
             const double pi = 3.14159265358979323846;
@@ -566,8 +596,9 @@ void write_plumb_html(std::ostream& out, const Document& d, const PlumbReport& p
     out << "<p class=\"note\">From " << html_text(p.source) << ": " << p.shape.elevations.size()
         << (p.shape.elevations.size() == 1 ? " elevation" : " elevations") << " sighted.</p>\n";
     out << "<div class=\"profiles\">\n";
-    write_view(out, d, p, true);
-    write_view(out, d, p, false);
+    const LevelsByHeight levels(d.site);
+    write_view(out, d, p, levels, true);
+    write_view(out, d, p, levels, false);
     out << "</div>\n";
     // One table of every column: a page scrolls it sideways.
     Section s = elevations_section(d, p, "Plumb", "",

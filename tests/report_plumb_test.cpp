@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <set>
 #include <fstream>
 #include <unistd.h>
 
@@ -150,6 +152,42 @@ TEST_F(PlumbReport, TwistIsJudgedAgainstTheLimitGiven)
     EXPECT_NE(text.out.find("mast at 300.0 ft  twist 0.6"), std::string::npos) << text.out;
     EXPECT_NE(text.out.find(" deg (limit 0.50 deg) outside"), std::string::npos) << text.out;
     EXPECT_EQ(text.out.find("mast at 150.0 ft"), std::string::npos) << text.out;
+}
+
+// The HTML profile draws a guy level's net pull at the elevation sighted
+// nearest it, within the tolerance that makes guys one level (2 % of the
+// height, at least a foot): each view an arrow at 150.8 ft for the level at
+// 150, and at 299 and 300.6 for the one at 300; none at 75 or 225.
+TEST_F(PlumbReport, PullsAreDrawnAtTheElevationsNearTheGuyLevels)
+{
+    Mast m;
+    m.face_normal_deg = 60;
+    for (double h : {0.0, 75.0, 150.8, 225.0, 299.0, 300.6})
+        m.elevations.push_back({h, h / 1000, h / 2000, 0});
+    // A1 and A2 read tighter than their levels' other guys: a net pull at each.
+    std::string pulling = site;
+    pulling.replace(pulling.find("A1,200,150,4,5.1"), 16, "A1,200,150,4,5.6");
+    pulling.replace(pulling.find("A2,200,300,4,8.2"), 16, "A2,200,300,4,9.0");
+    const ReportRun r = report(pulling, plumb_csv(observe_all(m, stations, 0.0001)), {"--format", "html"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    // Each point of the profile and the height it is drawn at.
+    std::map<std::string, std::string> elevation_at;
+    for (std::size_t at = r.out.find("<circle "); at != std::string::npos;
+         at = r.out.find("<circle ", at + 1)) {
+        const std::string tag = r.out.substr(at, r.out.find('>', at) - at);
+        const auto attribute = [&](const std::string& name) {
+            const std::size_t from = tag.find(name + "=\"") + name.size() + 2;
+            return tag.substr(from, tag.find('"', from) - from);
+        };
+        elevation_at[attribute("cy")] = attribute("data-elevation-ft");
+    }
+    std::multiset<std::string> pulled;
+    for (std::size_t at = r.out.find("<line class=\"pull\""); at != std::string::npos;
+         at = r.out.find("<line class=\"pull\"", at + 1)) {
+        const std::size_t from = r.out.find("y1=\"", at) + 4;
+        pulled.insert(elevation_at[r.out.substr(from, r.out.find('"', from) - from)]);
+    }
+    EXPECT_EQ(pulled, (std::multiset<std::string>{"150.8", "150.8", "299.0", "299.0", "300.6", "300.6"}));
 }
 
 TEST_F(PlumbReport, MetricFilesAndReportsNameTheirColumnsInMetres)
