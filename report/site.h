@@ -254,8 +254,9 @@ struct Site;
 // take three catenaries of their own: expected_of works them out apart.
 GuyResults results_of(const Site& site, const Guy& g, bool expected = true);
 Expected expected_of(const Site& site, const Guy& g, const GuyResults& r);
-// The same worked out again by every search, as while the site was made:
-// what results_of comes to, bit for bit.
+// The same from what every search gives when run again, as while the site
+// was made (search_guy), not from what the guy keeps: what results_of comes
+// to, bit for bit.
 GuyResults results_by_search(const Site& site, const Guy& g);
 // Parts of them, for what needs no catenary: the mean and the spread of
 // its readings, and its design tension.

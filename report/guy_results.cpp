@@ -1,0 +1,554 @@
+// What a report shows of a guy, worked out from its readings and what its
+// searches found; nothing here searches.
+#include "guy_results.h"
+
+#include "expected_band.h"
+
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Every reading of one quantity of the guy and the coarsest resolution among them.
+struct Gathered {
+    std::vector<double> values;
+    double half_width = 0;
+    void take(double v, double resolution)
+    {
+        if (std::isnan(v))
+            return;
+        values.push_back(v);
+        if (std::isfinite(resolution))
+            half_width = std::max(half_width, resolution);
+    }
+    bool any() const { return !values.empty(); }
+    // GUM: the mean, the standard error of the mean (type A) and the
+    // resolution (type B).
+    Measured measured() const { return reading_of_several(values, half_width); }
+};
+
+// The means and spreads of the readings the report uses, summed in the order
+// of the file.
+void take_means(const Site& site, const Guy& guy, GuyReadings& out)
+{
+    Summary angle, distance, period, pulses, temperature;
+    site.each_reading(guy, [&](const KeptReading& r) {
+        angle.take(r.intercept_angle);
+        distance.take(r.intercept_distance);
+        period.take(r.pulse_period);
+        pulses.take(r.pulses);
+        temperature.take(r.temperature);
+        ++out.count;
+    });
+    out.temperature = temperature.mean_field(decimals::temperature);
+    out.mean = {angle.mean_field(decimals::degrees), distance.mean_field(decimals::feet),
+                period.mean_field(decimals::seconds), pulses.mean_field(decimals::pulses)};
+    out.spread = {angle.spread_field(decimals::degrees), distance.spread_field(decimals::feet),
+                  period.spread_field(decimals::seconds), pulses.spread_field(decimals::pulses)};
+    CalcInputs& in = out.in;
+    in.intr_angl = angle.mean();
+    in.intr_dist = distance.mean();
+    in.pulse_tx = period.mean();
+    in.pulses = pulses.mean();
+    in.guy_dist = guy.anchor_distance.value_or(0);
+    in.guy_hght = guy.guy_height.value_or(0);
+    in.guy_wght = guy.weight_per_ft.value_or(0);
+    const bool has_angle = out.mean.intercept_angle.is_number(),
+               has_distance = out.mean.intercept_distance.is_number();
+    out.both_intercepts = has_angle && has_distance;
+    // With both, the worksheet takes one intercept value: each is worked out alone.
+    if (out.both_intercepts)
+        out.intercept = site.settings.judge_by_angle ? Intercept::angle_entered : Intercept::distance_entered;
+    else if (has_angle)
+        out.intercept = Intercept::angle_entered;
+    else if (has_distance)
+        out.intercept = Intercept::distance_entered;
+    out.span = {reading_of(in.guy_dist, guy.anchor_distance_resolution),
+                reading_of(in.guy_hght, guy.guy_height_resolution), in.guy_wght};
+}
+
+// The readings of each method, as the exact catenary takes them.
+TensionReadings tension_readings(const Site& site, const Guy& g, const GuyReadings& readings)
+{
+    const Settings& s = site.settings;
+    Gathered angle, distance, period, pulses;
+    site.each_reading(g, [&](const KeptReading& r) {
+        angle.take(r.intercept_angle, r.angle_resolution);
+        distance.take(r.intercept_distance, r.distance_resolution);
+        period.take(r.pulse_period, std::isnan(r.period_resolution) ? s.stopwatch_s : r.period_resolution);
+        pulses.take(r.pulses, r.pulses_resolution);
+    });
+    TensionReadings used;
+    if (!g.anchor_distance || !g.guy_height || !g.weight_per_ft)
+        return used;
+    const MethodReading by_angle{Method::intercept_angle, angle.measured(), {}};
+    const MethodReading by_distance{Method::intercept_distance, distance.measured(), {}};
+    if (readings.both_intercepts) {
+        used.intercept = s.judge_by_angle ? by_angle : by_distance;
+        used.other_intercept = s.judge_by_angle ? by_distance : by_angle;
+    } else if (angle.any() || distance.any()) {
+        used.intercept = angle.any() ? by_angle : by_distance;
+    }
+    if (pulses.any() && period.any())
+        used.pulse = MethodReading{Method::pulses, pulses.measured(), period.measured()};
+    return used;
+}
+
+// The tension and its share of the breaking strength; the verdict comes
+// once the design tension is known.
+Tension measured(Field pounds, double tension, std::optional<double> breaking_strength)
+{
+    Tension t;
+    t.pounds = pounds;
+    if (pounds.kind == Field::blank || !breaking_strength)
+        return t;
+    if (pounds.kind == Field::marker) {
+        t.percent = Field::marked(pounds_marker);
+        return t;
+    }
+    t.percent = Field::of(tension / *breaking_strength * 100, decimals::percent);
+    return t;
+}
+
+Verdict verdict_of_conformity(Conformity c)
+{
+    switch (c) {
+    case Conformity::ok:
+        return Verdict::ok;
+    case Conformity::high:
+        return Verdict::high;
+    case Conformity::low:
+        return Verdict::low;
+    case Conformity::unsure:
+        break;
+    }
+    return Verdict::unsure;
+}
+
+// ISO 14253-1: ok only when the whole interval of the tension lies within
+// the allowed band, HIGH or LOW only when it lies wholly outside; otherwise
+// UNSURE, with the finer reading that would decide it.
+void judge(Tension& t, const Decider& decider, const Guy& g, const GuyResults& r, const Settings& s)
+{
+    if (!t.judged.is_number())
+        return;
+    const Design& d = r.design;
+    if (d.at_temperature.is_number() && d.at_temperature.value > 0) {
+        const double off = (t.judged.value - d.at_temperature.value) / d.at_temperature.value * 100;
+        // Less than half a tenth either way prints as 0.0, never -0.0.
+        t.deviation = Field::of(std::fabs(off) < 0.05 ? 0.0 : off, decimals::percent);
+    }
+    // No guy holds more than half its breaking strength: a reading is wrong.
+    if (t.percent.is_number() && t.percent.shown() > check_above_percent) {
+        t.verdict = Verdict::check;
+    } else if (const std::optional<Interval> allowed = allowed_of(g, r, s)) {
+        t.verdict = verdict_of_conformity(verdict_of(t.interval, *allowed));
+        if (t.verdict == Verdict::unsure)
+            t.decider = decider;
+    }
+}
+
+// With both intercept values, the tension of each while the guy is worked
+// out; the guy keeps the one judged and the pounds of both.
+struct BothTensions {
+    Tension angle, distance;
+};
+
+void calculate(const Guy& guy, const GuyReadings& readings, GuyResults& out, BothTensions& both,
+               const Settings& s)
+{
+    const CalcInputs& in = readings.in;
+    const CalcResults r = calc_core(in);
+    out.tguy_wght = r.tguy_wght;
+    out.chord = Field::shown(r.chord, r.guy_chord, decimals::feet, chord_marker);
+    out.angle = Field::shown(r.angle, r.guy_angl, decimals::degrees, nullptr);
+    out.weight = Field::shown(r.weight, r.tguy_wght, decimals::pounds, pounds_marker);
+    const auto intercept_tension = [&](const CalcResults& c) {
+        return measured(Field::shown(c.intr_tension, c.intr_tens, decimals::pounds, pounds_marker),
+                        c.intr_tens, guy.breaking_strength);
+    };
+    if (readings.both_intercepts) {
+        CalcInputs by_angle = in, by_distance = in;
+        by_angle.intr_dist = 0;
+        by_distance.intr_angl = 0;
+        const CalcResults a = calc_core(by_angle), d = calc_core(by_distance);
+        out.intercept_angle = Field::of(in.intr_angl, decimals::degrees);
+        out.intercept_distance = Field::of(in.intr_dist, decimals::feet);
+        both.angle = intercept_tension(a);
+        both.distance = intercept_tension(d);
+        out.intercept_tension = s.judge_by_angle ? both.angle : both.distance;
+        if (both.angle.pounds.is_number() && both.distance.pounds.is_number())
+            out.intercept_difference = Field::of(d.intr_tens - a.intr_tens, decimals::pounds);
+    } else if (readings.intercept == Intercept::angle_entered) {
+        out.intercept_angle = Field::of(in.intr_angl, decimals::degrees);
+        if (r.intercept == Intercept::angle_entered)
+            out.intercept_distance = Field::of(r.dist, decimals::feet);
+        out.intercept_tension = intercept_tension(r);
+    } else if (readings.intercept == Intercept::distance_entered) {
+        out.intercept_distance = Field::of(in.intr_dist, decimals::feet);
+        if (r.intercept == Intercept::distance_entered)
+            out.intercept_angle = Field::of(r.angl, decimals::degrees);
+        out.intercept_tension = intercept_tension(r);
+    } else {
+        out.intercept_tension = intercept_tension(r);
+    }
+    out.pulse_tension = measured(Field::shown(r.pulse_tension, r.pulse_tens, decimals::pounds, nullptr),
+                                 r.pulse_tens, guy.breaking_strength);
+}
+
+// The tension of one method's readings by the exact catenary, with its
+// interval at Settings::tension_at; blank with the catenary's refusal when
+// it has none.
+void exact_tension(Tension& t, const Solved& e, const Guy& g, const Settings& s)
+{
+    const Field worksheet = t.pounds;
+    t = Tension{};
+    t.worksheet = worksheet;
+    if (e.refusal != CatenaryRefusal::none) {
+        t.refusal = e.refusal;
+        return;
+    }
+    const Catenary& c = e.nominal;
+    t.pounds = Field::of(c.anchor_lb, decimals::pounds);
+    t.tower = Field::of(c.tower_lb, decimals::pounds);
+    t.average = Field::of(c.average_lb, decimals::pounds);
+    t.judged = Field::of(c.tension(s.tension_at), decimals::pounds);
+    t.interval = e.interval;
+    t.low = Field::of(t.interval.low, decimals::pounds);
+    // A reading that allows any tension above its lowest has no upper end.
+    t.high = std::isfinite(t.interval.high) ? Field::of(t.interval.high, decimals::pounds)
+                                            : Field::marked(pounds_marker);
+    t.horizontal = Field::of(c.horizontal_lb, decimals::pounds);
+    if (g.breaking_strength)
+        t.percent = Field::of(t.judged.value / *g.breaking_strength * 100, decimals::percent);
+}
+
+// The report's tensions from the exact catenary through the guy's two ends;
+// what the worksheet's formulas make of the same means stays beside them.
+void exact(const Guy& g, const GuyReadings& readings, const Found& found, GuyResults& out, BothTensions& both,
+           const Settings& s)
+{
+    const TensionReadings& used = readings.tension;
+    const auto by = [&](Tension& t, const std::optional<MethodReading>& m, const Solved& e) {
+        if (!m) {
+            t.worksheet = t.pounds;
+            t.pounds = t.percent = Field{};
+            return Catenary{};
+        }
+        exact_tension(t, e, g, s);
+        return e.nominal;
+    };
+    Catenary intercept_catenary;
+    if (readings.both_intercepts) {
+        const bool by_angle = s.judge_by_angle;
+        by(both.angle, by_angle ? used.intercept : used.other_intercept,
+           by_angle ? found.intercept : found.other_intercept);
+        by(both.distance, by_angle ? used.other_intercept : used.intercept,
+           by_angle ? found.other_intercept : found.intercept);
+        const Field worksheet = out.intercept_tension.pounds;
+        out.intercept_tension = by_angle ? both.angle : both.distance;
+        out.intercept_tension.worksheet = worksheet;
+        out.angle_tension_lb = both.angle.pounds;
+        out.distance_tension_lb = both.distance.pounds;
+        out.intercept_difference = out.angle_tension_lb.is_number() && out.distance_tension_lb.is_number()
+                                       ? Field::of(out.distance_tension_lb.value - out.angle_tension_lb.value,
+                                                   decimals::pounds)
+                                       : Field{};
+    } else {
+        intercept_catenary = by(out.intercept_tension, used.intercept, found.intercept);
+    }
+    by(out.pulse_tension, used.pulse, found.pulse);
+    // The intercept value not entered, from the catenary's tangent.
+    if (!readings.both_intercepts && out.intercept_tension.pounds.is_number()) {
+        if (readings.intercept == Intercept::angle_entered)
+            out.intercept_distance = Field::of(intercept_catenary.intercept_distance_ft, decimals::feet);
+        else if (readings.intercept == Intercept::distance_entered)
+            out.intercept_angle = Field::of(intercept_catenary.anchor_angle_deg, decimals::degrees);
+    }
+}
+
+// The constants the file gives for the guy, when it gives all three.
+std::optional<GuyConstants> given_constants(const Guy& g)
+{
+    if (!g.modulus_ksi || !g.area_in2 || !g.expansion_per_f)
+        return std::nullopt;
+    return GuyConstants{*g.modulus_ksi, *g.area_in2, *g.expansion_per_f};
+}
+
+// The two methods apart by more than the limit: one reading is wrong.
+void compare_methods(GuyResults& g, const Settings& s)
+{
+    const Field& a = g.intercept_tension.pounds;
+    const Field& b = g.pulse_tension.pounds;
+    if (!a.is_number() || !b.is_number() || a.value + b.value <= 0)
+        return;
+    g.methods_differ = Field::of(std::fabs(a.value - b.value) / ((a.value + b.value) / 2) * 100,
+                                 decimals::percent);
+    g.check = g.methods_differ.shown() > s.check_limit;
+}
+
+// Whether a value of a measured column lies within what the report takes.
+bool accepted(Column c, double v)
+{
+    const auto [low, high] = kept_limits(input_column(c));
+    return v >= low && v <= high;
+}
+
+// A reading at the band's edges or target, when the report would take it.
+Field band_field(Column c, double v, int places) { return accepted(c, v) ? Field::of(v, places) : Field{}; }
+
+// The readings that give the design tension at the readings' temperature,
+// and those at the allowed band's edges, by the exact catenary, all at
+// Settings::tension_at.
+void expect(const Guy& guy, const GuyResults& out, Expected& e, const CalcInputs& in, const Settings& s,
+            const FoundExpected& found)
+{
+    if (!out.design.at_temperature.is_number())
+        return;
+    e.target = Field::of(out.design.at_temperature.value, decimals::pounds);
+    if (!expected_span(guy, out, in))
+        return;
+    const double period = out.mean.pulse_period.is_number() ? out.mean.pulse_period.value : s.period;
+    e.pulse_period = Field::of(period, decimals::seconds);
+    const CatenaryResult& at_target = found.target;
+    if (!at_target) {
+        e.below_least_intercept = true;
+        return;
+    }
+    const Catenary& c = at_target.catenary;
+    if (c.round_trip_s > 0 && accepted(Column::pulses, period / c.round_trip_s))
+        e.pulses = Field::of(period / c.round_trip_s, decimals::pulses);
+    const std::optional<Interval> allowed = allowed_of(guy, out, s);
+    ExpectedBand band;
+    if (allowed) {
+        if (found.band_low && found.band_high)
+            band = expected_band_of(found.band_low.catenary, at_target.catenary, found.band_high.catenary);
+        else
+            band.refusal = CatenaryRefusal::below_least_tension;
+    }
+    const bool banded = allowed && band;
+    const int angle_places = banded ? band.intercept_angle_deg.decimals : decimals::degrees;
+    const int distance_places = banded ? band.intercept_distance_ft.decimals : decimals::feet;
+    const int time_places = banded ? band.time_10_returns_s.decimals : decimals::stopwatch;
+    e.intercept_angle = band_field(Column::intercept_angle_deg, c.anchor_angle_deg, angle_places);
+    // No expected reading lies outside what the report takes.
+    const auto distance_field = [&](double x) {
+        return x <= in.guy_hght ? band_field(Column::intercept_distance_ft, x, distance_places) : Field{};
+    };
+    e.intercept_distance = distance_field(c.intercept_distance_ft);
+    e.returns_time = Field::of(c.time_of_returns(10), time_places);
+    if (!banded)
+        return;
+    e.angle_low = band_field(Column::intercept_angle_deg, band.intercept_angle_deg.at_low, angle_places);
+    e.angle_high = band_field(Column::intercept_angle_deg, band.intercept_angle_deg.at_high, angle_places);
+    e.distance_low = distance_field(band.intercept_distance_ft.at_low);
+    e.distance_high = distance_field(band.intercept_distance_ft.at_high);
+    e.returns_low = Field::of(band.time_10_returns_s.at_low, time_places);
+    e.returns_high = Field::of(band.time_10_returns_s.at_high, time_places);
+    for (const auto& [reading, name] :
+         {std::pair{&band.intercept_angle_deg, "angle"}, std::pair{&band.intercept_distance_ft, "distance"},
+          std::pair{&band.time_10_returns_s, "time of 10 returns"}})
+        if (reading->finer_than_instrument)
+            e.finer_than_instrument += (e.finer_than_instrument.empty() ? "" : ", ") + std::string(name);
+}
+
+// A tension as the guy keeps it: the catenary of its k, without the round
+// trip, which no tension shown takes.
+Solved kept_solved(const GuySpan& span, const KeptTension& kept)
+{
+    Solved out;
+    out.refusal = kept.refusal;
+    if (out.refusal == CatenaryRefusal::none && !std::isnan(kept.k)) {
+        out.nominal = catenary_of_k(span, kept.k, false).catenary;
+        out.interval = kept.interval;
+    }
+    return out;
+}
+
+std::optional<double> kept_corrected(const Guy& g)
+{
+    return std::isnan(g.design_corrected) ? std::nullopt : std::optional<double>(g.design_corrected);
+}
+
+GuySpan kept_span(const Guy& g)
+{
+    return {g.anchor_distance.value_or(0), g.guy_height.value_or(0), g.weight_per_ft.value_or(0)};
+}
+
+}  // namespace
+
+GuyReadings readings_of(const Site& site, const Guy& g, bool tensions)
+{
+    GuyReadings readings;
+    take_means(site, g, readings);
+    if (tensions)
+        readings.tension = tension_readings(site, g, readings);
+    return readings;
+}
+
+Found kept_found(const Guy& g, bool expected)
+{
+    Found f;
+    const GuySpan span = kept_span(g);
+    f.intercept = kept_solved(span, g.intercept_tension);
+    f.pulse = kept_solved(span, g.pulse_tension);
+    // The intercept not judged keeps only its k.
+    KeptTension other;
+    other.k = g.other_intercept_k;
+    other.refusal = std::isnan(other.k) ? CatenaryRefusal::not_a_number : CatenaryRefusal::none;
+    f.other_intercept = kept_solved(span, other);
+    f.design_corrected = kept_corrected(g);
+    f.intercept_decider = g.intercept_tension.decider();
+    f.pulse_decider = g.pulse_tension.decider();
+    if (expected)
+        f.expected = kept_expected(g);
+    return f;
+}
+
+FoundExpected kept_expected(const Guy& g)
+{
+    const GuySpan span = kept_span(g);
+    const auto kept = [&](double k) {
+        return std::isnan(k) ? CatenaryResult{CatenaryRefusal::below_least_tension, {}}
+                             : catenary_of_k(span, k);
+    };
+    return {kept(g.target_k), kept(g.band_low_k), kept(g.band_high_k)};
+}
+
+std::optional<Interval> allowed_of(const Guy& g, const GuyResults& r, const Settings& s)
+{
+    if (s.band) {
+        if (!g.breaking_strength)
+            return std::nullopt;
+        return Interval{s.band_low / 100 * *g.breaking_strength, s.band_high / 100 * *g.breaking_strength};
+    }
+    const Design& d = r.design;
+    if (!d.at_temperature.is_number() || d.at_temperature.value <= 0)
+        return std::nullopt;
+    return Interval{d.low.value, d.high.value};
+}
+
+std::optional<GuySpan> expected_span(const Guy& g, const GuyResults& r, const CalcInputs& in)
+{
+    if (!r.design.at_temperature.is_number() || !g.anchor_distance || !g.guy_height || !g.weight_per_ft ||
+        in.guy_dist <= 0 || in.guy_hght <= 0 || in.guy_wght <= 0)
+        return std::nullopt;
+    return GuySpan{in.guy_dist, in.guy_hght, in.guy_wght};
+}
+
+Design design_from(const Guy& guy, const GuyReadings& readings, const Settings& s,
+                   const std::optional<double>& corrected)
+{
+    Design d;
+    d.reading_temperature = readings.temperature;
+    d.temperature = guy.design_temperature.value_or(s.design_temperature);
+    std::optional<double> pounds = guy.design_tension;
+    if (!pounds && guy.breaking_strength)
+        pounds = guy.design_percent.value_or(s.target) / 100 * *guy.breaking_strength;
+    d.constants = constants_for_guy(guy.wire.value_or(0), given_constants(guy));
+    const bool some_given = guy.modulus_ksi || guy.area_in2 || guy.expansion_per_f;
+    if (!pounds)
+        return d;
+    d.pounds = Field::of(*pounds, decimals::pounds);
+    if (guy.breaking_strength)
+        d.percent = Field::of(*pounds / *guy.breaking_strength * 100, decimals::percent);
+    double at = *pounds;
+    if (!d.reading_temperature.is_number()) {
+        d.correction = Correction::no_temperature;
+    } else if (some_given && !given_constants(guy)) {
+        // Some of the guy's own constants and the table's others would
+        // describe no guy at all.
+        d.correction = Correction::partial_constants;
+    } else if (d.constants.from == ConstantsFrom::none) {
+        d.correction = Correction::no_constants;
+    } else if (corrected) {
+        // A design tension that warming takes to nothing gives no
+        // tension to be within a percent of: no verdict.
+        d.correction = *corrected > 0 ? Correction::made : Correction::slack;
+        at = *corrected;
+    } else {
+        d.correction = Correction::outside;
+    }
+    d.at_temperature = Field::of(at, decimals::pounds);
+    d.low = Field::of(at * (1 - s.tolerance / 100), decimals::pounds);
+    d.high = Field::of(at * (1 + s.tolerance / 100), decimals::pounds);
+    return d;
+}
+
+GuyResults results_from(const Guy& g, const GuyReadings& readings, const Found& found, const Settings& s,
+                        bool with_expected)
+{
+    GuyResults r;
+    r.mean = readings.mean;
+    r.spread = readings.spread;
+    r.design.reading_temperature = readings.temperature;
+    if (g.readings == 0)
+        return r;
+    BothTensions both;
+    calculate(g, readings, r, both, s);
+    exact(g, readings, found, r, both, s);
+    r.design = design_from(g, readings, s, found.design_corrected);
+    judge(r.intercept_tension, found.intercept_decider, g, r, s);
+    judge(r.pulse_tension, found.pulse_decider, g, r, s);
+    compare_methods(r, s);
+    if (with_expected)
+        expect(g, r, r.expected, readings.in, s, found.expected);
+    return r;
+}
+
+std::string why_not_judged(const Guy& g, const GuyResults& r)
+{
+    if (g.readings == 0)
+        return "no row of it could be used; see the messages of its rows";
+    if (g.intercept_tension.verdict != Verdict::none || g.pulse_tension.verdict != Verdict::none)
+        return "";
+    const auto worked_out = [](const Tension& t) { return t.pounds.kind != Field::blank; };
+    if (worked_out(r.intercept_tension) || worked_out(r.pulse_tension))
+        return g.breaking_strength ? "" : "no breaking strength (give wire or breaking_strength_lb)";
+    std::string why;
+    const auto lacks = [&](bool missing, const char* what) {
+        if (missing)
+            why += (why.empty() ? "" : ", ") + std::string(what);
+    };
+    lacks(!g.weight_per_ft, "no weight per foot (give wire or weight_lb_per_ft)");
+    lacks(!g.anchor_distance, "no anchor distance");
+    lacks(!g.guy_height, "no guy height");
+    const bool intercept = !r.mean.intercept_angle.is_number() && !r.mean.intercept_distance.is_number();
+    lacks(intercept && !r.mean.pulses.is_number(), "no intercept and no pulses");
+    lacks(intercept && r.mean.pulses.is_number() && !r.mean.pulse_period.is_number(),
+          "pulses without a pulse period");
+    lacks(!g.breaking_strength, "no breaking strength");
+    return why.empty() ? "the tension cannot be worked out from these values" : why;
+}
+
+GuyResults results_of(const Site& site, const Guy& g, bool expected)
+{
+    return results_from(g, readings_of(site, g), kept_found(g, expected), site.settings, expected);
+}
+
+Expected expected_of(const Site& site, const Guy& g, const GuyResults& r)
+{
+    Expected e;
+    if (g.readings > 0)
+        expect(g, r, e, readings_of(site, g, false).in, site.settings, kept_expected(g));
+    return e;
+}
+
+MeanAndSpread mean_and_spread_of(const Site& site, const Guy& g)
+{
+    const GuyReadings readings = readings_of(site, g, false);
+    return {readings.mean, readings.spread};
+}
+
+Design design_of(const Site& site, const Guy& g)
+{
+    const GuyReadings readings = readings_of(site, g, false);
+    if (g.readings == 0) {
+        Design d;
+        d.reading_temperature = readings.temperature;
+        return d;
+    }
+    return design_from(g, readings, site.settings, kept_corrected(g));
+}

@@ -1,0 +1,111 @@
+#include "guy_search.h"
+
+#include "pulse.h"
+#include "thermal.h"
+
+#include <cmath>
+
+namespace {
+
+// The tension of one method's readings by the exact catenary and its
+// interval, kept as its k.
+Solved search_tension(const SpanReadings& span, const MethodReading& m, const Settings& s, KeptTension& keep)
+{
+    Solved out;
+    const TensionEstimate e = estimate_tension(span, m);
+    out.refusal = keep.refusal = e.refusal;
+    if (e) {
+        out.nominal = e.nominal;
+        out.interval = keep.interval = e.interval(s.tension_at);
+        keep.k = e.nominal.k;
+    }
+    return out;
+}
+
+// The guy as the thermal model takes it.
+ThermalGuy thermal_guy(const Design& d, const CalcInputs& in)
+{
+    ThermalGuy t;
+    t.guy = d.constants.values;
+    t.tower_expansion_per_f = steel_tower_expansion_per_f;
+    t.weight_lb_per_ft = in.guy_wght;
+    t.anchor_distance_ft = in.guy_dist;
+    t.guy_angle_deg = in.guy_hght > 0 && in.guy_dist > 0
+                          ? std::atan2(in.guy_hght, in.guy_dist) * 180 / std::acos(-1.0)
+                          : -1;
+    return t;
+}
+
+}  // namespace
+
+Found search_guy(const Site& site, Guy& g)
+{
+    const Settings& s = site.settings;
+    const GuyReadings readings = readings_of(site, g);
+    g.readings = readings.count;
+    Found found;
+    if (g.readings == 0)
+        return found;
+    g.intercept = readings.intercept;
+    g.both_intercepts = readings.both_intercepts;
+
+    // The catenary of each method's readings; the intercept not judged keeps only its k.
+    const TensionReadings& used = readings.tension;
+    if (used.intercept)
+        found.intercept = search_tension(readings.span, *used.intercept, s, g.intercept_tension);
+    if (used.other_intercept) {
+        KeptTension other;
+        found.other_intercept = search_tension(readings.span, *used.other_intercept, s, other);
+        g.other_intercept_k = other.k;
+    }
+    if (used.pulse)
+        found.pulse = search_tension(readings.span, *used.pulse, s, g.pulse_tension);
+
+    // The design tension at the readings' temperature, where the thermal
+    // model is to be asked for it.
+    const Design asked = design_from(g, readings, s, std::nullopt);
+    if (asked.correction == Correction::outside) {
+        found.design_corrected = design_tension_at_f(thermal_guy(asked, readings.in), asked.pounds.value,
+                                                     asked.temperature, asked.reading_temperature.value,
+                                                     s.tension_at);
+        g.design_corrected = found.design_corrected.value_or(Guy::none);
+    }
+
+    // What would decide an unsure verdict takes a search of its own.
+    GuyResults r = results_from(g, readings, found, s, false);
+    const auto decide = [&](const Tension& t, const std::optional<MethodReading>& m, Decider& decider,
+                            KeptTension& keep) {
+        if (t.verdict == Verdict::unsure)
+            decider = what_would_decide(readings.span, *m, *allowed_of(g, r, s), s.tension_at);
+        keep.verdict = t.verdict;
+        keep.keep(decider);
+    };
+    decide(r.intercept_tension, used.intercept, found.intercept_decider, g.intercept_tension);
+    decide(r.pulse_tension, used.pulse, found.pulse_decider, g.pulse_tension);
+    g.check = r.check;
+
+    // The catenaries of the expected readings: at the target, and at the
+    // allowed band's two edges.
+    if (const std::optional<GuySpan> span = expected_span(g, r, readings.in)) {
+        FoundExpected& e = found.expected;
+        e.target = catenary_at_tension(*span, r.design.at_temperature.value, s.tension_at);
+        g.target_k = e.target ? e.target.catenary.k : Guy::none;
+        // No catenary of the guy holds the target: every one holds more.
+        g.below_least_intercept = !e.target;
+        const std::optional<Interval> allowed = allowed_of(g, r, s);
+        if (e.target && allowed) {
+            e.band_low = catenary_at_tension(*span, allowed->low, s.tension_at);
+            e.band_high = catenary_at_tension(*span, allowed->high, s.tension_at);
+            g.band_low_k = e.band_low ? e.band_low.catenary.k : Guy::none;
+            g.band_high_k = e.band_high ? e.band_high.catenary.k : Guy::none;
+        }
+    }
+    return found;
+}
+
+GuyResults results_by_search(const Site& site, const Guy& g)
+{
+    Guy searched = g;
+    const Found found = search_guy(site, searched);
+    return results_from(searched, readings_of(site, searched), found, site.settings);
+}
