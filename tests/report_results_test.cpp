@@ -2,10 +2,12 @@
 // worked out again from that each time. Here, for guys of every kind, what
 // comes back is what the searches themselves give, to the last bit.
 #include "../report/site.h"
+#include "cable_model.h"
 #include "report_support.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <string>
@@ -197,6 +199,55 @@ TEST(ReportResults, WhatAGuyKeepsGivesWhatItsSearchesGave)
         EXPECT_GT(corrected, 0);
         EXPECT_GT(both, 0);
     }
+}
+
+// What a report shows of a guy comes from the numbers the guy keeps, never
+// from its readings searched again: a kept k moved to another catenary moves
+// the tension shown to that catenary's, and a kept answer of the thermal
+// model moves the design tension.
+TEST(ReportResults, WhatIsShownComesFromWhatTheGuyKeeps)
+{
+    Reading r;
+    r.line = 2;
+    r.guy = "G";
+    r.anchor_distance = 300;
+    r.guy_height = 200;
+    r.breaking_strength = 40000;
+    r.weight_per_ft = 0.8;
+    r.pulse_period = 10;
+    r.pulses = 8;
+    r.temperature = 80;
+    r.modulus_ksi = 24000;
+    r.area_in2 = 0.8 / 3.4;
+    r.expansion_per_f = 6.4e-6;
+    std::vector<Problem> problems;
+    const Site site = site_from_readings({r}, Settings{}, problems);
+    ASSERT_EQ(site.guys.size(), 1u);
+    const GuyResults searched = results_of(site, site.guys[0]);
+    ASSERT_TRUE(searched.pulse_tension.pounds.is_number());
+    ASSERT_EQ(searched.design.correction, Correction::made);
+
+    Guy g = site.guys[0];
+    const double horizontal = 1500;
+    const ModelGuy model = model_guy(300, 200, 0.8, horizontal);
+    g.pulse_tension.k = 0.8 * 300 / (2 * horizontal);
+    g.pulse_tension.interval = {model.anchor - 100, model.anchor + 100};
+    g.design_corrected = 2345;
+    const GuyResults shown = results_of(site, g);
+    EXPECT_NEAR(shown.pulse_tension.horizontal.value, horizontal, 1e-6);
+    EXPECT_NEAR(shown.pulse_tension.pounds.value, model.anchor, 0.1);
+    EXPECT_GT(std::fabs(searched.pulse_tension.pounds.value - model.anchor), 100);
+    EXPECT_EQ(shown.pulse_tension.low.value, model.anchor - 100);
+    EXPECT_EQ(shown.pulse_tension.high.value, model.anchor + 100);
+    EXPECT_EQ(shown.design.at_temperature.value, 2345);
+    EXPECT_NE(searched.design.at_temperature.value, 2345);
+
+    // A tension kept as refused is shown refused, whatever its readings give.
+    g.pulse_tension.k = Guy::none;
+    g.pulse_tension.refusal = CatenaryRefusal::below_least_tension;
+    const GuyResults refused = results_of(site, g);
+    EXPECT_FALSE(refused.pulse_tension.pounds.is_number());
+    EXPECT_EQ(refused.pulse_tension.refusal, CatenaryRefusal::below_least_tension);
 }
 
 }  // namespace
