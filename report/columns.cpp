@@ -241,7 +241,7 @@ constexpr OutputColumn output_columns[out_count] = {
     {.id = Out::guy, .name = "guy", .unit = "", .decimals = 0,
      .value = [](const GuyView& v) { return Value::label_of(v.guy.label); },
      .shown = both, .title = "guy", .words = true, .width = 7,
-     .gone = [](const GoneView& g) { return Value::label_of(g.earlier.label); }},
+     .gone = [](const GoneView& g) { return Value::label_of(g.earlier.label); }, .narrow = Narrow::cut},
     {.id = Out::readings, .name = "readings", .unit = "", .decimals = 0,
      .value = [](const GuyView& v) { return Value::whole(v.guy.readings); },
      .shown = in_csv},
@@ -516,7 +516,7 @@ constexpr OutputColumn output_columns[out_count] = {
          const std::string& name = v.site.level_name_of(v.guy);
          return name.empty() ? Value::words_of("") : Value::label_of(name);
      },
-     .shown = both, .title = "level", .words = true},
+     .shown = both, .title = "level", .words = true, .narrow = Narrow::cut},
     {.id = Out::intercept_judged_by, .name = "intercept_judged_by", .unit = "", .decimals = 0,
      .value = [](const GuyView& v) {
          return Value::words_of(!v.guy.both_intercepts ? ""
@@ -688,32 +688,39 @@ std::string csv_cell(const OutputColumn& c, const Value& v)
 
 namespace {
 
-struct SiColumns {
-    OutputColumn columns[out_count];
-    std::string texts[out_count][4];  // name, unit, key, title
+// A record of a column in SI: its name, unit, key and title converted,
+// kept in `texts`.
+template <class Record>
+Record si_record(Record c, std::string (&texts)[4])
+{
+    if (c.quantity == Quantity::none)
+        return c;
+    texts[0] = name_in(c.name, c.quantity, Units::si);
+    texts[1] = names_of(c.quantity).si_unit;
+    c.name = texts[0].c_str();
+    c.unit = texts[1].c_str();
+    if (c.json_key != nullptr) {
+        texts[2] = name_in(c.json_key, c.quantity, Units::si);
+        c.json_key = texts[2].c_str();
+    }
+    if (c.title != nullptr) {
+        texts[3] = title_in(c.title, c.quantity, Units::si);
+        c.title = texts[3].c_str();
+    }
+    c.decimals = si_decimals(c.quantity, c.decimals);
+    return c;
+}
 
-    SiColumns()
+// A table of column records in SI, made once.
+template <class Record, std::size_t N>
+struct SiTable {
+    Record columns[N];
+    std::string texts[N][4];  // name, unit, key, title
+
+    explicit SiTable(const Record (&us)[N])
     {
-        for (int i = 0; i < out_count; ++i) {
-            OutputColumn c = output_columns[i];
-            if (c.quantity != Quantity::none) {
-                std::string* t = texts[i];
-                t[0] = name_in(c.name, c.quantity, Units::si);
-                t[1] = names_of(c.quantity).si_unit;
-                c.name = t[0].c_str();
-                c.unit = t[1].c_str();
-                if (c.json_key != nullptr) {
-                    t[2] = name_in(c.json_key, c.quantity, Units::si);
-                    c.json_key = t[2].c_str();
-                }
-                if (c.title != nullptr) {
-                    t[3] = title_in(c.title, c.quantity, Units::si);
-                    c.title = t[3].c_str();
-                }
-                c.decimals = si_decimals(c.quantity, c.decimals);
-            }
-            columns[i] = c;
-        }
+        for (std::size_t i = 0; i < N; ++i)
+            columns[i] = si_record(us[i], texts[i]);
     }
 };
 
@@ -723,7 +730,7 @@ const OutputColumn* output_columns_in(Units units)
 {
     if (units != Units::si)
         return output_columns;
-    static const SiColumns si;
+    static const SiTable si(output_columns);
     return si.columns;
 }
 
@@ -732,15 +739,6 @@ Value value_in(Value v, Quantity q, Units units, int decimals)
     if (units == Units::si && q != Quantity::none && v.kind == Value::field && v.number.is_number())
         v.number = Field::of(to_si(q, v.number.value), decimals);
     return v;
-}
-
-Value value_of(const OutputColumn& c, const GuyView& v)
-{
-    Value value = c.value(v);
-    // A metre is a third of a foot: one decimal more tells as much.
-    const int own = value.number.places +
-                    (c.quantity == Quantity::length && v.site.units == Units::si ? 1 : 0);
-    return value_in(std::move(value), c.quantity, v.site.units, c.own_decimals ? own : c.decimals);
 }
 
 int measure_decimals(const MeasureColumn& c, Units units)
@@ -768,10 +766,10 @@ void json_level_guys(std::ostream& out, const LevelView& v)
 }  // namespace
 
 // clang-format off
-const LevelColumn level_columns[] = {
+constexpr LevelColumn level_columns[] = {
     {.name = "level", .unit = "", .decimals = 0,
      .value = [](const LevelView& v) { return v.level.name.empty() ? Value::words_of("") : Value::label_of(v.level.name); },
-     .title = "level", .words = true, .names_the_level = true},
+     .title = "level", .words = true, .names_the_level = true, .narrow = Narrow::cut},
     {.name = "height_ft", .unit = "ft", .decimals = decimals::feet,
      .value = [](const LevelView& v) { return Value::of(v.level.height); },
      .title = "height ft", .quantity = Quantity::length, .names_the_level = true},
@@ -790,12 +788,11 @@ const LevelColumn level_columns[] = {
      .value = [](const LevelView& v) { return level_spread(v, &Level::pulse_spread); },
      .title = "pulse spread %"},
 };
-const std::size_t level_column_count = std::size(level_columns);
 
-const BalanceColumn balance_columns[] = {
-    {.name = nullptr, .unit = "", .decimals = 0,
+constexpr BalanceColumn balance_columns[] = {
+    {.name = "method", .unit = "", .decimals = 0,
      .value = [](const BalanceView& v) { return Value::words_of(v.method); },
-     .title = "method", .words = true},
+     .shown = 0, .title = "method", .words = true, .narrow = Narrow::kept},
     {.name = "mean_horizontal_lb", .unit = "lb", .decimals = decimals::pounds,
      .value = [](const BalanceView& v) { return Value::of(v.balance.mean); },
      .title = "mean H lb", .quantity = Quantity::force},
@@ -812,5 +809,20 @@ const BalanceColumn balance_columns[] = {
      .value = [](const BalanceView& v) { return Value::of(v.balance.spread_percent); },
      .title = "H spread %"},
 };
-const std::size_t balance_column_count = std::size(balance_columns);
 // clang-format on
+
+std::span<const LevelColumn> level_columns_in(Units units)
+{
+    if (units != Units::si)
+        return level_columns;
+    static const SiTable si(level_columns);
+    return si.columns;
+}
+
+std::span<const BalanceColumn> balance_columns_in(Units units)
+{
+    if (units != Units::si)
+        return balance_columns;
+    static const SiTable si(balance_columns);
+    return si.columns;
+}

@@ -23,6 +23,7 @@
 
 #include <cstdint>
 #include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -195,14 +196,25 @@ struct Value {
 // The formats that show a column; a column of neither is in the tables only.
 constexpr unsigned in_csv = 1, in_json = 2;
 
-struct OutputColumn {
-    Out id;
+// How a text table too wide for a terminal narrows a column: by its kind
+// (the report's own long words listed under the table, numbers kept whole),
+// a label cut with "…", or kept whole whatever it is.
+enum class Narrow : std::uint8_t { by_kind, cut, kept };
+
+// A column of the report's tables, one record each, of the one thing a row
+// shows (a View): a guy (the output columns), a level, or the balance of a
+// level by one method. Its name, unit, title and key are in US units; the
+// tables of a report in SI (output_columns_in, level_columns_in,
+// balance_columns_in) hold the same records converted.
+template <class View, class Id = int>
+struct ColumnRecord {
+    Id id = {};
     const char* name;  // the CSV header; the JSON key too, unless json_key
     const char* unit;  // of its numbers ("" for a count or words)
     int decimals;      // its numbers are printed with these
-    Value (*value)(const GuyView&);
-    unsigned shown;                  // in_csv, in_json
-    const char* group = nullptr;     // JSON: a member of this object of the guy
+    Value (*value)(const View&);
+    unsigned shown = in_json;        // in_csv, in_json
+    const char* group = nullptr;     // JSON: a member of this object of the row
     const char* json_key = nullptr;  // JSON: its key, when not its name
     const char* title = nullptr;     // its title in the text tables
     bool words = false;              // left-aligned in the text tables
@@ -217,16 +229,21 @@ struct OutputColumn {
     // many as each guy's needs, not with `decimals`.
     bool own_decimals = false;
     // JSON: writes a value that is more than one value (the readings).
-    void (*json)(std::ostream&, const GuyView&) = nullptr;
+    void (*json)(std::ostream&, const View&) = nullptr;
 
     // What its numbers measure, which a report in SI converts.
     Quantity quantity = Quantity::none;
     // Its value in the CSV row of a guy gone since the previous inspection;
     // empty without.
     Value (*gone)(const GoneView&) = nullptr;
+    // A level's column that begins each row of the balance table too.
+    bool names_the_level = false;
+    Narrow narrow = Narrow::by_kind;
 
     constexpr const char* key() const { return json_key != nullptr ? json_key : name; }
 };
+
+using OutputColumn = ColumnRecord<GuyView, Out>;
 
 extern const OutputColumn output_columns[out_count];
 
@@ -239,12 +256,21 @@ inline const OutputColumn& output_column_in(Out id, Units units)
     return output_columns_in(units)[static_cast<int>(id)];
 }
 
-// A column's value for one guy in the units of the site's report.
-Value value_of(const OutputColumn& c, const GuyView& v);
-
 // A value of a quantity, kept in US units, in the report's: converted once
 // here for every column of every table.
 Value value_in(Value v, Quantity q, Units units, int decimals);
+
+// A column's value for one row (a guy, a level, a balance) in the units of
+// the site's report; the column is the record of the report's units.
+template <class View, class Id>
+Value value_of(const ColumnRecord<View, Id>& c, const View& v)
+{
+    Value value = c.value(v);
+    // A metre is a third of a foot: one decimal more tells as much.
+    const int own = value.number.places +
+                    (c.quantity == Quantity::length && v.site.units == Units::si ? 1 : 0);
+    return value_in(std::move(value), c.quantity, v.site.units, c.own_decimals ? own : c.decimals);
+}
 
 // The measured values of a reading, which its guy's mean and spread have too:
 // the members of each in the JSON report, the columns of the readings table.
@@ -286,23 +312,12 @@ struct LevelView {
 
 // The columns of a level, one record each: the levels table of the text
 // reports, the levels of the JSON report and each level of the HTML report.
-// To add one: add its record to level_columns (the JSON members follow its
-// order, a record with `json` writes more than one value) and, to show it in
-// the levels table, nothing more: that table shows every level column.
-struct LevelColumn {
-    const char* name;  // its JSON key, in US units
-    const char* unit;
-    int decimals;
-    Value (*value)(const LevelView&);
-    const char* title;  // in the text tables, in US units
-    bool words = false;
-    Quantity quantity = Quantity::none;
-    void (*json)(std::ostream&, const LevelView&) = nullptr;
-    // It begins each row of the balance table too.
-    bool names_the_level = false;
-};
-extern const LevelColumn level_columns[];
-extern const std::size_t level_column_count;
+// To add one: add its record to level_columns in columns.cpp (the JSON
+// members follow its order, a record with `json` writes more than one value)
+// and, to show it in the levels table, nothing more: that table shows every
+// level column.
+using LevelColumn = ColumnRecord<LevelView>;
+std::span<const LevelColumn> level_columns_in(Units units);
 
 // The horizontal pulls of a level by one method.
 struct BalanceView {
@@ -313,18 +328,10 @@ struct BalanceView {
 };
 
 // The columns of a level's balance by one method: its rows of the balance
-// table and its object in the JSON report. To add one, as a level column.
-struct BalanceColumn {
-    const char* name;  // its JSON key, in US units; nullptr: not in JSON
-    const char* unit;
-    int decimals;
-    Value (*value)(const BalanceView&);
-    const char* title;
-    bool words = false;
-    Quantity quantity = Quantity::none;
-};
-extern const BalanceColumn balance_columns[];
-extern const std::size_t balance_column_count;
+// table and its object in the JSON report (the columns shown in_json). To
+// add one, as a level column, to balance_columns.
+using BalanceColumn = ColumnRecord<BalanceView>;
+std::span<const BalanceColumn> balance_columns_in(Units units);
 
 // The value as a text table and the CSV report show it, before CSV quoting:
 // its number with the column's decimals, its marker or words; nothing for none.

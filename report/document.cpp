@@ -51,8 +51,6 @@ std::string per_degree(Units units)
                                                      : names_of(Quantity::temperature).us_unit);
 }
 
-std::string column_title(const char* title, Quantity q, Units units) { return title_in(title, q, units); }
-
 // A section of one row for each guy with a used row, of these output
 // columns; with `only`, of the guys it picks.
 Section guy_section(const Document& d, std::string name, std::string title, std::vector<Out> ids,
@@ -367,18 +365,17 @@ Section levels_section(const Document& d)
     t.title = "Levels: the spread of the tensions between the guys of one height";
     // The least widths of level, height and guys, as in every report.
     constexpr std::size_t widths[] = {5, 9, 12};
-    for (std::size_t i = 0; i < level_column_count; ++i) {
-        t.columns.push_back(d.level_column(level_columns[i]));
+    const std::span<const LevelColumn> columns = level_columns_in(d.site.units);
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        t.columns.push_back(doc_column(columns[i]));
         t.columns.back().width = i < std::size(widths) ? widths[i] : 0;
-        // The list of a level's guys may be long.
-        t.columns.back().listed = level_columns[i].json != nullptr;
     }
-    t.rows = [&d](const CellSink& row) {
-        CellRow cells(level_column_count);
+    t.rows = [&d, columns](const CellSink& row) {
+        CellRow cells(columns.size());
         for (const Level& l : d.site.levels) {
             const LevelView v{d.site, l};
-            for (std::size_t i = 0; i < level_column_count; ++i)
-                cells[i].value = d.level_value(level_columns[i], v);
+            for (std::size_t i = 0; i < columns.size(); ++i)
+                cells[i].value = value_of(columns[i], v);
             row(cells);
         }
     };
@@ -394,36 +391,36 @@ Section balance_section(const Document& d)
     t.name = "Balance";
     t.title = "Balance of the levels: the horizontal pulls of their guys";
     std::vector<const LevelColumn*> named;
-    for (const LevelColumn& c : std::span(level_columns, level_column_count))
+    for (const LevelColumn& c : level_columns_in(d.site.units))
         if (c.names_the_level) {
             named.push_back(&c);
-            t.columns.push_back(d.level_column(c));
+            t.columns.push_back(doc_column(c));
         }
     t.columns.front().width = 5;
-    for (const BalanceColumn& c : std::span(balance_columns, balance_column_count))
-        t.columns.push_back(d.balance_column(c));
-    t.rows = [&d, named](const CellSink& row) {
-        CellRow cells(named.size() + balance_column_count);
+    const std::span<const BalanceColumn> columns = balance_columns_in(d.site.units);
+    for (const BalanceColumn& c : columns)
+        t.columns.push_back(doc_column(c));
+    t.rows = [&d, named, columns](const CellSink& row) {
+        CellRow cells(named.size() + columns.size());
         for (const Level& l : d.site.levels) {
             const LevelView lv{d.site, l};
             for (std::size_t i = 0; i < named.size(); ++i)
-                cells[i].value = d.level_value(*named[i], lv);
+                cells[i].value = value_of(*named[i], lv);
             for (const auto& [method, b] :
                  {std::pair<const char*, const Balance*>{"intercept", &l.intercept_balance},
                   std::pair<const char*, const Balance*>{"pulse", &l.pulse_balance}}) {
                 if (!b->known)
                     continue;
                 const BalanceView bv{d.site, l, *b, method};
-                for (std::size_t i = 0; i < balance_column_count; ++i) {
-                    const BalanceColumn& c = balance_columns[i];
-                    Value v = d.balance_value(c, bv);
+                for (std::size_t i = 0; i < columns.size(); ++i) {
+                    const BalanceColumn& c = columns[i];
+                    Value v = value_of(c, bv);
                     // With every azimuth the net pull stands for the
                     // spread, and a pull of nothing points nowhere.
-                    if (std::string_view(c.name != nullptr ? c.name : "") == "direction_deg" &&
-                        b->has_resultant && !b->direction.is_number())
+                    if (std::string_view(c.name) == "direction_deg" && b->has_resultant &&
+                        !b->direction.is_number())
                         v = Value::words_of("none");
-                    if (std::string_view(c.name != nullptr ? c.name : "") == "horizontal_spread_percent" &&
-                        b->has_resultant)
+                    if (std::string_view(c.name) == "horizontal_spread_percent" && b->has_resultant)
                         v = Value::of(Field{});
                     cells[named.size() + i].value = std::move(v);
                 }
@@ -722,20 +719,6 @@ std::vector<Assumption> assumptions_of(const Site& site)
 
 }  // namespace
 
-DocColumn doc_column(const OutputColumn& c)
-{
-    return {.name = c.name,
-            .title = c.title != nullptr ? c.title : c.name,
-            .unit = c.unit,
-            .decimals = c.decimals,
-            .words = c.words,
-            .width = c.width,
-            // A label is cut; the report's own words, too long, are listed.
-            .cut = c.id == Out::guy || c.id == Out::level,
-            .listed = c.words && c.id != Out::guy && c.id != Out::level,
-            .own_decimals = c.own_decimals};
-}
-
 std::string cell_text(const DocColumn& c, const Value& v)
 {
     if (v.kind == Value::field)
@@ -848,37 +831,6 @@ std::string Document::outside_methods(const Guy& g) const
     if (r.check)
         methods += (methods.empty() ? "" : "; ") + check_text(r);
     return methods;
-}
-
-DocColumn Document::level_column(const LevelColumn& c) const
-{
-    const bool si = site.units == Units::si && c.quantity != Quantity::none;
-    return {.name = name_in(c.name, c.quantity, site.units),
-            .title = column_title(c.title, c.quantity, site.units),
-            .unit = si ? names_of(c.quantity).si_unit : c.unit,
-            .decimals = si ? si_decimals(c.quantity, c.decimals) : c.decimals,
-            .words = c.words,
-            .cut = c.names_the_level && c.words};
-}
-
-DocColumn Document::balance_column(const BalanceColumn& c) const
-{
-    const bool si = site.units == Units::si && c.quantity != Quantity::none;
-    return {.name = c.name != nullptr ? name_in(c.name, c.quantity, site.units) : "method",
-            .title = column_title(c.title, c.quantity, site.units),
-            .unit = si ? names_of(c.quantity).si_unit : c.unit,
-            .decimals = si ? si_decimals(c.quantity, c.decimals) : c.decimals,
-            .words = c.words};
-}
-
-Value Document::level_value(const LevelColumn& c, const LevelView& v) const
-{
-    return value_in(c.value(v), c.quantity, site.units, si_decimals(c.quantity, c.decimals));
-}
-
-Value Document::balance_value(const BalanceColumn& c, const BalanceView& v) const
-{
-    return value_in(c.value(v), c.quantity, site.units, si_decimals(c.quantity, c.decimals));
 }
 
 Section Document::guy_section(std::string name, std::string title, const std::vector<std::uint32_t>& guys,

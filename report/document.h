@@ -172,12 +172,6 @@ public:
             }
     }
 
-    // The columns of a level and of its balance, in the report's units.
-    DocColumn level_column(const LevelColumn& c) const;
-    DocColumn balance_column(const BalanceColumn& c) const;
-    Value level_value(const LevelColumn& c, const LevelView& v) const;
-    Value balance_value(const BalanceColumn& c, const BalanceView& v) const;
-
     // A section of these guys and output columns, for a format that shows
     // the guys of each level apart.
     Section guy_section(std::string name, std::string title, const std::vector<std::uint32_t>& guys,
@@ -204,8 +198,23 @@ std::string table_text(const DocColumn& c, const Cell& cell);
 // A value of a quantity in the report's units with its unit: "60.0 F".
 std::string quantity_text(double us, Quantity q, int decimals, Units units);
 
-// A column of the guy tables from its record, in these units.
-DocColumn doc_column(const OutputColumn& c);
+// A column of a table from its record (a guy's, a level's or a balance's),
+// the record of the report's units.
+template <class View, class Id>
+DocColumn doc_column(const ColumnRecord<View, Id>& c)
+{
+    const bool cut = c.narrow == Narrow::cut;
+    return {.name = c.name,
+            .title = c.title != nullptr ? c.title : c.name,
+            .unit = c.unit,
+            .decimals = c.decimals,
+            .words = c.words,
+            .width = c.width,
+            // A label is cut; the report's own words, too long, are listed.
+            .cut = cut,
+            .listed = c.words && c.narrow == Narrow::by_kind,
+            .own_decimals = c.own_decimals};
+}
 
 // A refused row's message as standard error shows it: FILE:LINE: COLUMN: reason.
 std::string message_of(const std::string& source, const Problem& p);

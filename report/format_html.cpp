@@ -522,11 +522,9 @@ std::string spread_text(const Field& f)
 // The level's height with its unit, as the levels table gives it.
 std::string height_text(const Document& d, const Level& l)
 {
-    for (const LevelColumn& c : std::span(level_columns, level_column_count))
-        if (c.quantity == Quantity::length) {
-            const DocColumn column = d.level_column(c);
-            return cell_text(column, d.level_value(c, {d.site, l})) + " " + column.unit;
-        }
+    for (const LevelColumn& c : level_columns_in(d.site.units))
+        if (c.quantity == Quantity::length)
+            return cell_text(doc_column(c), value_of(c, LevelView{d.site, l})) + " " + c.unit;
     return "";
 }
 

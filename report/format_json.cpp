@@ -84,12 +84,10 @@ std::string balance_json(const Document& d, const BalanceView& v)
     if (!v.balance.known)
         return "null";
     std::string s = "{";
-    for (const BalanceColumn& c : std::span(balance_columns, balance_column_count))
-        if (c.name != nullptr) {
-            const DocColumn column = d.balance_column(c);
-            s += (s.size() == 1 ? "\"" : ", \"") + column.name +
-                 "\": " + json_text(column.decimals, d.balance_value(c, v));
-        }
+    for (const BalanceColumn& c : balance_columns_in(d.site.units))
+        if (c.shown & in_json)
+            s += (s.size() == 1 ? "\"" : ", \"") + std::string(c.name) +
+                 "\": " + json_text(c.decimals, value_of(c, v));
     return s + "}";
 }
 
@@ -99,16 +97,15 @@ void write_level(std::ostream& out, const Document& d, const Level& l)
     out << "{";
     bool first = true;
     WhyNull why_null;
-    for (const LevelColumn& c : std::span(level_columns, level_column_count)) {
-        const DocColumn column = d.level_column(c);
-        out << (first ? "" : ", ") << json_string(column.name) << ": ";
+    for (const LevelColumn& c : level_columns_in(d.site.units)) {
+        out << (first ? "" : ", ") << json_string(c.name) << ": ";
         first = false;
         if (c.json != nullptr) {
             c.json(out, v);
         } else {
-            const Value value = d.level_value(c, v);
-            why_null.add(column.name, value);
-            out << json_text(column.decimals, value);
+            const Value value = value_of(c, v);
+            why_null.add(c.name, value);
+            out << json_text(c.decimals, value);
         }
     }
     out << ", \"intercept_balance\": " << balance_json(d, {d.site, l, l.intercept_balance, "intercept"})
