@@ -130,7 +130,7 @@ void json_warnings(std::ostream& out, const GuyView& v) { json_messages(out, v.w
 void json_why_null(std::ostream& out, const GuyView& v)
 {
     std::string members;
-    for (const OutputColumn& c : std::span(output_columns_in(v.site.units), out_count)) {
+    for (const OutputColumn& c : output_columns_in(v.site.units)) {
         if (!(c.shown & in_json) || c.value == nullptr || c.json != nullptr)
             continue;
         const std::string why = null_reason(value_of(c, v));
@@ -237,7 +237,7 @@ Value to_decide(const GuyView& v, const Tension& t)
 }  // namespace
 
 // clang-format off
-constexpr OutputColumn output_columns[out_count] = {
+constexpr OutputColumn output_columns[] = {
     {.id = Out::guy, .name = "guy", .unit = "", .decimals = 0,
      .value = [](const GuyView& v) { return Value::label_of(v.guy.label); },
      .shown = both, .title = "guy", .words = true, .width = 7,
@@ -589,12 +589,15 @@ namespace {
 
 constexpr bool columns_in_id_order()
 {
-    for (int i = 0; i < out_count; ++i)
-        if (static_cast<int>(output_columns[i].id) != i)
+    for (std::size_t i = 0; i < std::size(output_columns); ++i)
+        if (static_cast<std::size_t>(output_columns[i].id) != i)
             return false;
     return true;
 }
 static_assert(columns_in_id_order(), "output_columns holds each column at the place of its id");
+// The last id of Out, so that every id has its record.
+static_assert(output_columns[std::size(output_columns) - 1].id == Out::rows_left_out,
+              "output_columns ends with the last id of Out");
 
 // A column of a quantity is named, keyed, titled and united in US units, at
 // the places quantity.h turns into SI.
@@ -726,7 +729,7 @@ struct SiTable {
 
 }  // namespace
 
-const OutputColumn* output_columns_in(Units units)
+std::span<const OutputColumn> output_columns_in(Units units)
 {
     if (units != Units::si)
         return output_columns;

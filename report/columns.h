@@ -137,7 +137,6 @@ enum class Out {
     pulse_change_percent_of_design,
     rows_left_out,
 };
-constexpr int out_count = 108;
 
 // What a column's value is worked out from: the guy, its site and the
 // report's heading.
@@ -245,15 +244,13 @@ struct ColumnRecord {
 
 using OutputColumn = ColumnRecord<GuyView, Out>;
 
-extern const OutputColumn output_columns[out_count];
-
 // The output columns of a report in these units: output_columns for US,
 // for SI the same columns with their names, units, titles and decimals in
 // metres, kilonewtons, kg/m and degrees C (quantity.h).
-const OutputColumn* output_columns_in(Units units);
+std::span<const OutputColumn> output_columns_in(Units units);
 inline const OutputColumn& output_column_in(Out id, Units units)
 {
-    return output_columns_in(units)[static_cast<int>(id)];
+    return output_columns_in(units)[static_cast<std::size_t>(id)];
 }
 
 // A value of a quantity, kept in US units, in the report's: converted once

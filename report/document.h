@@ -153,7 +153,7 @@ public:
 
     // Each guy as a record of every output column, and each guy the
     // previous inspection had and the site lacks.
-    const OutputColumn* columns() const { return output_columns_in(site.units); }
+    std::span<const OutputColumn> columns() const { return output_columns_in(site.units); }
     template <class F>
     void each_guy(F f) const
     {

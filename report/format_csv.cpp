@@ -16,7 +16,7 @@ void write_row(std::ostream& out, const Document& d, std::string& line, F of)
     const CsvDialect& dialect = d.heading.csv_dialect;
     line.clear();
     bool first = true;
-    for (const OutputColumn& c : std::span(d.columns(), out_count))
+    for (const OutputColumn& c : d.columns())
         if (c.shown & in_csv) {
             if (!first)
                 line += dialect.separator;

@@ -40,7 +40,7 @@ void write_guy(std::ostream& out, const Document& d, const GuyView& view)
             o.raw(group_name, group + "}");
         group_name = nullptr;
     };
-    for (const OutputColumn& c : std::span(d.columns(), out_count)) {
+    for (const OutputColumn& c : d.columns()) {
         if (!(c.shown & in_json))
             continue;
         if (c.group == nullptr || group_name == nullptr || std::string_view(c.group) != group_name)

@@ -117,7 +117,7 @@ private:
 TEST(ReportColumns, EveryCsvRowIsAsWideAsTheHeaderOfTheTable)
 {
     std::vector<std::string> names;
-    for (const OutputColumn& c : output_columns)
+    for (const OutputColumn& c : output_columns_in(Units::us))
         if (c.shown & in_csv)
             names.push_back(c.name);
     EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size())
@@ -140,7 +140,7 @@ TEST(ReportColumns, EveryJsonMemberOfAGuyComesFromTheTable)
     // The members the table gives a guy, and those of each of its groups.
     std::vector<std::string> members;
     std::map<std::string, std::vector<std::string>> groups;
-    for (const OutputColumn& c : output_columns) {
+    for (const OutputColumn& c : output_columns_in(Units::us)) {
         if (!(c.shown & in_json))
             continue;
         if (c.group == nullptr) {
