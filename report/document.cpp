@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <sstream>
 #include <span>
 
 std::string quantity_text(double us, Quantity q, int decimals, Units units)
@@ -535,6 +536,121 @@ Section since_section(const Document& d, const Since& since)
     return t;
 }
 
+// A record's column of a guy, a level or a balance: its member by its key
+// and group.
+template <class View, class Id>
+DocColumn record_column(const ColumnRecord<View, Id>& c)
+{
+    DocColumn column = doc_column(c);
+    column.key = c.key();
+    column.group = c.group != nullptr ? c.group : "";
+    return column;
+}
+
+// Every guy with every column JSON shows; a column that is more than one
+// value (the readings, the messages) as its JSON.
+Section guy_records_of(const Document& d)
+{
+    Section t;
+    t.name = "guys";
+    std::vector<const OutputColumn*> shown;
+    for (const OutputColumn& c : d.columns())
+        if (c.shown & in_json) {
+            shown.push_back(&c);
+            t.columns.push_back(record_column(c));
+        }
+    t.rows = [&d, shown](const CellSink& row) {
+        CellRow cells(shown.size());
+        std::ostringstream json;
+        for (const Guy& g : d.site.guys) {
+            const GuyView view = d.view_of(g);
+            for (std::size_t i = 0; i < shown.size(); ++i) {
+                const OutputColumn& c = *shown[i];
+                Cell& cell = cells[i];
+                if (c.json != nullptr) {
+                    json.str("");
+                    c.json(json, view);
+                    cell.json = json.str();
+                } else {
+                    cell.value = c.value != nullptr ? value_of(c, view) : Value{};
+                }
+            }
+            row(cells);
+        }
+    };
+    return t;
+}
+
+// The balance of a level by one method as one object, null when it has none.
+std::string balance_json(const BalanceView& v)
+{
+    if (!v.balance.known)
+        return "null";
+    std::string s = "{";
+    for (const BalanceColumn& c : balance_columns_in(v.site.units))
+        if (c.shown & in_json)
+            s += (s.size() == 1 ? "\"" : ", \"") + std::string(c.name) +
+                 "\": " + json_text(c.decimals, value_of(c, v));
+    return s + "}";
+}
+
+// Every level with its columns and its balance by each method.
+Section level_records_of(const Document& d)
+{
+    Section t;
+    t.name = "levels";
+    const std::span<const LevelColumn> columns = level_columns_in(d.site.units);
+    for (const LevelColumn& c : columns)
+        t.columns.push_back(record_column(c));
+    for (const char* method : {"intercept_balance", "pulse_balance"})
+        t.columns.push_back({.name = method, .title = method, .key = method});
+    t.rows = [&d, columns](const CellSink& row) {
+        CellRow cells(columns.size() + 2);
+        std::ostringstream json;
+        for (const Level& l : d.site.levels) {
+            const LevelView v{d.site, l};
+            for (std::size_t i = 0; i < columns.size(); ++i) {
+                const LevelColumn& c = columns[i];
+                if (c.json != nullptr) {
+                    json.str("");
+                    c.json(json, v);
+                    cells[i].json = json.str();
+                } else {
+                    cells[i].value = value_of(c, v);
+                }
+            }
+            cells[columns.size()].json = balance_json({d.site, l, l.intercept_balance, "intercept"});
+            cells[columns.size() + 1].json = balance_json({d.site, l, l.pulse_balance, "pulse"});
+            row(cells);
+        }
+    };
+    return t;
+}
+
+// The guys the previous inspection had and the site lacks, with their
+// tensions then in percent of their design tension.
+Section gone_records_of(const Document& d)
+{
+    Section t;
+    t.name = "gone";
+    t.columns = {{.name = "guy", .title = "guy", .words = true, .key = "guy"},
+                 {.name = "intercept_percent",
+                  .title = "intercept %",
+                  .own_decimals = true,
+                  .key = "intercept_percent"},
+                 {.name = "pulse_percent", .title = "pulse %", .own_decimals = true, .key = "pulse_percent"}};
+    t.rows = [&d](const CellSink& row) {
+        CellRow cells(3);
+        d.each_gone([&](const GoneView& gone) {
+            cells[0].value = Value::label_of(gone.earlier.label);
+            cells[1].value = Value::of(percent_of_design(gone.results, gone.results.intercept_tension));
+            cells[2].value = Value::of(percent_of_design(gone.results, gone.results.pulse_tension));
+            row(cells);
+        });
+    };
+    return t;
+}
+
 std::vector<Section> sections_of(const Document& d, const RefusedOf& of)
 {
     const Site& site = d.site;
@@ -728,6 +844,11 @@ std::string cell_text(const DocColumn& c, const Value& v)
     return v.words;
 }
 
+std::string json_text(const DocColumn& c, const Value& v)
+{
+    return json_text(c.own_decimals && v.kind == Value::field ? v.number.places : c.decimals, v);
+}
+
 std::string table_text(const DocColumn& c, const Cell& cell)
 {
     std::string text = cell_text(c, cell.value);
@@ -779,6 +900,18 @@ Document::Document(const Site& s, const ReportHeading& h) : site(s), heading(h)
     outside_ = outside_ || !mast_outside_.empty();
     sections = sections_of(*this, refused_);
     assumptions = assumptions_of(site);
+    guy_records = guy_records_of(*this);
+    level_records = level_records_of(*this);
+    if (h.since != nullptr) {
+        gone_records = gone_records_of(*this);
+        for (std::size_t i = 0; i < site.guys.size(); ++i) {
+            const std::string what = since_text(h.since->changes[i]);
+            if (what == "new")
+                new_guys.push_back(site.guys[i].label);
+            else if (what == "moved")
+                moved_guys.push_back(site.guys[i].label);
+        }
+    }
 }
 
 GuyView Document::view_of(const Guy& g) const

@@ -59,6 +59,10 @@ struct DocColumn {
     bool listed = false;
     // Its numbers have their own decimals (Field::places), not `decimals`.
     bool own_decimals = false;
+    // A record's member: its key, and the object of the record that holds
+    // it with the members beside it of the same group (empty: the record).
+    std::string key = {};
+    std::string group = {};
 };
 
 // One value of a section's table.
@@ -67,6 +71,9 @@ struct Cell {
     char mark = 0;                                  // ':' the value entered, '=' the one derived from it
     std::optional<Verdict> verdict = std::nullopt;  // of a verdict column: its colour
     bool moved = false;                             // a guy moved since the previous inspection
+    // A record's member that is more than one value (a list, an object),
+    // whole as JSON; empty for any other.
+    std::string json = {};
 };
 
 using CellRow = std::vector<Cell>;
@@ -114,6 +121,14 @@ public:
 
     std::vector<Section> sections;  // none for a site without a guy
     std::vector<Assumption> assumptions;
+
+    // The report as records, a row each of all there is to say of it, as
+    // JSON writes them: every guy, every level, and each guy of the
+    // previous inspection that the site lacks; each column a member by its
+    // key and group.
+    Section guy_records, level_records, gone_records;
+    // The guys new or moved since the previous inspection, by label.
+    std::vector<std::string> new_guys, moved_guys;
 
     // The verdicts: a title, the guys outside the tolerance (or the band)
     // with their methods ("intercept +14.9 % HIGH, ...") and then the
@@ -190,6 +205,10 @@ private:
 // The text of a value in its column: its number with the column's decimals,
 // its marker or its words; nothing for none.
 std::string cell_text(const DocColumn& c, const Value& v);
+
+// The same as a member of a JSON record: numbers bare, markers and words
+// as strings, null for none.
+std::string json_text(const DocColumn& c, const Value& v);
 
 // The same as the tables print it: a marked column's mark before its
 // number, the numbers right-aligned after it.

@@ -3,8 +3,6 @@
 #include "formats.h"
 #include "plumb_report.h"
 
-#include <span>
-
 namespace {
 
 // A JSON object written member by member, at one indent.
@@ -28,34 +26,35 @@ private:
     bool first_ = true;
 };
 
-// The guy's members in the order of the columns; the columns of one group,
-// which stand together, make one object on one line.
-void write_guy(std::ostream& out, const Document& d, const GuyView& view)
+// A record's members in the order of its columns, each on a line of its
+// own; the columns of one group, which stand together, make one object on
+// one line.
+void write_record(std::ostream& out, const Section& s, const CellRow& row)
 {
     JsonObject o(out, 4);
     std::string group;
-    const char* group_name = nullptr;
+    const std::string* group_name = nullptr;
     const auto end_group = [&] {
         if (group_name != nullptr)
-            o.raw(group_name, group + "}");
+            o.raw(group_name->c_str(), group + "}");
         group_name = nullptr;
     };
-    for (const OutputColumn& c : d.columns()) {
-        if (!(c.shown & in_json))
-            continue;
-        if (c.group == nullptr || group_name == nullptr || std::string_view(c.group) != group_name)
+    for (std::size_t i = 0; i < s.columns.size(); ++i) {
+        const DocColumn& c = s.columns[i];
+        const Cell& cell = row[i];
+        if (c.group.empty() || group_name == nullptr || c.group != *group_name)
             end_group();
-        if (c.json != nullptr) {
-            c.json(o.begin(c.key()), view);
-        } else if (c.group == nullptr) {
-            o.raw(c.key(), json_text(c, value_of(c, view)));
+        if (!cell.json.empty()) {
+            o.raw(c.key.c_str(), cell.json);
+        } else if (c.group.empty()) {
+            o.raw(c.key.c_str(), json_text(c, cell.value));
         } else {
             if (group_name == nullptr)
                 group.assign(1, '{');
             else
                 group += ", ";
-            group_name = c.group;
-            group += json_string(c.key()) + ": " + json_text(c, value_of(c, view));
+            group_name = &c.group;
+            group += json_string(c.key) + ": " + json_text(c, cell.value);
         }
     }
     end_group();
@@ -78,76 +77,54 @@ private:
     std::string members_;
 };
 
-// The balance of a level by one method as one object, null when it has none.
-std::string balance_json(const Document& d, const BalanceView& v)
+// A record on one line, and last the members it writes null for a result
+// too large, with the reason.
+void write_record_line(std::ostream& out, const Section& s, const CellRow& row)
 {
-    if (!v.balance.known)
-        return "null";
-    std::string s = "{";
-    for (const BalanceColumn& c : balance_columns_in(d.site.units))
-        if (c.shown & in_json)
-            s += (s.size() == 1 ? "\"" : ", \"") + std::string(c.name) +
-                 "\": " + json_text(c.decimals, value_of(c, v));
-    return s + "}";
-}
-
-void write_level(std::ostream& out, const Document& d, const Level& l)
-{
-    const LevelView v{d.site, l};
     out << "{";
-    bool first = true;
     WhyNull why_null;
-    for (const LevelColumn& c : level_columns_in(d.site.units)) {
-        out << (first ? "" : ", ") << json_string(c.name) << ": ";
-        first = false;
-        if (c.json != nullptr) {
-            c.json(out, v);
+    for (std::size_t i = 0; i < s.columns.size(); ++i) {
+        const DocColumn& c = s.columns[i];
+        out << (i == 0 ? "" : ", ") << json_string(c.key) << ": ";
+        if (!row[i].json.empty()) {
+            out << row[i].json;
         } else {
-            const Value value = value_of(c, v);
-            why_null.add(c.name, value);
-            out << json_text(c.decimals, value);
+            why_null.add(c.key, row[i].value);
+            out << json_text(c, row[i].value);
         }
     }
-    out << ", \"intercept_balance\": " << balance_json(d, {d.site, l, l.intercept_balance, "intercept"})
-        << ", \"pulse_balance\": " << balance_json(d, {d.site, l, l.pulse_balance, "pulse"})
-        << ", \"why_null\": " << why_null.json() << "}";
+    out << ", \"why_null\": " << why_null.json() << "}";
+}
+
+// Each record of a section, one item of a list at a time, by `item`.
+template <class F>
+void write_records(std::ostream& out, const Section& s, F item)
+{
+    out << "[";
+    bool first = true;
+    s.rows([&](const CellRow& row) {
+        out << (first ? "\n    " : ",\n    ");
+        first = false;
+        item(out, s, row);
+    });
+    out << (first ? "]" : "\n  ]");
 }
 
 // The earlier inspection: its file, the tolerance, and the guys that are
 // new, moved or gone (with their tensions then, in percent of their design).
-void write_since(std::ostream& out, const Site& site, const Since& since)
+void write_since(std::ostream& out, const Document& d, const Since& since)
 {
     JsonObject o(out, 2);
     o.raw("source", json_string(since.source));
     o.raw("tolerance_percent_of_design", fixed(since.tolerance, decimals::percent));
-    const auto labels = [&](const char* what) {
+    for (const auto& [what, labels] : {std::pair{"new", &d.new_guys}, std::pair{"moved", &d.moved_guys}}) {
         std::ostream& list = o.begin(what);
         list << "[";
-        bool first = true;
-        for (std::size_t i = 0; i < site.guys.size(); ++i)
-            if (since_text(since.changes[i]) == std::string_view(what)) {
-                list << (first ? "" : ", ") << json_string(site.guys[i].label);
-                first = false;
-            }
+        for (std::size_t i = 0; i < labels->size(); ++i)
+            list << (i == 0 ? "" : ", ") << json_string((*labels)[i]);
         list << "]";
-    };
-    labels("new");
-    labels("moved");
-    std::ostream& gone = o.begin("gone");
-    gone << "[";
-    for (std::size_t k = 0; k < since.gone.size(); ++k) {
-        const Guy& e = since.earlier.guys[since.gone[k]];
-        const GuyResults then = results_of(since.earlier, e, false);
-        const Field intercept = percent_of_design(then, then.intercept_tension),
-                    pulse = percent_of_design(then, then.pulse_tension);
-        WhyNull why_null;
-        why_null.add("intercept_percent", Value::of(intercept));
-        why_null.add("pulse_percent", Value::of(pulse));
-        gone << (k == 0 ? "\n    " : ",\n    ") << "{\"guy\": " << json_string(e.label)
-             << ", \"intercept_percent\": " << json_value(intercept)
-             << ", \"pulse_percent\": " << json_value(pulse) << ", \"why_null\": " << why_null.json() << "}";
     }
-    gone << (since.gone.empty() ? "]" : "\n  ]");
+    write_records(o.begin("gone"), d.gone_records, write_record_line);
     o.close();
 }
 
@@ -201,12 +178,10 @@ Result<> write_json(std::ostream& out, const Document& d)
             << ", \"reason\": " << json_string(p.reason)
             << ", \"guy\": " << (p.guy.empty() ? std::string("null") : json_string(p.guy)) << "}";
     });
-    write_list(top.begin("guys"), site.guys.size(),
-               [&](std::size_t i) { write_guy(out, d, d.view_of(site.guys[i])); });
-    write_list(top.begin("levels"), site.levels.size(),
-               [&](std::size_t i) { write_level(out, d, site.levels[i]); });
+    write_records(top.begin("guys"), d.guy_records, write_record);
+    write_records(top.begin("levels"), d.level_records, write_record_line);
     if (h.since != nullptr)
-        write_since(top.begin("previous"), site, *h.since);
+        write_since(top.begin("previous"), d, *h.since);
     if (h.plumb != nullptr) {
         write_plumb_json(top.begin("plumb"), d, *h.plumb);
         write_plumb_json_notes(top.begin("plumb_file"), d, *h.plumb);
