@@ -1,5 +1,4 @@
 #include "document.h"
-#include "plumb_report.h"
 
 #include "calc_core.h"
 #include "characters.h"
@@ -671,9 +670,9 @@ std::vector<Section> sections_of(const Document& d, const RefusedOf& of)
         sections.push_back(unusable_section(d, of));
     if (d.heading.since != nullptr)
         sections.push_back(since_section(d, *d.heading.since));
-    if (d.heading.plumb != nullptr)
-        for (Section& s : plumb_sections(d, *d.heading.plumb))
-            sections.push_back(std::move(s));
+    if (d.mast)
+        for (const Section& s : d.mast->sections)
+            sections.push_back(s);
     return sections;
 }
 
@@ -895,8 +894,10 @@ Document::Document(const Site& s, const ReportHeading& h) : site(s), heading(h)
         outside_ = outside_ || !outside_methods(g).empty();
         unjudged_ = unjudged_ || (g.readings > 0 && !design_of(site, g).pounds.is_number());
     }
-    if (h.plumb != nullptr)
+    if (h.plumb != nullptr) {
+        mast = mast_part(*h.plumb, site);
         mast_outside_ = mast_verdicts(*h.plumb, site.units);
+    }
     outside_ = outside_ || !mast_outside_.empty();
     sections = sections_of(*this, refused_);
     assumptions = assumptions_of(site);

@@ -5,6 +5,10 @@
 #include "text.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <span>
 
 namespace {
@@ -56,5 +60,47 @@ Result<> write_csv(std::ostream& out, const Document& d)
             return dialect_cell(dialect, c, c.gone != nullptr ? c.gone(gone) : Value{});
         });
     });
+    return {};
+}
+
+Result<> write_csv_file(const std::string& path, const Section& s)
+{
+    std::string text;
+    for (std::size_t i = 0; i < s.columns.size(); ++i) {
+        if (i > 0)
+            text += ',';
+        text += s.columns[i].name;
+    }
+    text += '\n';
+    s.rows([&](const CellRow& row) {
+        for (std::size_t i = 0; i < s.columns.size(); ++i) {
+            if (i > 0)
+                text += ',';
+            text += csv_field(cell_text(s.columns[i], row[i].value));
+        }
+        text += '\n';
+    });
+    // Written beside its place and moved there whole, so that a failure
+    // never leaves half a file.
+    const std::filesystem::path target(path);
+    const std::filesystem::path temporary = target.string() + ".partial";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (!out)
+            return Refusal{"cannot write " + escaped(path) + ": " + std::strerror(errno)};
+        out << text;
+        out.close();
+        if (!out) {
+            std::error_code ec;
+            std::filesystem::remove(temporary, ec);
+            return Refusal{"cannot write " + escaped(path)};
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(temporary, target, ec);
+    if (ec) {
+        std::filesystem::remove(temporary, ec);
+        return Refusal{"cannot write " + escaped(path) + ": " + ec.message()};
+    }
     return {};
 }

@@ -3,7 +3,6 @@
 // self-contained (inline style and SVG, nothing loaded) and printable.
 #include "formats.h"
 #include "html.h"
-#include "plumb_report.h"
 #include "text.h"
 
 #include <algorithm>
@@ -646,6 +645,128 @@ void write_assumptions(std::ostream& out, const Document& d)
     out << "</ul>\n</section>\n";
 }
 
+std::string svg_number(double v) { return fixed(v, 2); }
+
+// One view of the mast: the offset across the view (east in the view from
+// the south, north in the view from the east) against the elevation, the
+// envelope of 1/400 from the base, each elevation's interval as a bar, and
+// at each guy level the net pull's part across the view as an arrow.
+void write_view(std::ostream& out, const Profile& view, Units units)
+{
+    const auto unit = [&](double ft) { return units == Units::si ? to_si(Quantity::length, ft) : ft; };
+    const bool east = view.east;
+    const double top = view.top_ft, extent = view.extent_ft;
+    if (top <= 0)
+        return;
+    const double width = 300, height = 360, left = 50, right = 20, upper = 20, lower = 36;
+    const auto x_of = [&](double ft) { return left + (ft + extent) / (2 * extent) * (width - left - right); };
+    const auto y_of = [&](double ft) { return upper + (1 - ft / top) * (height - upper - lower); };
+    const char* axis = east ? "east" : "north";
+    out << "<figure class=\"keep profile\"><svg class=\"mast-profile\" xmlns=\"http://www.w3.org/2000/svg\" "
+           "viewBox=\"0 0 "
+        << svg_number(width) << " " << svg_number(height) << "\" role=\"img\" aria-label=\"the mast's offset "
+        << axis << " against its elevation\" data-axis=\"" << axis << "\" data-extent-ft=\""
+        << fixed(extent, 6) << "\" data-top-ft=\"" << svg_number(top) << "\" data-x-left=\""
+        << svg_number(left) << "\" data-x-right=\"" << svg_number(width - right) << "\" data-y-top=\""
+        << svg_number(upper) << "\" data-y-bottom=\"" << svg_number(height - lower) << "\">\n";
+    // The envelope: 1/400 of the elevation either way.
+    out << "<path class=\"band\" d=\"M" << svg_number(x_of(0)) << " " << svg_number(y_of(0)) << " L"
+        << svg_number(x_of(top * view.envelope)) << " " << svg_number(y_of(top)) << " L"
+        << svg_number(x_of(-top * view.envelope)) << " " << svg_number(y_of(top)) << " Z\"/>\n";
+    out << "<line class=\"axis\" x1=\"" << svg_number(x_of(0)) << "\" x2=\"" << svg_number(x_of(0))
+        << "\" y1=\"" << svg_number(y_of(0)) << "\" y2=\"" << svg_number(y_of(top)) << "\"/>\n";
+    out << "<line class=\"axis\" x1=\"" << svg_number(left) << "\" x2=\"" << svg_number(width - right)
+        << "\" y1=\"" << svg_number(y_of(0)) << "\" y2=\"" << svg_number(y_of(0)) << "\"/>\n";
+    out << "<text x=\"" << svg_number(width / 2) << "\" y=\"" << svg_number(height - 8)
+        << "\" text-anchor=\"middle\">offset " << axis << ", " << (units == Units::si ? "m" : "ft")
+        << ": edges at " << fixed(unit(extent), 3) << " either way</text>\n";
+    std::string line;
+    for (const ProfilePoint& e : view.points) {
+        const double off = e.offset_ft;
+        const double x = x_of(off), y = y_of(e.elevation_ft);
+        line += (line.empty() ? "M" : " L") + svg_number(x) + " " + svg_number(y);
+        const std::optional<ShapeVerdict> v = e.plumb;
+        const char* cls = !v || *v == ShapeVerdict::within ? "ok"
+                          : *v == ShapeVerdict::outside    ? "outside"
+                                                           : "unsure";
+        out << "<line class=\"error-bar\" x1=\"" << svg_number(x_of(off - e.uncertainty_ft)) << "\" x2=\""
+            << svg_number(x_of(off + e.uncertainty_ft)) << "\" y1=\"" << svg_number(y) << "\" y2=\""
+            << svg_number(y) << "\"/>\n";
+        out << "<circle class=\"" << cls << "\" cx=\"" << svg_number(x) << "\" cy=\"" << svg_number(y)
+            << "\" r=\"3.5\" data-elevation-ft=\"" << fixed(e.elevation_ft, 1) << "\" data-offset-ft=\""
+            << fixed(off, 4) << "\"/>\n";
+        out << "<text x=\"" << svg_number(left - 4) << "\" y=\"" << svg_number(y + 4)
+            << "\" text-anchor=\"end\">" << fixed(unit(e.elevation_ft), 0) << "</text>\n";
+        if (e.pull_lb) {
+            const double across = *e.pull_lb;
+            const double length = across / view.most_pull_lb * (width - left - right) * 0.3;
+            out << "<line class=\"pull\" x1=\"" << svg_number(x) << "\" x2=\"" << svg_number(x + length)
+                << "\" y1=\"" << svg_number(y) << "\" y2=\"" << svg_number(y) << "\" data-pull-lb=\""
+                << fixed(across, 1) << "\"/>\n";
+            out << "<text x=\"" << svg_number(x + length + (length < 0 ? -3 : 3)) << "\" y=\""
+                << svg_number(y - 5) << "\" text-anchor=\"" << (length < 0 ? "end" : "start") << "\">pull "
+                << quantity_text(std::fabs(across), Quantity::force, 0, units) << "</text>\n";
+        }
+    }
+    if (!line.empty())
+        out << "<path class=\"mast\" d=\"" << line << "\"/>\n";
+    out << "</svg><figcaption>Seen from the " << (east ? "south" : "east") << ": offset " << axis
+        << " against elevation; shaded, 1/400 of the elevation from the base; arrows, each guy level's net "
+           "pull across the view</figcaption></figure>\n";
+}
+
+// The mast's part: the profile of the mast in two views at right angles
+// with the H/400 envelope, each guy level's net pull beside it, and the
+// table of the elevations.
+void write_mast(std::ostream& out, const MastPart& m, Units units)
+{
+    // The profile's own style, in the page only when it has a profile.
+    out << "<style>\n"
+           ".mast-profile{display:block;width:100%;height:auto;max-height:340px}\n"
+           ".mast-profile text{font:11px sans-serif;fill:#222}\n"
+           ".mast-profile .axis{stroke:#444;stroke-width:1}\n"
+           ".mast-profile .band{fill:#d6ecd2}\n"
+           ".mast-profile .ok{fill:#1f5fa8}\n"
+           ".mast-profile .outside{fill:#c0392b}\n"
+           ".mast-profile .unsure{fill:#d68910}\n"
+           ".mast-profile .mast{fill:none;stroke:#1f5fa8;stroke-width:1.5}\n"
+           ".mast-profile .error-bar{stroke:#333;stroke-width:1}\n"
+           ".mast-profile .pull{stroke:#8e44ad;stroke-width:2}\n"
+           ".profiles{display:grid;grid-template-columns:repeat(auto-fit,minmax(260px,1fr));gap:.5em}\n"
+           ".profile{margin:0}\n.profile figcaption{font-size:.85em;color:#333}\n"
+           "@media print{.mast-profile{max-height:75mm}}\n</style>\n";
+    out << "<section class=\"plumb\">\n<h2>The mast's plumb and twist</h2>\n";
+    out << "<p class=\"note\">From " << html_text(m.source) << ": " << m.elevations_sighted
+        << (m.elevations_sighted == 1 ? " elevation" : " elevations") << " sighted.</p>\n";
+    out << "<div class=\"profiles\">\n";
+    for (const Profile& view : m.views)
+        write_view(out, view, units);
+    out << "</div>\n";
+    // One table of every column: a page scrolls it sideways.
+    const Section& s = m.table;
+    out << "<div class=\"wrap\"><table class=\"plumb\">\n<thead><tr>";
+    for (const DocColumn& c : s.columns)
+        out << "<th" << (c.words ? " class=\"words\"" : "") << " scope=\"col\">" << html_text(c.title)
+            << "</th>";
+    out << "</tr></thead>\n<tbody>\n";
+    s.rows([&](const CellRow& row) {
+        out << "<tr>";
+        for (std::size_t i = 0; i < s.columns.size(); ++i) {
+            const DocColumn& c = s.columns[i];
+            std::string cls = c.words ? "words" : "";
+            if (row[i].verdict && *row[i].verdict != Verdict::ok)
+                cls += *row[i].verdict == Verdict::unsure ? " unsure" : " high";
+            out << "<td data-column=\"" << c.name << "\"" << (cls.empty() ? "" : " class=\"" + cls + "\"")
+                << ">" << html_text(cell_text(c, row[i].value)) << "</td>";
+        }
+        out << "</tr>\n";
+    });
+    out << "</tbody></table></div>\n<ul class=\"note\">\n";
+    for (const std::string& n : s.notes)
+        out << "<li>" << html_text(n) << "</li>\n";
+    out << "</ul>\n</section>\n";
+}
+
 }  // namespace
 
 Result<> write_html(std::ostream& out, const Document& d)
@@ -654,8 +775,8 @@ Result<> write_html(std::ostream& out, const Document& d)
     write_heading(out, d.site, h);
     write_summary(out, d);
     write_levels(out, d);
-    if (h.plumb != nullptr)
-        write_plumb_html(out, d, *h.plumb);
+    if (d.mast)
+        write_mast(out, *d.mast, d.site.units);
     if (h.since != nullptr)
         write_since(out, d.site, *h.since);
     write_refused(out, h);

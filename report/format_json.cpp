@@ -1,7 +1,6 @@
 // The report as JSON: the settings, every guy with every result, the levels
 // and the previous inspection.
 #include "formats.h"
-#include "plumb_report.h"
 
 namespace {
 
@@ -96,6 +95,27 @@ void write_record_line(std::ostream& out, const Section& s, const CellRow& row)
     out << ", \"why_null\": " << why_null.json() << "}";
 }
 
+// A record on one line, each member by its column.
+void write_member_line(std::ostream& out, const Section& s, const CellRow& row)
+{
+    out << "{";
+    for (std::size_t i = 0; i < s.columns.size(); ++i)
+        out << (i == 0 ? "" : ", ") << json_string(s.columns[i].key) << ": "
+            << (row[i].json.empty() ? json_text(s.columns[i], row[i].value) : row[i].json);
+    out << "}";
+}
+
+// The mast's file: its name, the twist limit and what could not be worked
+// out.
+void write_plumb_file(std::ostream& out, const MastPart& m)
+{
+    out << "{\"source\": " << json_string(m.source) << ", \"twist_limit_deg\": "
+        << (m.twist_limit_deg ? fixed(*m.twist_limit_deg, 2) : std::string("null")) << ", \"notes\": [";
+    for (std::size_t i = 0; i < m.notes.size(); ++i)
+        out << (i == 0 ? "" : ", ") << json_string(m.notes[i]);
+    out << "]}";
+}
+
 // Each record of a section, one item of a list at a time, by `item`.
 template <class F>
 void write_records(std::ostream& out, const Section& s, F item)
@@ -182,9 +202,9 @@ Result<> write_json(std::ostream& out, const Document& d)
     write_records(top.begin("levels"), d.level_records, write_record_line);
     if (h.since != nullptr)
         write_since(top.begin("previous"), d, *h.since);
-    if (h.plumb != nullptr) {
-        write_plumb_json(top.begin("plumb"), d, *h.plumb);
-        write_plumb_json_notes(top.begin("plumb_file"), d, *h.plumb);
+    if (d.mast) {
+        write_records(top.begin("plumb"), d.mast->elevations, write_member_line);
+        write_plumb_file(top.begin("plumb_file"), *d.mast);
     }
     top.close();
     out << '\n';

@@ -32,6 +32,10 @@ Result<> write_html(std::ostream& out, const Document& d);
 Result<> write_xlsx(std::ostream& out, const Document& d);
 const char* xlsx_missing();
 
+// A section as a CSV file of its own (--plumb-csv: the mast's elevations),
+// in RFC 4180's dialect, written whole or not at all.
+Result<> write_csv_file(const std::string& path, const Section& s);
+
 extern const Format formats[];
 extern const std::size_t format_count;
 

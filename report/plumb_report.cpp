@@ -1,7 +1,5 @@
 #include "plumb_report.h"
 
-#include "csv.h"
-#include "html.h"
 #include "plumb_file.h"
 #include "text.h"
 
@@ -12,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <numbers>
 #include <span>
 
 namespace {
@@ -170,15 +169,15 @@ Cell cell_of(PlumbOut id, const ElevationShape& e, Units units)
     return {};
 }
 
-Section elevations_section(const Document& d, const PlumbReport& p, std::string name, std::string title,
+Section elevations_section(Units units, const PlumbReport& p, std::string name, std::string title,
                            std::vector<PlumbOut> ids)
 {
     Section s;
     s.name = std::move(name);
     s.title = std::move(title);
     for (const PlumbOut id : ids)
-        s.columns.push_back(doc_column_of(plumb_out_columns[static_cast<int>(id)], d.site.units));
-    s.rows = [&p, ids, units = d.site.units](const CellSink& sink) {
+        s.columns.push_back(doc_column_of(plumb_out_columns[static_cast<int>(id)], units));
+    s.rows = [&p, ids, units](const CellSink& sink) {
         CellRow row(ids.size());
         for (const ElevationShape& e : p.shape.elevations) {
             for (std::size_t i = 0; i < ids.size(); ++i)
@@ -381,10 +380,12 @@ Result<PlumbReport> read_plumb_report(const std::string& name, const Site& site,
     return report;
 }
 
-std::vector<Section> plumb_sections(const Document& d, const PlumbReport& p)
+namespace {
+
+std::vector<Section> plumb_sections(Units units, const PlumbReport& p)
 {
     // Two tables, so that each stands within 80 columns of text.
-    Section plumb = elevations_section(d, p, "Plumb", "The mast's plumb: " + p.source,
+    Section plumb = elevations_section(units, p, "Plumb", "The mast's plumb: " + p.source,
                                        {PlumbOut::elevation, PlumbOut::stations, PlumbOut::offset,
                                         PlumbOut::offset_uncertainty, PlumbOut::offset_direction,
                                         PlumbOut::offset_percent, PlumbOut::from_below,
@@ -393,240 +394,100 @@ std::vector<Section> plumb_sections(const Document& d, const PlumbReport& p)
         "offset: of the centre line from the base centre; toward: the azimuth it stands off to");
     plumb.notes.push_back(plumb_limit_note());
     plumb.notes.push_back(rule_note());
-    for (std::string& n : reasons_of(p, d.site.units))
+    for (std::string& n : reasons_of(p, units))
         plumb.notes.push_back(std::move(n));
-    Section line = elevations_section(d, p, "Line and twist", "The mast's linearity and twist: " + p.source,
-                                      {PlumbOut::elevation, PlumbOut::off_line, PlumbOut::line_limit,
-                                       PlumbOut::linearity_verdict, PlumbOut::twist,
-                                       PlumbOut::twist_uncertainty, PlumbOut::twist_verdict});
+    Section line = elevations_section(
+        units, p, "Line and twist", "The mast's linearity and twist: " + p.source,
+        {PlumbOut::elevation, PlumbOut::off_line, PlumbOut::line_limit, PlumbOut::linearity_verdict,
+         PlumbOut::twist, PlumbOut::twist_uncertainty, PlumbOut::twist_verdict});
     line.notes.push_back(line_limit_note());
     line.notes.push_back(twist_note(p));
     return {plumb, line};
 }
 
-void write_plumb_json(std::ostream& out, const Document& d, const PlumbReport& p)
+// Every column of each elevation, and why what is missing is.
+Section all_elevations(Units units, const PlumbReport& p)
 {
-    const Units units = d.site.units;
-    out << "[";
-    bool first = true;
-    for (const ElevationShape& e : p.shape.elevations) {
-        out << (first ? "\n    {" : ",\n    {");
-        first = false;
-        bool first_member = true;
-        for (const PlumbOutColumn& c : plumb_out_columns) {
-            const DocColumn column = doc_column_of(c, units);
-            out << (first_member ? "" : ", ") << json_string(column.name) << ": "
-                << json_text(column.decimals, cell_of(c.id, e, units).value);
-            first_member = false;
-        }
-        const std::string why = !e.unsolved_reason.empty() ? e.unsolved_reason : e.twist_reason;
-        out << ", \"reason\": " << (why.empty() ? std::string("null") : json_string(why)) << "}";
-    }
-    out << (first ? "]" : "\n  ]");
-}
-
-void write_plumb_json_notes(std::ostream& out, const Document& d, const PlumbReport& p)
-{
-    out << "{\"source\": " << json_string(p.source) << ", \"twist_limit_deg\": "
-        << (p.twist_limit_deg ? fixed(*p.twist_limit_deg, 2) : std::string("null")) << ", \"notes\": [";
-    bool first = true;
-    for (const std::string& n : reasons_of(p, d.site.units)) {
-        out << (first ? "" : ", ") << json_string(n);
-        first = false;
-    }
-    out << "]}";
-}
-
-Result<> write_plumb_csv(const std::string& path, const Document& d, const PlumbReport& p)
-{
-    const Units units = d.site.units;
-    std::string text;
+    Section s;
+    s.name = "Elevations";
+    s.title = "The mast's elevations: " + p.source;
+    std::vector<PlumbOut> ids;
     for (const PlumbOutColumn& c : plumb_out_columns) {
-        if (!text.empty())
-            text += ',';
-        text += doc_column_of(c, units).name;
+        ids.push_back(c.id);
+        s.columns.push_back(doc_column_of(c, units));
+        s.columns.back().key = s.columns.back().name;
     }
-    text += ",reason\n";
-    for (const ElevationShape& e : p.shape.elevations) {
-        std::string line;
-        for (const PlumbOutColumn& c : plumb_out_columns) {
-            const DocColumn column = doc_column_of(c, units);
-            if (!line.empty())
-                line += ',';
-            line += csv_field(cell_text(column, cell_of(c.id, e, units).value));
+    s.columns.push_back({.name = "reason", .title = "reason", .words = true, .key = "reason"});
+    s.rows = [&p, ids, units](const CellSink& sink) {
+        CellRow row(ids.size() + 1);
+        for (const ElevationShape& e : p.shape.elevations) {
+            for (std::size_t i = 0; i < ids.size(); ++i)
+                row[i] = cell_of(ids[i], e, units);
+            row.back().value = Value::words_of(!e.unsolved_reason.empty() ? e.unsolved_reason
+                                                                          : e.twist_reason);
+            sink(row);
         }
-        const std::string why = !e.unsolved_reason.empty() ? e.unsolved_reason : e.twist_reason;
-        text += line + "," + csv_field(why) + "\n";
-    }
-    // Written beside its place and moved there whole, so that a failure
-    // never leaves half a file.
-    const std::filesystem::path target(path);
-    const std::filesystem::path temporary = target.string() + ".partial";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out)
-            return Refusal{"cannot write " + escaped(path) + ": " + std::strerror(errno)};
-        out << text;
-        out.close();
-        if (!out) {
-            std::error_code ec;
-            std::filesystem::remove(temporary, ec);
-            return Refusal{"cannot write " + escaped(path)};
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temporary, target, ec);
-    if (ec) {
-        std::filesystem::remove(temporary, ec);
-        return Refusal{"cannot write " + escaped(path) + ": " + ec.message()};
-    }
-    return {};
+    };
+    return s;
 }
-
-namespace {
-
-std::string svg_number(double v) { return fixed(v, 2); }
 
 // One view of the mast: the offset across the view (east in the view from
-// the south, north in the view from the east) against the elevation, the
-// envelope of 1/400 from the base, each elevation's interval as a bar, and
-// at each guy level the net pull's part across the view as an arrow.
-void write_view(std::ostream& out, const Document& d, const PlumbReport& p, const LevelsByHeight& levels,
-                bool east)
+// the south, north in the view from the east) against the elevation, each
+// elevation's interval, and at each guy level the net pull's part across
+// the view.
+Profile profile(const Site& site, const PlumbReport& p, const LevelsByHeight& levels, bool east)
 {
-    const Units units = d.site.units;
-    const auto unit = [&](double ft) { return units == Units::si ? to_si(Quantity::length, ft) : ft; };
-    double top = 0, extent = 0;
+    Profile view;
+    view.east = east;
     for (const ElevationShape& e : p.shape.elevations) {
-        top = std::max(top, e.elevation_ft);
+        view.top_ft = std::max(view.top_ft, e.elevation_ft);
         if (e.unsolved_reason.empty())
-            extent = std::max(extent, std::fabs(east ? e.east_ft : e.north_ft) + e.offset_uncertainty_ft);
+            view.extent_ft = std::max(view.extent_ft,
+                                      std::fabs(east ? e.east_ft : e.north_ft) + e.offset_uncertainty_ft);
     }
-    if (top <= 0)
-        return;
-    extent = std::max({extent, top * plumb_limit_fraction}) * 1.15;
-    const double width = 300, height = 360, left = 50, right = 20, upper = 20, lower = 36;
-    const auto x_of = [&](double ft) { return left + (ft + extent) / (2 * extent) * (width - left - right); };
-    const auto y_of = [&](double ft) { return upper + (1 - ft / top) * (height - upper - lower); };
-    const char* axis = east ? "east" : "north";
-    out << "<figure class=\"keep profile\"><svg class=\"mast-profile\" xmlns=\"http://www.w3.org/2000/svg\" "
-           "viewBox=\"0 0 "
-        << svg_number(width) << " " << svg_number(height) << "\" role=\"img\" aria-label=\"the mast's offset "
-        << axis << " against its elevation\" data-axis=\"" << axis << "\" data-extent-ft=\""
-        << fixed(extent, 6) << "\" data-top-ft=\"" << svg_number(top) << "\" data-x-left=\""
-        << svg_number(left) << "\" data-x-right=\"" << svg_number(width - right) << "\" data-y-top=\""
-        << svg_number(upper) << "\" data-y-bottom=\"" << svg_number(height - lower) << "\">\n";
-    // The envelope: 1/400 of the elevation either way.
-    out << "<path class=\"band\" d=\"M" << svg_number(x_of(0)) << " " << svg_number(y_of(0)) << " L"
-        << svg_number(x_of(top * plumb_limit_fraction)) << " " << svg_number(y_of(top)) << " L"
-        << svg_number(x_of(-top * plumb_limit_fraction)) << " " << svg_number(y_of(top)) << " Z\"/>\n";
-    out << "<line class=\"axis\" x1=\"" << svg_number(x_of(0)) << "\" x2=\"" << svg_number(x_of(0))
-        << "\" y1=\"" << svg_number(y_of(0)) << "\" y2=\"" << svg_number(y_of(top)) << "\"/>\n";
-    out << "<line class=\"axis\" x1=\"" << svg_number(left) << "\" x2=\"" << svg_number(width - right)
-        << "\" y1=\"" << svg_number(y_of(0)) << "\" y2=\"" << svg_number(y_of(0)) << "\"/>\n";
-    out << "<text x=\"" << svg_number(width / 2) << "\" y=\"" << svg_number(height - 8)
-        << "\" text-anchor=\"middle\">offset " << axis << ", " << (units == Units::si ? "m" : "ft")
-        << ": edges at " << fixed(unit(extent), 3) << " either way</text>\n";
-    // The largest net pull of a level sets the arrows' scale.
-    double most_pull = 0;
-    for (const Level& l : d.site.levels)
+    if (view.top_ft <= 0)
+        return view;
+    view.extent_ft = std::max({view.extent_ft, view.top_ft * plumb_limit_fraction}) * 1.15;
+    for (const Level& l : site.levels)
         if (const Balance* b = balance_of(l); b != nullptr && b->net.is_number())
-            most_pull = std::max(most_pull, b->net.value);
-    std::string line;
+            view.most_pull_lb = std::max(view.most_pull_lb, b->net.value);
     for (const ElevationShape& e : p.shape.elevations) {
         if (!e.unsolved_reason.empty())
             continue;
-        const double off = east ? e.east_ft : e.north_ft;
-        const double x = x_of(off), y = y_of(e.elevation_ft);
-        line += (line.empty() ? "M" : " L") + svg_number(x) + " " + svg_number(y);
-        const std::optional<ShapeVerdict> v = plumb_verdict(e);
-        const char* cls = !v || *v == ShapeVerdict::within ? "ok"
-                          : *v == ShapeVerdict::outside    ? "outside"
-                                                           : "unsure";
-        out << "<line class=\"error-bar\" x1=\"" << svg_number(x_of(off - e.offset_uncertainty_ft))
-            << "\" x2=\"" << svg_number(x_of(off + e.offset_uncertainty_ft)) << "\" y1=\"" << svg_number(y)
-            << "\" y2=\"" << svg_number(y) << "\"/>\n";
-        out << "<circle class=\"" << cls << "\" cx=\"" << svg_number(x) << "\" cy=\"" << svg_number(y)
-            << "\" r=\"3.5\" data-elevation-ft=\"" << fixed(e.elevation_ft, 1) << "\" data-offset-ft=\""
-            << fixed(off, 4) << "\"/>\n";
-        out << "<text x=\"" << svg_number(left - 4) << "\" y=\"" << svg_number(y + 4)
-            << "\" text-anchor=\"end\">" << fixed(unit(e.elevation_ft), 0) << "</text>\n";
+        ProfilePoint point{e.elevation_ft, east ? e.east_ft : e.north_ft, e.offset_uncertainty_ft,
+                           plumb_verdict(e), std::nullopt};
         const Level* level = levels.at(e.elevation_ft);
         const Balance* b = level != nullptr ? balance_of(*level) : nullptr;
-        if (b != nullptr && b->net.is_number() && b->direction.is_number() && most_pull > 0) {
-            const double pi = 3.14159265358979323846;
-            const double toward = b->direction.value * pi / 180;
-            const double across = b->net.value * (east ? std::sin(toward) : std::cos(toward));
-            const double length = across / most_pull * (width - left - right) * 0.3;
-            out << "<line class=\"pull\" x1=\"" << svg_number(x) << "\" x2=\"" << svg_number(x + length)
-                << "\" y1=\"" << svg_number(y) << "\" y2=\"" << svg_number(y) << "\" data-pull-lb=\""
-                << fixed(across, 1) << "\"/>\n";
-            out << "<text x=\"" << svg_number(x + length + (length < 0 ? -3 : 3)) << "\" y=\""
-                << svg_number(y - 5) << "\" text-anchor=\"" << (length < 0 ? "end" : "start") << "\">pull "
-                << quantity_text(std::fabs(across), Quantity::force, 0, units) << "</text>\n";
+        if (b != nullptr && b->net.is_number() && b->direction.is_number() && view.most_pull_lb > 0) {
+            const double toward = b->direction.value * std::numbers::pi / 180;
+            point.pull_lb = b->net.value * (east ? std::sin(toward) : std::cos(toward));
         }
+        view.points.push_back(point);
     }
-    if (!line.empty())
-        out << "<path class=\"mast\" d=\"" << line << "\"/>\n";
-    out << "</svg><figcaption>Seen from the " << (east ? "south" : "east") << ": offset " << axis
-        << " against elevation; shaded, 1/400 of the elevation from the base; arrows, each guy level's net "
-           "pull across the view</figcaption></figure>\n";
+    return view;
 }
 
 }  // namespace
 
-void write_plumb_html(std::ostream& out, const Document& d, const PlumbReport& p)
+MastPart mast_part(const PlumbReport& p, const Site& site)
 {
-    // The profile's own style, in the page only when it has a profile.
-    out << "<style>\n"
-           ".mast-profile{display:block;width:100%;height:auto;max-height:340px}\n"
-           ".mast-profile text{font:11px sans-serif;fill:#222}\n"
-           ".mast-profile .axis{stroke:#444;stroke-width:1}\n"
-           ".mast-profile .band{fill:#d6ecd2}\n"
-           ".mast-profile .ok{fill:#1f5fa8}\n"
-           ".mast-profile .outside{fill:#c0392b}\n"
-           ".mast-profile .unsure{fill:#d68910}\n"
-           ".mast-profile .mast{fill:none;stroke:#1f5fa8;stroke-width:1.5}\n"
-           ".mast-profile .error-bar{stroke:#333;stroke-width:1}\n"
-           ".mast-profile .pull{stroke:#8e44ad;stroke-width:2}\n"
-           ".profiles{display:grid;grid-template-columns:repeat(auto-fit,minmax(260px,1fr));gap:.5em}\n"
-           ".profile{margin:0}\n.profile figcaption{font-size:.85em;color:#333}\n"
-           "@media print{.mast-profile{max-height:75mm}}\n</style>\n";
-    out << "<section class=\"plumb\">\n<h2>The mast's plumb and twist</h2>\n";
-    out << "<p class=\"note\">From " << html_text(p.source) << ": " << p.shape.elevations.size()
-        << (p.shape.elevations.size() == 1 ? " elevation" : " elevations") << " sighted.</p>\n";
-    out << "<div class=\"profiles\">\n";
-    const LevelsByHeight levels(d.site);
-    write_view(out, d, p, levels, true);
-    write_view(out, d, p, levels, false);
-    out << "</div>\n";
-    // One table of every column: a page scrolls it sideways.
-    Section s = elevations_section(d, p, "Plumb", "",
-                                   {PlumbOut::elevation, PlumbOut::stations, PlumbOut::offset,
-                                    PlumbOut::offset_uncertainty, PlumbOut::offset_direction,
-                                    PlumbOut::from_below, PlumbOut::plumb_verdict, PlumbOut::off_line,
-                                    PlumbOut::linearity_verdict, PlumbOut::twist, PlumbOut::twist_verdict});
-    for (const Section& part : plumb_sections(d, p))
-        s.notes.insert(s.notes.end(), part.notes.begin(), part.notes.end());
-    out << "<div class=\"wrap\"><table class=\"plumb\">\n<thead><tr>";
-    for (const DocColumn& c : s.columns)
-        out << "<th" << (c.words ? " class=\"words\"" : "") << " scope=\"col\">" << html_text(c.title)
-            << "</th>";
-    out << "</tr></thead>\n<tbody>\n";
-    s.rows([&](const CellRow& row) {
-        out << "<tr>";
-        for (std::size_t i = 0; i < s.columns.size(); ++i) {
-            const DocColumn& c = s.columns[i];
-            std::string cls = c.words ? "words" : "";
-            if (row[i].verdict && *row[i].verdict != Verdict::ok)
-                cls += *row[i].verdict == Verdict::unsure ? " unsure" : " high";
-            out << "<td data-column=\"" << c.name << "\"" << (cls.empty() ? "" : " class=\"" + cls + "\"")
-                << ">" << html_text(cell_text(c, row[i].value)) << "</td>";
-        }
-        out << "</tr>\n";
-    });
-    out << "</tbody></table></div>\n<ul class=\"note\">\n";
-    for (const std::string& n : s.notes)
-        out << "<li>" << html_text(n) << "</li>\n";
-    out << "</ul>\n</section>\n";
+    const Units units = site.units;
+    MastPart m;
+    m.source = p.source;
+    m.twist_limit_deg = p.twist_limit_deg;
+    m.elevations_sighted = p.shape.elevations.size();
+    m.sections = plumb_sections(units, p);
+    m.elevations = all_elevations(units, p);
+    m.table = elevations_section(units, p, "Plumb", "",
+                                 {PlumbOut::elevation, PlumbOut::stations, PlumbOut::offset,
+                                  PlumbOut::offset_uncertainty, PlumbOut::offset_direction,
+                                  PlumbOut::from_below, PlumbOut::plumb_verdict, PlumbOut::off_line,
+                                  PlumbOut::linearity_verdict, PlumbOut::twist, PlumbOut::twist_verdict});
+    for (const Section& part : m.sections)
+        m.table.notes.insert(m.table.notes.end(), part.notes.begin(), part.notes.end());
+    m.notes = reasons_of(p, units);
+    const LevelsByHeight levels(site);
+    m.views[0] = profile(site, p, levels, true);
+    m.views[1] = profile(site, p, levels, false);
+    return m;
 }

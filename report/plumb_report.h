@@ -1,13 +1,14 @@
 // The mast's shape in the site report: the plumb file read, the shape worked
-// out against the site's guy levels, and written beside the guys' pulls in
-// every format: a section of the document (text, md, xlsx), a member of
-// the JSON report, a file of its own beside the CSV report, and the mast's
-// profile in the HTML report.
+// out against the site's guy levels, and made into the document's part of
+// it, which every format writes beside the guys' pulls: its sections (text,
+// md, xlsx), its elevations (a member of the JSON report, a file of its own
+// beside the CSV report), and the mast's profile and table in the HTML
+// report.
 #pragma once
 
-#include "document.h"
 #include "plumb.h"
 #include "refusal.h"
+#include "section.h"
 
 #include <iosfwd>
 #include <optional>
@@ -32,24 +33,46 @@ Result<PlumbReport> read_plumb_report(const std::string& name, const Site& site,
 // ft" and "line 0.120 ft (limit 0.100 ft) outside".
 std::vector<std::pair<std::string, std::string>> mast_verdicts(const PlumbReport& p, Units units);
 
-// The sections of the elevations, for the formats that write sections: the
-// plumb, and the linearity and twist.
-std::vector<Section> plumb_sections(const Document& d, const PlumbReport& p);
+// One view of the mast as a chart: its axes (across, the offset either way
+// to `extent_ft`; up, the elevation to `top_ft`), the envelope of the
+// plumb limit from the base, and its series: the offset of each elevation
+// worked out, with its interval, and at a guy level the part of the net
+// pull across the view.
+struct ProfilePoint {
+    double elevation_ft = 0, offset_ft = 0, uncertainty_ft = 0;
+    std::optional<ShapeVerdict> plumb;  // its plumb verdict, when judged
+    std::optional<double> pull_lb;      // across the view, at a guy level with a net pull
+};
+struct Profile {
+    bool east = true;  // the offset east, seen from the south; otherwise north, seen from the east
+    double top_ft = 0, extent_ft = 0;        // nothing to draw without a top above the base
+    double envelope = plumb_limit_fraction;  // of the elevation, either way
+    double most_pull_lb = 0;                 // the largest net pull of a level: the arrows' scale
+    std::vector<ProfilePoint> points;        // in the order of the elevations
+};
 
-// The JSON report's member "plumb": one object an elevation; and its
-// member "plumb_file": the file, the twist limit and what could not be
-// worked out.
-void write_plumb_json(std::ostream& out, const Document& d, const PlumbReport& p);
-void write_plumb_json_notes(std::ostream& out, const Document& d, const PlumbReport& p);
+// The mast's part of the document.
+struct MastPart {
+    std::string source;  // the file's name as shown
+    std::optional<double> twist_limit_deg;
+    std::size_t elevations_sighted = 0;
+    // The tables of the formats that write sections, each within 80
+    // columns of text: the plumb, and the linearity and twist.
+    std::vector<Section> sections;
+    // Every column and why what is missing could not be worked out: the
+    // JSON report's member "plumb" and the file of --plumb-csv.
+    Section elevations;
+    // One table of most columns with the notes of both sections, which a
+    // page scrolls sideways.
+    Section table;
+    // What could not be worked out, each once.
+    std::vector<std::string> notes;
+    Profile views[2];  // seen from the south and from the east
+};
 
-// The same table as a CSV file of its own (--plumb-csv), written whole or
-// not at all.
-Result<> write_plumb_csv(const std::string& path, const Document& d, const PlumbReport& p);
-
-// The HTML report's part: the profile of the mast in two views at right
-// angles with the H/400 envelope, each guy level's net pull beside it, and
-// the table of the elevations.
-void write_plumb_html(std::ostream& out, const Document& d, const PlumbReport& p);
+// The mast's part of the document of this site; its rows read `p`, which
+// outlives it.
+MastPart mast_part(const PlumbReport& p, const Site& site);
 
 // The verdict of a figure of the shape in the report's words: "ok",
 // "outside", "UNSURE".

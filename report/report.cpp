@@ -267,8 +267,9 @@ int run_report(const std::vector<std::string>& args, std::istream& input, std::o
         err << program << ": " << written.reason() << "; no report\n";
         return exit_status::no_report;
     }
-    if (plumb && !options->plumb_csv.empty())
-        if (const Result<> written = write_plumb_csv(options->plumb_csv, document, *plumb); !written) {
+    if (document.mast && !options->plumb_csv.empty())
+        if (const Result<> written = write_csv_file(options->plumb_csv, document.mast->elevations);
+            !written) {
             err << program << ": " << written.reason() << "\n";
             return exit_status::no_report;
         }
