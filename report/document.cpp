@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <sstream>
 #include <span>
@@ -988,6 +989,188 @@ Section Document::guy_section(std::string name, std::string title, const std::ve
         }
     };
     return t;
+}
+
+namespace {
+
+// A cell of an output column for the guy, as the tables print it.
+std::string cell(Out id, const GuyView& v)
+{
+    const OutputColumn& c = output_column_in(id, v.site.units);
+    return cell_text(c, value_of(c, v));
+}
+
+// A value of an output column for the guy as a chart places it: the number
+// as it is printed; nothing for none or a marker.
+std::optional<double> chart_value(Out id, const GuyView& v)
+{
+    const OutputColumn& c = output_column_in(id, v.site.units);
+    const Value value = value_of(c, v);
+    if (value.kind != Value::field || !value.number.is_number())
+        return std::nullopt;
+    return rounded(value.number.value, c.decimals);
+}
+
+// A grid step of 1, 2, 2.5 or 5 times a power of ten, at most 8 in the range.
+double nice_step(double range)
+{
+    for (double decade = 1;; decade *= 10)
+        for (const double m : {1.0, 2.0, 2.5, 5.0})
+            if (range / (m * decade) <= 8)
+                return m * decade;
+}
+
+// A tension's interval in percent of the guy's design tension, as printed;
+// its upper end infinite when the readings allow any tension above.
+std::optional<std::pair<double, double>> error_bar(const GuyResults& r, const Tension& t)
+{
+    const std::optional<double> design = design_tension_of(r);
+    if (!design || *design <= 0 || !t.low.is_number())
+        return std::nullopt;
+    const double high = t.high.is_number() ? rounded(t.high.value / *design * 100, 1)
+                                           : std::numeric_limits<double>::infinity();
+    return std::pair{rounded(t.low.value / *design * 100, 1), high};
+}
+
+}  // namespace
+
+Chart Document::chart_of(const Level& level) const
+{
+    const Since* since = heading.since;
+    Chart chart;
+    // The range: the band, the design line, every mark and every earlier one.
+    double low = 0, high = 100;
+    const auto take = [&](std::optional<double> v) {
+        if (v) {
+            low = std::min(low, *v);
+            high = std::max(high, *v);
+        }
+    };
+    for (const std::uint32_t i : level.guys) {
+        const Guy& g = site.guys[i];
+        const GuyView v{site, g, 0, nullptr, since};
+        const Change* change = since != nullptr ? since->of(g, site) : nullptr;
+        ChartGuy guy;
+        guy.label = g.label;
+        guy.band_low = chart_value(Out::band_low_percent_of_design, v);
+        guy.band_high = chart_value(Out::band_high_percent_of_design, v);
+        take(guy.band_low);
+        take(guy.band_high);
+        const struct {
+            const char* method;
+            Out now, before;
+            const Tension& tension;
+        } methods[] = {
+            {"intercept", Out::intercept_percent_of_design, Out::previous_intercept_percent_of_design,
+             v.results().intercept_tension},
+            {"pulse", Out::pulse_percent_of_design, Out::previous_pulse_percent_of_design,
+             v.results().pulse_tension},
+        };
+        for (std::size_t k = 0; k < 2; ++k) {
+            const auto& m = methods[k];
+            ChartMark& mark = guy.marks[k];
+            mark.method = m.method;
+            mark.percent = chart_value(m.now, v);
+            mark.percent_text = cell(m.now, v);
+            const std::optional<double> before = chart_value(m.before, v);
+            if (change != nullptr && before) {
+                mark.before = before;
+                mark.before_text = cell(m.before, v);
+            }
+            mark.bar = error_bar(v.results(), m.tension);
+            mark.verdict = m.tension.verdict;
+            take(mark.percent);
+            take(before);
+        }
+        for (const ChartMark& mark : guy.marks)
+            if (mark.bar) {
+                take(mark.bar->first);
+                take(std::min(mark.bar->second, 400.0));
+            }
+        chart.guys.push_back(std::move(guy));
+    }
+    chart.step = nice_step((high - low) * 1.1);
+    chart.low = std::floor(low / chart.step) * chart.step;
+    chart.high = std::ceil(high * 1.04 / chart.step) * chart.step;
+    return chart;
+}
+
+LevelPart Document::part_of(const std::vector<std::uint32_t>& guys) const
+{
+    LevelPart part;
+    part.tables.push_back(
+        guy_section("tensions", "", guys,
+                    {Out::guy, Out::wire, Out::breaking_strength_lb, Out::design_tension_at_temperature_lb,
+                     Out::intercept_tension_lb, Out::intercept_percent_of_design, Out::intercept_verdict,
+                     Out::pulse_tension_lb, Out::pulse_percent_of_design, Out::pulse_verdict}));
+    part.tables.push_back(guy_section("intervals", "", guys,
+                                      {Out::guy, Out::intercept_range_lb, Out::intercept_verdict,
+                                       Out::pulse_range_lb, Out::pulse_verdict}));
+    if (heading.since != nullptr)
+        part.tables.push_back(
+            guy_section("changes", "", guys,
+                        {Out::guy, Out::since_previous, Out::previous_intercept_percent_of_design,
+                         Out::intercept_percent_of_design, Out::intercept_change_percent_of_design,
+                         Out::previous_pulse_percent_of_design, Out::pulse_percent_of_design,
+                         Out::pulse_change_percent_of_design}));
+    // The notes of the guys' readings, and why a guy could not be judged.
+    for (const std::uint32_t i : guys) {
+        const Guy& g = site.guys[i];
+        const GuyView v{site, g, 0};
+        const std::string notes = cell(Out::notes, v), why = cell(Out::why_not_judged, v),
+                          check = check_text(v.results());
+        if (!check.empty())
+            part.notes.push_back({g.label, check, true});
+        if (!notes.empty())
+            part.notes.push_back({g.label, notes});
+        if (!why.empty())
+            part.notes.push_back({g.label, "not judged: " + why});
+    }
+    return part;
+}
+
+LevelPart Document::level_part(const Level& level) const
+{
+    LevelPart part = part_of(level.guys);
+    for (const LevelColumn& c : level_columns_in(site.units))
+        if (c.quantity == Quantity::length) {
+            part.height = cell_text(doc_column(c), value_of(c, LevelView{site, level})) + " " + c.unit;
+            break;
+        }
+    part.name = level.name;
+    part.chart = chart_of(level);
+    part.intercept_spread = level.intercept_spread;
+    part.pulse_spread = level.pulse_spread;
+    // The net horizontal pull of the level on the tower by each method, as
+    // the CSV report gives it; without azimuths, the spread of the pulls.
+    if (!level.guys.empty()) {
+        const GuyView v{site, site.guys[level.guys.front()], 0};
+        const struct {
+            const char* method;
+            Out pull, percent, direction, spread;
+        } methods[] = {
+            {"intercept", Out::level_intercept_net_pull_lb, Out::level_intercept_net_pull_percent,
+             Out::level_intercept_net_pull_direction_deg, Out::level_intercept_horizontal_spread_percent},
+            {"pulse", Out::level_pulse_net_pull_lb, Out::level_pulse_net_pull_percent,
+             Out::level_pulse_net_pull_direction_deg, Out::level_pulse_horizontal_spread_percent},
+        };
+        for (const auto& m : methods)
+            part.pulls.push_back({m.method, output_column_in(m.pull, site.units).name, cell(m.pull, v),
+                                  output_column_in(m.pull, site.units).unit, cell(m.percent, v),
+                                  cell(m.direction, v), cell(m.spread, v)});
+    }
+    return part;
+}
+
+std::optional<LevelPart> Document::no_level_part() const
+{
+    std::vector<std::uint32_t> without;
+    for (std::uint32_t i = 0; i < site.guys.size(); ++i)
+        if (site.guys[i].level == KeptReading::none)
+            without.push_back(i);
+    if (without.empty())
+        return std::nullopt;
+    return part_of(without);
 }
 
 std::string message_of(const std::string& source, const Problem& p)

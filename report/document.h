@@ -46,6 +46,64 @@ struct Assumption {
     bool charts_only = false;  // it speaks of the charts of the HTML report
 };
 
+// A mark of one method's tension on a level's chart, in percent of the
+// guy's design tension as the tables print it, and what it was at the
+// previous inspection.
+struct ChartMark {
+    const char* method = "";        // "intercept" or "pulse"
+    std::optional<double> percent;  // where it stands; none when it cannot be drawn
+    std::string percent_text;       // as the tables print it
+    std::optional<double> before;   // at the previous inspection, when the guy was in it
+    std::string before_text;
+    // Its interval, the upper end infinite when the readings allow any
+    // tension above.
+    std::optional<std::pair<double, double>> bar;
+    Verdict verdict = Verdict::none;
+};
+
+// A guy's part of a level's chart: its allowed band and its two marks.
+struct ChartGuy {
+    std::string label;
+    std::optional<double> band_low, band_high;  // in percent of the design tension
+    ChartMark marks[2];                         // intercept, pulse
+};
+
+// A level's chart: its axis, percent of the design tension from `low` to
+// `high` with a grid line every `step`, and its series, each guy's band and
+// marks beside the design tension (100 %).
+struct Chart {
+    double low = 0, high = 200, step = 20;
+    std::vector<ChartGuy> guys;
+};
+
+// A note of a guy under its level's tables.
+struct GuyNote {
+    std::string label;
+    std::string text;
+    bool check = false;  // the CHECK of a negative tension or of methods apart
+};
+
+// The net horizontal pull of a level by one method, as the balance table
+// gives it, or without azimuths the spread of the pulls.
+struct LevelPull {
+    const char* method = "";
+    std::string column;  // the pull's output column, by name
+    std::string pull, unit, percent, toward, spread;
+};
+
+// The guys of a level (or of no level) as the HTML report shows them.
+struct LevelPart {
+    std::string height;  // with its unit, as the levels table gives it
+    std::string name;    // as the file gives it; empty for none
+    Chart chart;         // of a level only
+    // What was judged and how, then what changed since the previous
+    // inspection; each named by its kind ("tensions").
+    std::vector<Section> tables;
+    std::vector<GuyNote> notes;
+    std::vector<LevelPull> pulls;
+    Field intercept_spread, pulse_spread;  // between the guys, in percent of their mean
+};
+
 // The kept messages of each guy's refused rows, by label.
 using RefusedOf = std::unordered_map<std::string, std::vector<const Problem*>>;
 
@@ -135,6 +193,11 @@ public:
             }
     }
 
+    // The guys of a level, and the guys of no level, as a format that shows
+    // each level apart writes them.
+    LevelPart level_part(const Level& l) const;
+    std::optional<LevelPart> no_level_part() const;  // none when every guy has a level
+
     // A section of these guys and output columns, for a format that shows
     // the guys of each level apart.
     Section guy_section(std::string name, std::string title, const std::vector<std::uint32_t>& guys,
@@ -142,6 +205,8 @@ public:
 
 private:
     std::string outside_methods(const Guy& g) const;
+    LevelPart part_of(const std::vector<std::uint32_t>& guys) const;
+    Chart chart_of(const Level& l) const;
 
     RefusedOf refused_, warned_;
     std::vector<std::pair<std::string, std::string>> mast_outside_;

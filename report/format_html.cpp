@@ -8,9 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <limits>
 #include <optional>
-#include <span>
 #include <sstream>
 
 std::string html_text(std::string_view text)
@@ -96,24 +94,6 @@ td.unsure{color:#8a5200;font-weight:700}
 }
 )";
 
-// A cell of an output column for the guy, as the text report prints it.
-std::string cell(Out id, const GuyView& v)
-{
-    const OutputColumn& c = output_column_in(id, v.site.units);
-    return cell_text(c, value_of(c, v));
-}
-
-// A value of an output column for the guy as a chart places it: the number
-// as it is printed; nothing for none or a marker.
-std::optional<double> chart_value(Out id, const GuyView& v)
-{
-    const OutputColumn& c = output_column_in(id, v.site.units);
-    const Value value = value_of(c, v);
-    if (value.kind != Value::field || !value.number.is_number())
-        return std::nullopt;
-    return rounded(value.number.value, c.decimals);
-}
-
 // The chart's scale: percent of the design tension to the SVG's y.
 struct Scale {
     double low = 0, high = 200;  // percent at the bottom and the top of the plot
@@ -121,14 +101,6 @@ struct Scale {
     double step = 20;
     double y(double percent) const { return top + (high - percent) / (high - low) * (bottom - top); }
 };
-
-double nice_step(double range)
-{
-    for (double decade = 1;; decade *= 10)
-        for (const double m : {1.0, 2.0, 2.5, 5.0})
-            if (range / (m * decade) <= 8)
-                return m * decade;
-}
 
 // A number as it is printed in the chart's coordinates.
 std::string coordinate(double v) { return fixed(v, 2); }
@@ -179,49 +151,14 @@ std::string verdict_class(Verdict v)
 
 constexpr double slot = 84, left = 52, right_margin = 10;
 
-// A tension's interval in percent of the guy's design tension, as printed;
-// its upper end infinite when the readings allow any tension above.
-std::optional<std::pair<double, double>> error_bar(const GuyResults& r, const Tension& t)
+void write_chart(std::ostream& out, const Chart& chart)
 {
-    const std::optional<double> design = design_tension_of(r);
-    if (!design || *design <= 0 || !t.low.is_number())
-        return std::nullopt;
-    const double high = t.high.is_number() ? rounded(t.high.value / *design * 100, 1)
-                                           : std::numeric_limits<double>::infinity();
-    return std::pair{rounded(t.low.value / *design * 100, 1), high};
-}
-
-void write_chart(std::ostream& out, const Site& site, const Level& level, const Since* since)
-{
-    // The range: the band, the design line, every mark and every earlier one.
-    double low = 0, high = 100;
-    const auto take = [&](std::optional<double> v) {
-        if (v) {
-            low = std::min(low, *v);
-            high = std::max(high, *v);
-        }
-    };
     std::vector<std::string> not_charted;
-    for (const std::uint32_t i : level.guys) {
-        const Guy& g = site.guys[i];
-        const GuyView v{site, g, 0, nullptr, since};
-        for (const Out id :
-             {Out::intercept_percent_of_design, Out::pulse_percent_of_design, Out::band_low_percent_of_design,
-              Out::band_high_percent_of_design, Out::previous_intercept_percent_of_design,
-              Out::previous_pulse_percent_of_design})
-            take(chart_value(id, v));
-        const GuyResults& r = v.results();
-        for (const Tension* t : {&r.intercept_tension, &r.pulse_tension})
-            if (const auto bar = error_bar(r, *t)) {
-                take(bar->first);
-                take(std::min(bar->second, 400.0));
-            }
-    }
     Scale s;
-    s.step = nice_step((high - low) * 1.1);
-    s.low = std::floor(low / s.step) * s.step;
-    s.high = std::ceil(high * 1.04 / s.step) * s.step;
-    const double width = left + slot * static_cast<double>(level.guys.size()) + right_margin;
+    s.step = chart.step;
+    s.low = chart.low;
+    s.high = chart.high;
+    const double width = left + slot * static_cast<double>(chart.guys.size()) + right_margin;
     const double height = s.bottom + 40;
     out << "<svg class=\"chart\" xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " << coordinate(width)
         << ' ' << coordinate(height) << "\" role=\"img\" aria-label=\"Tensions of the level in percent of "
@@ -237,14 +174,11 @@ void write_chart(std::ostream& out, const Site& site, const Level& level, const 
             << "\" text-anchor=\"end\">" << plain_number(p) << " %</text>\n";
     }
     // Each guy's band, with the design line over the bands and under the marks.
-    for (std::size_t k = 0; k < level.guys.size(); ++k) {
-        const Guy& g = site.guys[level.guys[k]];
-        const GuyView v{site, g, 0, nullptr, since};
+    for (std::size_t k = 0; k < chart.guys.size(); ++k) {
+        const ChartGuy& g = chart.guys[k];
         const double x0 = left + slot * static_cast<double>(k);
-        const std::optional<double> low_end = chart_value(Out::band_low_percent_of_design, v),
-                                    high_end = chart_value(Out::band_high_percent_of_design, v);
-        if (low_end && high_end) {
-            const double band_low = *low_end, band_high = *high_end;
+        if (g.band_low && g.band_high) {
+            const double band_low = *g.band_low, band_high = *g.band_high;
             out << "<rect class=\"band\" data-guy=\"" << html_text(g.label) << "\" data-low=\""
                 << fixed(band_low, 1) << "\" data-high=\"" << fixed(band_high, 1) << "\" x=\""
                 << coordinate(x0 + 4) << "\" width=\"" << coordinate(slot - 8) << "\" y=\""
@@ -257,66 +191,52 @@ void write_chart(std::ostream& out, const Site& site, const Level& level, const 
         << coordinate(width - right_margin) << "\" y1=\"" << coordinate(y100) << "\" y2=\""
         << coordinate(y100) << "\"/>\n";
     // Each guy's two tensions and what they were.
-    for (std::size_t k = 0; k < level.guys.size(); ++k) {
-        const Guy& g = site.guys[level.guys[k]];
-        const GuyView v{site, g, 0, nullptr, since};
+    for (std::size_t k = 0; k < chart.guys.size(); ++k) {
+        const ChartGuy& g = chart.guys[k];
         const double x0 = left + slot * static_cast<double>(k);
         const std::string label = html_text(g.label);
-        const Change* change = since != nullptr ? since->of(g, site) : nullptr;
-        const struct {
-            const char* method;
-            Out now, before;
-            const Tension& tension;
-            double x;
-        } methods[] = {
-            {"intercept", Out::intercept_percent_of_design, Out::previous_intercept_percent_of_design,
-             v.results().intercept_tension, x0 + slot * 0.32},
-            {"pulse", Out::pulse_percent_of_design, Out::previous_pulse_percent_of_design,
-             v.results().pulse_tension, x0 + slot * 0.68},
-        };
-        for (const auto& m : methods) {
-            const std::string now = cell(m.now, v), before = cell(m.before, v);
-            const std::optional<double> now_value = chart_value(m.now, v),
-                                        before_value = chart_value(m.before, v);
-            const bool has_now = now_value.has_value(),
-                       has_before = change != nullptr && before_value.has_value();
-            const double p = now_value.value_or(0), q = before_value.value_or(0);
+        for (const ChartMark& m : g.marks) {
+            const double x = x0 + slot * (m.method[0] == 'i' ? 0.32 : 0.68);
+            const std::string& now = m.percent_text;
+            const std::string& before = m.before_text;
+            const bool has_now = m.percent.has_value(), has_before = m.before.has_value();
+            const double p = m.percent.value_or(0), q = m.before.value_or(0);
             if (has_now && has_before)
-                out << "<line class=\"moved-line\" x1=\"" << coordinate(m.x) << "\" x2=\"" << coordinate(m.x)
+                out << "<line class=\"moved-line\" x1=\"" << coordinate(x) << "\" x2=\"" << coordinate(x)
                     << "\" y1=\"" << coordinate(s.y(q)) << "\" y2=\"" << coordinate(s.y(p)) << "\"/>\n";
             if (has_before)
                 out << "<circle class=\"previous\" data-guy=\"" << label << "\" data-method=\"" << m.method
-                    << "\" data-percent=\"" << before << "\" data-x=\"" << coordinate(m.x) << "\" data-y=\""
-                    << coordinate(s.y(q)) << "\" cx=\"" << coordinate(m.x) << "\" cy=\"" << coordinate(s.y(q))
+                    << "\" data-percent=\"" << before << "\" data-x=\"" << coordinate(x) << "\" data-y=\""
+                    << coordinate(s.y(q)) << "\" cx=\"" << coordinate(x) << "\" cy=\"" << coordinate(s.y(q))
                     << "\" r=\"6\"><title>" << label << ' ' << m.method << " then " << before
                     << " % of design</title></circle>\n";
             if (has_now)
-                if (const auto bar = error_bar(v.results(), m.tension)) {
+                if (const auto& bar = m.bar) {
                     // An open upper end runs to the top of the chart.
                     const double y_low = s.y(bar->first), y_high = s.y(std::min(bar->second, s.high));
                     out << "<g class=\"error-bar\" data-guy=\"" << label << "\" data-method=\"" << m.method
                         << "\" data-low=\"" << fixed(bar->first, 1) << "\" data-high=\""
                         << (std::isfinite(bar->second) ? fixed(bar->second, 1) : std::string("inf"))
                         << "\" data-y-low=\"" << coordinate(y_low) << "\" data-y-high=\""
-                        << coordinate(y_high) << "\"><line x1=\"" << coordinate(m.x) << "\" x2=\""
-                        << coordinate(m.x) << "\" y1=\"" << coordinate(y_low) << "\" y2=\""
+                        << coordinate(y_high) << "\"><line x1=\"" << coordinate(x) << "\" x2=\""
+                        << coordinate(x) << "\" y1=\"" << coordinate(y_low) << "\" y2=\""
                         << coordinate(y_high) << "\"/>";
                     for (const double y : {y_low, y_high})
-                        out << "<line x1=\"" << coordinate(m.x - 4) << "\" x2=\"" << coordinate(m.x + 4)
+                        out << "<line x1=\"" << coordinate(x - 4) << "\" x2=\"" << coordinate(x + 4)
                             << "\" y1=\"" << coordinate(y) << "\" y2=\"" << coordinate(y) << "\"/>";
                     out << "</g>\n";
                 }
             if (has_now) {
-                const std::string verdict = verdict_class(m.tension.verdict);
+                const std::string verdict = verdict_class(m.verdict);
                 out << "<g class=\"mark " << verdict << "\" data-guy=\"" << label << "\" data-method=\""
                     << m.method << "\" data-percent=\"" << now << "\" data-verdict=\"" << verdict
-                    << "\" data-x=\"" << coordinate(m.x) << "\" data-y=\"" << coordinate(s.y(p))
-                    << "\"><title>" << label << ' ' << m.method << ' ' << now << " % of design</title>"
-                    << shape(m.x, s.y(p), m.tension.verdict) << "</g>\n";
+                    << "\" data-x=\"" << coordinate(x) << "\" data-y=\"" << coordinate(s.y(p)) << "\"><title>"
+                    << label << ' ' << m.method << ' ' << now << " % of design</title>"
+                    << shape(x, s.y(p), m.verdict) << "</g>\n";
             } else if (!now.empty()) {
                 not_charted.push_back(label + " " + m.method + " " + html_text(now));
             }
-            out << "<text x=\"" << coordinate(m.x) << "\" y=\"" << coordinate(s.bottom + 14)
+            out << "<text x=\"" << coordinate(x) << "\" y=\"" << coordinate(s.bottom + 14)
                 << "\" text-anchor=\"middle\" font-size=\"9\">" << (m.method[0] == 'i' ? "icpt" : "pulse")
                 << "</text>\n";
         }
@@ -376,37 +296,10 @@ void write_guy_table(std::ostream& out, const Section& t, const char* kind)
 }
 
 // The level's tables: what was judged and how, then what changed since.
-void write_level_tables(std::ostream& out, const Document& d, const std::vector<std::uint32_t>& guys)
+void write_level_tables(std::ostream& out, const LevelPart& part)
 {
-    write_guy_table(
-        out,
-        d.guy_section("Tensions", "", guys,
-                      {Out::guy, Out::wire, Out::breaking_strength_lb, Out::design_tension_at_temperature_lb,
-                       Out::intercept_tension_lb, Out::intercept_percent_of_design, Out::intercept_verdict,
-                       Out::pulse_tension_lb, Out::pulse_percent_of_design, Out::pulse_verdict}),
-        "tensions");
-    write_guy_table(out,
-                    d.guy_section("Intervals", "", guys,
-                                  {Out::guy, Out::intercept_range_lb, Out::intercept_verdict,
-                                   Out::pulse_range_lb, Out::pulse_verdict}),
-                    "intervals");
-    if (d.heading.since != nullptr)
-        write_guy_table(
-            out,
-            d.guy_section("Changes", "", guys,
-                          {Out::guy, Out::since_previous, Out::previous_intercept_percent_of_design,
-                           Out::intercept_percent_of_design, Out::intercept_change_percent_of_design,
-                           Out::previous_pulse_percent_of_design, Out::pulse_percent_of_design,
-                           Out::pulse_change_percent_of_design}),
-            "changes");
-}
-
-std::string joined_labels(const Site& site, const std::vector<std::uint32_t>& guys)
-{
-    std::string s;
-    for (const std::uint32_t i : guys)
-        s += (s.empty() ? "" : ", ") + html_text(site.guys[i].label);
-    return s;
+    for (const Section& t : part.tables)
+        write_guy_table(out, t, t.name.c_str());
 }
 
 void write_heading(std::ostream& out, const Site& site, const ReportHeading& h)
@@ -451,57 +344,30 @@ void write_summary(std::ostream& out, const Document& d)
 }
 
 // The notes of the guys' readings, and why a guy could not be judged.
-void write_guy_notes(std::ostream& out, const Site& site, const std::vector<std::uint32_t>& guys)
+void write_guy_notes(std::ostream& out, const LevelPart& part)
 {
-    std::string items;
-    for (const std::uint32_t i : guys) {
-        const Guy& g = site.guys[i];
-        const GuyView v{site, g, 0};
-        const std::string notes = cell(Out::notes, v), why = cell(Out::why_not_judged, v),
-                          check = check_text(v.results());
-        if (!check.empty())
-            items += "<li data-guy=\"" + html_text(g.label) + "\" class=\"check\"><b>" + html_text(g.label) +
-                     "</b>: " + html_text(check) + "</li>\n";
-        if (!notes.empty())
-            items += "<li data-guy=\"" + html_text(g.label) + "\"><b>" + html_text(g.label) +
-                     "</b>: " + html_text(notes) + "</li>\n";
-        if (!why.empty())
-            items += "<li data-guy=\"" + html_text(g.label) + "\"><b>" + html_text(g.label) +
-                     "</b>: not judged: " + html_text(why) + "</li>\n";
-    }
-    if (!items.empty())
-        out << "<ul class=\"notes\">\n" << items << "</ul>\n";
+    if (part.notes.empty())
+        return;
+    out << "<ul class=\"notes\">\n";
+    for (const GuyNote& n : part.notes)
+        out << "<li data-guy=\"" << html_text(n.label) << "\"" << (n.check ? " class=\"check\"" : "")
+            << "><b>" << html_text(n.label) << "</b>: " << html_text(n.text) << "</li>\n";
+    out << "</ul>\n";
 }
 
 // The net horizontal pull of the level on the tower by each method, as the
 // CSV report gives it; without azimuths, the spread of the pulls.
-void write_balance(std::ostream& out, const Site& site, const Level& level)
+void write_balance(std::ostream& out, const LevelPart& part)
 {
-    if (level.guys.empty())
-        return;
-    const GuyView v{site, site.guys[level.guys.front()], 0};
     std::string net, spread;
-    const struct {
-        const char* method;
-        Out pull, percent, direction, spread;
-    } methods[] = {
-        {"intercept", Out::level_intercept_net_pull_lb, Out::level_intercept_net_pull_percent,
-         Out::level_intercept_net_pull_direction_deg, Out::level_intercept_horizontal_spread_percent},
-        {"pulse", Out::level_pulse_net_pull_lb, Out::level_pulse_net_pull_percent,
-         Out::level_pulse_net_pull_direction_deg, Out::level_pulse_horizontal_spread_percent},
-    };
-    for (const auto& m : methods) {
-        const std::string pull = cell(m.pull, v), s = cell(m.spread, v);
-        if (!pull.empty()) {
-            const std::string toward = cell(m.direction, v);
-            net += std::string(net.empty() ? "" : "; ") + m.method + " <span data-column=\"" +
-                   output_column_in(m.pull, site.units).name + "\">" + html_text(pull) + "</span> " +
-                   output_column_in(m.pull, site.units).unit + " (" + html_text(cell(m.percent, v)) +
+    for (const LevelPull& m : part.pulls) {
+        if (!m.pull.empty())
+            net += std::string(net.empty() ? "" : "; ") + m.method + " <span data-column=\"" + m.column +
+                   "\">" + html_text(m.pull) + "</span> " + m.unit + " (" + html_text(m.percent) +
                    " % of the mean horizontal pull)" +
-                   (toward.empty() ? "" : ", toward " + html_text(toward) + " deg");
-        }
-        if (!s.empty())
-            spread += std::string(spread.empty() ? "" : ", ") + m.method + " " + html_text(s) + " %";
+                   (m.toward.empty() ? "" : ", toward " + html_text(m.toward) + " deg");
+        if (!m.spread.empty())
+            spread += std::string(spread.empty() ? "" : ", ") + m.method + " " + html_text(m.spread) + " %";
     }
     if (!net.empty())
         out << "<p class=\"balance\">Net horizontal pull on the tower: " << net << ".</p>\n";
@@ -518,75 +384,63 @@ std::string spread_text(const Field& f)
     return html_text(f.text()) + (f.is_number() ? " %" : "");
 }
 
-// The level's height with its unit, as the levels table gives it.
-std::string height_text(const Document& d, const Level& l)
-{
-    for (const LevelColumn& c : level_columns_in(d.site.units))
-        if (c.quantity == Quantity::length)
-            return cell_text(doc_column(c), value_of(c, LevelView{d.site, l})) + " " + c.unit;
-    return "";
-}
-
 void write_levels(std::ostream& out, const Document& d)
 {
     const Site& site = d.site;
-    const Since* since = d.heading.since;
     for (std::size_t n = 0; n < site.levels.size(); ++n) {
-        const Level& l = site.levels[n];
-        const std::string height = height_text(d, l);
-        out << "<section class=\"level\" id=\"level-" << n + 1 << "\" data-height=\"" << height
-            << "\">\n<h2>Level " << n + 1 << ": guys at " << height
-            << (l.name.empty() ? "" : " (" + html_text(l.name) + ")") << "</h2>\n";
-        write_chart(out, site, l, since);
+        const LevelPart part = d.level_part(site.levels[n]);
+        out << "<section class=\"level\" id=\"level-" << n + 1 << "\" data-height=\"" << part.height
+            << "\">\n<h2>Level " << n + 1 << ": guys at " << part.height
+            << (part.name.empty() ? "" : " (" + html_text(part.name) + ")") << "</h2>\n";
+        write_chart(out, part.chart);
         out << legend;
-        write_level_tables(out, d, l.guys);
-        write_guy_notes(out, site, l.guys);
-        write_balance(out, site, l);
+        write_level_tables(out, part);
+        write_guy_notes(out, part);
+        write_balance(out, part);
         out << "<p class=\"note\">%: percent of the design tension.";
-        if (!l.intercept_spread.text().empty() || !l.pulse_spread.text().empty())
+        if (!part.intercept_spread.text().empty() || !part.pulse_spread.text().empty())
             out << " Spread between the guys, in percent of their mean tension: intercept "
-                << spread_text(l.intercept_spread) << ", pulse " << spread_text(l.pulse_spread) << ".";
+                << spread_text(part.intercept_spread) << ", pulse " << spread_text(part.pulse_spread) << ".";
         out << "</p>\n</section>\n";
     }
-    std::vector<std::uint32_t> without;
-    for (std::uint32_t i = 0; i < site.guys.size(); ++i)
-        if (site.guys[i].level == KeptReading::none)
-            without.push_back(i);
-    if (!without.empty()) {
+    if (const std::optional<LevelPart> part = d.no_level_part()) {
         out << "<section class=\"level\" id=\"no-level\">\n<h2>Guys at no level</h2>\n";
-        write_level_tables(out, d, without);
-        write_guy_notes(out, site, without);
+        write_level_tables(out, *part);
+        write_guy_notes(out, *part);
         out << "</section>\n";
     }
 }
 
-void write_since(std::ostream& out, const Site& site, const Since& since)
+// The labels of these guys, one after another.
+std::string joined_labels(const std::vector<std::string>& labels)
 {
-    std::vector<std::uint32_t> added, moved;
-    for (std::uint32_t i = 0; i < site.guys.size(); ++i) {
-        const std::string what = since_text(since.changes[i]);
-        if (what == "new")
-            added.push_back(i);
-        else if (what == "moved")
-            moved.push_back(i);
-    }
+    std::string s;
+    for (const std::string& label : labels)
+        s += (s.empty() ? "" : ", ") + html_text(label);
+    return s;
+}
+
+void write_since(std::ostream& out, const Document& d, const Since& since)
+{
     out << "<section class=\"since keep\" id=\"since\">\n<h2>Since the previous inspection</h2>\n"
         << "<p>Compared with " << html_text(since.source)
         << ": a guy has moved when either tension changed by more than " << percent_text(since.tolerance)
         << " of its design tension.</p>\n<ul>\n"
-        << "<li id=\"moved\">Moved: " << (moved.empty() ? "none" : joined_labels(site, moved)) << "</li>\n"
-        << "<li id=\"new\">New: " << (added.empty() ? "none" : joined_labels(site, added)) << "</li>\n"
+        << "<li id=\"moved\">Moved: " << (d.moved_guys.empty() ? "none" : joined_labels(d.moved_guys))
+        << "</li>\n"
+        << "<li id=\"new\">New: " << (d.new_guys.empty() ? "none" : joined_labels(d.new_guys)) << "</li>\n"
         << "<li id=\"gone\">Gone: ";
-    if (since.gone.empty())
+    bool first = true;
+    const Section& gone = d.gone_records;
+    gone.rows([&](const CellRow& row) {
+        const std::string label = html_text(row[0].value.words);
+        out << (first ? "" : ", ") << "<span data-guy=\"" << label << "\">" << label << " (then intercept "
+            << html_text(cell_text(gone.columns[1], row[1].value)) << " %, pulse "
+            << html_text(cell_text(gone.columns[2], row[2].value)) << " % of design)</span>";
+        first = false;
+    });
+    if (first)
         out << "none";
-    for (std::size_t k = 0; k < since.gone.size(); ++k) {
-        const Guy& e = since.earlier.guys[since.gone[k]];
-        const GuyResults then = results_of(since.earlier, e, false);
-        out << (k == 0 ? "" : ", ") << "<span data-guy=\"" << html_text(e.label) << "\">"
-            << html_text(e.label) << " (then intercept "
-            << html_text(percent_of_design(then, then.intercept_tension).text()) << " %, pulse "
-            << html_text(percent_of_design(then, then.pulse_tension).text()) << " % of design)</span>";
-    }
     out << "</li>\n</ul>\n</section>\n";
 }
 
@@ -778,7 +632,7 @@ Result<> write_html(std::ostream& out, const Document& d)
     if (d.mast)
         write_mast(out, *d.mast, d.site.units);
     if (h.since != nullptr)
-        write_since(out, d.site, *h.since);
+        write_since(out, d, *h.since);
     write_refused(out, h);
     write_warnings(out, d);
     write_assumptions(out, d);
