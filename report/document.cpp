@@ -599,9 +599,12 @@ Section level_records_of(const Document& d)
 {
     Section t;
     t.name = "levels";
-    const std::span<const LevelColumn> columns = level_columns_in(d.site.units);
-    for (const LevelColumn& c : columns)
-        t.columns.push_back(record_column(c));
+    std::vector<const LevelColumn*> columns;
+    for (const LevelColumn& c : level_columns_in(d.site.units))
+        if (c.shown & in_json) {
+            columns.push_back(&c);
+            t.columns.push_back(record_column(c));
+        }
     for (const char* method : {"intercept_balance", "pulse_balance"})
         t.columns.push_back({.name = method, .title = method, .key = method});
     t.rows = [&d, columns](const CellSink& row) {
@@ -610,7 +613,7 @@ Section level_records_of(const Document& d)
         for (const Level& l : d.site.levels) {
             const LevelView v{d.site, l};
             for (std::size_t i = 0; i < columns.size(); ++i) {
-                const LevelColumn& c = columns[i];
+                const LevelColumn& c = *columns[i];
                 if (c.json != nullptr) {
                     json.str("");
                     c.json(json, v);

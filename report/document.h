@@ -1,8 +1,11 @@
 // The report of a site as one document, built once from the Site: its
 // heading, its sections (each a table of typed values whose columns are
-// column records), its verdicts, its assumptions and its notes. Each format
-// is a thin writer of it (formats.h), so that what the report says is worked
-// out here once and written alike in every format.
+// column records, section.h), its records (every guy, level and guy gone,
+// as JSON writes them), each level's part as the HTML report shows it (its
+// chart as its axis and series, its tables and notes), the mast's part
+// (plumb_report.h), its verdicts, its assumptions and its notes. Each format
+// is a thin writer of it alone (formats.h), so that what the report says is
+// worked out here once and written alike in every format.
 //
 // To add a section: write a function that makes it (a title, its columns
 // from their records, its rows and notes) and add it to sections_of in
