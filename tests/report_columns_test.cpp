@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include <cctype>
@@ -19,11 +20,11 @@
 
 namespace {
 
-std::string report(const std::string& input, const char* format)
+std::string report(const std::string& input, const char* format, const char* units = "us")
 {
     std::istringstream in(input);
     std::ostringstream out, err;
-    run_report({"--format", format, "-"}, in, out, err);
+    run_report({"--format", format, "--units", units, "-"}, in, out, err);
     return out.str();
 }
 
@@ -171,6 +172,50 @@ TEST(ReportColumns, EveryJsonMemberOfAGuyComesFromTheTable)
     each_is("guys[].mean", measured, 4);
     each_is("guys[].spread", measured, 4);
     each_is("guys[].readings[]", reading, 5);
+}
+
+// Each level's JSON members are the level columns its table shows in JSON,
+// named in the report's units, and its balance by each method the balance
+// columns shown there; the method, which names the rows of the balance
+// table, is not among them.
+TEST(ReportColumns, EveryJsonMemberOfALevelComesFromItsTable)
+{
+    // Two levels of three guys with azimuths and both methods, so that each
+    // has a balance by each.
+    const std::string levels =
+        "guy,anchor_distance_ft,guy_height_ft,wire,intercept_distance_ft,azimuth_deg,pulse_period_s,pulses\n"
+        "A1,200,150,4,5.1,0,10,9.5\nB1,200,150,4,5.2,120,10,9.4\nC1,200,150,4,5.0,240,10,9.6\n"
+        "A2,200,300,4,8.2,0,10,6.5\nB2,200,300,4,8.1,120,10,6.6\nC2,200,300,4,8.3,240,10,6.4\n";
+    for (const Units units : {Units::us, Units::si}) {
+        SCOPED_TRACE(units == Units::si ? "si" : "us");
+        std::vector<std::string> members, balance;
+        for (const LevelColumn& c : level_columns_in(units))
+            if (c.shown & in_json)
+                members.push_back(c.name);
+        members.insert(members.end(), {"intercept_balance", "pulse_balance", "why_null"});
+        for (const BalanceColumn& c : balance_columns_in(units))
+            if (c.shown & in_json)
+                balance.push_back(c.name);
+        EXPECT_EQ(std::count(balance.begin(), balance.end(), "method"), 0);
+        // In SI a length is in metres and a force in kilonewtons.
+        EXPECT_EQ(std::count(members.begin(), members.end(), units == Units::si ? "height_m" : "height_ft"),
+                  1);
+        EXPECT_EQ(std::count(balance.begin(), balance.end(),
+                             units == Units::si ? "mean_horizontal_kn" : "mean_horizontal_lb"),
+                  1);
+
+        const std::string json = report(levels, "json", units == Units::si ? "si" : "us");
+        const auto objects = JsonKeys(json).objects("levels[]");
+        EXPECT_EQ(objects.size(), 2u);
+        for (const std::vector<std::string>& o : objects)
+            EXPECT_EQ(o, members);
+        for (const char* method : {"levels[].intercept_balance", "levels[].pulse_balance"}) {
+            const auto pulls = JsonKeys(json).objects(method);
+            EXPECT_EQ(pulls.size(), 2u) << method;
+            for (const std::vector<std::string>& o : pulls)
+                EXPECT_EQ(o, balance) << method;
+        }
+    }
 }
 
 // Each number column read from a row into the place its record names, at

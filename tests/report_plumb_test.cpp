@@ -96,6 +96,64 @@ TEST_F(PlumbReport, GivesEachElevationsOffsetInTheCsvFileOfItsOwn)
     EXPECT_EQ(rows.at("225.0").at("twist_verdict"), "") << "no limit, no verdict";
 }
 
+// The value of a member of a JSON object written on one line, as the CSV
+// file writes it: a number as it is, a string without its quotes (none here
+// holds an escape), nothing for null.
+std::string member_of(const std::string& object, const std::string& key)
+{
+    const std::string at = "\"" + key + "\": ";
+    const std::size_t from = object.find(at);
+    if (from == std::string::npos)
+        return "(missing)";
+    std::size_t i = from + at.size();
+    if (object[i] == '"')
+        return object.substr(i + 1, object.find('"', i + 1) - i - 1);
+    const std::size_t end = object.find_first_of(",}", i);
+    const std::string token = object.substr(i, end - i);
+    return token == "null" ? "" : token;
+}
+
+// The file of --plumb-csv and the JSON report's member "plumb" are one
+// table: the same columns in the same order, and the same value in each,
+// in either units.
+TEST_F(PlumbReport, TheCsvFileAndTheJsonReportGiveTheSameElevations)
+{
+    for (const char* units : {"us", "si"}) {
+        SCOPED_TRACE(units);
+        const ReportRun r = report(site, plumb_csv(observe_all(mast(1.0 / 300, 0.4, 0.3), stations, 0.0001)),
+                                   {"--format", "json", "--units", units, "--twist-limit-deg", "0.2"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        CsvReader reader(read("elevations.csv"));
+        CsvRecord header, row;
+        ASSERT_TRUE(reader.next(header));
+        const std::size_t list = r.out.find("\"plumb\": [");
+        ASSERT_NE(list, std::string::npos);
+        std::size_t at = list;
+        int rows = 0;
+        while (reader.next(row)) {
+            at = r.out.find("\n    {", at);
+            ASSERT_NE(at, std::string::npos);
+            const std::string object = r.out.substr(at + 5, r.out.find('\n', at + 1) - at - 5);
+            for (std::size_t i = 0; i < header.fields.size(); ++i)
+                EXPECT_EQ(member_of(object, header.fields[i]), row.fields[i])
+                    << header.fields[i] << " in " << object;
+            // Its members are the file's columns, in their order.
+            std::vector<std::string> keys;
+            for (std::size_t k = object.find("\"", 0); k != std::string::npos;) {
+                const std::size_t end = object.find('"', k + 1);
+                keys.push_back(object.substr(k + 1, end - k - 1));
+                const std::size_t next = object.find(", \"", end);
+                k = next == std::string::npos ? next : next + 2;
+            }
+            EXPECT_EQ(keys, header.fields);
+            ++at;
+            ++rows;
+        }
+        EXPECT_EQ(rows, 5);
+        EXPECT_NE(r.out.find("\"plumb_file\": {\"source\": "), std::string::npos);
+    }
+}
+
 struct VerdictCase {
     double lean, bow;
     const char* at;
