@@ -1,8 +1,10 @@
 // The formats of the report, one record each: --format's names, its error
 // and its line in --help, and the man page's words for it, all read here.
 //
-// To add a format: write its writer of the Document in a file of its own
-// (format_NAME.cpp), declare it below and add its record to `formats`.
+// To add a format: write its writer of the Document, which reads nothing
+// else, in a file of its own (format_NAME.cpp), declare it below, add its
+// record to `formats`, list the file in CMakeLists.txt and give the man
+// page's --format its words (HACKING.md counts the places).
 #pragma once
 
 #include "document.h"
