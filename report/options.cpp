@@ -141,6 +141,25 @@ Result<> take_previous(Options& o, const std::string& text)
     return {};
 }
 
+// More threads than a CPU set can name are a slip of the keyboard, not a
+// machine's processors; each would only cost its stack.
+constexpr unsigned most_jobs = 1024;
+
+Result<> take_jobs(Options& o, const std::string& text)
+{
+    unsigned n = 0;
+    bool digits = !text.empty() && text.size() <= 4;
+    for (std::size_t i = 0; digits && i < text.size(); ++i) {
+        digits = text[i] >= '0' && text[i] <= '9';
+        n = n * 10 + static_cast<unsigned>(text[i] - '0');
+    }
+    if (!digits || n < 1 || n > most_jobs)
+        return Refusal{"--jobs takes a number of threads from 1 to " + std::to_string(most_jobs) +
+                       ", not \"" + text + "\""};
+    o.settings.workers = n;
+    return {};
+}
+
 Result<> take_sheet(Options& o, const std::string& text)
 {
     if (text.empty())
@@ -338,6 +357,11 @@ const Option options[] = {
          o.twist_limit_deg = d;
          return Result<>();
      }},
+    {"--jobs", "-j", "N",
+     "work the guys out on N threads (default: one for each\nprocessor the report may run on)",
+     "work the guys out on\n.I N\nthreads, 1 to 1024 (default: one for each processor the report may run on,\n"
+     "as its CPU affinity says, such as\n.BR taskset (1)\nsets it). The report is the same whatever their number.",
+     take_jobs},
     {"--site", nullptr, "NAME", nullptr, nullptr,
      [](Options& o, const std::string& v) { o.site_name = v; return Result<>(); }},
     {"--date", nullptr, "DATE", nullptr, nullptr,
@@ -447,14 +471,19 @@ std::string options_man()
             roff += roff_name(op.name);
         } else {
             roff += ".BI ";
-            for (std::size_t k = 0; k < line.size(); ++k) {
-                if (k > 0)
-                    roff += " \"\\fR, \\fP\" ";
-                roff += roff_name(line[k]->name);
-                roff += " \" ";
-                roff += line[k]->value;
-                roff += '"';
-            }
+            bool first = true;
+            for (const Option* o : line)
+                for (const char* name : {o->short_name, o->name}) {
+                    if (name == nullptr)
+                        continue;
+                    if (!first)
+                        roff += " \"\\fR, \\fP\" ";
+                    first = false;
+                    roff += roff_name(name);
+                    roff += " \" ";
+                    roff += o->value;
+                    roff += '"';
+                }
         }
         roff += '\n';
         roff += with_formats(op.man, formats_man());

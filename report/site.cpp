@@ -21,6 +21,10 @@
 #include <unordered_map>
 #ifdef KALVORIN_THREADS
 #include <thread>
+
+#ifdef __linux__
+#include <sched.h>
+#endif
 #endif
 
 namespace {
@@ -352,16 +356,33 @@ std::string latin_key(const std::string& label) { return latin_look(label); }
 
 namespace {
 
-// Calls f for each guy, on `workers` threads (0: one a processor) taking
-// blocks of guys in turn; on this thread alone for a small site, or where
-// there are no threads.
+#ifdef KALVORIN_THREADS
+// The processors this process may run on. hardware_concurrency counts the
+// machine's, which under taskset or a container's CPU set start threads
+// that only take turns on the few processors allowed.
+unsigned usable_processors()
+{
+#ifdef __linux__
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0)
+        return static_cast<unsigned>(CPU_COUNT(&allowed));
+#endif
+    // More processors than a cpu_set_t holds, or no affinity to ask.
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+#endif
+
+// Calls f for each guy, on `workers` threads (0: one for each processor the
+// process may run on) taking blocks of guys in turn; on this thread alone
+// for a small site, or where there are no threads.
 template <class F>
 void for_each_guy(GuyStore& guys, unsigned workers, F f)
 {
     constexpr std::size_t block = 64;
 #ifdef KALVORIN_THREADS
     if (workers == 0)
-        workers = std::max(1u, std::thread::hardware_concurrency());
+        workers = usable_processors();
     workers = static_cast<unsigned>(std::min<std::size_t>(workers, (guys.size() + block - 1) / block));
 #else
     (void)workers;  // no threads here: this one alone

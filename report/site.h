@@ -44,8 +44,9 @@ struct Settings {
     // The resolution of a pulse period timed by hand, s, unless the file
     // gives pulse_period_resolution_s.
     double stopwatch_s = stopwatch_resolution_s;
-    // The threads that work out the guys, each on guys of its own; 0 for
-    // one a processor. Every guy comes out the same whatever their number.
+    // The threads that work out the guys, each on guys of its own (--jobs);
+    // 0 for one for each processor the process may run on. Every guy comes
+    // out the same whatever their number.
     unsigned workers = 0;
 };
 

@@ -72,6 +72,18 @@ TEST(ReportOptions, EachOptionTakesItsValue)
         {{"--format", "pdf", "f"}, "--format takes " + format_names() + ", not \"pdf\""},
         {{"--previous", "-", "-"}, "the site file and the previous one cannot both be standard input"},
         {{"f", "--site"}, "--site needs a value"},
+        {{"--jobs", "4", "f"}, ""},
+        {{"-j", "1", "f"}, ""},
+        {{"--jobs=1024", "f"}, ""},
+        {{"--jobs", "0", "f"}, "--jobs takes a number of threads from 1 to 1024, not \"0\""},
+        {{"-j", "-2", "f"}, "--jobs takes a number of threads from 1 to 1024, not \"-2\""},
+        {{"--jobs", "four", "f"}, "--jobs takes a number of threads from 1 to 1024, not \"four\""},
+        {{"--jobs", "2.5", "f"}, "--jobs takes a number of threads from 1 to 1024, not \"2.5\""},
+        {{"--jobs=", "f"}, "--jobs takes a number of threads from 1 to 1024, not \"\""},
+        {{"--jobs", "1025", "f"}, "--jobs takes a number of threads from 1 to 1024, not \"1025\""},
+        {{"--jobs", "4294967297", "f"},
+         "--jobs takes a number of threads from 1 to 1024, not \"4294967297\""},
+        {{"f", "-j"}, "-j needs a value"},
     };
     for (const auto& c : cases) {
         const Result<Options> o = parse_options(c.args);
@@ -87,6 +99,9 @@ TEST(ReportOptions, EachOptionTakesItsValue)
     EXPECT_EQ(o->settings.band_high, 12);
     EXPECT_EQ(o->site_name, "Hill");
     EXPECT_EQ(o->files, std::vector<std::string>{"f"});
+    EXPECT_EQ(o->settings.workers, 0u);  // one for each processor allowed
+    EXPECT_EQ(parse_options({"-j", "6", "f"})->settings.workers, 6u);
+    EXPECT_EQ(parse_options({"--jobs=1", "f"})->settings.workers, 1u);
 }
 
 // Every format of the table is taken by --format under each of its names

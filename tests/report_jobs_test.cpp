@@ -1,0 +1,182 @@
+// The threads that work the guys out: by default one for each processor the
+// report may run on (its CPU affinity, as taskset sets it), or --jobs N;
+// counted in /proc while the built command runs. Whatever their number, the
+// report is the same bytes.
+#include "report_support.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Distinct guys with both methods, each worked out on its own: enough blocks
+// of guys for every thread to take some while the others run.
+std::string site_of(int guys)
+{
+    std::ostringstream text;
+    text << "guy,anchor_distance_ft,guy_height_ft,wire,intercept_distance_ft,pulse_period_s,pulses\n";
+    for (int g = 0; g < guys; ++g) {
+        text << 'G' << g << ',' << 180 + g % 41 << ',' << 90 + g % 23 << ',' << 3 + g % 5 << ','
+             << 3 + (g % 17) * 0.2 << ",10," << 8 + (g % 13) * 0.25 << '\n';
+        // A second reading of some guys, so that means and spreads are shown.
+        if (g % 3 == 0)
+            text << 'G' << g << ",,,," << 3.1 + (g % 17) * 0.2 << ",10," << 8.1 + (g % 13) * 0.25 << '\n';
+    }
+    return text.str();
+}
+
+class Folder {
+public:
+    Folder()
+    {
+        std::string pattern = (fs::temp_directory_path() / "kalvorin-jobs-XXXXXX").string();
+        if (mkdtemp(pattern.data()) != nullptr)
+            path_ = pattern;
+    }
+    ~Folder()
+    {
+        if (!path_.empty())
+            fs::remove_all(path_);
+    }
+    std::string write(const std::string& name, const std::string& text) const
+    {
+        const fs::path p = path_ / name;
+        std::ofstream(p, std::ios::binary) << text;
+        return p.string();
+    }
+
+private:
+    fs::path path_;
+};
+
+// The processors this test may run on, in order.
+std::vector<int> allowed_processors()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    std::vector<int> cpus;
+    if (sched_getaffinity(0, sizeof set, &set) != 0)
+        return cpus;
+    for (int c = 0; c < CPU_SETSIZE; ++c)
+        if (CPU_ISSET(c, &set))
+            cpus.push_back(c);
+    return cpus;
+}
+
+struct Observed {
+    int status = -1;
+    std::size_t most_threads = 0;
+};
+
+// The built command run on these processors, as taskset -c runs it, its
+// threads counted in /proc/PID/task until it ends.
+Observed run_on_processors(const std::vector<int>& cpus, const std::vector<std::string>& args)
+{
+    std::vector<std::string> argv_text = {KALVORIN_REPORT};
+    argv_text.insert(argv_text.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : argv_text)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (const int c : cpus)
+        CPU_SET(c, &set);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        if (sched_setaffinity(0, sizeof set, &set) != 0)
+            _exit(126);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    Observed seen;
+    if (pid < 0)
+        return seen;
+    const fs::path tasks = "/proc/" + std::to_string(pid) + "/task";
+    for (int status = 0;;) {
+        std::error_code error;
+        std::size_t threads = 0;
+        for (fs::directory_iterator t(tasks, error), end; !error && t != end; t.increment(error))
+            ++threads;
+        seen.most_threads = std::max(seen.most_threads, threads);
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+            seen.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            return seen;
+        }
+        usleep(200);
+    }
+}
+
+TEST(ReportJobs, AsManyThreadsAsTheProcessorsAllowedOrAsAsked)
+{
+    const std::vector<int> cpus = allowed_processors();
+    ASSERT_FALSE(cpus.empty());
+    const Folder folder;
+    // 6,000 guys: 94 blocks, more than the threads asked for below.
+    const std::string site = folder.write("site.csv", site_of(6000));
+    const struct {
+        const char* what;
+        std::size_t processors;  // the first of those this test may use
+        std::vector<std::string> jobs;
+        std::size_t threads;
+    } cases[] = {
+        {"one processor", 1, {}, 1},
+        {"one processor, --jobs 3", 1, {"--jobs", "3"}, 3},
+        {"one processor, -j 2", 1, {"-j", "2"}, 2},
+        {"two processors", 2, {}, 2},
+        {"two processors, --jobs=1", 2, {"--jobs=1"}, 1},
+        {"three processors", 3, {}, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.processors > cpus.size())
+            continue;  // this machine lets the test run on fewer
+        std::vector<std::string> args = c.jobs;
+        args.insert(args.end(), {"--format", "csv", site});
+        const Observed seen =
+            run_on_processors(std::vector<int>(cpus.begin(), cpus.begin() + static_cast<long>(c.processors)), args);
+        EXPECT_EQ(seen.status, 0);
+        EXPECT_EQ(seen.most_threads, c.threads);
+    }
+}
+
+TEST(ReportJobs, OneThreadWritesTheBytesOfFour)
+{
+    const std::string site = site_of(3000);
+    for (const char* format : {"csv", "json", "text", "html"}) {
+        SCOPED_TRACE(format);
+        const ReportRun one = run_on(site, {"--jobs", "1", "--format", format});
+        const ReportRun four = run_on(site, {"-j", "4", "--format", format});
+        EXPECT_EQ(one.status, four.status);
+        EXPECT_EQ(one.err, four.err);
+        EXPECT_TRUE(one.out == four.out) << "the reports differ";
+        EXPECT_GT(one.out.size(), 3000u * 100);
+    }
+    // Most guys are worked out, not refused: the threads had work to share.
+    const CsvGuys guys = csv_by_guy(run_on(site, {"--format", "csv"}).out);
+    EXPECT_EQ(guys.size(), 3000u);
+    std::size_t worked = 0;
+    for (const auto& [label, fields] : guys)
+        worked += fields.contains("pulse_tension_lb") && !fields.at("pulse_tension_lb").empty() &&
+                  fields.contains("intercept_tension_lb") && !fields.at("intercept_tension_lb").empty();
+    EXPECT_GT(worked, 2900u);
+}
+
+}  // namespace
