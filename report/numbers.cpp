@@ -2,85 +2,140 @@
 
 #include "readings.h"
 
-#include <cctype>
+#include "uncertainty.h"
+
+#include <charconv>
+#include <cstdlib>
 
 namespace {
 
-bool digits_only(std::string_view s)
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// One decimal mark's reading of a number's digits and marks: the other mark
+// between thousands, as a spreadsheet writes them (1 to 3 digits, not a lone
+// leading zero, then groups of exactly three), the decimals digits only.
+struct Side {
+    char mark, group;
+    bool reads = true;
+    bool grouped = false;                          // thousands separated
+    std::size_t decimal = std::string_view::npos;  // where the mark is
+    std::size_t run = 0;                           // digits of the integer part since its last separator
+    bool leading_zero = false;                     // of the first group
+
+    void take(char c, std::size_t at)
+    {
+        if (is_digit(c)) {
+            if (decimal == std::string_view::npos && run++ == 0 && !grouped && c == '0')
+                leading_zero = true;
+        } else if (c == mark) {
+            reads = reads && decimal == std::string_view::npos && (!grouped || run == 3);
+            decimal = at;
+        } else {
+            // The first group of 1 to 3 digits, the others of 3; none among
+            // the decimals.
+            reads = reads && decimal == std::string_view::npos &&
+                    (grouped ? run == 3 : run >= 1 && run <= 3 && !leading_zero);
+            grouped = true;
+            run = 0;
+        }
+    }
+    void end() { reads = reads && (decimal != std::string_view::npos || !grouped || run == 3); }
+};
+
+// What one pass over a number's text finds: a sign, the digits and marks,
+// an exponent, and each mark's reading of them.
+struct Scanned {
+    std::string_view text;
+    std::size_t body = 0, exponent = 0;  // where the digits and marks, and what follows them, start
+    bool number = false;                 // digits, and an exponent that reads or none
+    bool marks = false;                  // a point or a comma anywhere
+    Side point{'.', ','}, comma{',', '.'};
+
+    explicit Scanned(std::string_view t) : text(t)
+    {
+        std::size_t i = 0, digits = 0;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+            ++i;
+        body = i;
+        for (; i < text.size(); ++i) {
+            const char c = text[i];
+            if (is_digit(c)) {
+                ++digits;
+            } else if (c == '.' || c == ',') {
+                marks = true;
+            } else {
+                break;
+            }
+            point.take(c, i);
+            comma.take(c, i);
+        }
+        point.end();
+        comma.end();
+        exponent = i;
+        bool exponent_reads = i == text.size();
+        if (!exponent_reads && (text[i] == 'e' || text[i] == 'E')) {
+            ++i;
+            if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+                ++i;
+            const std::size_t from = i;
+            while (i < text.size() && is_digit(text[i]))
+                ++i;
+            exponent_reads = i > from && i == text.size();
+        }
+        number = digits > 0 && exponent_reads;
+        if (!marks && !exponent_reads)
+            marks = text.substr(exponent).find_first_of(".,") != std::string_view::npos;
+    }
+
+    // Whether the text reads with this side's mark. Thousands and an exponent
+    // are never written together.
+    bool reads(const Side& s) const { return number && s.reads && !(s.grouped && exponent < text.size()); }
+};
+
+// A number's text as a plain number, its thousands separators gone and its
+// mark a point, in `room` when it fits and in `spill` when not.
+class Plain {
+public:
+    Plain(const Scanned& s, const Side& side)
+    {
+        // With decimal points and no thousands the text is its plain number.
+        if (side.mark == '.' && !side.grouped) {
+            view_ = s.text;
+            return;
+        }
+        char* out = room_;
+        if (s.text.size() > sizeof room_) {
+            spill_.resize(s.text.size());
+            out = spill_.data();
+        }
+        std::size_t n = 0;
+        for (std::size_t i = 0; i < s.text.size(); ++i) {
+            const char c = s.text[i];
+            if (i >= s.body && i < s.exponent && (c == '.' || c == ','))
+                c == side.mark ? void(out[n++] = '.') : void();
+            else
+                out[n++] = c;
+        }
+        view_ = std::string_view(out, n);
+    }
+    Plain(const Plain&) = delete;
+    Plain& operator=(const Plain&) = delete;
+
+    std::string_view view() const { return view_; }
+
+private:
+    char room_[64];
+    std::string spill_;
+    std::string_view view_;
+};
+
+// The number of the text as this side reads it.
+bool read_with(const Scanned& s, const Side& side, double& value)
 {
-    for (const char c : s)
-        if (!std::isdigit(static_cast<unsigned char>(c)))
-            return false;
+    if (!s.reads(side))
+        return false;
+    value = decimal_value(Plain(s, side).view());
     return true;
-}
-
-// The integer part with `group` between groups of three digits, as a
-// spreadsheet writes thousands: 1 to 3 digits, not a lone leading zero,
-// then groups of exactly three. Its digits, or false.
-bool ungrouped(std::string_view part, char group, std::string& digits)
-{
-    if (part.find(group) == std::string_view::npos) {
-        digits.assign(part);
-        return digits_only(part);
-    }
-    std::size_t from = 0;
-    bool first = true;
-    digits.clear();
-    for (;;) {
-        const std::size_t at = part.find(group, from);
-        const std::string_view g = part.substr(from, at == std::string_view::npos ? part.npos : at - from);
-        if (!digits_only(g) || (first ? g.empty() || g.size() > 3 || g[0] == '0' : g.size() != 3))
-            return false;
-        digits += g;
-        first = false;
-        if (at == std::string_view::npos)
-            return true;
-        from = at + 1;
-    }
-}
-
-// The text read with `mark` as its decimal mark and the other between
-// thousands: a sign, the integer part, the decimals, an exponent.
-// The text with this decimal mark as a plain number: its thousands
-// separators gone, its mark a point; false when it does not read so.
-bool plain_with(std::string_view text, char mark, std::string& plain)
-{
-    const char group = mark == '.' ? ',' : '.';
-    plain.clear();
-    std::size_t i = 0;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        plain += text[i++];
-    std::size_t body_end = i;
-    while (body_end < text.size() && (std::isdigit(static_cast<unsigned char>(text[body_end])) ||
-                                      text[body_end] == '.' || text[body_end] == ','))
-        ++body_end;
-    const std::string_view body = text.substr(i, body_end - i);
-    const std::string_view exponent = text.substr(body_end);
-    const std::size_t decimal = body.find(mark);
-    if (decimal != std::string_view::npos && body.find(mark, decimal + 1) != std::string_view::npos)
-        return false;
-    const std::string_view whole = body.substr(0, decimal);
-    const std::string_view fraction = decimal == std::string_view::npos ? std::string_view()
-                                                                        : body.substr(decimal + 1);
-    std::string digits;
-    if (!ungrouped(whole, group, digits) || !digits_only(fraction))
-        return false;
-    // Thousands and an exponent are never written together.
-    if (whole.find(group) != std::string_view::npos && !exponent.empty())
-        return false;
-    plain += digits;
-    if (decimal != std::string_view::npos) {
-        plain += '.';
-        plain.append(fraction);
-    }
-    plain += exponent;
-    return true;
-}
-
-bool read_with(std::string_view text, char mark, double& value)
-{
-    std::string plain;
-    return plain_with(text, mark, plain) && parse_decimal(plain, value);
 }
 
 // The number as plain_number writes it, with the file's decimal mark.
@@ -94,16 +149,37 @@ std::string with_mark(double value, bool comma)
     return text;
 }
 
-}  // namespace
-
-MarkReadings mark_readings(std::string_view text)
+MarkReadings readings_of(const Scanned& s)
 {
     MarkReadings r;
-    r.marks = text.find_first_of(".,") != std::string_view::npos;
-    r.with_point = read_with(text, '.', r.as_point);
-    r.with_comma = read_with(text, ',', r.as_comma);
+    r.marks = s.marks;
+    r.with_point = read_with(s, s.point, r.as_point);
+    // Without a point or a comma both marks read the same digits.
+    if (!s.marks) {
+        r.with_comma = r.with_point;
+        r.as_comma = r.as_point;
+    } else {
+        r.with_comma = read_with(s, s.comma, r.as_comma);
+    }
     return r;
 }
+
+}  // namespace
+
+double decimal_value(std::string_view plain)
+{
+    // from_chars rounds as strtod does, without its locale; it leaves a value
+    // past the range of a double to strtod, which makes it infinite.
+    double value = 0;
+    const char* from = plain.data() + (!plain.empty() && plain[0] == '+' ? 1 : 0);
+    const char* end = plain.data() + plain.size();
+    const auto [stop, ec] = std::from_chars(from, end, value);
+    if (ec != std::errc() || stop != end)
+        value = std::strtod(std::string(plain).c_str(), nullptr);
+    return value;
+}
+
+MarkReadings mark_readings(std::string_view text) { return readings_of(Scanned(text)); }
 
 DecimalMarks::DecimalMarks(char separator) : separator_(separator)
 {
@@ -131,25 +207,43 @@ bool DecimalMarks::ambiguous(std::string_view text) const
     return r.with_point && r.with_comma && r.as_point != r.as_comma;
 }
 
-std::string DecimalMarks::plain(std::string_view text) const
+namespace {
+
+// The reading read() takes: the point unless the file's numbers have commas
+// and the text reads with one; none when it reads two ways before the file
+// shows its mark, or only with the other mark than the file's.
+const Side* side_taken(const Scanned& s, const MarkReadings& r, DecimalMark mark)
 {
-    double value = 0;
-    std::string why, plain;
-    if (!read(text, value, why))
-        return plain;
-    // read() took the point unless the file's numbers have commas and the
-    // text reads with one.
-    const MarkReadings r = mark_readings(text);
-    const bool by_point = r.with_point && mark_ != DecimalMark::comma;
-    plain_with(text, by_point ? '.' : ',', plain);
-    return plain;
+    if (r.with_point && r.with_comma && r.as_point != r.as_comma && mark == DecimalMark::unknown)
+        return nullptr;
+    if (r.with_point && mark != DecimalMark::comma)
+        return &s.point;
+    if (r.with_comma && mark != DecimalMark::point)
+        return &s.comma;
+    return nullptr;
 }
 
-bool DecimalMarks::read(std::string_view text, double& value, std::string& why) const
+}  // namespace
+
+std::string DecimalMarks::plain(std::string_view text) const
 {
-    const MarkReadings r = mark_readings(text);
-    const bool point = mark_ == DecimalMark::point, comma = mark_ == DecimalMark::comma;
-    if (r.with_point && r.with_comma && r.as_point != r.as_comma && mark_ == DecimalMark::unknown) {
+    const Scanned s(text);
+    const Side* side = side_taken(s, readings_of(s), mark_);
+    return side == nullptr ? std::string() : std::string(Plain(s, *side).view());
+}
+
+bool DecimalMarks::read(std::string_view text, double& value, std::string& why,
+                        std::optional<double>* half) const
+{
+    const Scanned s(text);
+    const MarkReadings r = readings_of(s);
+    if (const Side* side = side_taken(s, r, mark_)) {
+        value = side == &s.point ? r.as_point : r.as_comma;
+        if (half != nullptr)
+            *half = resolution_of_written(Plain(s, *side).view());
+        return true;
+    }
+    if (r.with_point && r.with_comma && r.as_point != r.as_comma) {
         // One mark between digits: between thousands, or the decimal one.
         const bool is_point = text.find('.') != std::string_view::npos;
         const double thousands = is_point ? r.as_comma : r.as_point;
@@ -159,14 +253,6 @@ bool DecimalMarks::read(std::string_view text, double& value, std::string& why) 
               "without thousands separators (" +
               plain_number(thousands) + ") or without its last zeros (" + with_mark(decimal, !is_point) + ")";
         return false;
-    }
-    if (r.with_point && !comma) {
-        value = r.as_point;
-        return true;
-    }
-    if (r.with_comma && !point) {
-        value = r.as_comma;
-        return true;
     }
     if (r.with_point || r.with_comma) {
         // It reads only with the other mark than the file's.

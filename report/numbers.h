@@ -7,6 +7,7 @@
 // before one does is ambiguous.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,8 +27,11 @@ public:
     // Whether the text reads as two numbers with the mark known so far.
     bool ambiguous(std::string_view text) const;
 
-    // The number of the text, or false with why not (after the quoted text).
-    bool read(std::string_view text, double& value, std::string& why) const;
+    // The number of the text, or false with why not (after the quoted text);
+    // with `half`, also half a unit of its last decimal as written (as
+    // resolution_of_written takes plain()), from the same reading.
+    bool read(std::string_view text, double& value, std::string& why,
+              std::optional<double>* half = nullptr) const;
     // The same text as read() reads it, its thousands separators gone and
     // its decimal mark a point ("1.300,50" 1300.50); empty when it does not
     // read. Its decimals are the number's written decimals.
@@ -41,10 +45,15 @@ private:
 };
 
 // The readings of a text with each decimal mark: whether it reads with it,
-// and as what.
+// and as what; found in one pass over the text, which allocates nothing for
+// a number of up to 64 characters.
 struct MarkReadings {
     bool with_point = false, with_comma = false;
     double as_point = 0, as_comma = 0;
     bool marks = false;  // holds a point or a comma
 };
 MarkReadings mark_readings(std::string_view text);
+
+// The value of a plain decimal number (as parse_decimal takes), rounded as
+// strtod rounds it.
+double decimal_value(std::string_view plain);

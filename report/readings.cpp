@@ -83,6 +83,21 @@ std::string encoding_hint(const std::string& field)
     return "";
 }
 
+// The column of a file in these units that holds what c holds, worked out
+// once for every column: column_in searches the table.
+const InputColumn& file_column(Column c, Units units)
+{
+    static const auto in = [] {
+        std::array<std::array<const InputColumn*, 3>, column_count> of{};
+        for (int i = 0; i < column_count; ++i)
+            for (const Units u : {Units::none, Units::us, Units::si})
+                of[static_cast<std::size_t>(i)][static_cast<std::size_t>(u)] = &column_in(input_columns[i],
+                                                                                          u);
+        return of;
+    }();
+    return *in[static_cast<std::size_t>(c)][static_cast<std::size_t>(units)];
+}
+
 class RowReader {
 public:
     RowReader(const Header& header, const CsvRecord& record, std::vector<Problem>& problems,
@@ -166,7 +181,7 @@ public:
     // the unit it is kept in; 0 without one.
     double written_resolution(Column c) const
     {
-        const InputColumn& column = column_in(input_column(c), header_.units);
+        const InputColumn& column = file_column(c, header_.units);
         const std::string* field = field_of(header_, record_, column.column);
         if (field == nullptr || field->empty())
             return 0;
@@ -174,7 +189,8 @@ public:
         // and thousands separators read it.
         const std::size_t at = kind_at(column.column);
         const bool stored = at < record_.kinds.size() && record_.kinds[at] == cell_kind::number;
-        const std::optional<double> half = resolution_of_written(stored ? *field : marks_.plain(*field));
+        const std::optional<double> half = stored ? resolution_of_written(*field)
+                                                  : halves_[static_cast<std::size_t>(column.column)];
         return half ? kept_value(column, *half) : 0;
     }
 
@@ -235,31 +251,34 @@ private:
     {
         const std::size_t at = kind_at(c);
         const char kind = at < record_.kinds.size() ? record_.kinds[at] : cell_kind::text;
-        const std::string cell = "cell " + cell_name(static_cast<int>(at), record_.line);
+        // Named only in a message: most fields read.
+        const auto cell = [&] { return "cell " + cell_name(static_cast<int>(at), record_.line); };
         switch (kind) {
         case cell_kind::number:
             if (parse_decimal(field, v))
                 return true;
             break;
         case cell_kind::date:
-            refuse(c, cell + " holds a date or time (" + escaped(field) +
+            refuse(c, cell() + " holds a date or time (" + escaped(field) +
                           "), not a number; format it as a number");
             return false;
         case cell_kind::error:
-            refuse(c, cell + " holds the error " + quoted(field) + " of its formula");
+            refuse(c, cell() + " holds the error " + quoted(field) + " of its formula");
             return false;
         case cell_kind::boolean:
-            refuse(c, cell + " holds " + (field == "1" ? "TRUE" : "FALSE") + ", not a number");
+            refuse(c, cell() + " holds " + (field == "1" ? "TRUE" : "FALSE") + ", not a number");
             return false;
         default:
             break;
         }
-        const Result<double> number = parse_field_number(field, marks_);
+        // The resolution as written comes from the same reading of the text.
+        const Result<double> number = parse_field_number(field, marks_,
+                                                         &halves_[static_cast<std::size_t>(c)]);
         if (number) {
             v = *number;
             return true;
         }
-        refuse(c, (record_.kinds.empty() ? "" : cell + ": ") + quoted(field) + number.reason());
+        refuse(c, (record_.kinds.empty() ? "" : cell() + ": ") + quoted(field) + number.reason());
         return false;
     }
 
@@ -300,6 +319,8 @@ private:
     const CsvRecord& record_;
     std::vector<Problem>& problems_;
     const DecimalMarks& marks_;
+    // Half a unit of the last decimal of each number column's text, as read.
+    std::array<std::optional<double>, column_count> halves_{};
     bool refused_ = false;
     std::vector<Column> dropped_;
 };
@@ -567,11 +588,12 @@ std::string nearest_column(const std::string& name, const std::string& unit)
     return best;
 }
 
-Result<double> parse_field_number(const std::string& text, const DecimalMarks& marks)
+Result<double> parse_field_number(const std::string& text, const DecimalMarks& marks,
+                                  std::optional<double>* half)
 {
     double value = 0;
     std::string why;
-    if (marks.read(text, value, why))
+    if (marks.read(text, value, why, half))
         return value;
     if (why != " is not a number")
         return Refusal{why};
@@ -926,12 +948,7 @@ bool parse_decimal(const std::string& text, double& value)
     }
     if (i != text.size())
         return false;
-    // from_chars rounds as strtod does, without its locale; it leaves a value
-    // past the range of a double to strtod, which makes it infinite.
-    const char* from = text.data() + (text[0] == '+' ? 1 : 0);
-    const auto [end, ec] = std::from_chars(from, text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size())
-        value = std::strtod(text.c_str(), nullptr);
+    value = decimal_value(text);
     return true;
 }
 

@@ -460,7 +460,8 @@ bool parse_decimal(const std::string& text, double& value);
 // the other mark between thousands (DecimalMarks). Refuses other thousands
 // separators, an ambiguous number and a decimal comma in a file separated by
 // commas, with the reason as words after the number (" is not a number").
-Result<double> parse_field_number(const std::string& text, const DecimalMarks& marks);
+Result<double> parse_field_number(const std::string& text, const DecimalMarks& marks,
+                                  std::optional<double>* half = nullptr);
 
 // The name of a workbook's cell, such as B7 (column from 0, row from 1).
 std::string cell_name(int column, int row);

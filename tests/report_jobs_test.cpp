@@ -150,8 +150,8 @@ TEST(ReportJobs, AsManyThreadsAsTheProcessorsAllowedOrAsAsked)
             continue;  // this machine lets the test run on fewer
         std::vector<std::string> args = c.jobs;
         args.insert(args.end(), {"--format", "csv", site});
-        const Observed seen =
-            run_on_processors(std::vector<int>(cpus.begin(), cpus.begin() + static_cast<long>(c.processors)), args);
+        const Observed seen = run_on_processors(
+            std::vector<int>(cpus.begin(), cpus.begin() + static_cast<long>(c.processors)), args);
         EXPECT_EQ(seen.status, 0);
         EXPECT_EQ(seen.most_threads, c.threads);
     }
