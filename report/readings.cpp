@@ -846,11 +846,16 @@ void each_number_text(const Header& header, const CsvRecord& record, F f)
 
 void observe_numbers(const Header& header, const CsvRecord& record, DecimalMarks& marks)
 {
+    // Once a number has shown the mark, the others show nothing more.
+    if (marks.mark() != DecimalMark::unknown)
+        return;
     each_number_text(header, record, [&](const std::string& text) { marks.observe(text, record.line); });
 }
 
 bool has_ambiguous_number(const Header& header, const CsvRecord& record, const DecimalMarks& marks)
 {
+    if (marks.mark() != DecimalMark::unknown)
+        return false;
     bool found = false;
     each_number_text(header, record,
                      [&](const std::string& text) { found = found || marks.ambiguous(text); });
