@@ -25,6 +25,12 @@ namespace {
 std::atomic<std::size_t> allocations{0};
 }
 
+// These replacements pair malloc with free themselves; GCC, inlining them,
+// takes the pair for new with free.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
 void* operator new(std::size_t size)
 {
     ++allocations;
@@ -33,6 +39,14 @@ void* operator new(std::size_t size)
     throw std::bad_alloc();
 }
 void* operator new[](std::size_t size) { return operator new(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    ++allocations;
+    return std::malloc(size == 0 ? 1 : size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t& n) noexcept { return operator new(size, n); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
@@ -55,7 +69,8 @@ bool model_plain(const std::string& text, char mark, std::string& plain)
     std::string whole, fraction;
     bool decimal = false, grouped = false;
     std::vector<std::string> groups(1);
-    for (; i < text.size() && (std::isdigit(static_cast<unsigned char>(text[i])) || text[i] == '.' || text[i] == ',');
+    for (; i < text.size() &&
+           (std::isdigit(static_cast<unsigned char>(text[i])) || text[i] == '.' || text[i] == ',');
          ++i) {
         const char c = text[i];
         if (c == mark) {
@@ -146,9 +161,11 @@ std::vector<std::string> texts()
         all.push_back(t);
     }
     // Grouped thousands of every length, with each mark, signs and decimals.
-    for (const char* t : {"1,300", "1.300", "1.300,5", "1,300.5", "12,345,678.25", "12.345.678,25", "-1,234",
-                          "+1.234,5", "0,300", "0.300", "1,30", "1,3000", "1,300e3", "1.300,5e2", "4.300", "4,300",
-                          ".5", ",5", "5.", "5,", "+.5e-3", "1e400", "-1e400", "1e-400", "000123", "1,000,000"})
+    for (const char* t :
+         {"1,300",  "1.300",    "1.300,5", "1,300.5", "12,345,678.25", "12.345.678,25", "-1,234", "+1.234,5",
+          "0,300",  "0.300",    "1,30",    "1,3000",  "1,300e3",       "1.300,5e2",     "4.300",  "4,300",
+          ".5",     ",5",       "5.",      "5,",      "+.5e-3",        "1e400",         "-1e400", "1e-400",
+          "000123", "1,000,000"})
         all.push_back(t);
     return all;
 }
@@ -226,9 +243,19 @@ TEST(NumberText, AFileReadsTheNumberItsMarkReadsWithItsResolution)
 // reads it and however it is grouped (the words of a refusal aside).
 TEST(NumberText, AFieldIsReadWithoutAllocating)
 {
-    const std::vector<std::string> fields = {
-        "44.87", "10.0", "9.34", "4,41", "1.300,50", "1,300.5", "-12,345,678.25", "1e-3", "4.300", "x",
-        "7", std::string(20, '9') + "." + std::string(40, '1'), "+" + std::string(63, '5')};
+    const std::vector<std::string> fields = {"44.87",
+                                             "10.0",
+                                             "9.34",
+                                             "4,41",
+                                             "1.300,50",
+                                             "1,300.5",
+                                             "-12,345,678.25",
+                                             "1e-3",
+                                             "4.300",
+                                             "x",
+                                             "7",
+                                             std::string(20, '9') + "." + std::string(40, '1'),
+                                             "+" + std::string(63, '5')};
     DecimalMarks points(','), commas(';'), unknown(0);
     commas.observe("1,5", 2);
     std::size_t reads = 0;
