@@ -1,7 +1,6 @@
 #include "numbers.h"
 
 #include "readings.h"
-
 #include "uncertainty.h"
 
 #include <charconv>

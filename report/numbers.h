@@ -46,7 +46,7 @@ private:
 
 // The readings of a text with each decimal mark: whether it reads with it,
 // and as what; found in one pass over the text, which allocates nothing for
-// a number of up to 64 characters.
+// a number of up to 64 characters within a double's range.
 struct MarkReadings {
     bool with_point = false, with_comma = false;
     double as_point = 0, as_comma = 0;
