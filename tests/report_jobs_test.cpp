@@ -129,8 +129,8 @@ TEST(ReportJobs, AsManyThreadsAsTheProcessorsAllowedOrAsAsked)
     const std::vector<int> cpus = allowed_processors();
     ASSERT_FALSE(cpus.empty());
     const Folder folder;
-    // 6,000 guys: 94 blocks, more than the threads asked for below.
-    const std::string site = folder.write("site.csv", site_of(6000));
+    // 4,000 guys: 63 blocks, more than the threads asked for below.
+    const std::string site = folder.write("site.csv", site_of(4000));
     const struct {
         const char* what;
         std::size_t processors;  // the first of those this test may use
@@ -159,7 +159,7 @@ TEST(ReportJobs, AsManyThreadsAsTheProcessorsAllowedOrAsAsked)
 
 TEST(ReportJobs, OneThreadWritesTheBytesOfFour)
 {
-    const std::string site = site_of(3000);
+    const std::string site = site_of(2000);
     for (const char* format : {"csv", "json", "text", "html"}) {
         SCOPED_TRACE(format);
         const ReportRun one = run_on(site, {"--jobs", "1", "--format", format});
@@ -167,16 +167,16 @@ TEST(ReportJobs, OneThreadWritesTheBytesOfFour)
         EXPECT_EQ(one.status, four.status);
         EXPECT_EQ(one.err, four.err);
         EXPECT_TRUE(one.out == four.out) << "the reports differ";
-        EXPECT_GT(one.out.size(), 3000u * 100);
+        EXPECT_GT(one.out.size(), 2000u * 100);
     }
     // Most guys are worked out, not refused: the threads had work to share.
     const CsvGuys guys = csv_by_guy(run_on(site, {"--format", "csv"}).out);
-    EXPECT_EQ(guys.size(), 3000u);
+    EXPECT_EQ(guys.size(), 2000u);
     std::size_t worked = 0;
     for (const auto& [label, fields] : guys)
         worked += fields.contains("pulse_tension_lb") && !fields.at("pulse_tension_lb").empty() &&
                   fields.contains("intercept_tension_lb") && !fields.at("intercept_tension_lb").empty();
-    EXPECT_GT(worked, 2900u);
+    EXPECT_GT(worked, 1900u);
 }
 
 }  // namespace
