@@ -167,7 +167,6 @@ TEST_P(BlockedOutput, ASignalEndsTheProgramAndGivesTheModesBack)
 {
     const int sig = GetParam();
     Pty pty;
-    const termios before = pty.modes();
     ASSERT_TRUE(pty.read_until("*Function Menu*"));
     ASSERT_TRUE(pty.send("i"));
     ASSERT_TRUE(pty.read_until("SCRN# 1 of 13"));
@@ -182,9 +181,11 @@ TEST_P(BlockedOutput, ASignalEndsTheProgramAndGivesTheModesBack)
     const std::optional<int> status = pty.wait_end_without_reading();
     ASSERT_TRUE(status) << "the program did not end while its output was blocked";
     EXPECT_TRUE(ended_by(status, sig)) << "status " << *status;
+    // The modes a new terminal has, as the program found them: read from
+    // the terminal before the program began they would race its start.
     const termios after = pty.modes();
-    EXPECT_EQ(after.c_lflag & (ICANON | ECHO | ISIG), before.c_lflag & (ICANON | ECHO | ISIG));
-    EXPECT_EQ(after.c_iflag & ICRNL, before.c_iflag & ICRNL);
+    EXPECT_EQ(after.c_lflag & (ICANON | ECHO | ISIG), tcflag_t{ICANON | ECHO | ISIG});
+    EXPECT_EQ(after.c_iflag & ICRNL, tcflag_t{ICRNL});
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, BlockedOutput,

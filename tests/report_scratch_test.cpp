@@ -114,15 +114,21 @@ protected:
 
     // Reads the rest of the output until the report's end closes it, and
     // how the report ended.
-    static int finish(pid_t pid, int out, std::size_t* bytes = nullptr)
+    static int finish(pid_t pid, int out, std::size_t* bytes = nullptr, std::string* end = nullptr)
     {
         char chunk[65536];
         std::size_t total = 0;
+        std::string last;
         for (ssize_t n; (n = read(out, chunk, sizeof chunk)) != 0;)
-            if (n > 0)
+            if (n > 0) {
                 total += static_cast<std::size_t>(n);
-            else if (errno != EINTR)
+                last = (last + std::string(chunk, static_cast<std::size_t>(n))).substr(
+                    std::max<std::size_t>(last.size() + static_cast<std::size_t>(n), 22) - 22);
+            } else if (errno != EINTR) {
                 break;
+            }
+        if (end != nullptr)
+            *end = last;
         close(out);
         int status = 0;
         waitpid(pid, &status, 0);
@@ -240,9 +246,15 @@ TEST_F(Scratch, ASignalIgnoredWhenTheReportBeganLeavesTheWorkbookWhole)
     ASSERT_EQ(read(out, &first, 1), 1) << messages();
     ASSERT_EQ(kill(pid, SIGHUP), 0);
     std::size_t bytes = 0;
-    const int status = finish(pid, out, &bytes);
+    std::string end;
+    const int status = finish(pid, out, &bytes, &end);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
-    EXPECT_EQ(bytes + 1, whole);
+    // Whole: as long as the first, but for the bytes its time of writing
+    // may take more or less once compressed, and ending as a zip archive
+    // ends, in its directory's last record.
+    EXPECT_GT(bytes + 1, whole - 64);
+    EXPECT_LT(bytes + 1, whole + 64);
+    EXPECT_EQ(end.substr(0, 4), std::string("PK\x05\x06", 4));
     EXPECT_EQ(left_in_tmpdir(), std::vector<std::string>{});
 }
 
