@@ -122,8 +122,8 @@ protected:
         for (ssize_t n; (n = read(out, chunk, sizeof chunk)) != 0;)
             if (n > 0) {
                 total += static_cast<std::size_t>(n);
-                last = (last + std::string(chunk, static_cast<std::size_t>(n))).substr(
-                    std::max<std::size_t>(last.size() + static_cast<std::size_t>(n), 22) - 22);
+                last = (last + std::string(chunk, static_cast<std::size_t>(n)))
+                           .substr(std::max<std::size_t>(last.size() + static_cast<std::size_t>(n), 22) - 22);
             } else if (errno != EINTR) {
                 break;
             }
