@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace {
-
-const double pi = std::acos(-1.0);
 
 // Below this share of the sum of the pulls the resultant is rounding, and
 // has no direction.
@@ -15,7 +14,7 @@ constexpr double cancelled = 1e-9;
 
 double horizontal_component_at_slope(double anchor_tension_lb, double anchor_slope_deg)
 {
-    return anchor_tension_lb * std::cos(anchor_slope_deg * pi / 180);
+    return anchor_tension_lb * std::cos(anchor_slope_deg * std::numbers::pi / 180);
 }
 
 std::optional<double> horizontal_component(double anchor_tension_lb, double guy_dist_ft, double guy_hght_ft,
@@ -47,7 +46,7 @@ std::optional<LevelBalance> level_balance(const std::vector<LevelGuy>& guys)
         least = std::min(least, g.horizontal_lb);
         most = std::max(most, g.horizontal_lb);
         if (g.azimuth_deg && std::isfinite(*g.azimuth_deg)) {
-            const double a = *g.azimuth_deg * pi / 180;
+            const double a = *g.azimuth_deg * std::numbers::pi / 180;
             east += g.horizontal_lb * std::sin(a);
             north += g.horizontal_lb * std::cos(a);
         } else {
@@ -64,7 +63,7 @@ std::optional<LevelBalance> level_balance(const std::vector<LevelGuy>& guys)
         if (b.resultant_lb <= cancelled * sum) {
             b.resultant_lb = 0;
         } else {
-            double dir = std::atan2(east, north) * 180 / pi;
+            double dir = std::atan2(east, north) * 180 / std::numbers::pi;
             if (dir < 0)
                 dir += 360;
             b.resultant_direction_deg = dir >= 360 ? 0 : dir;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 // The wire is y = a cosh(u) + c with u = (x - x0) / a and a = H / w. With k,
 // half the anchor distance in units of a, u runs from m - k at the anchor to
@@ -13,8 +14,6 @@
 // overflow however slack or taut the wire.
 
 namespace {
-
-const double pi = std::acos(-1.0);
 
 // Past this the wire sags by more than e^300 of its span: no guy.
 constexpr double largest_k = 350;
@@ -112,8 +111,8 @@ CatenaryResult catenary_of_k(const GuySpan& s, double k, bool with_round_trip)
     // neither cancels on a taut wire nor divides by its tiny sinh k.
     c.average_lb = h * (k_over_sinh(k) + std::cosh(2 * m) * std::cosh(k)) / (2 * std::cosh(m));
     c.arc_length_ft = s.guy_dist * std::cosh(m) / k_over_sinh(k);
-    c.anchor_angle_deg = std::atan(std::sinh(u0)) * 180 / pi;
-    c.tower_angle_deg = std::atan(std::sinh(u1)) * 180 / pi;
+    c.anchor_angle_deg = std::atan(std::sinh(u0)) * 180 / std::numbers::pi;
+    c.tower_angle_deg = std::atan(std::sinh(u1)) * 180 / std::numbers::pi;
     c.intercept_distance_ft = s.guy_hght - s.guy_dist * std::sinh(u0);
     if (with_round_trip)
         c.round_trip_s = std::exp(log_round_trip(s, k));
@@ -312,9 +311,9 @@ CatenaryResult catenary_from_intercept_angle(const GuySpan& span, double intr_an
         return refused(CatenaryRefusal::not_a_number);
     if (!(intr_angl > -90))
         return refused(CatenaryRefusal::tangent_not_above_straight_down);
-    if (intr_angl >= std::atan2(span.guy_hght, span.guy_dist) * 180 / pi)
+    if (intr_angl >= std::atan2(span.guy_hght, span.guy_dist) * 180 / std::numbers::pi)
         return refused(CatenaryRefusal::tangent_not_below_chord);
-    return catenary_from_anchor_slope(span, std::asinh(std::tan(intr_angl * pi / 180)));
+    return catenary_from_anchor_slope(span, std::asinh(std::tan(intr_angl * std::numbers::pi / 180)));
 }
 
 CatenaryResult catenary_from_intercept_distance(const GuySpan& span, double intr_dist)

@@ -5,12 +5,12 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <numbers>
 
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
-double rad(double deg) { return deg * pi / 180.0; }
-double deg(double rad) { return rad * 180.0 / pi; }
+double rad(double deg) { return deg * std::numbers::pi / 180.0; }
+double deg(double rad) { return rad * 180.0 / std::numbers::pi; }
 
 // Lines of sight that cross at less than this fix the centre poorly along
 // their bisector: the readings of such stations do not make an offset.
@@ -23,7 +23,7 @@ constexpr double level_match_ft = 0.5;
 // centre; the two legs of the face whose normal has bearing g stand at
 // g + 60 (on the left as seen from the station the face looks at) and g - 60.
 double leg_radius(double face_width_ft) { return face_width_ft / std::sqrt(3.0); }
-constexpr double leg_half_angle = pi / 3;
+constexpr double leg_half_angle = std::numbers::pi / 3;
 
 double mean_of_legs(double left_deg, double right_deg)
 {

@@ -1,10 +1,10 @@
 #include "thermal.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace {
 
-const double pi = std::acos(-1.0);
 constexpr int rk4_steps = 400;
 
 bool valid(const ThermalGuy& g)
@@ -20,7 +20,8 @@ std::optional<GuySpan> sagging_span(const ThermalGuy& g)
 {
     if (!(g.weight_lb_per_ft > 0 && g.anchor_distance_ft > 0 && g.guy_angle_deg < 90))
         return std::nullopt;
-    return GuySpan{g.anchor_distance_ft, g.anchor_distance_ft * std::tan(g.guy_angle_deg * pi / 180),
+    return GuySpan{g.anchor_distance_ft,
+                   g.anchor_distance_ft * std::tan(g.guy_angle_deg * std::numbers::pi / 180),
                    g.weight_lb_per_ft};
 }
 
@@ -37,7 +38,7 @@ double ernst_modulus_ksi(double modulus_ksi, double area_in2, double weight_lb_p
 
 double thermal_strain_per_f(double guy_expansion_per_f, double tower_expansion_per_f, double guy_angle_deg)
 {
-    const double s = std::sin(guy_angle_deg * pi / 180);
+    const double s = std::sin(guy_angle_deg * std::numbers::pi / 180);
     return guy_expansion_per_f - tower_expansion_per_f * s * s;
 }
 

@@ -5,6 +5,8 @@
 // site report takes a wire's values from them.
 #pragma once
 
+#include <numbers>
+
 constexpr int wire_type_count = 19;
 constexpr int guy_type_length = 20;  // characters of a description
 
@@ -52,8 +54,7 @@ constexpr const char* ehs_area_source =
     "ASTM A475 Table 1, Extra High-Strength grade: the wires' count and coated diameter, n pi d^2 / 4";
 constexpr Strand ehs_strand(int wires, double wire_in)
 {
-    constexpr double pi = 3.14159265358979323846;
-    return {wires * pi * wire_in * wire_in / 4,
+    return {wires * std::numbers::pi * wire_in * wire_in / 4,
             strand_modulus_ksi,
             steel_wire_expansion_per_f,
             ehs_area_source,

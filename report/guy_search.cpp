@@ -4,6 +4,7 @@
 #include "thermal.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -31,7 +32,7 @@ ThermalGuy thermal_guy(const Design& d, const CalcInputs& in)
     t.weight_lb_per_ft = in.guy_wght;
     t.anchor_distance_ft = in.guy_dist;
     t.guy_angle_deg = in.guy_hght > 0 && in.guy_dist > 0
-                          ? std::atan2(in.guy_hght, in.guy_dist) * 180 / std::acos(-1.0)
+                          ? std::atan2(in.guy_hght, in.guy_dist) * 180 / std::numbers::pi
                           : -1;
     return t;
 }

@@ -17,6 +17,7 @@
 #include <functional>
 #include <limits>
 #include <new>
+#include <numbers>
 #include <stdexcept>
 #include <unordered_map>
 #ifdef KALVORIN_THREADS
@@ -833,7 +834,7 @@ void SiteBuilder::drop_angles_not_below_chord(const Guy& g)
     }
     if (!g.anchor_distance || *g.anchor_distance <= 0)
         return;
-    const double chord_deg = std::atan2(*g.guy_height, *g.anchor_distance) * 180 / std::acos(-1.0);
+    const double chord_deg = std::atan2(*g.guy_height, *g.anchor_distance) * 180 / std::numbers::pi;
     for (std::uint32_t i = g.first_reading; i != KeptReading::none; i = site_.kept[i].next) {
         KeptReading& r = site_.kept[i];
         if (!r.used || !(r.intercept_angle >= chord_deg))

@@ -8,11 +8,12 @@
 
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <vector>
 
 namespace {
 
-const double pi = std::acos(-1.0);
+using std::numbers::pi;
 
 // The catenary's own horizontal tension, from its tension and slope at the
 // anchor.

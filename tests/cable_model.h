@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cmath>
+#include <numbers>
 
 struct ModelGuy {
     double anchor, tower, average;  // lb
@@ -54,7 +55,7 @@ inline ModelEnd model_integrate(double guy_dist, double w, double h_tens, double
 // (every other step a bisection).
 inline ModelGuy model_guy(double guy_dist, double guy_hght, double w, double h_tens)
 {
-    const double pi = std::acos(-1.0);
+    using std::numbers::pi;
     auto miss = [&](double p0) { return model_integrate(guy_dist, w, h_tens, p0).y - guy_hght; };
     double hi = guy_hght / guy_dist, lo = hi - 1;
     while (model_integrate(guy_dist, w, h_tens, lo, 200).y > guy_hght)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cmath>
+#include <numbers>
 
 struct CatenaryReadings {
     double anchor_tension;      // lb, along the wire at the anchor
@@ -16,7 +17,7 @@ struct CatenaryReadings {
 inline CatenaryReadings catenary(double guy_dist, double guy_hght, double w, double h_tens)
 {
     constexpr double g = 32.2;  // ft/s^2
-    const double pi = std::acos(-1.0);
+    using std::numbers::pi;
     // y = a cosh((x - x0) / a) + c with a = H / w, its lowest point at x0
     // chosen so that the wire rises guy_hght over guy_dist.
     const double a = h_tens / w;

@@ -12,12 +12,13 @@
 
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <optional>
 #include <string>
 
 namespace {
 
-const double pi = std::acos(-1.0);
+using std::numbers::pi;
 
 // Both methods and all three tensions within 0.01 % of the model, ten times
 // inside what the report needs.

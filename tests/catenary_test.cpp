@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <numbers>
 #include <string>
 
 namespace {
@@ -53,7 +54,7 @@ TEST(Catenary, BothMethodsGiveTheAnchorTensionOfAnExactCatenary)
         for (const Wire& wire : wires)
             for (const double percent : {5.0, 10.0, 15.0})
                 for (const double chord : {100.0, 300.0, 600.0}) {
-                    const double rad = angle * std::acos(-1.0) / 180;
+                    const double rad = angle * std::numbers::pi / 180;
                     const double dist = chord * std::cos(rad), hght = chord * std::sin(rad);
                     const double tension = wire.breaking_strength * percent / 100;
                     SCOPED_TRACE(std::string(wire.name) + " at " + std::to_string(angle) + " deg, " +
@@ -99,7 +100,7 @@ TEST(Catenary, ATautLightWireIsItsChord)
 {
     const CatenaryReadings c = catenary(300, 400, 1e-6, 1000);
     EXPECT_NEAR(c.intercept_distance, 0, 1e-4);
-    EXPECT_NEAR(c.intercept_angle, std::atan2(400, 300) * 180 / std::acos(-1.0), 1e-5);
+    EXPECT_NEAR(c.intercept_angle, std::atan2(400, 300) * 180 / std::numbers::pi, 1e-5);
     EXPECT_NEAR(c.anchor_tension, 1000 / 0.6, 1e-3);
     EXPECT_NEAR(c.round_trip, 2 * 500 / std::sqrt(1000 / 0.6 * 32.2 / 1e-6), 1e-9);
 }

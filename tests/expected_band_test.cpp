@@ -6,10 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 namespace {
 
-const double pi = std::acos(-1.0);
+using std::numbers::pi;
 
 double tension_at(const ModelGuy& g, TensionAt at)
 {

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr double pi = 3.14159265358979323846;
+using std::numbers::pi;
 
 struct CommandRun {
     int status = -1;  // the exit status, or -1 when a signal ended it

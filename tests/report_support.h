@@ -10,6 +10,7 @@
 
 #include <limits>
 #include <map>
+#include <numbers>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -74,7 +75,7 @@ inline ModelGuy model_of_distance(double dist, double hght, double w, double int
 }
 inline ModelGuy model_of_angle(double dist, double hght, double w, double angle_deg)
 {
-    const double slope = std::tan(angle_deg * std::acos(-1.0) / 180);
+    const double slope = std::tan(angle_deg * std::numbers::pi / 180);
     return model_guy_of(dist, hght, w, model_angle, angle_deg, true, w * dist / (2 * (hght / dist - slope)));
 }
 inline ModelGuy model_at_anchor_tension(double dist, double hght, double w, double tension)

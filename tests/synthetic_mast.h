@@ -9,12 +9,13 @@
 
 #include <cmath>
 #include <cstdio>
+#include <numbers>
 #include <string>
 #include <vector>
 
 namespace synthetic {
 
-constexpr double pi = 3.14159265358979323846;
+using std::numbers::pi;
 constexpr double arc_second_deg = 1.0 / 3600.0;
 
 struct TrueElevation {

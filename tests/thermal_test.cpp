@@ -12,11 +12,12 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <numbers>
 #include <vector>
 
 namespace {
 
-const double pi = std::acos(-1.0);
+using std::numbers::pi;
 
 ThermalGuy table_guy(int type, double guy_angle_deg, double anchor_distance_ft)
 {

@@ -9,13 +9,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <random>
 #include <string>
 #include <vector>
 
 namespace {
 
-const double pi = std::acos(-1.0);
+using std::numbers::pi;
 
 double rounded(double v, double step) { return std::round(v / step) * step; }
 
