@@ -638,6 +638,16 @@ bool CsvStreamReader::next(CsvRecord& record)
 CsvReader::CsvReader(std::string text) : text_(std::move(text)), buffer_(text_), in_(&buffer_), reader_(in_)
 {}
 
+std::string column_letters(int column)
+{
+    std::string letters;
+    for (int n = column + 1; n > 0; n = (n - 1) / 26)
+        letters.insert(letters.begin(), static_cast<char>('A' + (n - 1) % 26));
+    return letters;
+}
+
+std::string cell_name(int column, int row) { return column_letters(column) + std::to_string(row); }
+
 std::string csv_field(std::string_view text, char separator)
 {
     const char specials[] = {separator, '"', '\r', '\n', '\0'};

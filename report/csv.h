@@ -34,6 +34,11 @@ constexpr char error = 'e';  // a formula's error, such as #DIV/0!
 constexpr char boolean = 'b';
 }  // namespace cell_kind
 
+// The letters of a workbook's column, such as B or XFD (from 0), and the
+// name of its cell, such as B7 (row from 1), as messages name a cell.
+std::string column_letters(int column);
+std::string cell_name(int column, int row);
+
 // Longer lines (and records) are refused by their number, without being kept.
 constexpr std::size_t max_line_bytes = 1 << 20;
 

@@ -7,6 +7,7 @@
 
 #ifdef KALVORIN_XLSX
 
+#include "csv.h"
 #include "scratch_directory.h"
 #include "text.h"
 
@@ -149,8 +150,8 @@ public:
             room();
             const std::string mark = "\u2026 " + mark_of(cuts_.size());
             const std::size_t kept = fitting(shown, cell_limit - utf16_units(mark));
-            cuts_.push_back({sheet_name_, cell_name(row_, col), std::string(column), characters(shown),
-                             shown.substr(kept)});
+            cuts_.push_back({sheet_name_, cell_name(static_cast<int>(col), static_cast<int>(row_) + 1),
+                             std::string(column), characters(shown), shown.substr(kept)});
             shown.resize(kept);
             shown += mark;
         }
@@ -246,13 +247,6 @@ private:
         mark += std::to_string(k + 1);
         mark += "]";
         return mark;
-    }
-
-    static std::string cell_name(lxw_row_t row, lxw_col_t col)
-    {
-        char name[LXW_MAX_CELL_NAME_LENGTH];
-        lxw_rowcol_to_cell(name, row, col);
-        return name;
     }
 
     void check(lxw_error e)

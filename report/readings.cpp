@@ -547,14 +547,6 @@ bool match_column(const std::string& field, const std::string& row_unit, int& co
 
 }  // namespace
 
-std::string cell_name(int column, int row)
-{
-    std::string letters;
-    for (int n = column + 1; n > 0; n = (n - 1) / 26)
-        letters.insert(letters.begin(), static_cast<char>('A' + (n - 1) % 26));
-    return letters + std::to_string(row);
-}
-
 std::string nearest_column(const std::string& name, const std::string& unit)
 {
     if (name.size() > 64)

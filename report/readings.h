@@ -463,9 +463,6 @@ bool parse_decimal(const std::string& text, double& value);
 Result<double> parse_field_number(const std::string& text, const DecimalMarks& marks,
                                   std::optional<double>* half = nullptr);
 
-// The name of a workbook's cell, such as B7 (column from 0, row from 1).
-std::string cell_name(int column, int row);
-
 // A field as the messages show it: in quotes, escaped, and cut short when it
 // is long, since a line may be as long as a megabyte.
 std::string quoted(const std::string& text);

@@ -56,16 +56,6 @@ std::string shown(std::string_view text)
     return escaped(text.size() > 60 ? std::string(text.substr(0, 60)) + "..." : std::string(text));
 }
 
-std::string column_letters(int column)
-{
-    std::string letters;
-    for (int n = column + 1; n > 0; n = (n - 1) / 26)
-        letters.insert(letters.begin(), static_cast<char>('A' + (n - 1) % 26));
-    return letters;
-}
-
-std::string cell_reference(int column, int row) { return column_letters(column) + std::to_string(row); }
-
 struct Zip {
     zip_t* archive = nullptr;
     ~Zip()
@@ -730,7 +720,7 @@ struct WorkbookReader::State : Part {
             cell_column = next_column;
         }
         next_column = cell_column + 1;
-        cell_name = cell_reference(cell_column, row_number);
+        cell_name = ::cell_name(cell_column, row_number);
         const auto at = static_cast<std::size_t>(cell_column);
         if (seen[at]) {
             fault("cell " + cell_name + " is in its row twice");
