@@ -1,12 +1,12 @@
 // The report as one HTML page to hand to a tower's owner: a chart of every
 // level, its table, and what changed since the previous inspection;
 // self-contained (inline style and SVG, nothing loaded) and printable.
+#include "characters.h"
 #include "formats.h"
 #include "html.h"
 #include "text.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <optional>
 #include <sstream>
@@ -143,9 +143,7 @@ std::string shape(double x, double y, Verdict v)
 // A verdict as a class of the page's style: its word in lower case.
 std::string verdict_class(Verdict v)
 {
-    std::string name = verdict_text(v);
-    for (char& c : name)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string name = folded_case(verdict_text(v));
     return name.empty() ? "none" : name;
 }
 

@@ -1,23 +1,17 @@
 #include "plumb_file.h"
 
+#include "characters.h"
 #include "csv.h"
 #include "numbers.h"
 #include "uncertainty.h"
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cmath>
 #include <map>
 #include <set>
 
 namespace {
-
-std::string lower_trimmed(std::string s)
-{
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-    return s;
-}
 
 const PlumbColumnInfo& info(PlumbColumn c) { return plumb_columns[static_cast<int>(c)]; }
 
@@ -35,7 +29,7 @@ Result<PlumbHeader> read_plumb_header(const CsvRecord& record, char separator,
     h.position.fill(-1);
     h.separator = separator;
     for (std::size_t i = 0; i < record.fields.size(); ++i) {
-        const std::string name = lower_trimmed(record.fields[i]);
+        const std::string name = folded_case(record.fields[i]);
         if (name.empty())
             continue;
         bool known = false;

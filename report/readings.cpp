@@ -16,13 +16,6 @@
 
 namespace {
 
-std::string lower(std::string s)
-{
-    for (char& c : s)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
 int column_of(const std::string& name)
 {
     for (int i = 0; i < column_count; ++i)
@@ -358,12 +351,10 @@ std::string name_key(std::string_view name)
         const auto u = static_cast<unsigned char>(c);
         if (c == '/')
             key += "per";
-        else if (std::isalnum(u))
-            key += static_cast<char>(std::tolower(u));
-        else if (u >= 0x80)
+        else if (std::isalnum(u) || u >= 0x80)
             key += c;
     }
-    return key;
+    return folded_case(key);
 }
 
 // The name with runs of other characters than letters and digits as one
@@ -374,13 +365,13 @@ std::string underscored(std::string_view name)
     for (const char c : name) {
         const auto u = static_cast<unsigned char>(c);
         if (std::isalnum(u) || u >= 0x80)
-            out += static_cast<char>(std::tolower(u));
+            out += c;
         else if (!out.empty() && out.back() != '_')
             out += '_';
     }
     while (!out.empty() && out.back() == '_')
         out.pop_back();
-    return out;
+    return folded_case(out);
 }
 
 // The unit a column name ends with, such as "_lb_per_ft" for lb/ft.
@@ -391,8 +382,9 @@ std::string unit_suffix(std::string_view unit)
         if (c == '/')
             suffix += suffix.size() == 1 ? "per_" : "_per_";
         else
-            suffix += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            suffix += c;
     }
+    suffix = folded_case(suffix);
     if (suffix.starts_with("_1_per_"))
         suffix = "_per_" + suffix.substr(7);
     return suffix;
@@ -428,8 +420,9 @@ std::string unit_of_text(std::string_view text)
             ++i;
             continue;
         }
-        u += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        u += c;
     }
+    u = folded_case(u);
     static const std::pair<const char*, const char*> aliases[] = {
         {"ft", "ft"},       {"feet", "ft"},   {"foot", "ft"},     {"lb", "lb"},        {"lbs", "lb"},
         {"lbf", "lb"},      {"pounds", "lb"}, {"lb/ft", "lb/ft"}, {"lbs/ft", "lb/ft"}, {"lbperft", "lb/ft"},
@@ -501,7 +494,7 @@ void split_unit(const std::string& field, std::string& rest, std::string& unit)
 // with the reason when its unit is not one the column takes.
 bool match_column(const std::string& field, const std::string& row_unit, int& column, std::string& why)
 {
-    column = column_of(lower(field));
+    column = column_of(folded_case(field));
     std::string rest, unit;
     split_unit(field, rest, unit);
     if (column < 0) {
@@ -708,7 +701,7 @@ bool read_header(const CsvRecord& record, Header& header, Problem& problem, char
     }
     std::size_t unknown = 0;
     for (std::size_t i = 0; i < record.fields.size(); ++i) {
-        const std::string name = lower(record.fields[i]);
+        const std::string name = folded_case(record.fields[i]);
         const std::string where = "column " + std::to_string(i + 1);
         if (name.empty()) {
             // The trailing empty columns of a spreadsheet: no row may fill them.
