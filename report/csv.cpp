@@ -1,6 +1,7 @@
 #include "csv.h"
 
 #include "text.h"
+#include "trim.h"
 
 #include <cerrno>
 #include <algorithm>
@@ -13,16 +14,10 @@ namespace {
 // Blanks around a field are not part of it; a tab is one unless it separates.
 bool is_blank(char c, char separator = ',') { return c == ' ' || (c == '\t' && separator != '\t'); }
 
-std::string_view trimmed(std::string_view s, char separator = ',')
-{
-    while (!s.empty() && is_blank(s.front(), separator))
-        s.remove_prefix(1);
-    while (!s.empty() && is_blank(s.back(), separator))
-        s.remove_suffix(1);
-    return s;
-}
+// The blanks of is_blank, for trimmed().
+constexpr std::string_view blanks(char separator = ',') { return separator == '\t' ? " " : " \t"; }
 
-bool blank_line(std::string_view line) { return trimmed(line).empty(); }
+bool blank_line(std::string_view line) { return trimmed(line, blanks()).empty(); }
 
 // A row a spreadsheet writes for an empty line: nothing but separators.
 bool only_separators(const CsvRecord& record)
@@ -98,13 +93,13 @@ void split_csv_line(std::string_view line, int line_number, CsvRecord& record, c
                 record.fields.resize(count - 1);
                 return;
             }
-            const std::string_view t = trimmed(field);
+            const std::string_view t = trimmed(field, blanks());
             if (t.size() != field.size())
                 field = std::string(t);
         } else {
             const std::size_t comma = line.find(separator, pos);
             const std::size_t end = comma == std::string_view::npos ? line.size() : comma;
-            field.assign(trimmed(line.substr(pos, end - pos), separator));
+            field.assign(trimmed(line.substr(pos, end - pos), blanks(separator)));
             pos = end;
         }
         if (pos >= line.size()) {
@@ -513,12 +508,12 @@ bool CsvStreamReader::read_ahead(std::size_t first_size)
 
 bool CsvStreamReader::separator_line(std::string_view line, CsvRecord& record)
 {
-    std::string_view t = trimmed(line);
+    std::string_view t = trimmed(line, blanks());
     // A spreadsheet may quote it, or add the separators of its other columns.
     if (t.size() >= 2 && t.front() == '"') {
         const std::size_t close = t.find('"', 1);
         if (close != std::string_view::npos &&
-            trimmed(t.substr(close + 1)).find_first_not_of(",;\t") == std::string_view::npos)
+            trimmed(t.substr(close + 1), blanks()).find_first_not_of(",;\t") == std::string_view::npos)
             t = t.substr(1, close - 1);
     }
     if (t.size() < 5 || !(t[0] == 's' || t[0] == 'S') || !(t[1] == 'e' || t[1] == 'E') ||
@@ -526,7 +521,7 @@ bool CsvStreamReader::separator_line(std::string_view line, CsvRecord& record)
         return false;
     const char named = t[4];
     const std::string_view rest = t.substr(5);
-    if (trimmed(rest).find_first_not_of(",;\t") != std::string_view::npos)
+    if (trimmed(rest, blanks()).find_first_not_of(",;\t") != std::string_view::npos)
         return false;
     if (named == ',' || named == ';' || named == '\t') {
         separator_ = named;

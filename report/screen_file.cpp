@@ -4,6 +4,7 @@
 #include "readings.h"
 #include "saved_screen.h"
 #include "text.h"
+#include "trim.h"
 #include "wire_type.h"
 
 #include <algorithm>
@@ -70,10 +71,7 @@ constexpr ScreenColumn screen_columns[] = {
 std::string table_type(const std::string& type)
 {
     for (int n = 1; n <= wire_type_count && !type.empty(); ++n) {
-        std::string name = wire_types[n - 1].description;
-        name.erase(0, name.find_first_not_of(' '));
-        name.erase(name.find_last_not_of(' ') + 1);
-        if (name == type)
+        if (trimmed(wire_types[n - 1].description) == type)
             return std::to_string(n);
     }
     return "";

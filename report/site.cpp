@@ -5,6 +5,7 @@
 #include "guy_search.h"
 #include "normalization.h"
 #include "text.h"
+#include "trim.h"
 #include "wire_type.h"
 
 #include <algorithm>
@@ -83,14 +84,6 @@ Given gives(const Reading& r)
 std::string given_on(const std::string& value, const std::string& guy, int line)
 {
     return value + " given for " + guy + " on line " + std::to_string(line);
-}
-
-std::string trimmed(const char* text)
-{
-    std::string s = text;
-    s.erase(0, s.find_first_not_of(' '));
-    s.erase(s.find_last_not_of(' ') + 1);
-    return s;
 }
 
 Field optional_field(double v, int places) { return std::isnan(v) ? Field{} : Field::of(v, places); }
@@ -458,7 +451,7 @@ const std::string& Site::level_name_of(const Guy& g) const
 
 std::string guy_type_of(const Guy& g)
 {
-    return g.wire ? trimmed(wire_type(*g.wire).description) : std::string();
+    return g.wire ? std::string(trimmed(wire_type(*g.wire).description)) : std::string();
 }
 
 void Refusals::warn(Problem p)

@@ -1,6 +1,7 @@
 #include "workbook.h"
 
 #include "text.h"
+#include "trim.h"
 
 #include <expat.h>
 #include <zip.h>
@@ -511,13 +512,8 @@ std::string shortest(double v)
     return ec == std::errc() ? std::string(text, end) : std::string();
 }
 
-std::string trimmed(std::string_view s)
-{
-    const std::size_t from = s.find_first_not_of(" \t");
-    if (from == std::string_view::npos)
-        return "";
-    return std::string(s.substr(from, s.find_last_not_of(" \t") - from + 1));
-}
+// What a cell holds is trimmed of spaces and tabs, as a CSV field is.
+constexpr std::string_view cell_blanks = " \t";
 
 // A row number as a sheet writes it, 1 to caps::sheet_rows; 0 when it is none.
 int row_number_of(std::string_view text)
@@ -749,20 +745,20 @@ struct WorkbookReader::State : Part {
                 fault("cell " + cell_name + " refers to a shared string the workbook lacks");
                 return;
             }
-            field = trimmed(shared[i]);
+            field = trimmed(shared[i], cell_blanks);
         } else if (cell_type == "inlineStr" || cell_type == "str") {
-            field = trimmed(value);
+            field = trimmed(value, cell_blanks);
         } else if (cell_type == "e") {
-            field = trimmed(value);
+            field = trimmed(value, cell_blanks);
             kind = cell_kind::error;
         } else if (cell_type == "b") {
-            field = trimmed(value);
+            field = trimmed(value, cell_blanks);
             kind = cell_kind::boolean;
         } else if (cell_type == "d") {
-            field = trimmed(value);  // an ISO date, as the workbook writes it
+            field = trimmed(value, cell_blanks);  // an ISO date, as the workbook writes it
             kind = cell_kind::date;
         } else {
-            const std::string v = trimmed(value);
+            const std::string_view v = trimmed(value, cell_blanks);
             if (v.empty())
                 return;
             double number = 0;
@@ -772,7 +768,7 @@ struct WorkbookReader::State : Part {
                 kind = cell_kind::text;
             } else if (cell_style >= 0 && static_cast<std::size_t>(cell_style) < date_style.size() &&
                        date_style[static_cast<std::size_t>(cell_style)]) {
-                field = trimmed(date_text(number, date1904));
+                field = trimmed(date_text(number, date1904), cell_blanks);
                 kind = cell_kind::date;
             } else {
                 field = shortest(number);

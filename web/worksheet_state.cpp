@@ -1,6 +1,7 @@
 #include "worksheet_state.h"
 
 #include "input_layout.h"
+#include "trim.h"
 #include "wire_type.h"
 #include "worksheet.h"
 
@@ -67,11 +68,7 @@ bool blank(const Cell* cells, int count)
 // The type as shown, without the blanks that pad it to its field.
 std::string shown_type(const char* type)
 {
-    std::string t(type, strnlen(type, sizeof Worksheet::guy_type - 1));
-    const std::size_t first = t.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return "";
-    return t.substr(first, t.find_last_not_of(' ') - first + 1);
+    return std::string(trimmed(std::string_view(type, strnlen(type, sizeof Worksheet::guy_type - 1))));
 }
 
 // The type as its field shows it. Passing the type's row with an arrow

@@ -2,6 +2,7 @@
 
 #include "input_layout.h"
 #include "texts.h"
+#include "trim.h"
 
 #include <algorithm>
 #include <iterator>
@@ -41,17 +42,10 @@ int drawing_col(int line)
     return screen_cols;
 }
 
-std::string trimmed(const std::string& text)
-{
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return "";
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 std::string not_the_worksheets(int line, const std::string& row)
 {
-    return "row " + std::to_string(line + 1) + " is not the worksheet's: \"" + trimmed(row) + "\"";
+    return "row " + std::to_string(line + 1) + " is not the worksheet's: \"" + std::string(trimmed(row)) +
+           "\"";
 }
 
 // The first word of a value field, "" when it shows no value (blank, or the
@@ -60,9 +54,9 @@ std::string field_word(const std::string& row, int line)
 {
     const std::string field = row.substr(value_first,
                                          static_cast<std::size_t>(drawing_col(line) - value_first));
-    const std::string words = trimmed(field);
-    const std::string word = words.substr(0, words.find(' '));
-    return word.find_first_of("#_") == std::string::npos ? word : "";
+    const std::string_view words = trimmed(field);
+    const std::string_view word = words.substr(0, words.find(' '));
+    return word.find_first_of("#_") == std::string_view::npos ? std::string(word) : "";
 }
 
 }  // namespace
