@@ -61,9 +61,23 @@ double middle_u(const GuySpan& s, double k) { return std::asinh(s.guy_hght / s.g
 
 double horizontal_of_k(const GuySpan& s, double k) { return s.guy_wght * s.guy_dist / (2 * k); }
 
+// The searches' tolerances and their bound: a Newton or secant step in k
+// (relative) or in log k within step_tolerance ends a search with that step,
+// whose error is then far smaller still; a bracket (false position, golden
+// section) ends when it is bracket_tolerance wide, relative. A search not
+// there within most_steps is refused as no_convergence, never returned as
+// if it were.
+constexpr double step_tolerance = 1e-14;
+constexpr double bracket_tolerance = 1e-15;
+constexpr double minimum_tolerance = 1e-12;  // golden section: the least is flat there
+constexpr int most_steps = 100;
+
 // The logarithm of the round trip 2 sqrt(H / (w g)) integral of sqrt(cosh u)
-// du from u0 to u1, the integral by 8-point Gauss-Legendre over panels a
-// quarter of u wide and scaled by e^(-max|u| / 2), so that it never overflows.
+// du from u0 to u1, the integral by 8-point Gauss-Legendre scaled by
+// e^(-max|u| / 2), so that it never overflows. sqrt(cosh u) is analytic but
+// for its branch points at u = +-i pi / 2, so over panels at most half a u
+// wide the rule is good to 1e-17: one panel for every guy of k below 0.25,
+// and one exp a point.
 double log_round_trip(const GuySpan& s, double k)
 {
     static const double node[4] = {0.1834346424956498, 0.5255324099163290, 0.7966664774136267,
@@ -71,14 +85,21 @@ double log_round_trip(const GuySpan& s, double k)
     static const double weight[4] = {0.3626837833783620, 0.3137066458778873, 0.2223810344533745,
                                      0.1012285362903763};
     const double m = middle_u(s, k);
-    const double u0 = m - k, u1 = m + k;
-    const double top = std::max(std::fabs(u0), std::fabs(u1));
-    auto scaled = [top](double u) {
+    const double u0 = m - k;
+    const double top = std::max(std::fabs(u0), std::fabs(m + k));
+    const double scale = std::exp(-top / 2);
+    const double root_half = std::sqrt(0.5);
+    // sqrt(cosh u) e^(-top / 2); past |u| = 19, e^(-2|u|) is below the last
+    // bit of 1 and sqrt(cosh u) is e^(|u| / 2) sqrt(1/2).
+    auto scaled = [top, scale, root_half](double u) {
         const double au = std::fabs(u);
-        return std::exp((au - top) / 2) * std::sqrt((1 + std::exp(-2 * au)) / 2);
+        if (au > 19)
+            return std::exp((au - top) / 2) * root_half;
+        const double e = std::exp(au);
+        return scale * std::sqrt((e + 1 / e) / 2);
     };
     // The width is 2k itself: u1 - u0 would lose a taut wire's k to rounding.
-    const int panels = std::max(4, static_cast<int>(std::ceil(2 * k / 0.25)));
+    const int panels = std::max(1, static_cast<int>(std::ceil(2 * k / 0.5)));
     const double half = k / panels;
     double sum = 0;
     for (int p = 0; p < panels; ++p) {
@@ -90,6 +111,32 @@ double log_round_trip(const GuySpan& s, double k)
     const double h = horizontal_of_k(s, k);
     return std::log(2.0) + 0.5 * std::log(h / (s.guy_wght * standard_gravity_ft_s2)) + top / 2 +
            std::log(sum);
+}
+
+// The tension at `at` of k, as catenary_of_k works it out, without the rest;
+// infinity where catenary_of_k refuses k.
+double tension_of_k(const GuySpan& s, double k, TensionAt at)
+{
+    constexpr double infinity = std::numeric_limits<double>::infinity();
+    if (!(k > 0) || k > largest_k)
+        return infinity;
+    const double h = horizontal_of_k(s, k);
+    if (h > largest_horizontal_lb)
+        return infinity;
+    const double m = middle_u(s, k);
+    double t = 0;
+    switch (at) {
+    case TensionAt::tower:
+        t = h * std::cosh(m + k);
+        break;
+    case TensionAt::average:
+        t = h * (k_over_sinh(k) + std::cosh(2 * m) * std::cosh(k)) / (2 * std::cosh(m));
+        break;
+    case TensionAt::anchor:
+        t = h * std::cosh(m - k);
+        break;
+    }
+    return std::isfinite(t) ? t : infinity;
 }
 
 }  // namespace
@@ -129,45 +176,55 @@ CatenaryResult catenary_of_k(const GuySpan& s, double k, bool with_round_trip)
 
 namespace {
 
-// The root of an increasing f between lo (f <= 0) and hi (f >= 0), by the
-// Illinois form of false position with bisection as its guard.
+// The root of an increasing f between lo (f(lo) = flo <= 0) and hi (fhi >=
+// 0), by secant steps through the two newest points, a step that leaves the
+// bracket replaced by bisection; ends on a step within step_tolerance (in
+// log k) or a bracket bracket_tolerance wide. NaN when it is not there
+// within most_steps.
 template <class F>
-double increasing_root(F f, double lo, double hi)
+double increasing_root(F f, double lo, double flo, double hi, double fhi)
 {
-    double flo = f(lo), fhi = f(hi);
-    int side = 0;
-    for (int i = 0; i < 200 && hi - lo > 1e-15 * std::max(1.0, std::fabs(hi)); ++i) {
-        double x = (flo - fhi) != 0 ? lo + (hi - lo) * flo / (flo - fhi) : (lo + hi) / 2;
-        if (!(x > lo && x < hi) || i % 8 == 7)
+    if (flo == 0)
+        return lo;
+    if (fhi == 0)
+        return hi;
+    double a = lo, fa = flo, b = hi, fb = fhi;
+    for (int i = 0; hi - lo > bracket_tolerance * std::max(1.0, std::fabs(hi)); ++i) {
+        if (i == most_steps)
+            return std::numeric_limits<double>::quiet_NaN();
+        double x = fb != fa ? b - fb * (b - a) / (fb - fa) : (lo + hi) / 2;
+        const bool inside = x > lo && x < hi;
+        if (inside && std::fabs(x - b) <= step_tolerance * std::max(1.0, std::fabs(b)))
+            return x;
+        // Every fourth step a bisection, so that the bracket shrinks even
+        // where the secant creeps up on the root from one side.
+        if (!inside || i % 4 == 3)
             x = (lo + hi) / 2;
         const double fx = f(x);
         if (fx == 0)
             return x;
-        if (fx < 0) {
-            lo = x;
-            flo = fx;
-            if (side == -1)
-                fhi /= 2;
-            side = -1;
-        } else {
-            hi = x;
-            fhi = fx;
-            if (side == 1)
-                flo /= 2;
-            side = 1;
-        }
+        (fx < 0 ? lo : hi) = x;
+        (fx < 0 ? flo : fhi) = fx;
+        a = b;
+        fa = fb;
+        b = x;
+        fb = fx;
     }
     return (lo + hi) / 2;
 }
 
-// The least of f over [a, b], f falling then rising, by golden section.
+// The least of f over [a, b], f falling then rising, by golden section to
+// minimum_tolerance; NaN when it is not there within most_steps (which a
+// bracket shrinking by 0.618 a step always is, unless f is not a number).
 template <class F>
 double golden_minimum(F f, double a, double b)
 {
     const double r = (std::sqrt(5.0) - 1) / 2;
     double c = b - r * (b - a), d = a + r * (b - a);
     double fc = f(c), fd = f(d);
-    for (int i = 0; i < 200 && b - a > 1e-12 * std::max(1.0, std::fabs(b)); ++i) {
+    for (int i = 0; b - a > minimum_tolerance * std::max(1.0, std::fabs(b)); ++i) {
+        if (i == most_steps)
+            return std::numeric_limits<double>::quiet_NaN();
         if (fc < fd) {
             b = d;
             d = c;
@@ -187,15 +244,16 @@ double golden_minimum(F f, double a, double b)
 
 double tension_of_log_k(const GuySpan& s, double log_k, TensionAt at)
 {
-    const CatenaryResult r = catenary_of_k(s, std::exp(log_k));
-    return r ? r.catenary.tension(at) : std::numeric_limits<double>::infinity();
+    return tension_of_k(s, std::exp(log_k), at);
 }
 
 // The tangent at the anchor of slope sinh(target_u0), solved for k: the
 // anchor's u0(k) = m(k) - k falls steadily from asinh(h / d), the chord, at k
 // = 0, so f(k) = u0(k) - target_u0 has one root in (0, asinh(h / d) -
-// target_u0]. Newton's steps, kept inside the bracket by bisection.
-CatenaryResult catenary_from_anchor_slope(const GuySpan& s, double target_u0)
+// target_u0], the estimate, at which f is below zero by a little of the
+// order of its square. Newton's steps from there (or from a solved
+// neighbour's ratio to its estimate), kept inside the bracket by bisection.
+CatenaryResult catenary_from_anchor_slope(const GuySpan& s, double target_u0, const SearchStart& from)
 {
     const double ratio = s.guy_hght / s.guy_dist;
     const double top = std::asinh(ratio) - target_u0;
@@ -206,21 +264,35 @@ CatenaryResult catenary_from_anchor_slope(const GuySpan& s, double target_u0)
         const double q = ratio * k_over_sinh(k);
         return ratio * k_over_sinh_slope(k) / std::sqrt(1 + q * q) - 1;
     };
-    double lo = 0, hi = top, k = top / 2;
-    for (int i = 0; i < 200; ++i) {
+    double lo = 0, hi = top;
+    double k = from.ratio > 0 && from.ratio < 1 ? top * from.ratio : top;
+    int steps = 0;
+    for (;;) {
+        if (steps == most_steps)
+            return refused(CatenaryRefusal::no_convergence);
         const double fk = f(k);
+        ++steps;
         if (fk == 0)
             break;
         (fk > 0 ? lo : hi) = k;
-        double next = k - fk / slope(k);
-        if (!(next > lo && next < hi))
-            next = (lo + hi) / 2;
-        const bool done = std::fabs(next - k) <= 1e-15 * k || hi - lo <= 1e-15 * hi;
+        const double newton = k - fk / slope(k);
+        // A step within the tolerance ends it, even one that rounding put
+        // a hair past the bracket: bisecting then would start over.
+        if (std::fabs(newton - k) <= step_tolerance * k) {
+            if (newton > lo && newton < hi)
+                k = newton;
+            break;
+        }
+        const double next = newton > lo && newton < hi ? newton : (lo + hi) / 2;
+        const bool done = hi - lo <= bracket_tolerance * hi;
         k = next;
         if (done)
             break;
     }
-    return catenary_of_k(s, k);
+    CatenaryResult out = catenary_of_k(s, k, from.with_round_trip);
+    out.steps = steps;
+    out.from_estimate = k / top;
+    return out;
 }
 
 }  // namespace
@@ -267,6 +339,9 @@ const char* refusal_text(CatenaryRefusal r)
         return "no catenary: the guy would sag beyond any real wire";
     case CatenaryRefusal::below_least_tension:
         return "no catenary: below the least tension a guy of this span can have";
+    case CatenaryRefusal::no_convergence:
+        return "no catenary: its search did not converge (a fault of the program; please report the "
+               "readings)";
     }
     return "";
 }
@@ -303,7 +378,7 @@ CatenaryResult catenary_of_horizontal(const GuySpan& span, double horizontal_lb)
     return catenary_of_k(span, horizontal_of_k(span, 1) / horizontal_lb);
 }
 
-CatenaryResult catenary_from_intercept_angle(const GuySpan& span, double intr_angl)
+CatenaryResult catenary_from_intercept_angle(const GuySpan& span, double intr_angl, const SearchStart& from)
 {
     if (const CatenaryRefusal r = span_refusal(span); r != CatenaryRefusal::none)
         return refused(r);
@@ -313,10 +388,11 @@ CatenaryResult catenary_from_intercept_angle(const GuySpan& span, double intr_an
         return refused(CatenaryRefusal::tangent_not_above_straight_down);
     if (intr_angl >= std::atan2(span.guy_hght, span.guy_dist) * 180 / std::numbers::pi)
         return refused(CatenaryRefusal::tangent_not_below_chord);
-    return catenary_from_anchor_slope(span, std::asinh(std::tan(intr_angl * std::numbers::pi / 180)));
+    return catenary_from_anchor_slope(span, std::asinh(std::tan(intr_angl * std::numbers::pi / 180)), from);
 }
 
-CatenaryResult catenary_from_intercept_distance(const GuySpan& span, double intr_dist)
+CatenaryResult catenary_from_intercept_distance(const GuySpan& span, double intr_dist,
+                                                const SearchStart& from)
 {
     if (const CatenaryRefusal r = span_refusal(span); r != CatenaryRefusal::none)
         return refused(r);
@@ -324,13 +400,18 @@ CatenaryResult catenary_from_intercept_distance(const GuySpan& span, double intr
         return refused(CatenaryRefusal::not_a_number);
     if (!(intr_dist > 0))
         return refused(CatenaryRefusal::intercept_not_below_attachment);
-    return catenary_from_anchor_slope(span, std::asinh((span.guy_hght - intr_dist) / span.guy_dist));
+    return catenary_from_anchor_slope(span, std::asinh((span.guy_hght - intr_dist) / span.guy_dist), from);
 }
 
 // log t(k) rises steadily with k (t falls as H rises), from zero on a taut
-// wire to infinity on a slack one: the search starts at the worksheet's
-// estimate, the mean tension 4 L^2 w / (g t^2), and widens by fours.
-CatenaryResult catenary_from_round_trip(const GuySpan& span, double round_trip_s)
+// wire to infinity on a slack one, at a slope in log k of 1/2 on a taut wire
+// (t goes as sqrt(H) / H = sqrt(k) there) and steeper on a slack one. The
+// search starts at the worksheet's estimate, the mean tension 4 L^2 w / (g
+// t^2), good to about 1 % on a guy (or at a solved neighbour's ratio to its
+// estimate), takes a Newton step of slope 1/2 and then secant steps, each
+// kept within the bracket found so far and within a factor 4 of the last
+// where no bracket is yet; a few integrals in all.
+CatenaryResult catenary_from_round_trip(const GuySpan& span, double round_trip_s, const SearchStart& from)
 {
     if (const CatenaryRefusal r = span_refusal(span); r != CatenaryRefusal::none)
         return refused(r);
@@ -339,29 +420,77 @@ CatenaryResult catenary_from_round_trip(const GuySpan& span, double round_trip_s
     if (!(round_trip_s > 0))
         return refused(CatenaryRefusal::too_fast);
     const double target = std::log(round_trip_s);
-    auto f = [&](double log_k) { return log_round_trip(span, std::exp(log_k)) - target; };
+    int steps = 0;
+    auto f = [&](double log_k) {
+        ++steps;
+        return log_round_trip(span, std::exp(log_k)) - target;
+    };
     const double chord_sq = span.guy_dist * span.guy_dist + span.guy_hght * span.guy_hght;
     const double estimate = span.guy_dist * standard_gravity_ft_s2 * round_trip_s * round_trip_s /
                             (8 * chord_sq);
     const double least = std::log(horizontal_of_k(span, 1) / largest_horizontal_lb);
     const double most = std::log(largest_k);
-    const double start = std::clamp(std::log(estimate), least, most);
-    double lo = start, hi = start;
-    while (f(lo) > 0) {
-        if (lo <= least)
-            return refused(CatenaryRefusal::too_fast);
-        lo = std::max(least, lo - std::log(4.0));
+    const double widest = std::log(4.0);
+    const double ratio = from.ratio > 0 && std::isfinite(from.ratio) ? from.ratio : 1;
+    double x = std::clamp(std::log(estimate * ratio), least, most);
+    double lo = least, hi = most;
+    bool lo_known = false, hi_known = false;
+    double before = 0, f_before = 0;
+    bool has_before = false;
+    for (;;) {
+        if (steps == most_steps)
+            return refused(CatenaryRefusal::no_convergence);
+        const double fx = f(x);
+        if (!std::isfinite(fx))
+            return refused(CatenaryRefusal::no_convergence);
+        if (fx == 0)
+            break;
+        if (fx < 0) {
+            if (x >= most)
+                return refused(CatenaryRefusal::too_slack);
+            lo = x;
+            lo_known = true;
+        } else {
+            if (x <= least)
+                return refused(CatenaryRefusal::too_fast);
+            hi = x;
+            hi_known = true;
+        }
+        const double slope = has_before ? (fx - f_before) / (x - before) : 0.5;
+        double next = slope > 0 && std::isfinite(slope) ? x - fx / slope : x - 2 * fx;
+        if (!lo_known)
+            next = std::max({next, x - widest, least});
+        if (!hi_known)
+            next = std::min({next, x + widest, most});
+        // A step within the tolerance ends it, even one that rounding put
+        // a hair past the bracket: bisecting then would start over.
+        if (std::fabs(next - x) <= step_tolerance * std::max(1.0, std::fabs(x))) {
+            if (!((lo_known && next <= lo) || (hi_known && next >= hi)))
+                x = next;
+            break;
+        }
+        // Both sides are known whenever a step leaves the bracket: the
+        // newest point is always on the side it steps away from.
+        if ((lo_known && next <= lo) || (hi_known && next >= hi))
+            next = (lo + hi) / 2;
+        const bool done = lo_known && hi_known && hi - lo <= bracket_tolerance * std::max(1.0, std::fabs(hi));
+        before = x;
+        f_before = fx;
+        has_before = true;
+        x = next;
+        if (done)
+            break;
     }
-    while (f(hi) < 0) {
-        if (hi >= most)
-            return refused(CatenaryRefusal::too_slack);
-        hi = std::min(most, hi + std::log(4.0));
-    }
-    const CatenaryResult r = catenary_of_k(span, std::exp(increasing_root(f, lo, hi)));
-    return r.refusal == CatenaryRefusal::too_taut ? refused(CatenaryRefusal::too_fast) : r;
+    CatenaryResult r = catenary_of_k(span, std::exp(x), from.with_round_trip);
+    if (r.refusal == CatenaryRefusal::too_taut)
+        return refused(CatenaryRefusal::too_fast);
+    r.steps = steps;
+    r.from_estimate = std::exp(x) / estimate;
+    return r;
 }
 
-CatenaryResult catenary_from_pulses(const GuySpan& span, double pulses, double pulse_tx)
+CatenaryResult catenary_from_pulses(const GuySpan& span, double pulses, double pulse_tx,
+                                    const SearchStart& from)
 {
     if (!std::isfinite(pulses) || !std::isfinite(pulse_tx))
         return refused(CatenaryRefusal::not_a_number);
@@ -369,13 +498,14 @@ CatenaryResult catenary_from_pulses(const GuySpan& span, double pulses, double p
         return refused(CatenaryRefusal::no_period);
     if (!(pulses > 0))
         return refused(CatenaryRefusal::no_pulses);
-    return catenary_from_round_trip(span, pulse_tx / pulses);
+    return catenary_from_round_trip(span, pulse_tx / pulses, from);
 }
 
 // From H = tension_lb, which no tension along the wire is below, the tension
 // falls as k grows: walk out by steps of half again until it is below the
 // wanted one (then solve between the last two steps) or rises again (then
-// the least lies within the last two steps).
+// the least lies within the last two steps). Only the tension is worked out
+// at each step, the round trip once at the end.
 CatenaryResult catenary_at_tension(const GuySpan& span, double tension_lb, TensionAt at)
 {
     if (const CatenaryRefusal r = span_refusal(span); r != CatenaryRefusal::none)
@@ -384,26 +514,45 @@ CatenaryResult catenary_at_tension(const GuySpan& span, double tension_lb, Tensi
         return refused(CatenaryRefusal::not_a_number);
     if (!(tension_lb > 0))
         return refused(CatenaryRefusal::below_least_tension);
-    auto excess = [&](double log_k) { return tension_of_log_k(span, log_k, at) - tension_lb; };
+    int steps = 0;
+    auto excess = [&](double log_k) {
+        ++steps;
+        return tension_of_log_k(span, log_k, at) - tension_lb;
+    };
+    auto found = [&](double log_k) {
+        if (std::isnan(log_k))
+            return refused(CatenaryRefusal::no_convergence);
+        CatenaryResult r = catenary_of_k(span, std::exp(log_k));
+        // A root at the step where the tension leaves largest_horizontal_lb
+        // for infinity is no root: the tension needs more than any wire.
+        if (r && !(std::fabs(r.catenary.tension(at) - tension_lb) <= 1e-9 * tension_lb))
+            return refused(CatenaryRefusal::too_taut);
+        r.steps = steps;
+        return r;
+    };
     const double step = std::log(1.5);
     double before = std::log(horizontal_of_k(span, 1) / tension_lb);
     if (std::exp(before) > largest_k)
         return refused(CatenaryRefusal::below_least_tension);
     double last = before, last_excess = excess(last);
+    // At most log(350 / 1e-300) / log 1.5 steps before the walk passes
+    // largest_k: the walk ends.
     for (;;) {
         const double next = last + step;
         if (std::exp(next) > largest_k)
             return refused(CatenaryRefusal::below_least_tension);
         const double e = excess(next);
+        const auto falling = [&](double x) { return -excess(x); };
         if (e <= 0)
-            return catenary_of_k(span,
-                                 std::exp(increasing_root([&](double x) { return -excess(x); }, last, next)));
+            return found(increasing_root(falling, last, -last_excess, next, -e));
         if (e > last_excess) {
             const double least = golden_minimum(excess, before, next);
-            if (excess(least) > 0)
+            if (std::isnan(least))
+                return refused(CatenaryRefusal::no_convergence);
+            const double least_excess = excess(least);
+            if (least_excess > 0)
                 return refused(CatenaryRefusal::below_least_tension);
-            return catenary_of_k(
-                span, std::exp(increasing_root([&](double x) { return -excess(x); }, before, least)));
+            return found(increasing_root(falling, before, -excess(before), least, -least_excess));
         }
         before = last;
         last = next;
@@ -424,5 +573,8 @@ std::optional<double> least_tension(const GuySpan& span, TensionAt at)
             best = x;
             best_t = v;
         }
-    return t(golden_minimum(t, best - step, std::min(end, best + step)));
+    const double least = golden_minimum(t, best - step, std::min(end, best + step));
+    if (std::isnan(least))
+        return std::nullopt;
+    return t(least);
 }

@@ -38,6 +38,7 @@ enum class CatenaryRefusal : std::uint8_t {
     too_taut,                         // a tangent so near the chord that no wire holds the tension
     too_slack,                        // more sag than any guy: tensions beyond any number
     below_least_tension,              // less than the least tension a catenary here can have
+    no_convergence,                   // a search that did not reach its tolerance in its steps
 };
 
 // A sentence for a refusal, in the program's words: "the tangent at the
@@ -73,7 +74,24 @@ struct Catenary {
 struct CatenaryResult {
     CatenaryRefusal refusal = CatenaryRefusal::none;
     Catenary catenary;  // meaningful only without a refusal
+    // What the search took: how many times it worked out its reading (a
+    // round trip's integral, a tangent, a tension) from a k; zero for
+    // catenary_of_k.
+    int steps = 0;
+    // The k found over the estimate the search started from, which a
+    // reading moved a little from this one starts from (SearchStart).
+    double from_estimate = 1;
     explicit operator bool() const { return refusal == CatenaryRefusal::none; }
+};
+
+// Where a search from a reading starts: at its estimate of k (the taut
+// string's for a round trip, the chord's for a tangent) times `ratio`; a
+// reading moved a little from one already solved starts from that one's
+// from_estimate. Without the round trip of a pulse when only tensions are
+// wanted (a search from a round trip has it anyway).
+struct SearchStart {
+    double ratio = 1;
+    bool with_round_trip = true;
 };
 
 // The catenary of k = w d / 2H, which every search here ends in; without
@@ -87,16 +105,20 @@ CatenaryResult catenary_of_horizontal(const GuySpan& span, double horizontal_lb)
 // From the tangent at the anchor, as its angle above the horizontal (degrees,
 // above -90 and below the chord's angle) or as the intercept distance (ft,
 // above zero): the distance is h - d tan(angle).
-CatenaryResult catenary_from_intercept_angle(const GuySpan& span, double intr_angl);
-CatenaryResult catenary_from_intercept_distance(const GuySpan& span, double intr_dist);
+CatenaryResult catenary_from_intercept_angle(const GuySpan& span, double intr_angl,
+                                             const SearchStart& from = {});
+CatenaryResult catenary_from_intercept_distance(const GuySpan& span, double intr_dist,
+                                                const SearchStart& from = {});
 
 // From the round trip of a pulse, s, or from `pulses` round trips counted in
 // pulse_tx seconds (round trip pulse_tx / pulses). The round trip falls
 // steadily as the tension rises, so each one has exactly one catenary; a
 // round trip that would need a horizontal tension above 1e12 lb is refused as
 // faster than any wire carries (and a tangent that near the chord too_taut).
-CatenaryResult catenary_from_round_trip(const GuySpan& span, double round_trip_s);
-CatenaryResult catenary_from_pulses(const GuySpan& span, double pulses, double pulse_tx);
+CatenaryResult catenary_from_round_trip(const GuySpan& span, double round_trip_s,
+                                        const SearchStart& from = {});
+CatenaryResult catenary_from_pulses(const GuySpan& span, double pulses, double pulse_tx,
+                                    const SearchStart& from = {});
 
 // The taut catenary whose tension at `at` is tension_lb. Every tension there
 // falls from infinity as H falls, to a least value, then rises again on a

@@ -146,17 +146,17 @@ MethodReading returns_timed(int returns, double time_s, double time_half_width)
     return pulses_counted(returns, time_s, 0, time_half_width);
 }
 
-CatenaryResult catenary_of_readings(const GuySpan& span, const MethodReading& m)
+CatenaryResult catenary_of_readings(const GuySpan& span, const MethodReading& m, const SearchStart& from)
 {
     switch (m.method) {
     case Method::intercept_distance:
-        return catenary_from_intercept_distance(span, m.reading.value);
+        return catenary_from_intercept_distance(span, m.reading.value, from);
     case Method::pulses:
-        return catenary_from_pulses(span, m.reading.value, m.period.value);
+        return catenary_from_pulses(span, m.reading.value, m.period.value, from);
     case Method::intercept_angle:
         break;
     }
-    return catenary_from_intercept_angle(span, m.reading.value);
+    return catenary_from_intercept_angle(span, m.reading.value, from);
 }
 
 Interval TensionEstimate::interval(TensionAt at) const
@@ -194,7 +194,14 @@ TensionEstimate estimate_tension(const SpanReadings& span, const MethodReading& 
             SpanReadings moved_span = span;
             MethodReading moved = m;
             input(moved_span, moved, i).value += sign * spread;
-            const CatenaryResult c = catenary_of_readings(span_of(moved_span), moved);
+            // A moved reading starts from the reading's own solution and
+            // wants only its tensions.
+            const CatenaryResult c = catenary_of_readings(span_of(moved_span), moved,
+                                                          {read.from_estimate, false});
+            if (c.refusal == CatenaryRefusal::no_convergence) {
+                e.refusal = c.refusal;
+                return e;
+            }
             for (int p = 0; p < 3; ++p) {
                 if (!c) {
                     (opens_above(c.refusal) ? rise[p] : fall[p]) = infinity;

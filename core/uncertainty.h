@@ -98,12 +98,14 @@ struct TensionEstimate {
 // each summed in quadrature, so a reading whose tension curves away (the
 // intercept near the chord) widens its own side. A move that leaves every
 // catenary behind (a tangent at the chord, a period of zero) opens that side
-// to infinity (above) or to zero (below).
+// to infinity (above) or to zero (below). A search that does not converge,
+// for the readings or a moved one, refuses the estimate (no_convergence).
 TensionEstimate estimate_tension(const SpanReadings& span, const MethodReading& m,
                                  double k = coverage_factor);
 
 // The tension of the readings as read at a place, the catenary refused or not.
-CatenaryResult catenary_of_readings(const GuySpan& span, const MethodReading& m);
+CatenaryResult catenary_of_readings(const GuySpan& span, const MethodReading& m,
+                                    const SearchStart& from = {});
 
 // ISO 14253-1: conformance is proven only when the whole interval lies within
 // the allowed band, non-conformance only when it lies wholly outside it;
