@@ -68,6 +68,9 @@ double horizontal_of_k(const GuySpan& s, double k) { return s.guy_wght * s.guy_d
 // there within most_steps is refused as no_convergence, never returned as
 // if it were.
 constexpr double step_tolerance = 1e-14;
+// A step of Newton's with the exact slope leaves an error of the order of
+// its square (times f'' / 2f', below 1 here): one below 1e-9 is done.
+constexpr double newton_tolerance = 1e-9;
 constexpr double bracket_tolerance = 1e-15;
 constexpr double minimum_tolerance = 1e-12;  // golden section: the least is flat there
 constexpr int most_steps = 100;
@@ -77,9 +80,14 @@ constexpr int most_steps = 100;
 // e^(-max|u| / 2), so that it never overflows. sqrt(cosh u) is analytic but
 // for its branch points at u = +-i pi / 2, so over panels at most half a u
 // wide the rule is good to 1e-17: one panel for every guy of k below 0.25,
-// and one exp a point.
-double log_round_trip(const GuySpan& s, double k)
+// and one exp a point. With `slope`, also d log t / d log k: -1/2 from H =
+// w d / 2k, and k times the integrand at each end times the rate its end
+// moves at, u1' = m' + 1 and u0' = m' - 1, over the integral.
+thread_local std::uint64_t integrals = 0;
+
+double log_round_trip(const GuySpan& s, double k, double* slope = nullptr)
 {
+    ++integrals;
     static const double node[4] = {0.1834346424956498, 0.5255324099163290, 0.7966664774136267,
                                    0.9602898564975363};
     static const double weight[4] = {0.3626837833783620, 0.3137066458778873, 0.2223810344533745,
@@ -108,6 +116,12 @@ double log_round_trip(const GuySpan& s, double k)
             sum += weight[i] * (scaled(mid - half * node[i]) + scaled(mid + half * node[i]));
     }
     sum *= half;
+    if (slope != nullptr) {
+        const double ratio = s.guy_hght / s.guy_dist;
+        const double q = ratio * k_over_sinh(k);
+        const double m_rate = ratio * k_over_sinh_slope(k) / std::sqrt(1 + q * q);
+        *slope = -0.5 + k * (scaled(m + k) * (m_rate + 1) - scaled(u0) * (m_rate - 1)) / sum;
+    }
     const double h = horizontal_of_k(s, k);
     return std::log(2.0) + 0.5 * std::log(h / (s.guy_wght * standard_gravity_ft_s2)) + top / 2 +
            std::log(sum);
@@ -408,9 +422,11 @@ CatenaryResult catenary_from_intercept_distance(const GuySpan& span, double intr
 // (t goes as sqrt(H) / H = sqrt(k) there) and steeper on a slack one. The
 // search starts at the worksheet's estimate, the mean tension 4 L^2 w / (g
 // t^2), good to about 1 % on a guy (or at a solved neighbour's ratio to its
-// estimate), takes a Newton step of slope 1/2 and then secant steps, each
-// kept within the bracket found so far and within a factor 4 of the last
-// where no bracket is yet; a few integrals in all.
+// estimate), and takes Newton's steps on log k, each kept within the
+// bracket found so far and within a factor 4 of the last where no bracket is
+// yet: three or four integrals from the estimate, two or three from a
+// neighbour. A Newton step below newton_tolerance ends it: the error after
+// it is of the order of its square.
 CatenaryResult catenary_from_round_trip(const GuySpan& span, double round_trip_s, const SearchStart& from)
 {
     if (const CatenaryRefusal r = span_refusal(span); r != CatenaryRefusal::none)
@@ -420,11 +436,6 @@ CatenaryResult catenary_from_round_trip(const GuySpan& span, double round_trip_s
     if (!(round_trip_s > 0))
         return refused(CatenaryRefusal::too_fast);
     const double target = std::log(round_trip_s);
-    int steps = 0;
-    auto f = [&](double log_k) {
-        ++steps;
-        return log_round_trip(span, std::exp(log_k)) - target;
-    };
     const double chord_sq = span.guy_dist * span.guy_dist + span.guy_hght * span.guy_hght;
     const double estimate = span.guy_dist * standard_gravity_ft_s2 * round_trip_s * round_trip_s /
                             (8 * chord_sq);
@@ -435,12 +446,13 @@ CatenaryResult catenary_from_round_trip(const GuySpan& span, double round_trip_s
     double x = std::clamp(std::log(estimate * ratio), least, most);
     double lo = least, hi = most;
     bool lo_known = false, hi_known = false;
-    double before = 0, f_before = 0;
-    bool has_before = false;
+    int steps = 0;
     for (;;) {
         if (steps == most_steps)
             return refused(CatenaryRefusal::no_convergence);
-        const double fx = f(x);
+        double slope = 0;
+        const double fx = log_round_trip(span, std::exp(x), &slope) - target;
+        ++steps;
         if (!std::isfinite(fx))
             return refused(CatenaryRefusal::no_convergence);
         if (fx == 0)
@@ -456,29 +468,23 @@ CatenaryResult catenary_from_round_trip(const GuySpan& span, double round_trip_s
             hi = x;
             hi_known = true;
         }
-        const double slope = has_before ? (fx - f_before) / (x - before) : 0.5;
         double next = slope > 0 && std::isfinite(slope) ? x - fx / slope : x - 2 * fx;
         if (!lo_known)
             next = std::max({next, x - widest, least});
         if (!hi_known)
             next = std::min({next, x + widest, most});
+        const bool outside = (lo_known && next <= lo) || (hi_known && next >= hi);
         // A step within the tolerance ends it, even one that rounding put
         // a hair past the bracket: bisecting then would start over.
-        if (std::fabs(next - x) <= step_tolerance * std::max(1.0, std::fabs(x))) {
-            if (!((lo_known && next <= lo) || (hi_known && next >= hi)))
+        if (std::fabs(next - x) <= newton_tolerance * std::max(1.0, std::fabs(x))) {
+            if (!outside)
                 x = next;
             break;
         }
         // Both sides are known whenever a step leaves the bracket: the
         // newest point is always on the side it steps away from.
-        if ((lo_known && next <= lo) || (hi_known && next >= hi))
-            next = (lo + hi) / 2;
-        const bool done = lo_known && hi_known && hi - lo <= bracket_tolerance * std::max(1.0, std::fabs(hi));
-        before = x;
-        f_before = fx;
-        has_before = true;
-        x = next;
-        if (done)
+        x = outside ? (lo + hi) / 2 : next;
+        if (lo_known && hi_known && hi - lo <= bracket_tolerance * std::max(1.0, std::fabs(hi)))
             break;
     }
     CatenaryResult r = catenary_of_k(span, std::exp(x), from.with_round_trip);
@@ -559,6 +565,8 @@ CatenaryResult catenary_at_tension(const GuySpan& span, double tension_lb, Tensi
         last_excess = e;
     }
 }
+
+std::uint64_t round_trip_integrals() { return integrals; }
 
 std::optional<double> least_tension(const GuySpan& span, TensionAt at)
 {

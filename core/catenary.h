@@ -125,6 +125,10 @@ CatenaryResult catenary_from_pulses(const GuySpan& span, double pulses, double p
 // deeply sagging wire: the taut side is the guy. Refused below the least.
 CatenaryResult catenary_at_tension(const GuySpan& span, double tension_lb, TensionAt at);
 
+// How many round trips this thread has integrated so far: what a search
+// costs, counted (the tests and the benchmark read it).
+std::uint64_t round_trip_integrals();
+
 // That least tension at `at`, lb: no guy of this span holds less there.
 // Nothing for a span or weight that has no catenary.
 std::optional<double> least_tension(const GuySpan& span, TensionAt at);

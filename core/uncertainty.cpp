@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <vector>
 
 const char* const stopwatch_source =
     "a pulse period timed by hand to 0.2 s: a person's simple reaction time to a visual signal, "
@@ -172,10 +173,45 @@ Interval TensionEstimate::interval(TensionAt at) const
     return anchor;
 }
 
-TensionEstimate estimate_tension(const SpanReadings& span, const MethodReading& m, double k)
+namespace {
+
+// The catenaries of readings already solved, by their values: what_would_decide
+// asks for the same moved readings again and again (only one resolution
+// changes at a time), and each is searched for once.
+class Solutions {
+public:
+    CatenaryResult of(const GuySpan& span, const MethodReading& m, const SearchStart& from)
+    {
+        for (const Entry& e : entries_)
+            if (e.method == m.method && same(e.span, span) && e.reading == m.reading.value &&
+                e.period == m.period.value && e.from.ratio == from.ratio &&
+                e.from.with_round_trip == from.with_round_trip)
+                return e.result;
+        const CatenaryResult r = catenary_of_readings(span, m, from);
+        entries_.push_back({m.method, span, m.reading.value, m.period.value, from, r});
+        return r;
+    }
+
+private:
+    struct Entry {
+        Method method;
+        GuySpan span;
+        double reading, period;
+        SearchStart from;
+        CatenaryResult result;
+    };
+    static bool same(const GuySpan& a, const GuySpan& b)
+    {
+        return a.guy_dist == b.guy_dist && a.guy_hght == b.guy_hght && a.guy_wght == b.guy_wght;
+    }
+    std::vector<Entry> entries_;
+};
+
+TensionEstimate estimate_with(const SpanReadings& span, const MethodReading& m, double k,
+                              Solutions& solutions)
 {
     TensionEstimate e;
-    const CatenaryResult read = catenary_of_readings(span_of(span), m);
+    const CatenaryResult read = solutions.of(span_of(span), m, {});
     e.refusal = read.refusal;
     if (!read)
         return e;
@@ -196,8 +232,7 @@ TensionEstimate estimate_tension(const SpanReadings& span, const MethodReading& 
             input(moved_span, moved, i).value += sign * spread;
             // A moved reading starts from the reading's own solution and
             // wants only its tensions.
-            const CatenaryResult c = catenary_of_readings(span_of(moved_span), moved,
-                                                          {read.from_estimate, false});
+            const CatenaryResult c = solutions.of(span_of(moved_span), moved, {read.from_estimate, false});
             if (c.refusal == CatenaryRefusal::no_convergence) {
                 e.refusal = c.refusal;
                 return e;
@@ -224,6 +259,14 @@ TensionEstimate estimate_tension(const SpanReadings& span, const MethodReading& 
         out[p]->high = t + std::sqrt(rises[p]);
     }
     return e;
+}
+
+}  // namespace
+
+TensionEstimate estimate_tension(const SpanReadings& span, const MethodReading& m, double k)
+{
+    Solutions solutions;
+    return estimate_with(span, m, k, solutions);
 }
 
 Conformity verdict_of(const Interval& tension, const Interval& allowed)
@@ -277,12 +320,13 @@ std::string Decider::text() const
 Decider what_would_decide(const SpanReadings& span, const MethodReading& m, const Interval& allowed,
                           TensionAt at, double k)
 {
+    Solutions solutions;
     auto verdict = [&](const SpanReadings& s, const MethodReading& r) {
-        const TensionEstimate e = estimate_tension(s, r, k);
+        const TensionEstimate e = estimate_with(s, r, k, solutions);
         return e ? verdict_of(e.interval(at), allowed) : Conformity::unsure;
     };
     Decider d;
-    if (!catenary_of_readings(span_of(span), m))
+    if (!solutions.of(span_of(span), m, {}))
         return d;
     d.verdict = verdict(span, m);
     if (d.verdict != Conformity::unsure) {
