@@ -78,7 +78,7 @@ constexpr int most_steps = 100;
 // The logarithm of the round trip 2 sqrt(H / (w g)) integral of sqrt(cosh u)
 // du from u0 to u1, the integral by 8-point Gauss-Legendre scaled by
 // e^(-max|u| / 2), so that it never overflows. sqrt(cosh u) is analytic but
-// for its branch points at u = +-i pi / 2, so over panels at most half a u
+// for its branch points at u = +-i std::numbers::pi / 2, so over panels at most half a u
 // wide the rule is good to 1e-17: one panel for every guy of k below 0.25,
 // and one exp a point. With `slope`, also d log t / d log k: -1/2 from H =
 // w d / 2k, and k times the integrand at each end times the rate its end
@@ -127,6 +127,53 @@ double log_round_trip(const GuySpan& s, double k, double* slope = nullptr)
            std::log(sum);
 }
 
+// What a search's answer is worked out with: a moved reading wants only its
+// tensions, and most readings no round trip.
+enum class Wanted { all, no_round_trip, tensions };
+
+CatenaryResult catenary_of_k(const GuySpan& s, double k, Wanted wanted)
+{
+    if (!(k > 0) || k > largest_k)
+        return refused(CatenaryRefusal::too_slack);
+    const double h = horizontal_of_k(s, k);
+    if (h > largest_horizontal_lb)
+        return refused(CatenaryRefusal::too_taut);
+    const double kos = k_over_sinh(k);
+    const double m = std::asinh(s.guy_hght / s.guy_dist * kos);  // middle_u
+    const double u0 = m - k, u1 = m + k;
+    const double cosh_m = std::cosh(m);
+    Catenary c;
+    c.horizontal_lb = h;
+    c.anchor_lb = h * std::cosh(u0);
+    c.tower_lb = h * std::cosh(u1);
+    // (1 / arc) integral of H cosh u ds, ds = a cosh u du, in a form that
+    // neither cancels on a taut wire nor divides by its tiny sinh k.
+    c.average_lb = h * (kos + std::cosh(2 * m) * std::cosh(k)) / (2 * cosh_m);
+    c.k = k;
+    if (wanted != Wanted::tensions) {
+        c.arc_length_ft = s.guy_dist * cosh_m / kos;
+        const double sinh_u0 = std::sinh(u0);
+        c.anchor_angle_deg = std::atan(sinh_u0) * 180 / std::numbers::pi;
+        c.tower_angle_deg = std::atan(std::sinh(u1)) * 180 / std::numbers::pi;
+        c.intercept_distance_ft = s.guy_hght - s.guy_dist * sinh_u0;
+    }
+    if (wanted == Wanted::all)
+        c.round_trip_s = std::exp(log_round_trip(s, k));
+    const double all[] = {c.anchor_lb,     c.tower_lb,     c.average_lb,
+                          c.arc_length_ft, c.round_trip_s, c.intercept_distance_ft};
+    for (double v : all)
+        if (!std::isfinite(v))
+            return refused(CatenaryRefusal::too_slack);
+    CatenaryResult out;
+    out.catenary = c;
+    return out;
+}
+
+Wanted wanted_of(const SearchStart& from)
+{
+    return from.only_tensions ? Wanted::tensions : from.with_round_trip ? Wanted::all : Wanted::no_round_trip;
+}
+
 // The tension at `at` of k, as catenary_of_k works it out, without the rest;
 // infinity where catenary_of_k refuses k.
 double tension_of_k(const GuySpan& s, double k, TensionAt at)
@@ -157,35 +204,7 @@ double tension_of_k(const GuySpan& s, double k, TensionAt at)
 
 CatenaryResult catenary_of_k(const GuySpan& s, double k, bool with_round_trip)
 {
-    if (!(k > 0) || k > largest_k)
-        return refused(CatenaryRefusal::too_slack);
-    const double h = horizontal_of_k(s, k);
-    if (h > largest_horizontal_lb)
-        return refused(CatenaryRefusal::too_taut);
-    const double m = middle_u(s, k);
-    const double u0 = m - k, u1 = m + k;
-    Catenary c;
-    c.horizontal_lb = h;
-    c.anchor_lb = h * std::cosh(u0);
-    c.tower_lb = h * std::cosh(u1);
-    // (1 / arc) integral of H cosh u ds, ds = a cosh u du, in a form that
-    // neither cancels on a taut wire nor divides by its tiny sinh k.
-    c.average_lb = h * (k_over_sinh(k) + std::cosh(2 * m) * std::cosh(k)) / (2 * std::cosh(m));
-    c.arc_length_ft = s.guy_dist * std::cosh(m) / k_over_sinh(k);
-    c.anchor_angle_deg = std::atan(std::sinh(u0)) * 180 / std::numbers::pi;
-    c.tower_angle_deg = std::atan(std::sinh(u1)) * 180 / std::numbers::pi;
-    c.intercept_distance_ft = s.guy_hght - s.guy_dist * std::sinh(u0);
-    if (with_round_trip)
-        c.round_trip_s = std::exp(log_round_trip(s, k));
-    c.k = k;
-    const double all[] = {c.anchor_lb,     c.tower_lb,     c.average_lb,
-                          c.arc_length_ft, c.round_trip_s, c.intercept_distance_ft};
-    for (double v : all)
-        if (!std::isfinite(v))
-            return refused(CatenaryRefusal::too_slack);
-    CatenaryResult out;
-    out.catenary = c;
-    return out;
+    return catenary_of_k(s, k, with_round_trip ? Wanted::all : Wanted::no_round_trip);
 }
 
 namespace {
@@ -273,23 +292,21 @@ CatenaryResult catenary_from_anchor_slope(const GuySpan& s, double target_u0, co
     const double top = std::asinh(ratio) - target_u0;
     if (!(top > 0))
         return refused(CatenaryRefusal::tangent_not_below_chord);
-    auto f = [&](double k) { return middle_u(s, k) - k - target_u0; };
-    auto slope = [&](double k) {
-        const double q = ratio * k_over_sinh(k);
-        return ratio * k_over_sinh_slope(k) / std::sqrt(1 + q * q) - 1;
-    };
+
     double lo = 0, hi = top;
     double k = from.ratio > 0 && from.ratio < 1 ? top * from.ratio : top;
     int steps = 0;
     for (;;) {
         if (steps == most_steps)
             return refused(CatenaryRefusal::no_convergence);
-        const double fk = f(k);
+        // f(k) = m(k) - k - target_u0 and its slope, from one k / sinh k.
+        const double q = ratio * k_over_sinh(k);
+        const double fk = std::asinh(q) - k - target_u0;
         ++steps;
         if (fk == 0)
             break;
         (fk > 0 ? lo : hi) = k;
-        const double newton = k - fk / slope(k);
+        const double newton = k - fk / (ratio * k_over_sinh_slope(k) / std::sqrt(1 + q * q) - 1);
         // A step within the tolerance ends it, even one that rounding put
         // a hair past the bracket: bisecting then would start over.
         if (std::fabs(newton - k) <= step_tolerance * k) {
@@ -303,7 +320,7 @@ CatenaryResult catenary_from_anchor_slope(const GuySpan& s, double target_u0, co
         if (done)
             break;
     }
-    CatenaryResult out = catenary_of_k(s, k, from.with_round_trip);
+    CatenaryResult out = catenary_of_k(s, k, wanted_of(from));
     out.steps = steps;
     out.from_estimate = k / top;
     return out;
@@ -487,7 +504,7 @@ CatenaryResult catenary_from_round_trip(const GuySpan& span, double round_trip_s
         if (lo_known && hi_known && hi - lo <= bracket_tolerance * std::max(1.0, std::fabs(hi)))
             break;
     }
-    CatenaryResult r = catenary_of_k(span, std::exp(x), from.with_round_trip);
+    CatenaryResult r = catenary_of_k(span, std::exp(x), wanted_of(from));
     if (r.refusal == CatenaryRefusal::too_taut)
         return refused(CatenaryRefusal::too_fast);
     r.steps = steps;

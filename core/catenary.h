@@ -88,10 +88,12 @@ struct CatenaryResult {
 // string's for a round trip, the chord's for a tangent) times `ratio`; a
 // reading moved a little from one already solved starts from that one's
 // from_estimate. Without the round trip of a pulse when only tensions are
-// wanted (a search from a round trip has it anyway).
+// wanted (a search from a round trip has it anyway); with only_tensions,
+// the horizontal and the three tensions alone, for a reading moved.
 struct SearchStart {
     double ratio = 1;
     bool with_round_trip = true;
+    bool only_tensions = false;
 };
 
 // The catenary of k = w d / 2H, which every search here ends in; without

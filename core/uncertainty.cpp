@@ -185,7 +185,7 @@ public:
         for (const Entry& e : entries_)
             if (e.method == m.method && same(e.span, span) && e.reading == m.reading.value &&
                 e.period == m.period.value && e.from.ratio == from.ratio &&
-                e.from.with_round_trip == from.with_round_trip)
+                e.from.with_round_trip == from.with_round_trip && e.from.only_tensions == from.only_tensions)
                 return e.result;
         const CatenaryResult r = catenary_of_readings(span, m, from);
         entries_.push_back({m.method, span, m.reading.value, m.period.value, from, r});
@@ -232,7 +232,8 @@ TensionEstimate estimate_with(const SpanReadings& span, const MethodReading& m, 
             input(moved_span, moved, i).value += sign * spread;
             // A moved reading starts from the reading's own solution and
             // wants only its tensions.
-            const CatenaryResult c = solutions.of(span_of(moved_span), moved, {read.from_estimate, false});
+            const CatenaryResult c = solutions.of(span_of(moved_span), moved,
+                                                  {read.from_estimate, false, true});
             if (c.refusal == CatenaryRefusal::no_convergence) {
                 e.refusal = c.refusal;
                 return e;
