@@ -221,7 +221,7 @@ double increasing_root(F f, double lo, double flo, double hi, double fhi)
         return lo;
     if (fhi == 0)
         return hi;
-    double a = lo, fa = flo, b = hi, fb = fhi;
+    double a = lo, fa = flo, b = hi, fb = fhi, width = hi - lo;
     for (int i = 0; hi - lo > bracket_tolerance * std::max(1.0, std::fabs(hi)); ++i) {
         if (i == most_steps)
             return std::numeric_limits<double>::quiet_NaN();
@@ -229,10 +229,13 @@ double increasing_root(F f, double lo, double flo, double hi, double fhi)
         const bool inside = x > lo && x < hi;
         if (inside && std::fabs(x - b) <= step_tolerance * std::max(1.0, std::fabs(b)))
             return x;
-        // Every fourth step a bisection, so that the bracket shrinks even
-        // where the secant creeps up on the root from one side.
-        if (!inside || i % 4 == 3)
+        // A bisection where the secant leaves the bracket, or where it
+        // creeps up on the root from one side: the bracket shrinks by half
+        // at least every other step.
+        if (!inside || (i % 2 == 1 && hi - lo > width / 2))
             x = (lo + hi) / 2;
+        if (i % 2 == 1)
+            width = hi - lo;
         const double fx = f(x);
         if (fx == 0)
             return x;
