@@ -40,11 +40,13 @@ const std::vector<Made>& guys()
             for (const double percent : {2.0, 10.0, 15.0})
                 for (const double chord : {50.0, 300.0, 1000.0, 2000.0}) {
                     const WireType& wire = wire_type(type);
-                    const double d = chord * std::cos(angle * pi / 180), h = chord * std::sin(angle * pi / 180);
+                    const double d = chord * std::cos(angle * pi / 180),
+                                 h = chord * std::sin(angle * pi / 180);
                     const double w = wire.weight_lb_per_ft;
                     CatenaryReadings r = catenary_at(d, h, w, wire.breaking_strength_lb * percent / 100);
                     // A wire too heavy for the tension: bisection ends on a slack wire.
-                    if (!(std::fabs(r.anchor_tension / (wire.breaking_strength_lb * percent / 100) - 1) < 1e-9))
+                    if (!(std::fabs(r.anchor_tension / (wire.breaking_strength_lb * percent / 100) - 1) <
+                          1e-9))
                         continue;
                     double lo = 0, hi = r.anchor_tension;
                     for (int i = 0; i < 200; ++i) {
@@ -84,8 +86,8 @@ TEST(CatenarySearch, EachSearchTakesAFewStepsAndGivesBackTheGuy)
         SCOPED_TRACE(name(g));
         CatenaryResult p, a, d, t;
         EXPECT_LE(integrals_of([&] { p = catenary_from_round_trip(g.span, g.readings.round_trip); }), 6u);
-        EXPECT_EQ(integrals_of([&] { a = catenary_from_intercept_angle(g.span, g.readings.intercept_angle); }),
-                  1u);
+        EXPECT_EQ(
+            integrals_of([&] { a = catenary_from_intercept_angle(g.span, g.readings.intercept_angle); }), 1u);
         EXPECT_EQ(integrals_of([&] {
                       d = catenary_from_intercept_distance(g.span, g.readings.intercept_distance, {1, false});
                   }),
@@ -93,8 +95,8 @@ TEST(CatenarySearch, EachSearchTakesAFewStepsAndGivesBackTheGuy)
         // The anchor's tension at the tower or on average may be below the
         // least there: refused, without an integral.
         for (TensionAt at : {TensionAt::anchor, TensionAt::tower, TensionAt::average}) {
-            const std::uint64_t n =
-                integrals_of([&] { t = catenary_at_tension(g.span, g.readings.anchor_tension, at); });
+            const std::uint64_t n = integrals_of(
+                [&] { t = catenary_at_tension(g.span, g.readings.anchor_tension, at); });
             EXPECT_EQ(n, t ? 1u : 0u);
         }
         EXPECT_EQ(integrals_of([&] { least_tension(g.span, TensionAt::anchor); }), 0u);
@@ -161,8 +163,9 @@ TEST(CatenarySearch, AnIntervalAndABandCostTheirReadingsOnly)
         TensionEstimate e;
         EXPECT_EQ(integrals_of([&] { e = estimate_tension(span, angle); }), 1u);
         EXPECT_TRUE(e);
-        EXPECT_LE(integrals_of([&] { e = estimate_tension(span, pulses_counted(10, 10 * g.readings.round_trip)); }),
-                  6u + 8 * 3);
+        EXPECT_LE(
+            integrals_of([&] { e = estimate_tension(span, pulses_counted(10, 10 * g.readings.round_trip)); }),
+            6u + 8 * 3);
         EXPECT_TRUE(e);
         const double t = g.readings.anchor_tension;
         EXPECT_EQ(integrals_of([&] { expected_band(g.span, 0.9 * t, t, 1.1 * t, TensionAt::anchor); }), 3u);
