@@ -182,13 +182,21 @@ class Solutions {
 public:
     CatenaryResult of(const GuySpan& span, const MethodReading& m, const SearchStart& from)
     {
+        // Pulses counted and returns timed are searched for as their round
+        // trip alone.
+        double reading = m.reading.value, period = m.period.value;
+        if (m.method == Method::pulses && reading > 0 && period > 0 && std::isfinite(reading) &&
+            std::isfinite(period)) {
+            reading = period / reading;
+            period = 0;
+        }
         for (const Entry& e : entries_)
-            if (e.method == m.method && same(e.span, span) && e.reading == m.reading.value &&
-                e.period == m.period.value && e.from.ratio == from.ratio &&
-                e.from.with_round_trip == from.with_round_trip && e.from.only_tensions == from.only_tensions)
+            if (e.method == m.method && same(e.span, span) && e.reading == reading && e.period == period &&
+                e.from.ratio == from.ratio && e.from.with_round_trip == from.with_round_trip &&
+                e.from.only_tensions == from.only_tensions)
                 return e.result;
         const CatenaryResult r = catenary_of_readings(span, m, from);
-        entries_.push_back({m.method, span, m.reading.value, m.period.value, from, r});
+        entries_.push_back({m.method, span, reading, period, from, r});
         return r;
     }
 
