@@ -63,13 +63,15 @@ double horizontal_of_k(const GuySpan& s, double k) { return s.guy_wght * s.guy_d
 
 // The searches' tolerances and their bound: a Newton or secant step in k
 // (relative) or in log k within step_tolerance ends a search with that step,
-// whose error is then far smaller still; a bracket (false position, golden
+// whose error is then far smaller still; a bracket (the secant's, golden
 // section) ends when it is bracket_tolerance wide, relative. A search not
 // there within most_steps is refused as no_convergence, never returned as
 // if it were.
 constexpr double step_tolerance = 1e-14;
 // A step of Newton's with the exact slope leaves an error of the order of
-// its square (times f'' / 2f', below 1 here): one below 1e-9 is done.
+// its square times f'' / 2f', of order one or less on log t(log k): one
+// below 1e-9 is done (over guys from taut to slack the answers are within
+// 1e-14 of a search run to the last bit).
 constexpr double newton_tolerance = 1e-9;
 constexpr double bracket_tolerance = 1e-15;
 constexpr double minimum_tolerance = 1e-12;  // golden section: the least is flat there
@@ -439,7 +441,7 @@ CatenaryResult catenary_from_intercept_distance(const GuySpan& span, double intr
 
 // log t(k) rises steadily with k (t falls as H rises), from zero on a taut
 // wire to infinity on a slack one, at a slope in log k of 1/2 on a taut wire
-// (t goes as sqrt(H) / H = sqrt(k) there) and steeper on a slack one. The
+// (t goes as 1 / sqrt(H), as sqrt(k), there) and steeper on a slack one. The
 // search starts at the worksheet's estimate, the mean tension 4 L^2 w / (g
 // t^2), good to about 1 % on a guy (or at a solved neighbour's ratio to its
 // estimate), and takes Newton's steps on log k, each kept within the
