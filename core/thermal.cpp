@@ -80,7 +80,12 @@ std::optional<double> design_tension_at_f(const ThermalGuy& g, double design_ten
         return 0.0;
     if (!span)
         return t;
-    // A mean below any catenary's of this span is a guy gone slack.
+    // A mean below any catenary's of this span is a guy gone slack; any
+    // other refusal (a search that did not converge) is no answer, not slack.
     const CatenaryResult reading = catenary_at_tension(*span, t, TensionAt::average);
-    return reading ? reading.catenary.tension(at) : 0.0;
+    if (reading)
+        return reading.catenary.tension(at);
+    if (reading.refusal == CatenaryRefusal::below_least_tension)
+        return 0.0;
+    return std::nullopt;
 }
