@@ -78,11 +78,11 @@ constexpr double minimum_tolerance = 1e-12;  // golden section: the least is fla
 constexpr int most_steps = 100;
 
 // The logarithm of the round trip 2 sqrt(H / (w g)) integral of sqrt(cosh u)
-// du from u0 to u1, the integral by 8-point Gauss-Legendre scaled by
-// e^(-max|u| / 2), so that it never overflows. sqrt(cosh u) is analytic but
-// for its branch points at u = +-i std::numbers::pi / 2, so over panels at most half a u
-// wide the rule is good to 1e-17: one panel for every guy of k below 0.25,
-// and one exp a point. With `slope`, also d log t / d log k: -1/2 from H =
+// du from u0 to u1, the integral by Gauss-Legendre scaled by e^(-max|u| /
+// 2), so that it never overflows. sqrt(cosh u) is analytic but for its
+// branch points at u = +-i pi / 2, so a few points do over panels at most
+// half a u wide: one panel for every guy of k below 0.25, and one exp a
+// point. With `slope`, also d log t / d log k: -1/2 from H =
 // w d / 2k, and k times the integrand at each end times the rate its end
 // moves at, u1' = m' + 1 and u0' = m' - 1, over the integral.
 thread_local std::uint64_t integrals = 0;
@@ -90,10 +90,26 @@ thread_local std::uint64_t integrals = 0;
 double log_round_trip(const GuySpan& s, double k, double* slope = nullptr)
 {
     ++integrals;
-    static const double node[4] = {0.1834346424956498, 0.5255324099163290, 0.7966664774136267,
-                                   0.9602898564975363};
-    static const double weight[4] = {0.3626837833783620, 0.3137066458778873, 0.2223810344533745,
-                                     0.1012285362903763};
+    // Gauss-Legendre of 4, 6 and 8 points (half of each, the nodes in
+    // (0, 1)), the fewest that keep the integral to its last bits: 4 up to
+    // k = 0.01 (at 0.1 they are 1.4e-15 off), 6 up to 0.1, 8 over panels up
+    // to half a u wide (CatenarySearch checks each edge against Simpson's).
+    struct Rule {
+        int points;
+        double node[4], weight[4];
+    };
+    static constexpr Rule rules[3] = {
+        {2, {0.3399810435848563, 0.8611363115940526}, {0.6521451548625461, 0.3478548451374538}},
+        {3,
+         {0.2386191860831969, 0.6612093864662645, 0.9324695142031521},
+         {0.4679139345726910, 0.3607615730481386, 0.1713244923791704}},
+        {4,
+         {0.1834346424956498, 0.5255324099163290, 0.7966664774136267, 0.9602898564975363},
+         {0.3626837833783620, 0.3137066458778873, 0.2223810344533745, 0.1012285362903763}},
+    };
+    const Rule& rule = k <= 0.01 ? rules[0] : k <= 0.1 ? rules[1] : rules[2];
+    const double* node = rule.node;
+    const double* weight = rule.weight;
     const double m = middle_u(s, k);
     const double u0 = m - k;
     const double top = std::max(std::fabs(u0), std::fabs(m + k));
@@ -114,7 +130,7 @@ double log_round_trip(const GuySpan& s, double k, double* slope = nullptr)
     double sum = 0;
     for (int p = 0; p < panels; ++p) {
         const double mid = u0 + (2 * p + 1) * half;
-        for (int i = 0; i < 4; ++i)
+        for (int i = 0; i < rule.points; ++i)
             sum += weight[i] * (scaled(mid - half * node[i]) + scaled(mid + half * node[i]));
     }
     sum *= half;

@@ -188,6 +188,39 @@ TEST(CatenarySearch, TheRoundTripIsSimpsonsFromTautToSlack)
         }
 }
 
+// At the edges where the quadrature changes its rule (4 points to k = 0.01,
+// 6 to 0.1, then 8 over panels up to half a u wide), against Simpson's rule
+// on 200,000 steps summed with Kahan's compensation, the ends of the wire
+// from catenary.h's closed form: to the last bits.
+TEST(CatenarySearch, TheRoundTripHoldsAtTheEdgesOfItsRules)
+{
+    const GuySpan span{300, 400, 1.0};
+    for (double k : {0.0099, 0.0101, 0.099, 0.101, 0.249, 0.251, 0.499, 0.501, 1.3}) {
+        const double h_tens = span.guy_wght * span.guy_dist / (2 * k);
+        const double a = h_tens / span.guy_wght;
+        const double x0 = span.guy_dist / 2 -
+                          a * std::asinh(span.guy_hght / (2 * a * std::sinh(span.guy_dist / (2 * a))));
+        const double u0 = -x0 / a, width = span.guy_dist / a;
+        constexpr int steps = 200000;
+        const double du = width / steps;
+        double sum = 0, carry = 0;
+        auto add = [&](double v) {
+            const double y = v - carry, t = sum + y;
+            carry = (t - sum) - y;
+            sum = t;
+        };
+        for (int i = 0; i <= steps; ++i)
+            add((i == 0 || i == steps ? 1 : i % 2 ? 4 : 2) * std::sqrt(std::cosh(u0 + i * du)));
+        const double simpson = 2 * std::sqrt(h_tens / (span.guy_wght * standard_gravity_ft_s2)) * sum * du /
+                               3;
+        const CatenaryResult r = catenary_of_horizontal(span, h_tens);
+        ASSERT_TRUE(r) << k;
+        // A few units of the last bit: a rule of too few points for its k
+        // (4 points to k = 0.1) is off by 1.4e-15 there, by 2e-12 at 0.25.
+        EXPECT_NEAR(r.catenary.round_trip_s / simpson, 1, 1.2e-15) << "k " << k;
+    }
+}
+
 // However taut or slack, every search converges within its bound, and a
 // pulse within ten integrals.
 TEST(CatenarySearch, EverySearchConvergesFromTautToSlack)
