@@ -10,12 +10,11 @@
 
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 #include <string>
 #include <vector>
 
 namespace {
-
-const double pi = std::acos(-1.0);
 
 // catenary.h times the pulse with g = 32.2 ft/s^2, the core with standard
 // gravity: t goes as 1 / sqrt(g).
@@ -40,8 +39,8 @@ const std::vector<Made>& guys()
             for (const double percent : {2.0, 10.0, 15.0})
                 for (const double chord : {50.0, 300.0, 1000.0, 2000.0}) {
                     const WireType& wire = wire_type(type);
-                    const double d = chord * std::cos(angle * pi / 180),
-                                 h = chord * std::sin(angle * pi / 180);
+                    const double d = chord * std::cos(angle * std::numbers::pi / 180),
+                                 h = chord * std::sin(angle * std::numbers::pi / 180);
                     const double w = wire.weight_lb_per_ft;
                     CatenaryReadings r = catenary_at(d, h, w, wire.breaking_strength_lb * percent / 100);
                     // A wire too heavy for the tension: bisection ends on a slack wire.
@@ -231,7 +230,7 @@ TEST(CatenarySearch, EverySearchConvergesFromTautToSlack)
         return (seed >> 8) / double(1u << 24);
     };
     for (int i = 0; i < 3000; ++i) {
-        const double chord = 20 + next() * 3000, angle = (1 + next() * 88) * pi / 180;
+        const double chord = 20 + next() * 3000, angle = (1 + next() * 88) * std::numbers::pi / 180;
         const GuySpan span{chord * std::cos(angle), chord * std::sin(angle), 0.01 + next() * 4};
         const double h_tens = std::pow(10, next() * 8);
         const CatenaryResult c = catenary_of_horizontal(span, h_tens);
