@@ -1,9 +1,9 @@
 #include "numbers.h"
 
-#include "readings.h"
 #include "uncertainty.h"
 
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -269,4 +269,11 @@ bool DecimalMarks::read(std::string_view text, double& value, std::string& why,
     }
     why = " is not a number";
     return false;
+}
+
+std::string plain_number(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.10g", value);
+    return text;
 }

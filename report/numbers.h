@@ -57,3 +57,6 @@ MarkReadings mark_readings(std::string_view text);
 // The value of a plain decimal number (as parse_decimal takes), rounded as
 // strtod rounds it.
 double decimal_value(std::string_view plain);
+
+// Numbers in messages, as short as they can be written.
+std::string plain_number(double value);

@@ -9,7 +9,6 @@
 #include <array>
 #include <cctype>
 #include <charconv>
-#include <cstdio>
 #include <cmath>
 #include <cstdlib>
 #include <tuple>
@@ -940,11 +939,4 @@ bool parse_decimal(const std::string& text, double& value)
         return false;
     value = decimal_value(text);
     return true;
-}
-
-std::string plain_number(double value)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%.10g", value);
-    return text;
 }

@@ -467,9 +467,6 @@ Result<double> parse_field_number(const std::string& text, const DecimalMarks& m
 // is long, since a line may be as long as a megabyte.
 std::string quoted(const std::string& text);
 
-// Numbers in messages, as short as they can be written.
-std::string plain_number(double value);
-
 // The column that keeps its value where c does, in a file of these units:
 // c itself, or its metric twin.
 const InputColumn& column_in(const InputColumn& c, Units units);
