@@ -6,6 +6,8 @@
 #include "../report/csv.h"
 #include "../report/site_file.h"
 
+#include "temp_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -18,14 +20,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#if defined(__SANITIZE_ADDRESS__)
-#define KALVORIN_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KALVORIN_ASAN 1
-#endif
-#endif
 
 namespace {
 

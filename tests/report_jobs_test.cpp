@@ -4,6 +4,8 @@
 // report is the same bytes.
 #include "report_support.h"
 
+#include "temp_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -39,29 +41,7 @@ std::string site_of(int guys)
     return text.str();
 }
 
-class Folder {
-public:
-    Folder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "kalvorin-jobs-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr)
-            path_ = pattern;
-    }
-    ~Folder()
-    {
-        if (!path_.empty())
-            fs::remove_all(path_);
-    }
-    std::string write(const std::string& name, const std::string& text) const
-    {
-        const fs::path p = path_ / name;
-        std::ofstream(p, std::ios::binary) << text;
-        return p.string();
-    }
-
-private:
-    fs::path path_;
-};
+using Folder = TempFolder;
 
 // The processors this test may run on, in order.
 std::vector<int> allowed_processors()
@@ -128,7 +108,7 @@ TEST(ReportJobs, AsManyThreadsAsTheProcessorsAllowedOrAsAsked)
 {
     const std::vector<int> cpus = allowed_processors();
     ASSERT_FALSE(cpus.empty());
-    const Folder folder;
+    const Folder folder("kalvorin-jobs");
     // 4,000 guys: 63 blocks, more than the threads asked for below.
     const std::string site = folder.write("site.csv", site_of(4000));
     const struct {

@@ -5,6 +5,8 @@
 // among Latin) are two guys, warned of by both labels and the code points.
 #include "report_support.h"
 
+#include "temp_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -29,35 +31,7 @@ std::string row(const std::string& label, const std::string& level = "1", const 
     return label + "," + anchor + ",100,3,4.41,10,9.5," + level + "\n";
 }
 
-class Folder {
-public:
-    Folder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "kalvorin-labels-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr)
-            path_ = pattern;
-    }
-    ~Folder()
-    {
-        if (!path_.empty())
-            fs::remove_all(path_);
-    }
-    std::string write(const std::string& name, const std::string& text) const
-    {
-        const fs::path p = path_ / name;
-        std::ofstream(p, std::ios::binary) << text;
-        return p.string();
-    }
-    std::string read(const std::string& name) const
-    {
-        std::ifstream in(path_ / name, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
+using Folder = TempFolder;
 
 // The built command on the files, its standard output and error kept apart.
 ReportRun run_command(const Folder& folder, const std::vector<std::string>& args)
@@ -221,7 +195,7 @@ TEST(ReportLabels, EachCase)
 {
     for (const LabelCase& c : label_cases()) {
         SCOPED_TRACE(c.what);
-        Folder folder;
+        Folder folder("kalvorin-labels");
         ASSERT_FALSE(folder.path().empty());
         const std::string file = folder.write("site.csv", c.file);
         std::vector<std::string> args = {"--format", "csv"};

@@ -6,6 +6,8 @@
 #include "../fuzz/report_check.h"
 #include "../report/csv.h"
 
+#include "temp_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -19,14 +21,6 @@
 #include <numbers>
 #include <string>
 #include <vector>
-
-#if defined(__SANITIZE_ADDRESS__)
-#define KALVORIN_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KALVORIN_ASAN 1
-#endif
-#endif
 
 namespace {
 

@@ -3,6 +3,8 @@
 // flat once the program has warmed up.
 #include "worksheet_keys.h"
 
+#include "temp_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -11,14 +13,6 @@
 
 #include <malloc.h>
 #include <unistd.h>
-
-#if defined(__SANITIZE_ADDRESS__)
-#define KALVORIN_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KALVORIN_ASAN 1
-#endif
-#endif
 
 namespace {
 
