@@ -175,7 +175,9 @@ double decimal_value(std::string_view plain)
     const auto [stop, ec] = std::from_chars(from, end, value);
     if (ec != std::errc() || stop != end)
         value = std::strtod(std::string(plain).c_str(), nullptr);
-    return value;
+    // A written -0 is the zero it means; kept negative it would be printed
+    // as -0.0, which a spreadsheet takes for the start of a formula.
+    return value + 0.0;
 }
 
 MarkReadings mark_readings(std::string_view text) { return readings_of(Scanned(text)); }

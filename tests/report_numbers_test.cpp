@@ -133,7 +133,7 @@ ModelReading model_read(const std::string& text, char mark)
     ModelReading r;
     r.reads = model_plain(text, mark, r.plain);
     if (r.reads)
-        r.value = std::strtod(r.plain.c_str(), nullptr);
+        r.value = std::strtod(r.plain.c_str(), nullptr) + 0.0;  // -0 is read as the zero it means
     if (!r.reads)
         r.plain.clear();
     return r;
@@ -237,6 +237,24 @@ TEST(NumberText, AFileReadsTheNumberItsMarkReadsWithItsResolution)
             }
         }
     }
+}
+
+// A written negative zero is zero, which is printed without a sign (-0.0
+// in a CSV file would begin a formula).
+TEST(NumberText, ANegativeZeroIsReadAsZero)
+{
+    DecimalMarks points(','), commas(';');
+    commas.observe("1,5", 2);
+    for (const char* text : {"-0", "-0.0", "-0e5", "-.000"}) {
+        double value = -7;
+        std::string why;
+        ASSERT_TRUE(points.read(text, value, why, nullptr)) << text;
+        EXPECT_TRUE(same(value, 0.0)) << text;
+    }
+    double value = -7;
+    std::string why;
+    ASSERT_TRUE(commas.read("-0,00", value, why, nullptr));
+    EXPECT_TRUE(same(value, 0.0));
 }
 
 // A field of up to 64 characters is read with no allocation, whichever mark
