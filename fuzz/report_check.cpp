@@ -212,10 +212,10 @@ std::string csv_failure(const std::string& out)
 std::string html_failure(const std::string& out)
 {
     static const std::string_view tags[] = {
-        "!DOCTYPE", "html",  "head", "meta", "title", "style", "body",   "header",    "h1",
-        "h2",       "dl",    "dt",   "dd",   "p",     "ul",    "li",     "b",         "section",
-        "svg",      "line",  "text", "rect", "g",     "path",  "circle", "div",       "table",
-        "thead",    "tbody", "tr",   "th",   "td",    "span",  "figure", "figcaption"};
+        "!DOCTYPE", "html",  "head", "meta", "title", "style", "body",   "header",     "h1",
+        "h2",       "dl",    "dt",   "dd",   "p",     "ul",    "li",     "b",          "section",
+        "svg",      "line",  "text", "rect", "g",     "path",  "circle", "div",        "table",
+        "thead",    "tbody", "tr",   "th",   "td",    "span",  "figure", "figcaption", "br"};
     for (std::size_t at = out.find('<'); at != std::string::npos; at = out.find('<', at + 1)) {
         std::size_t from = at + 1 + (at + 1 < out.size() && out[at + 1] == '/');
         std::size_t to = from;

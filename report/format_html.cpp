@@ -11,9 +11,11 @@
 #include <optional>
 #include <sstream>
 
-std::string html_text(std::string_view text)
+namespace {
+
+std::string html_of(std::string_view text, bool line_breaks)
 {
-    const std::string visible = escaped(text);
+    const std::string visible = escaped(text, line_breaks);
     std::string out;
     out.reserve(visible.size());
     for (const char c : visible) {
@@ -33,12 +35,21 @@ std::string html_text(std::string_view text)
         case '\'':
             out += "&#39;";
             break;
+        case '\n':
+            out += "<br>";
+            break;
         default:
             out += c;
         }
     }
     return out;
 }
+
+}  // namespace
+
+std::string html_text(std::string_view text) { return html_of(text, false); }
+
+std::string html_lines(std::string_view text) { return html_of(text, true); }
 
 namespace {
 
@@ -286,7 +297,7 @@ void write_guy_table(std::ostream& out, const Section& t, const char* kind)
             if (cell.moved)
                 cls += " moved";
             out << "<td data-column=\"" << c.name << "\"" << (cls.empty() ? "" : " class=\"" + cls + "\"")
-                << ">" << html_text(cell_text(c, cell.value)) << "</td>";
+                << ">" << html_lines(cell_text(c, cell.value)) << "</td>";
         }
         out << "</tr>\n";
     });
@@ -349,7 +360,7 @@ void write_guy_notes(std::ostream& out, const LevelPart& part)
     out << "<ul class=\"notes\">\n";
     for (const GuyNote& n : part.notes)
         out << "<li data-guy=\"" << html_text(n.label) << "\"" << (n.check ? " class=\"check\"" : "")
-            << "><b>" << html_text(n.label) << "</b>: " << html_text(n.text) << "</li>\n";
+            << "><b>" << html_text(n.label) << "</b>: " << html_lines(n.text) << "</li>\n";
     out << "</ul>\n";
 }
 

@@ -7,7 +7,8 @@
 namespace {
 
 // Text that Markdown shows as written: escaped, its marks escaped (the
-// overflow markers are starred) and no line breaks.
+// overflow markers are starred), and a line break, which would end a table's
+// row, as <br>: a note written over two lines shows two lines in its cell.
 std::string markdown_text(const std::string& raw)
 {
     const std::string text = escaped(raw, true);
@@ -21,7 +22,7 @@ std::string markdown_text(const std::string& raw)
     out.reserve(text.size());
     for (const char c : text) {
         if (c == '\n') {
-            out += ' ';
+            out += "<br>";
             continue;
         }
         if (marks[static_cast<unsigned char>(c)])

@@ -43,6 +43,8 @@ struct Workbook {
     lxw_format* flag;
     lxw_format* numbers[10] = {};          // by decimals
     lxw_format* flagged_numbers[10] = {};  // the same in the colour of a flag
+    lxw_format* wrap = nullptr;            // text of several lines, plain or flagged
+    lxw_format* flag_wrap = nullptr;
     // The first cell or sheet the library could not write: the workbook
     // would lack it, so there is none.
     std::string error = {};
@@ -61,6 +63,24 @@ struct Workbook {
             }
         }
         return f;
+    }
+
+    // The format of text of several lines: a cell shows its line breaks
+    // only when it wraps its text.
+    lxw_format* wrapped(lxw_format* f)
+    {
+        if (f != nullptr && f != flag)
+            return f;
+        lxw_format*& w = f == flag ? flag_wrap : wrap;
+        if (w == nullptr) {
+            w = workbook_add_format(book);
+            format_set_text_wrap(w);
+            if (f == flag) {
+                format_set_font_color(w, flagged);
+                format_set_bold(w);
+            }
+        }
+        return w;
     }
 };
 
@@ -236,6 +256,8 @@ private:
     void write_text(lxw_col_t col, const std::string& text, lxw_format* f)
     {
         room();
+        if (text.find('\n') != std::string::npos)
+            f = w_.wrapped(f);
         if (sheet_ != nullptr)
             check(worksheet_write_string(sheet_, row_, col, text.c_str(), f));
     }

@@ -525,4 +525,35 @@ TEST(ReportEscapes, AUnitThatDiffersFromTheColumnsNamesWhereItWasGiven)
     }
 }
 
+// A note written over two lines in a spreadsheet's cell is two lines in
+// every format, each in its own way, and what else it holds is still shown
+// escaped: its own "<" as text, a mark that shows nothing as \u200f.
+TEST(ReportNotes, ANoteOverTwoLinesIsTwoLinesInEveryFormat)
+{
+    Dir dir;
+    const std::string file = dir.file("site.csv",
+                                      readings + ",notes\nL1-N" + numbers +
+                                          ",\"Anker frei <1 m\nRost am\xe2\x80\x8f Spannschloss\"\n" +
+                                          "L1-S" + numbers + ",one line\n");
+    const struct {
+        const char* format;
+        std::string shown;  // the note as the format writes it
+    } cases[] = {
+        // Wrapped under the table, the second line under the first's start.
+        {"text", "\n[1] Anker frei <1 m\n    Rost am\\u200f Spannschloss\n"},
+        {"md", "| Anker frei \\<1 m<br>Rost am\\\\u200f Spannschloss |"},
+        {"html", ": line 2: Anker frei &lt;1 m<br>Rost am\\u200f Spannschloss</li>"},
+        {"csv", ",\"line 2: Anker frei <1 m\nRost am\\u200f Spannschloss\","},
+        {"json", "\"notes\": \"Anker frei <1 m\\u000aRost am\\\\u200f Spannschloss\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format);
+        const Ran r = run_command({"--format", c.format, file}, dir);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find(c.shown), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("\\x0a"), std::string::npos) << r.out;
+        EXPECT_EQ(terminal_fault(r.out), "") << r.out;
+    }
+}
+
 }  // namespace

@@ -43,7 +43,8 @@ std::vector<OutputCase> output_cases()
           {"text", "\n[1] clamp loose\n    retorque next visit\n"},
           {"csv", "\"line 2: clamp loose\nretorque next visit\""},
           {"json", "\"notes\": \"clamp loose\\u000aretorque next visit\""},
-          {"md", "clamp loose retorque next visit"}}},
+          {"md", "| clamp loose<br>retorque next visit |"},
+          {"html", "<b>L1-N</b>: line 2: clamp loose<br>retorque next visit</li>"}}},
         {"a long note is listed, a short one stays in its column",
          header + ",notes\nL1-N,200,100,3,4.41,10,9.5,short\nL1-S,200,100,3,4.41,10,9.5," +
              std::string(76, 'w') + " end\n",

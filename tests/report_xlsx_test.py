@@ -265,6 +265,28 @@ def check_limits():
                 failures.append(f"1100000 readings: the second sheet has lines {lines[:2]}..{lines[-2:]}")
 
 
+def check_note_lines():
+    """A note written over two lines is one cell of two lines that wraps, so
+    that a spreadsheet shows both; a note of one line does not wrap."""
+    with tempfile.TemporaryDirectory() as workdir:
+        case = "a note over two lines"
+        site = (f"{HEADER},notes\nL1-N,200,100,3,10,9.5,\"Anker frei\nRost am Spannschloss\"\n"
+                "L1-S,200,100,3,10,9.6,short\n")
+        if run_site(case, site, workdir) is None:
+            return
+        book = openpyxl.load_workbook(f"{workdir}/{case.replace(' ', '-')}.xlsx")
+        rows = list(book["Readings"].iter_rows())
+        col = [c.value for c in rows[2]].index("notes")
+        cells = {r[0].value: r[col] for r in rows[3:] if r[0].value in ("L1-N", "L1-S")}
+        two, one = cells.get("L1-N"), cells.get("L1-S")
+        if two is None or two.value != "Anker frei\nRost am Spannschloss" or not two.alignment.wrap_text:
+            failures.append(f"{case}: the cell is {two.value if two else None!r}, "
+                            f"wrapped {two.alignment.wrap_text if two else None}")
+        if one is None or one.value != "short" or one.alignment.wrap_text:
+            failures.append(f"{case}: the note of one line is {one.value if one else None!r}, wrapped")
+
+
+check_note_lines()
 check_limits()
 
 for f in failures:
