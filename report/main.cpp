@@ -1,5 +1,4 @@
 #include "report.h"
-#include "version.h"
 
 #include <cerrno>
 #include <cstring>
@@ -110,12 +109,7 @@ int main(int argc, char** argv)
     int status = exit_status::no_report;
     try {
         const std::vector<std::string> args(argv + 1, argv + argc);
-        if (args.size() == 1 && args[0] == "--version") {
-            out << "kalvorin-report " << kalvorin_version << '\n';
-            status = exit_status::ok;
-        } else {
-            status = run_report(args, std::cin, out, std::cerr);
-        }
+        status = run_report(args, std::cin, out, std::cerr);
     } catch (const std::bad_alloc&) {
         std::cerr << "kalvorin-report: out of memory; no report\n";
         return exit_status::no_report;

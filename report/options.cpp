@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <span>
+#include <string_view>
 
 namespace {
 
@@ -217,27 +218,38 @@ std::string filled(const std::string& text, std::size_t first_column, std::size_
     constexpr std::size_t width = 78;
     std::string out;
     std::size_t column = first_column;
+    bool line_begins = true;  // by the column alone a word that ends at first_column would seem to begin it
     std::size_t start = 0;
     while (start <= text.size()) {
         const std::size_t end = std::min(text.find_first_of(" \n", start), text.size());
         const std::string word = text.substr(start, end - start);
-        const bool first_on_line = column == first_column || column == indent;
-        if (!first_on_line && column + 1 + word.size() > width) {
+        if (!line_begins && column + 1 + word.size() > width) {
             out += "\n" + std::string(indent, ' ');
             column = indent;
-        } else if (!first_on_line) {
+        } else if (!line_begins) {
             out += ' ';
             ++column;
         }
         out += word;
         column += word.size();
+        line_begins = false;
         if (end < text.size() && text[end] == '\n') {
             out += "\n" + std::string(indent, ' ');
             column = indent;
+            line_begins = true;
         }
         start = end + 1;
     }
     return out;
+}
+
+// The word of a value that may be left out, written "[word]": the next
+// argument is the option's value only when it is that word.
+std::string optional_word(const char* value)
+{
+    const std::string_view v(value);
+    return v.size() > 2 && v.front() == '[' && v.back() == ']' ? std::string(v.substr(1, v.size() - 2))
+                                                               : std::string();
 }
 
 std::string roff_name(const char* name)
@@ -252,69 +264,22 @@ std::string roff_name(const char* name)
 
 // clang-format off
 const Option options[] = {
-    {"--tolerance", nullptr, "Q",
-     "accept the design tension at the reading's temperature\nplus or minus Q percent of it (default 10); this used\n"
-     "to mean P-Q to P+Q percent of the breaking strength",
-     "accept a tension within\n.I Q\npercent of the guy's design tension at the temperature of its readings,\n"
-     "either way, ends included (default 10).\nA tension is ok only when its whole interval lies within it\n(see\n.BR VERDICTS ).\n"
-     "Before the design tension was judged,\n.B \\-\\-tolerance\nmeant a band of\n.IR P \\- Q\nto\n.IR P + Q\n"
-     "percent of the breaking strength about the target; for that, give\n.B \\-\\-band\nnow.",
-     take_tolerance},
-    {"--target", nullptr, "P",
-     "the design tension, in percent of the breaking strength,\nof guys whose file gives none (0.1 to 100, default 10)",
-     "the design tension, in percent of the breaking strength, of the guys whose\nfile gives no\n"
-     ".B design_tension_lb\nor\n.B design_percent\n(0.1 to 100, as design_percent takes; default 10); the expected readings\n"
-     "are worked out for the design tension at the readings' temperature.",
-     take_target},
-    {"--band", nullptr, "LOW,HIGH",
-     "judge by a plain band of percent of the breaking\nstrength instead of the design tension (as 8,15)",
-     "judge by a plain band of percent of the breaking strength instead, ends\nincluded, such as 8,15.\n"
-     "A tension is ok only when its whole interval lies within the band.\nNot with\n.BR \\-\\-tolerance .",
-     take_band},
-    {"--check-limit", nullptr, "P",
-     "flag \"CHECK: intercept and pulse differ by N %\" when\nthe two methods differ by more than P percent of their\n"
-     "mean (default 10)",
-     "flag a guy whose two methods differ by more than\n.I P\npercent of their mean (default 10) with\n"
-     ".BR \"CHECK: intercept and pulse differ by\" \" N \" % ;\none of its readings is then wrong, whatever the "
-     "verdicts.",
-     [](Options& o, const std::string& v) { return percent_into<&Settings::check_limit>("--check-limit", o, v); }},
+    {"--format", nullptr, "F", "{formats}", "{formats}", take_format},
     {"--units", nullptr, "U", "us or si: the units of the report (default: the file's)",
      ".B us\nor\n.BR si :\nthe units of the report, by default those of the file.\nIn SI, lengths are in metres, "
      "forces in kilonewtons, weights per length in\nkg/m, temperatures in degrees C, and the columns are named so\n"
      ".RB ( pulse_tension_kn ).",
      take_units},
-    {"--period", nullptr, "S",
-     "the pulse period of the expected pulses for guys whose\nreadings give none (default 10)",
-     "the pulse period of the expected pulses for guys whose readings give none\n(default 10).", take_period},
-    {"--level-tolerance", nullptr, "P", "guys of heights within P percent are one level\n(default 2)",
-     "guys whose heights differ by less than\n.I P\npercent stand at one level (default 2; 0 puts only heights "
-     "that print alike\ntogether).",
-     [](Options& o, const std::string& v) {
-         return percent_into<&Settings::level_tolerance>("--level-tolerance", o, v);
-     }},
-    {"--judge-by", nullptr, "M",
-     "distance (default) or angle: the intercept value judged\nwhen a guy has both",
-     ".B distance\n(the default) or\n.BR angle :\nthe intercept value whose tension is judged when a guy has both.",
-     take_judge_by},
-    {"--tension-at", nullptr, "P",
-     "anchor (default), tower or average: where along the guy\nthe tension is judged, and the design tension taken",
-     ".B anchor\n(the default),\n.B tower\nor\n.BR average :\nwhere along the guy the tension is judged: at the "
-     "anchor, at the attachment,\nor on average along the arc.\nThe design tension is taken at the same place.",
-     take_tension_at},
-    {"--stopwatch-s", nullptr, "S",
-     "the resolution of a pulse period timed by hand, for rows\nwithout pulse_period_resolution_s (default 0.2)",
-     "the resolution of a pulse period timed by hand, in seconds either way, for\nrows without\n"
-     ".B pulse_period_resolution_s\n(default 0.2: a person's reaction time to what they see).",
-     take_stopwatch},
-    {"--format", nullptr, "F", "{formats}", "{formats}", take_format},
-    {"--csv-dialect", nullptr, "D",
-     "input (default) or rfc: CSV in the site file's separator,\ndecimal mark, byte order mark and line ends, or in\n"
-     "commas, points and UTF-8 without a byte order mark",
-     ".B input\n(the default) or\n.BR rfc :\nthe CSV report in the dialect of the site file (its separator, its decimal\n"
-     "mark, a byte order mark when it had one, its line ends), so that the\nspreadsheet that wrote it opens it "
-     "alike; or in that of RFC 4180 for\nprograms: commas, decimal points, UTF-8 without a byte order mark, line\n"
-     "feeds. A workbook's dialect is RFC 4180's.",
-     take_csv_dialect},
+    {"--site", nullptr, "NAME", nullptr, nullptr,
+     [](Options& o, const std::string& v) { o.site_name = v; return Result<>(); }},
+    {"--date", nullptr, "DATE", nullptr, nullptr,
+     [](Options& o, const std::string& v) { o.date = v; return Result<>(); }},
+    {"--inspector", nullptr, "NAME",
+     "the heading of the report: the site's name, the date of\nthe readings and who took them",
+     "the heading of the report in every format: the site's name, the date of\nthe readings and who took them, "
+     "shown as given (control and invisible\ncharacters written visibly, as the text of a file is; see\n"
+     ".BR \"Text from the file\" ).",
+     [](Options& o, const std::string& v) { o.inspector = v; return Result<>(); }},
     {"--previous", nullptr, "FILE",
      "an earlier inspection's readings, in the same form: the\nchange of each guy's tension in percent of its "
      "design\ntension, flagged moved beyond the tolerance; new and\ngone guys are listed",
@@ -357,19 +322,77 @@ const Option options[] = {
          o.twist_limit_deg = d;
          return Result<>();
      }},
+    {"--tolerance", nullptr, "Q",
+     "accept a tension within Q percent of the guy's design\ntension at the readings' temperature, either way\n(default 10)",
+     "accept a tension within\n.I Q\npercent of the guy's design tension at the temperature of its readings,\n"
+     "either way, ends included (default 10).\nA tension is ok only when its whole interval lies within it\n(see\n"
+     ".BR \"Verdicts and UNSURE\" ).\nFor a band of percent of the breaking strength instead, give\n.BR \\-\\-band .",
+     take_tolerance},
+    {"--target", nullptr, "P",
+     "the design tension, in percent of the breaking strength,\nof guys whose file gives none (0.1 to 100, default 10)",
+     "the design tension, in percent of the breaking strength, of the guys whose\nfile gives no\n"
+     ".B design_tension_lb\nor\n.B design_percent\n(0.1 to 100, as design_percent takes; default 10); the expected readings\n"
+     "are worked out for the design tension at the readings' temperature.",
+     take_target},
+    {"--band", nullptr, "LOW,HIGH",
+     "judge by a plain band of percent of the breaking\nstrength instead of the design tension (as 8,15)",
+     "judge by a plain band of percent of the breaking strength instead, ends\nincluded, such as 8,15.\n"
+     "A tension is ok only when its whole interval lies within the band.\nNot with\n.BR \\-\\-tolerance .",
+     take_band},
+    {"--check-limit", nullptr, "P",
+     "flag \"CHECK: intercept and pulse differ by N %\" when\nthe two methods differ by more than P percent of their\n"
+     "mean (default 10)",
+     "flag a guy whose two methods differ by more than\n.I P\npercent of their mean (default 10) with\n"
+     ".BR \"CHECK: intercept and pulse differ by\" \" N \" % ;\none of its readings is then wrong, whatever the "
+     "verdicts.",
+     [](Options& o, const std::string& v) { return percent_into<&Settings::check_limit>("--check-limit", o, v); }},
+    {"--tension-at", nullptr, "P",
+     "anchor (default), tower or average: where along the guy\nthe tension is judged, and the design tension taken",
+     ".B anchor\n(the default),\n.B tower\nor\n.BR average :\nwhere along the guy the tension is judged: at the "
+     "anchor, at the attachment,\nor on average along the arc.\nThe design tension is taken at the same place.",
+     take_tension_at},
+    {"--judge-by", nullptr, "M",
+     "distance (default) or angle: the intercept value judged\nwhen a guy has both",
+     ".B distance\n(the default) or\n.BR angle :\nthe intercept value whose tension is judged when a guy has both.",
+     take_judge_by},
+    {"--level-tolerance", nullptr, "P", "guys of heights within P percent are one level\n(default 2)",
+     "guys whose heights differ by less than\n.I P\npercent stand at one level (default 2; 0 puts only heights "
+     "that print alike\ntogether).",
+     [](Options& o, const std::string& v) {
+         return percent_into<&Settings::level_tolerance>("--level-tolerance", o, v);
+     }},
+    {"--stopwatch-s", nullptr, "S",
+     "the resolution of a pulse period timed by hand, for rows\nwithout pulse_period_resolution_s (default 0.2)",
+     "the resolution of a pulse period timed by hand, in seconds either way, for\nrows without\n"
+     ".B pulse_period_resolution_s\n(default 0.2: a person's reaction time to what they see).",
+     take_stopwatch},
+    {"--period", nullptr, "S",
+     "the pulse period of the expected pulses for guys whose\nreadings give none (default 10)",
+     "the pulse period of the expected pulses for guys whose readings give none\n(default 10).", take_period},
+    {"--csv-dialect", nullptr, "D",
+     "input (default) or rfc: CSV in the site file's separator,\ndecimal mark, byte order mark and line ends, or in\n"
+     "commas, points and UTF-8 without a byte order mark",
+     ".B input\n(the default) or\n.BR rfc :\nthe CSV report in the dialect of the site file (its separator, its decimal\n"
+     "mark, a byte order mark when it had one, its line ends), so that the\nspreadsheet that wrote it opens it "
+     "alike; or in that of RFC 4180 for\nprograms: commas, decimal points, UTF-8 without a byte order mark, line\n"
+     "feeds. A workbook's dialect is RFC 4180's.",
+     take_csv_dialect},
     {"--jobs", "-j", "N",
      "work the guys out on N threads (default: one for each\nprocessor the report may run on)",
      "work the guys out on\n.I N\nthreads, 1 to 1024 (default: one for each processor the report may run on,\n"
      "as its CPU affinity says, such as\n.BR taskset (1)\nsets it). The report is the same whatever their number.",
      take_jobs},
-    {"--site", nullptr, "NAME", nullptr, nullptr,
-     [](Options& o, const std::string& v) { o.site_name = v; return Result<>(); }},
-    {"--date", nullptr, "DATE", nullptr, nullptr,
-     [](Options& o, const std::string& v) { o.date = v; return Result<>(); }},
-    {"--inspector", nullptr, "NAME", "the heading of the report", "the heading of the report in every format, shown as given (control\nand invisible characters written visibly, as the text of a file is; see\n.BR \"Text from the file\" ).",
-     [](Options& o, const std::string& v) { o.inspector = v; return Result<>(); }},
-    {"--help", "-h", nullptr, "this help", "describe the columns and options.",
-     [](Options& o, const std::string&) { o.help = true; return Result<>(); }},
+    {"--version", nullptr, nullptr, "the version of the report", "print the version and end.",
+     [](Options& o, const std::string&) { o.version = true; return Result<>(); }},
+    {"--help", "-h", "[columns]", "this help; with columns, the columns of the site\nfile and how they are read",
+     "print the usage, examples and options; with\n.BR columns ,\nthe columns of the site file and how they are read.",
+     [](Options& o, const std::string& v) {
+         if (!v.empty() && v != "columns")
+             return Result<>(Refusal{"--help takes columns or nothing, not \"" + v + "\""});
+         o.help = true;
+         o.help_columns = !v.empty();
+         return Result<>();
+     }},
 };
 // clang-format on
 const std::size_t option_count = std::size(options);
@@ -401,13 +424,18 @@ Result<Options> parse_options(const std::vector<std::string>& args)
         if (option == options + option_count || (option->value == nullptr && equals != std::string::npos))
             return Refusal{"unknown option " + args[i]};
         if (option->value != nullptr && equals == std::string::npos) {
-            if (i + 1 >= args.size())
+            if (const std::string word = optional_word(option->value); !word.empty()) {
+                if (i + 1 < args.size() && args[i + 1] == word)
+                    value = args[++i];
+            } else if (i + 1 >= args.size()) {
                 return Refusal{arg + " needs a value"};
-            value = args[++i];
+            } else {
+                value = args[++i];
+            }
         }
         if (const Result<> taken = option->take(o, value); !taken)
             return Refusal{taken.reason()};
-        if (o.help)
+        if (o.help || o.version)
             return o;
     }
     if (o.band && o.tolerance)
@@ -464,7 +492,12 @@ std::string options_man()
         if (op.man == nullptr)
             continue;
         roff += ".TP\n";
-        if (op.value == nullptr) {
+        if (const std::string word = op.value ? optional_word(op.value) : ""; !word.empty()) {
+            roff += ".BR ";
+            if (op.short_name != nullptr)
+                roff += roff_name(op.short_name) + " \", \" ";
+            roff += roff_name(op.name) + " \" [\" " + word + " ]";
+        } else if (op.value == nullptr) {
             roff += ".BR ";
             if (op.short_name != nullptr)
                 roff += roff_name(op.short_name) + " \", \" ";

@@ -28,6 +28,8 @@ struct Options {
     std::string sheet;     // of a workbook; its first when empty
     bool csv_rfc = false;  // --csv-dialect rfc: commas and points, not the file's dialect
     bool help = false;
+    bool help_columns = false;  // --help columns: the columns of the site file
+    bool version = false;
     // As given, checked together once every option is read.
     bool band = false;
     std::optional<double> tolerance;
@@ -36,7 +38,9 @@ struct Options {
 struct Option {
     const char* name;        // "--band"
     const char* short_name;  // "-h", or nullptr
-    const char* value;       // the name of its value in --help, or nullptr when it takes none
+    // The name of its value in --help, or nullptr when it takes none;
+    // "[word]": the value may be left out, and is taken only when it is word.
+    const char* value;
     // --help's words; nullptr: the option shares the line of the next one.
     // "{formats}" stands for the formats and their words.
     const char* help;

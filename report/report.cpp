@@ -13,6 +13,7 @@
 #include "site_file.h"
 #include "site.h"
 #include "text.h"
+#include "version.h"
 
 #include <algorithm>
 #include <memory>
@@ -30,8 +31,33 @@ std::string usage_text()
     std::ostringstream u;
     u << "Usage: " << program << " [options] FILE\n"
       << "       " << program << " [options] SCREEN... | FOLDER\n"
-      << "Reports the guy tensions of a whole tower site from a CSV file of field\n"
-      << "readings (FILE, or - for standard input), with the worksheet's arithmetic.\n"
+      << "Judges every guy of a tower site against its design tension, by the tangent\n"
+      << "intercept and by the pulses, from a file of field readings: CSV or an .xlsx\n"
+      << "workbook (FILE, or - for standard input), or the screens the worksheet saved.\n"
+      << "\n"
+      << "Examples:\n"
+      << "  " << program << " site.csv\n"
+      << "      what needs doing first, then the tables, in the terminal\n"
+      << "  " << program << " --format html --site \"Kalvorin Hill\" site.csv > site.html\n"
+      << "      one page to hand to the tower's owner\n"
+      << "\n"
+      << "Options:\n"
+      << options_help() << "\n"
+      << "The columns of the site file: " << program << " --help columns.\n"
+      << "Every column, option and section of the report: man " << program << ".\n"
+      << "\n"
+      << "Each refused row is named on standard error with its line, column and the\n"
+      << "reason, and left out of the report. Exit status: 0 every row was used; 1\n"
+      << "some rows were left out, or no guy could be judged; 2 no report (bad\n"
+      << "options, a file that cannot be read or has no usable header, an output\n"
+      << "that cannot be written, or no memory left).\n";
+    return u.str();
+}
+
+std::string columns_text()
+{
+    std::ostringstream u;
+    u << "The columns of a site file for " << program << ".\n"
       << "\n"
       << "The file begins with a header row that names its columns, in any order,\n"
       << "separated by commas, semicolons or tabs; a number takes the decimal mark\n"
@@ -71,17 +97,8 @@ std::string usage_text()
       << "readings: the design tension (default 10 % of the breaking strength at\n"
       << "60 F) corrected by the guy's and the tower's expansion, within plus or\n"
       << "minus the tolerance. The report prints the constants it used; a guy\n"
-      << "whose wire has none (the aramid types) is not corrected.\n"
-      << "\n"
-      << "Options:\n"
-      << options_help() << "\n"
-      << "Each refused row is named on standard error with its line, column and the\n"
-      << "reason, and left out of the report; every guy of the file is in the report,\n"
-      << "with the reasons when it could not be judged. Exit status: 0 every row\n"
-      << "was used; 1 some rows were left out, or no guy could be judged; 2 no\n"
-      << "report (bad options, a file that cannot be read or has no usable header,\n"
-      << "an output that cannot be written, or no memory left). Control characters\n"
-      << "from the file are shown as \\xHH or \\uHHHH.\n";
+      << "whose wire has none (the aramid types) is not corrected. Control\n"
+      << "characters from the file are shown as \\xHH or \\uHHHH.\n";
     return u.str();
 }
 
@@ -207,7 +224,11 @@ int run_report(const std::vector<std::string>& args, std::istream& input, std::o
     if (!options)
         return usage_refused(options.reason());
     if (options->help) {
-        out << usage_text();
+        out << (options->help_columns ? columns_text() : usage_text());
+        return exit_status::ok;
+    }
+    if (options->version) {
+        out << program << ' ' << kalvorin_version << '\n';
         return exit_status::ok;
     }
     // Several files are the screens the worksheet saved, each a guy.

@@ -17,4 +17,7 @@ constexpr int no_report = 2;
 int run_report(const std::vector<std::string>& args, std::istream& input, std::ostream& out,
                std::ostream& err);
 
+// --help: the usage, two examples and the options; --help columns: the
+// columns of a site file and how they are read.
 std::string usage_text();
+std::string columns_text();

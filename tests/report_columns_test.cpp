@@ -301,7 +301,7 @@ TEST(ReportColumns, AHeaderMixingUnitsIsRefused)
 
 TEST(ReportColumns, HelpGivesEachInputColumnALineWithItsAcceptedValues)
 {
-    const std::string help = usage_text();
+    const std::string help = columns_text();
     for (const InputColumn& c : input_columns) {
         std::string line = std::string("\n  ") + c.name + " ";
         const std::size_t at = help.find(line);

@@ -117,6 +117,14 @@ fi
 
 expect_status 0 "$report" --help
 expect_in out "Usage: kalvorin-report [options] FILE"
+expect_in out "  --version "
+grep -q "^  anchor_distance_ft " "$work/out" && fail "--help lists the columns, which --help columns is for"
+expect_status 0 "$report" --help columns
+expect_in out "  anchor_distance_ft     0.99 to 9999.99"
+expect_status 0 "$report" --version
+grep -qE "^kalvorin-report [0-9]+\.[0-9]+\.[0-9]+$" "$work/out" || fail "--version prints $(cat "$work/out")"
+expect_status 2 "$report" --help=rows
+expect_in err "kalvorin-report: --help takes columns or nothing, not \"rows\""
 
 if [ "$failures" -gt 0 ]; then
     echo "$failures failures"

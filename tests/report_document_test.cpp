@@ -6,6 +6,7 @@
 #include "../report/field.h"
 #include "../report/formats.h"
 #include "../report/options.h"
+#include "../report/readings.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +50,40 @@ TEST(ReportOptions, HelpListsEveryOptionOfTheTable)
     }
 }
 
+// --help is read top down: what the command does, two examples, the
+// options, then where the columns are; the columns themselves are
+// --help columns, and no option carries what it once meant.
+TEST(ReportOptions, HelpLeadsWithUsageAndExamplesThenTheOptions)
+{
+    const std::string help = usage_text();
+    EXPECT_TRUE(help.starts_with("Usage: kalvorin-report [options] FILE\n"));
+    const std::size_t examples = help.find("\nExamples:\n  kalvorin-report "),
+                      options = help.find("\nOptions:\n"),
+                      columns = help.find("kalvorin-report --help columns"),
+                      status = help.find("Exit status:");
+    ASSERT_NE(examples, std::string::npos);
+    EXPECT_LT(examples, options);
+    EXPECT_LT(options, columns);
+    EXPECT_NE(status, std::string::npos);
+    EXPECT_NE(help.find("  --version "), std::string::npos);
+    EXPECT_NE(help.find("  -h, --help [columns] "), std::string::npos);
+    for (const char* history : {"used to", "no longer", "was judged", "once meant"})
+        EXPECT_EQ(help.find(history), std::string::npos) << history;
+    for (const InputColumn& c : input_columns)
+        EXPECT_EQ(help.find(std::string("\n  ") + c.name + " "), std::string::npos) << c.name;
+    // Two examples, each a command and a line of what it gives.
+    const std::string shown = help.substr(examples, options - examples);
+    std::size_t commands = 0;
+    for (std::size_t at = shown.find("\n  kalvorin-report "); at != std::string::npos;
+         at = shown.find("\n  kalvorin-report ", at + 1))
+        ++commands;
+    EXPECT_EQ(commands, 2u) << shown;
+    // Every line fits a terminal of 80 columns.
+    std::istringstream lines(help + columns_text());
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_LE(line.size(), 79u) << line;
+}
+
 // Each option's value is taken by its record, as --name VALUE and
 // --name=VALUE alike; a bad one is refused with its reason.
 TEST(ReportOptions, EachOptionTakesItsValue)
@@ -67,7 +102,11 @@ TEST(ReportOptions, EachOptionTakesItsValue)
         {{"--band", "8", "f"}, "--band takes LOW,HIGH in percent, such as 8,15, not \"8\""},
         {{"--units", "si", "f"}, ""},
         {{"--judge-by", "sight", "f"}, "--judge-by takes angle or distance, not \"sight\""},
-        {{"--help=yes", "f"}, "unknown option --help=yes"},
+        {{"--help=yes", "f"}, "--help takes columns or nothing, not \"yes\""},
+        {{"--help", "columns"}, ""},
+        {{"--help=columns"}, ""},
+        {{"--help", "f"}, ""},
+        {{"--version=1", "f"}, "unknown option --version=1"},
         {{"--format", "markdown", "f"}, ""},
         {{"--format", "pdf", "f"}, "--format takes " + format_names() + ", not \"pdf\""},
         {{"--previous", "-", "-"}, "the site file and the previous one cannot both be standard input"},

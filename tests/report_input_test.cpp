@@ -376,30 +376,27 @@ TEST(ReportInput, BadOptionsGiveNoReport)
 
 TEST(ReportInput, HelpNamesEveryColumnAndOption)
 {
-    const Outcome r = run("", {"--help"});
-    EXPECT_EQ(r.status, 0);
-    for (const char* word : {"guy",
-                             "anchor_distance_ft",
-                             "guy_height_ft",
-                             "wire",
-                             "breaking_strength_lb",
-                             "weight_lb_per_ft",
-                             "intercept_angle_deg",
-                             "intercept_distance_ft",
-                             "pulse_period_s",
-                             "pulses",
-                             "--band",
-                             "--target",
-                             "--tolerance",
-                             "--period",
-                             "--format",
-                             "0.01 to 999.999",
-                             "0 to 89.99",
-                             "intercept_angle_resolution_deg",
-                             "pulses_resolution",
-                             "--tension-at",
-                             "--stopwatch-s"})
-        EXPECT_NE(r.out.find(word), std::string::npos) << word;
+    const struct {
+        std::vector<std::string> args;
+        std::vector<const char*> words;
+    } cases[] = {
+        {{"--help"},
+         {"--band", "--target", "--tolerance", "--period", "--format", "--tension-at", "--stopwatch-s",
+          "--site", "--date", "--inspector", "--version", "--help columns"}},
+        {{"--help", "columns"},
+         {"guy", "anchor_distance_ft", "guy_height_ft", "wire", "breaking_strength_lb", "weight_lb_per_ft",
+          "intercept_angle_deg", "intercept_distance_ft", "pulse_period_s", "pulses", "0.01 to 999.999",
+          "0 to 89.99", "intercept_angle_resolution_deg", "pulses_resolution", "notes"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        const Outcome r = run("", c.args);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, "");
+        for (const char* word : c.words)
+            EXPECT_NE(r.out.find(word), std::string::npos) << word;
+    }
+    EXPECT_EQ(run("", {"--version"}).out.rfind("kalvorin-report ", 0), 0u);
 }
 
 }  // namespace
