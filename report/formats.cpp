@@ -7,8 +7,8 @@ const Format formats[] = {
     {"csv", nullptr, "(one row per guy)", "(one row per guy, with every result of the report)", write_csv},
     {"json", nullptr, "", "", write_json},
     {"html", "htm", "(one page with a chart of each level, to print or keep)",
-     "(one page to hand to the tower's owner; see\n.BR \"THE HTML REPORT\" )", write_html},
-    {"xlsx", nullptr, "(a workbook: a sheet for each table)", "(a workbook, a sheet for each table; see\n.BR \"THE WORKBOOK\" )",
+     "(one page to hand to the tower's owner; see\n.BR \"The HTML report\" )", write_html},
+    {"xlsx", nullptr, "(a workbook: a sheet for each table)", "(a workbook, a sheet for each table; see\n.BR \"The workbook\" )",
      write_xlsx, xlsx_missing},
 };
 // clang-format on

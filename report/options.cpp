@@ -294,7 +294,7 @@ const Option options[] = {
     {"--plumb", nullptr, "FILE",
      "theodolite readings of the mast: its offset, plumb,\nlinearity and twist at each elevation sighted, beside\n"
      "its guy levels' pulls",
-     "theodolite readings of the mast, one row for each station and elevation\nsighted (see\n.BR \"THE MAST'S SHAPE\" ):\n"
+     "theodolite readings of the mast, one row for each station and elevation\nsighted (see\n.BR \"The mast's shape\" ):\n"
      "the report adds the offset of the mast's centre line from its base centre\nat each elevation, its plumb "
      "against 1/400 of the height, its linearity\nagainst 1/1000 of the span between guy levels, and its twist.",
      [](Options& o, const std::string& v) {

@@ -2,6 +2,7 @@
 # Installs the build into a temporary prefix and checks what lands there.
 set -u
 build=$1
+source=$2
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 status=0
@@ -24,9 +25,14 @@ for file in EXAMPLE1.TXT site.csv site-with-errors.csv; do
     [ -f "$examples/$file" ] || { echo "FAIL: $file not installed in $examples"; status=1; }
 done
 for program in kalvorin kalvorin-report; do
-    grep -q -F "$examples/site.csv" "$prefix/share/man/man1/$program.1" ||
+    grep -q -F "$examples" "$prefix/share/man/man1/$program.1" ||
         { echo "FAIL: $program.1 does not name $examples"; status=1; }
     grep -qE '@[A-Z_]+@' "$prefix/share/man/man1/$program.1" && { echo "FAIL: $program.1 keeps a placeholder"; status=1; }
+    # The page in docs/ is the installed one, but for the place of the examples,
+    # which it names where an install to /usr/local puts them.
+    sed "s|$examples|/usr/local/share/doc/kalvorin/examples|g" "$prefix/share/man/man1/$program.1" |
+        cmp -s - "$source/docs/$program.1" ||
+        { echo "FAIL: docs/$program.1 is not the installed page for /usr/local"; status=1; }
     "$prefix/bin/$program" --version | grep -q "^$program [0-9]" ||
         { echo "FAIL: $program --version"; status=1; }
 done

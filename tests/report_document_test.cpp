@@ -31,10 +31,10 @@ std::string file_text(const std::string& path)
 TEST(ReportOptions, TheManPageListsTheOptionsOfTheTable)
 {
     const std::string page = file_text(EXAMPLES_DIR "/../docs/kalvorin-report.1");
-    const std::string begin = ".SH OPTIONS\n", end = ".SH OUTPUT\n";
-    const std::size_t from = page.find(begin), to = page.find(end);
+    const std::string begin = ".SH OPTIONS\n", end = "\n.SH ";
+    const std::size_t from = page.find(begin), to = page.find(end, from) + 1;
     ASSERT_NE(from, std::string::npos);
-    ASSERT_NE(to, std::string::npos);
+    ASSERT_NE(to, 0u);
     EXPECT_EQ(page.substr(from + begin.size(), to - from - begin.size()), options_man());
 }
 
