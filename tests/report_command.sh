@@ -126,6 +126,26 @@ grep -qE "^kalvorin-report [0-9]+\.[0-9]+\.[0-9]+$" "$work/out" || fail "--versi
 expect_status 2 "$report" --help=rows
 expect_in err "kalvorin-report: --help takes columns or nothing, not \"rows\""
 
+# The README's worked report is what the command prints: its command run as
+# written, each line it shows found in the output in its order ("..." stands
+# for lines left out).
+readme=$(sed -n '/^    \$ build\/kalvorin-report /,/^$/p' README.md)
+command=$(printf '%s\n' "$readme" | sed -n '1,/[^\\]$/p' | sed 's/^    \$ //; s/\\$//' | tr '\n' ' ')
+shown=$(printf '%s\n' "$readme" | sed '1,/[^\\]$/d; s/^    //')
+[ -n "$command" ] && [ -n "$shown" ] || fail "the README shows no worked report"
+eval "\"\$report\" ${command#build/kalvorin-report }" >"$work/readme_out" 2>"$work/err" ||
+    fail "the README's command failed: $(cat "$work/err")"
+at=0
+while IFS= read -r line; do
+    [ "$line" = "..." ] && continue
+    found=$(tail -n +$((at + 1)) "$work/readme_out" | grep -n -x -F -- "$line" | head -n 1 | cut -d: -f1)
+    if [ -z "$found" ]; then
+        fail "the README shows a line the report does not print there: $line"
+        break
+    fi
+    at=$((at + found))
+done <<<"$shown"
+
 if [ "$failures" -gt 0 ]; then
     echo "$failures failures"
     exit 1
