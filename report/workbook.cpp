@@ -366,8 +366,156 @@ bool built_in_date(int id)
            (id >= 50 && id <= 58);
 }
 
-// Which cell formats show a date or time: each number format's code read
-// once as it comes, each cell format looked up once after them all.
+// How a number format shows a number that is no date: as General does (the
+// number as stored), or with its decimals, as the sheet shows it and its CSV
+// export writes it. A percent shows two decimals more of the number stored
+// (0.00% shows 0.1050 as 10.50%).
+struct NumberShown {
+    enum Kind : std::uint8_t { general, fixed, scientific };
+    Kind kind = general;
+    std::uint8_t least = 0, most = 0;  // decimals: '0' always shows, '#' and '?' when not zero
+};
+
+// The first section of a format code (that of positive numbers), read as
+// date_code reads it. Anything it cannot show the number by as written
+// (fractions, thousands scaled away by a trailing comma, text) is General.
+NumberShown number_shown(std::string_view code)
+{
+    NumberShown s;
+    bool point = false, digits = false, percent = false, exponent = false, scaled = false;
+    int least = 0, most = 0, before_point = 0;
+    for (std::size_t i = 0; i < code.size(); ++i) {
+        const char c = code[i];
+        if (c == ';')
+            break;
+        if (c == '"') {
+            const std::size_t close = code.find('"', i + 1);
+            if (close == code.npos)
+                return {};
+            i = close;
+        } else if (c == '[') {
+            const std::size_t close = code.find(']', i);
+            if (close == code.npos)
+                return {};
+            i = close;
+        } else if (c == '\\' || c == '_' || c == '*') {
+            ++i;
+        } else if (c == '0' || c == '#' || c == '?') {
+            digits = true;
+            scaled = false;
+            if (exponent)
+                continue;
+            if (!point) {
+                ++before_point;
+            } else {
+                ++most;
+                if (c == '0' && most == least + 1)
+                    ++least;
+            }
+        } else if (c == '.') {
+            point = point || !exponent;
+        } else if (c == '%') {
+            percent = true;
+        } else if ((c == 'E' || c == 'e') && i + 1 < code.size() &&
+                   (code[i + 1] == '+' || code[i + 1] == '-')) {
+            exponent = true;
+            ++i;
+        } else if (c == ',') {
+            // A comma after the last digit divides the number by a thousand
+            // (a comma between digits separates thousands).
+            scaled = digits;
+        } else if (c == '/' || c == '@') {
+            return {};
+        }
+    }
+    if (!digits || scaled)
+        return {};
+    if (exponent) {
+        // One digit before the point: 0.00E+00; engineering forms (##0.0E+0) stay General.
+        if (before_point != 1 || percent || least != most)
+            return {};
+        s.kind = NumberShown::scientific;
+    } else {
+        s.kind = NumberShown::fixed;
+    }
+    const int scale = percent ? 2 : 0;
+    s.least = static_cast<std::uint8_t>(std::min(least + scale, 30));
+    s.most = static_cast<std::uint8_t>(std::min(most + scale, 30));
+    return s;
+}
+
+// The built-in formats that show numbers: 0, 0.00, #,##0, #,##0.00, the
+// currencies and accountings of 0 and 2 decimals, 0%, 0.00%, 0.00E+00.
+NumberShown built_in_shown(int id)
+{
+    switch (id) {
+    case 1:
+    case 3:
+    case 5:
+    case 6:
+    case 37:
+    case 38:
+    case 41:
+    case 42:
+        return {NumberShown::fixed, 0, 0};
+    case 2:
+    case 4:
+    case 7:
+    case 8:
+    case 39:
+    case 40:
+    case 43:
+    case 44:
+        return {NumberShown::fixed, 2, 2};
+    case 9:
+        return {NumberShown::fixed, 2, 2};
+    case 10:
+        return {NumberShown::fixed, 4, 4};
+    case 11:
+        return {NumberShown::scientific, 2, 2};
+    default:
+        return {};
+    }
+}
+
+// A number cell's field: the number as its format shows it, so that the
+// decimals written, and so its resolution, are those of the sheet (1650
+// formatted 0.00 is "1650.00", to 0.005) and of its CSV export.
+std::string shown_number(double v, const NumberShown& s)
+{
+    char text[400];
+    int n = 0;
+    if (s.kind == NumberShown::general || !std::isfinite(v) || std::fabs(v) >= 1e300)
+        return {};
+    if (s.kind == NumberShown::scientific) {
+        n = std::snprintf(text, sizeof text, "%.*e", static_cast<int>(s.most), v);
+    } else {
+        n = std::snprintf(text, sizeof text, "%.*f", static_cast<int>(s.most), v);
+        // The decimals a '#' shows only when they are not zero.
+        int drop = 0;
+        while (drop < s.most - s.least && text[n - 1 - drop] == '0')
+            ++drop;
+        n -= drop;
+        if (n > 0 && text[n - 1] == '.')
+            --n;
+    }
+    if (n <= 0 || static_cast<std::size_t>(n) >= sizeof text)
+        return {};
+    std::string out(text, static_cast<std::size_t>(n));
+    // Rounded to nothing, it shows 0, not -0.
+    if (out[0] == '-' && out.find_first_not_of("-0.e+") == std::string::npos)
+        out.erase(0, 1);
+    return out;
+}
+
+// What a cell format shows a number as.
+struct CellShown {
+    bool date = false;
+    NumberShown number;
+};
+
+// How cell formats show numbers: each number format's code read once as it
+// comes, each cell format looked up once after them all.
 struct StylesPart : Part {
     void open(std::string_view n, int depth, const XML_Char** atts) override
     {
@@ -388,7 +536,8 @@ struct StylesPart : Part {
             const char* code = attribute(atts, "formatCode");
             const int id = number_attribute(atts, "numFmtId", -1);
             if (id >= 0 && code != nullptr)
-                codes.emplace(id, date_code(code));
+                codes.emplace(id,
+                              date_code(code) ? CellShown{true, {}} : CellShown{false, number_shown(code)});
         }
     }
 
@@ -398,19 +547,22 @@ struct StylesPart : Part {
             in_cell_formats = false;
     }
 
-    // Whether each cell format shows a date or time.
-    std::vector<bool> dates() const
+    // How each cell format shows a number: as a date or time, or its decimals.
+    std::vector<CellShown> shown() const
     {
-        std::vector<bool> d(formats.size());
+        std::vector<CellShown> d(formats.size());
         for (std::size_t i = 0; i < formats.size(); ++i) {
             const auto code = codes.find(formats[i]);
-            d[i] = built_in_date(formats[i]) || (code != codes.end() && code->second);
+            if (code != codes.end())
+                d[i] = code->second;
+            else
+                d[i] = {built_in_date(formats[i]), built_in_shown(formats[i])};
         }
         return d;
     }
 
-    std::vector<int> formats;             // numFmtId of each cell format
-    std::unordered_map<int, bool> codes;  // the workbook's own formats: whether each is a date's
+    std::vector<int> formats;                  // numFmtId of each cell format
+    std::unordered_map<int, CellShown> codes;  // the workbook's own formats
     std::size_t number_formats = 0;
     bool in_cell_formats = false;
 };
@@ -566,7 +718,7 @@ struct WorkbookReader::State : Part {
     static constexpr std::size_t rows_ahead = 256;
 
     Zip zip;
-    std::vector<bool> date_style;  // of each cell format
+    std::vector<CellShown> cell_shown;  // of each cell format
     SharedStringsPart shared;
     bool date1904 = false;
     std::unique_ptr<EntryParser> sheet;
@@ -766,13 +918,20 @@ struct WorkbookReader::State : Part {
             if (ec != std::errc() || end != v.data() + v.size()) {
                 field = v;
                 kind = cell_kind::text;
-            } else if (cell_style >= 0 && static_cast<std::size_t>(cell_style) < date_style.size() &&
-                       date_style[static_cast<std::size_t>(cell_style)]) {
-                field = trimmed(date_text(number, date1904), cell_blanks);
-                kind = cell_kind::date;
             } else {
-                field = shortest(number);
-                kind = cell_kind::number;
+                const CellShown shown = cell_style >= 0 &&
+                                                static_cast<std::size_t>(cell_style) < cell_shown.size()
+                                            ? cell_shown[static_cast<std::size_t>(cell_style)]
+                                            : CellShown{};
+                if (shown.date) {
+                    field = trimmed(date_text(number, date1904), cell_blanks);
+                    kind = cell_kind::date;
+                } else {
+                    field = shown_number(number, shown.number);
+                    if (field.empty())
+                        field = shortest(number);
+                    kind = cell_kind::number;
+                }
             }
         }
         if (field.empty())
@@ -933,7 +1092,7 @@ Result<std::unique_ptr<WorkbookReader>> WorkbookReader::open(const std::string& 
     StylesPart styles;
     if (!parse_all(z, "xl/styles.xml", styles, error))
         return Refusal{error};
-    s.date_style = styles.dates();
+    s.cell_shown = styles.shown();
     // The shared strings are the text of the whole workbook, once each.
     if (!parse_all(z, "xl/sharedStrings.xml", s.shared, error))
         return Refusal{error};

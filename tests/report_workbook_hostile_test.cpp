@@ -572,6 +572,17 @@ std::vector<HostileCase> hostile_cases()
          {"site.xlsx: the workbook holds a text longer than 1048576 bytes\n"}},
 
         // Formats: so many at most, each looked up once.
+        {"a number format of most a megabyte of commas is read once through",
+         [=] {
+             return workbook_of(
+                 header + two,
+                 {{"xl/styles.xml",
+                   styles("<numFmts><numFmt numFmtId=\"200\" formatCode=\"0" + repeated(",", 1000000) +
+                          "\"/></numFmts><cellXfs><xf numFmtId=\"200\"/></cellXfs>")}});
+         },
+         0,
+         {},
+         {{"L2", "pulses", "10.0"}}},
         {"a million number formats",
          [=] {
              std::string formats;
