@@ -65,6 +65,10 @@ enum class Out {
     pulses,
     pulse_period_spread_s,
     pulses_spread,
+    returns,
+    returns_time_s,
+    returns_spread,
+    returns_time_spread_s,
     pulse_tension_lb,
     pulse_tension_tower_lb,
     pulse_tension_average_lb,
@@ -109,6 +113,7 @@ enum class Out {
     expected_time_10_returns_s,
     expected_time_10_returns_at_allowed_low_s,
     expected_time_10_returns_at_allowed_high_s,
+    expected_returns,
     expected_intercept_distance_ft,
     expected_intercept_distance_at_allowed_low_ft,
     expected_intercept_distance_at_allowed_high_ft,
@@ -276,17 +281,18 @@ struct MeasureColumn {
     const char* title;  // in the readings table
     int decimals;
     Field Measures::*field;
-    double KeptReading::*reading;
     Quantity quantity = Quantity::none;
+    // The readings table shows it only for a site that times returns.
+    bool returns = false;
 };
 
 inline constexpr MeasureColumn measure_columns[] = {
-    {"intercept_angle_deg", "icpt deg", decimals::degrees, &Measures::intercept_angle,
-     &KeptReading::intercept_angle},
-    {"intercept_distance_ft", "icpt ft", decimals::feet, &Measures::intercept_distance,
-     &KeptReading::intercept_distance, Quantity::length},
-    {"pulse_period_s", "period s", decimals::seconds, &Measures::pulse_period, &KeptReading::pulse_period},
-    {"pulses", "pulses", decimals::pulses, &Measures::pulses, &KeptReading::pulses},
+    {"intercept_angle_deg", "icpt deg", decimals::degrees, &Measures::intercept_angle},
+    {"intercept_distance_ft", "icpt ft", decimals::feet, &Measures::intercept_distance, Quantity::length},
+    {"pulse_period_s", "period s", decimals::seconds, &Measures::pulse_period},
+    {"pulses", "pulses", decimals::pulses, &Measures::pulses},
+    {"returns", "returns", decimals::returns, &Measures::returns, Quantity::none, true},
+    {"returns_time_s", "in s", decimals::stopwatch, &Measures::returns_time, Quantity::none, true},
 };
 
 // A measured value in the units of the report, with its decimals.

@@ -118,14 +118,31 @@ Section guys_section(const Document& d)
     return t;
 }
 
-void measures_row(CellRow& row, Value guy, Value line, const Measures& m, Units units,
-                  const std::string& notes = {})
+// The measured values the readings table shows: the returns timed only for
+// a site that times them.
+std::vector<const MeasureColumn*> shown_measures(const Site& site)
 {
-    row.resize(3 + std::size(measure_columns));
+    bool timed = false;
+    for (const Guy& g : site.guys) {
+        site.each_reading(g, [&](const KeptReading& r) { timed = timed || r.returns_timed; });
+        if (timed)
+            break;
+    }
+    std::vector<const MeasureColumn*> shown;
+    for (const MeasureColumn& c : measure_columns)
+        if (!c.returns || timed)
+            shown.push_back(&c);
+    return shown;
+}
+
+void measures_row(CellRow& row, Value guy, Value line, const Measures& m, Units units,
+                  const std::vector<const MeasureColumn*>& shown, const std::string& notes = {})
+{
+    row.resize(3 + shown.size());
     row[0].value = std::move(guy);
     row[1].value = std::move(line);
-    for (std::size_t i = 0; i < std::size(measure_columns); ++i)
-        row[2 + i].value = Value::of(measure_in(measure_columns[i], units, m.*measure_columns[i].field));
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        row[2 + i].value = Value::of(measure_in(*shown[i], units, m.*shown[i]->field));
     row.back().value = Value::label_of(notes);
 }
 
@@ -153,21 +170,22 @@ struct ColumnExtent {
 };
 
 // The widths of the readings table without making its rows.
-std::vector<std::size_t> readings_widths(const Site& site)
+std::vector<std::size_t> readings_widths(const Site& site, const std::vector<const MeasureColumn*>& shown)
 {
-    constexpr std::size_t measured = std::size(measure_columns);
+    const std::size_t measured = shown.size();
     std::size_t label = 0, line = 0, notes = 0;
-    ColumnExtent extents[measured];
+    std::vector<ColumnExtent> extents(measured);
     for (const Guy& g : site.guys) {
         site.each_reading_at(g, [&](std::uint32_t at, const KeptReading& r) {
             // A note of more than one line goes under the table.
             if (const std::string& n = site.notes_of(at); n.find('\n') == std::string::npos)
                 notes = std::max(notes, display_columns(n));
             line = std::max(line, std::to_string(r.line).size());
-            for (std::size_t i = 0; i < measured; ++i)
-                extents[i].take(
-                    measure_in(measure_columns[i], site.units, Field::of(r.*measure_columns[i].reading, 0))
-                        .value);
+            const Measures m = measures_of(r);
+            for (std::size_t i = 0; i < measured; ++i) {
+                const Field f = measure_in(*shown[i], site.units, m.*shown[i]->field);
+                extents[i].take(f.is_number() ? f.value : std::numeric_limits<double>::quiet_NaN());
+            }
         });
         if (g.readings > 0)
             label = std::max(label, display_columns(g.label));
@@ -176,12 +194,12 @@ std::vector<std::size_t> readings_widths(const Site& site)
             const MeanAndSpread both = mean_and_spread_of(site, g);
             for (const Measures* m : {&both.mean, &both.spread})
                 for (std::size_t i = 0; i < measured; ++i)
-                    extents[i].take(measure_in(measure_columns[i], site.units, m->*measure_columns[i].field));
+                    extents[i].take(measure_in(*shown[i], site.units, m->*shown[i]->field));
         }
     }
     std::vector<std::size_t> widths = {label, line};
     for (std::size_t i = 0; i < measured; ++i)
-        widths.push_back(extents[i].widest(measure_decimals(measure_columns[i], site.units)));
+        widths.push_back(extents[i].widest(measure_decimals(*shown[i], site.units)));
     widths.push_back(notes);
     return widths;
 }
@@ -193,39 +211,44 @@ Section readings_section(const Site& site)
     t.title = "Readings";
     t.columns.push_back({.name = "guy", .title = "guy", .words = true, .width = 8, .cut = true});
     t.columns.push_back({.name = "line", .title = "line", .width = 6});
-    constexpr std::size_t widths[] = {8, 7, 8, 6};
-    for (std::size_t i = 0; i < std::size(measure_columns); ++i) {
-        const MeasureColumn& m = measure_columns[i];
+    constexpr std::size_t widths[] = {8, 7, 8, 6, 7, 6};
+    static_assert(std::size(widths) == std::size(measure_columns));
+    const std::vector<const MeasureColumn*> shown = shown_measures(site);
+    for (const MeasureColumn* m : shown)
         t.columns.push_back(
-            {.name = measure_name(m, site.units),
-             .title = measure_title(m, site.units),
-             .unit = site.units == Units::si ? names_of(m.quantity).si_unit : names_of(m.quantity).us_unit,
-             .decimals = measure_decimals(m, site.units),
-             .width = widths[i]});
-    }
+            {.name = measure_name(*m, site.units),
+             .title = measure_title(*m, site.units),
+             .unit = site.units == Units::si ? names_of(m->quantity).si_unit : names_of(m->quantity).us_unit,
+             .decimals = measure_decimals(*m, site.units),
+             .width = widths[static_cast<std::size_t>(m - measure_columns)]});
     t.columns.push_back({.name = "notes", .title = "notes", .words = true, .listed = true});
-    t.rows = [&site](const CellSink& row) {
+    t.rows = [&site, shown](const CellSink& row) {
         CellRow cells;
         for (const Guy& g : site.guys) {
             bool first = true;
             site.each_reading_at(g, [&](std::uint32_t at, const KeptReading& r) {
                 measures_row(cells, first ? Value::label_of(g.label) : Value::label_of(""),
-                             Value::whole(r.line), measures_of(r), site.units, site.notes_of(at));
+                             Value::whole(r.line), measures_of(r), site.units, shown, site.notes_of(at));
                 row(cells);
                 first = false;
             });
             if (g.readings > 1) {
                 const MeanAndSpread both = mean_and_spread_of(site, g);
-                measures_row(cells, Value::label_of(""), Value::words_of("mean"), both.mean, site.units);
+                measures_row(cells, Value::label_of(""), Value::words_of("mean"), both.mean, site.units,
+                             shown);
                 row(cells);
-                measures_row(cells, Value::label_of(""), Value::words_of("spread"), both.spread, site.units);
+                measures_row(cells, Value::label_of(""), Value::words_of("spread"), both.spread, site.units,
+                             shown);
                 row(cells);
             }
         }
     };
-    t.widths = [&site] { return readings_widths(site); };
+    t.widths = [&site, shown] { return readings_widths(site, shown); };
     if (std::any_of(site.guys.begin(), site.guys.end(), [](const Guy& g) { return g.readings > 1; }))
         t.notes.push_back("spread: the largest reading less the smallest");
+    if (shown.size() == std::size(measure_columns))
+        t.notes.push_back("returns, in s: the returns of the pulse timed with a stopwatch, instead of the "
+                          "pulses counted in a period");
     return t;
 }
 
@@ -439,12 +462,28 @@ Section balance_section(const Document& d)
 
 Section expected_section(const Document& d)
 {
+    std::vector<Out> ids = {Out::guy,
+                            Out::target_lb,
+                            Out::expected_pulses,
+                            Out::expected_pulse_period_s,
+                            Out::expected_time_10_returns_at_allowed_low_s,
+                            Out::expected_time_10_returns_s,
+                            Out::expected_time_10_returns_at_allowed_high_s};
     Section t = guy_section(d, "Expected",
                             "Expected readings at the design tension at the readings' temperature",
-                            {Out::guy, Out::target_lb, Out::expected_pulses, Out::expected_pulse_period_s,
-                             Out::expected_time_10_returns_at_allowed_low_s, Out::expected_time_10_returns_s,
-                             Out::expected_time_10_returns_at_allowed_high_s});
+                            std::move(ids));
     t.notes.push_back("10 returns s: the stopwatch time of ten returns of the pulse");
+    // A guy whose returns were timed is told what to time, in its own count.
+    for (const Guy& g : d.site.guys) {
+        bool timed = false;
+        d.site.each_reading(g, [&](const KeptReading& r) { timed = timed || r.returns_timed; });
+        if (!timed)
+            continue;
+        const std::string text =
+            value_of(output_column_in(Out::expected_returns, d.site.units), d.view_of(g)).words;
+        if (!text.empty())
+            t.notes.push_back(g.label + ": at the target, " + text);
+    }
     t.notes.push_back("at low, at high: the reading at the allowed band's low and high tension,");
     t.notes.push_back("  each to as many decimals as tell the two apart");
     for (const Guy& g : d.site.guys)

@@ -34,19 +34,34 @@ struct Gathered {
 void take_means(const Site& site, const Guy& guy, GuyReadings& out)
 {
     Summary angle, distance, period, pulses, temperature;
+    bool timed = false;  // the pulses are returns timed (all of them: SiteBuilder)
     site.each_reading(guy, [&](const KeptReading& r) {
         angle.take(r.intercept_angle);
         distance.take(r.intercept_distance);
         period.take(r.pulse_period);
         pulses.take(r.pulses);
         temperature.take(r.temperature);
+        timed = timed || (r.returns_timed && !std::isnan(r.pulses));
         ++out.count;
     });
     out.temperature = temperature.mean_field(decimals::temperature);
-    out.mean = {angle.mean_field(decimals::degrees), distance.mean_field(decimals::feet),
-                period.mean_field(decimals::seconds), pulses.mean_field(decimals::pulses)};
-    out.spread = {angle.spread_field(decimals::degrees), distance.spread_field(decimals::feet),
-                  period.spread_field(decimals::seconds), pulses.spread_field(decimals::pulses)};
+    out.mean.intercept_angle = angle.mean_field(decimals::degrees);
+    out.mean.intercept_distance = distance.mean_field(decimals::feet);
+    out.spread.intercept_angle = angle.spread_field(decimals::degrees);
+    out.spread.intercept_distance = distance.spread_field(decimals::feet);
+    if (timed) {
+        // A mean count of returns of unequal counts keeps its decimal.
+        const int places = pulses.low == pulses.high ? decimals::returns : decimals::pulses;
+        out.mean.returns = pulses.mean_field(places);
+        out.mean.returns_time = period.mean_field(decimals::stopwatch);
+        out.spread.returns = pulses.spread_field(decimals::returns);
+        out.spread.returns_time = period.spread_field(decimals::stopwatch);
+    } else {
+        out.mean.pulse_period = period.mean_field(decimals::seconds);
+        out.mean.pulses = pulses.mean_field(decimals::pulses);
+        out.spread.pulse_period = period.spread_field(decimals::seconds);
+        out.spread.pulses = pulses.spread_field(decimals::pulses);
+    }
     CalcInputs& in = out.in;
     in.intr_angl = angle.mean();
     in.intr_dist = distance.mean();
@@ -69,16 +84,39 @@ void take_means(const Site& site, const Guy& guy, GuyReadings& out)
                 reading_of(in.guy_hght, guy.guy_height_resolution), in.guy_wght};
 }
 
+// Returns timed in several rows, as one timing of their mean count: the
+// count exact, the mean time, and as the type A part the spread of the times
+// each row's round trip gives for that count, so that rows of 10 and of 20
+// returns add no spread of their own.
+MethodReading returns_timed_several(const std::vector<double>& returns, const std::vector<double>& times,
+                                    double half_width)
+{
+    double count = 0;
+    for (const double n : returns)
+        count += n;
+    count /= static_cast<double>(returns.size());
+    std::vector<double> scaled(times.size());
+    for (std::size_t i = 0; i < times.size(); ++i)
+        scaled[i] = times[i] * count / returns[i];
+    MethodReading m;
+    m.method = Method::pulses;
+    m.reading = reading_of(count, 0);
+    m.period = reading_of_several(scaled, half_width);
+    return m;
+}
+
 // The readings of each method, as the exact catenary takes them.
 TensionReadings tension_readings(const Site& site, const Guy& g, const GuyReadings& readings)
 {
     const Settings& s = site.settings;
     Gathered angle, distance, period, pulses;
+    bool timed = false;
     site.each_reading(g, [&](const KeptReading& r) {
         angle.take(r.intercept_angle, r.angle_resolution);
         distance.take(r.intercept_distance, r.distance_resolution);
         period.take(r.pulse_period, std::isnan(r.period_resolution) ? s.stopwatch_s : r.period_resolution);
         pulses.take(r.pulses, r.pulses_resolution);
+        timed = timed || (r.returns_timed && !std::isnan(r.pulses));
     });
     TensionReadings used;
     if (!g.anchor_distance || !g.guy_height || !g.weight_per_ft)
@@ -91,7 +129,9 @@ TensionReadings tension_readings(const Site& site, const Guy& g, const GuyReadin
     } else if (angle.any() || distance.any()) {
         used.intercept = angle.any() ? by_angle : by_distance;
     }
-    if (pulses.any() && period.any())
+    if (timed && pulses.values.size() == period.values.size())
+        used.pulse = returns_timed_several(pulses.values, period.values, period.half_width);
+    else if (pulses.any() && period.any())
         used.pulse = MethodReading{Method::pulses, pulses.measured(), period.measured()};
     return used;
 }
@@ -339,6 +379,13 @@ void expect(const Guy& guy, const GuyResults& out, Expected& e, const CalcInputs
     };
     e.intercept_distance = distance_field(c.intercept_distance_ft);
     e.returns_time = Field::of(c.time_of_returns(10), time_places);
+    // The crew times again as many returns as it timed.
+    const Field& timed = out.mean.returns;
+    const int count = timed.is_number() && timed.places == 0 && timed.value >= 1
+                          ? static_cast<int>(timed.value)
+                          : 10;
+    e.returns_text = std::to_string(count) + " returns in " + fixed(c.time_of_returns(count), time_places) +
+                     " s";
     if (!banded)
         return;
     e.angle_low = band_field(Column::intercept_angle_deg, band.intercept_angle_deg.at_low, angle_places);
@@ -516,7 +563,8 @@ std::string why_not_judged(const Guy& g, const GuyResults& r)
     lacks(!g.anchor_distance, "no anchor distance");
     lacks(!g.guy_height, "no guy height");
     const bool intercept = !r.mean.intercept_angle.is_number() && !r.mean.intercept_distance.is_number();
-    lacks(intercept && !r.mean.pulses.is_number(), "no intercept and no pulses");
+    lacks(intercept && !r.mean.pulses.is_number() && !r.mean.returns.is_number(),
+          "no intercept and no pulses");
     lacks(intercept && r.mean.pulses.is_number() && !r.mean.pulse_period.is_number(),
           "pulses without a pulse period");
     lacks(!g.breaking_strength, "no breaking strength");

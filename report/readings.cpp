@@ -114,6 +114,10 @@ public:
             return "an intercept at or above the attachment cannot be";
         if (c.number == &Reading::pulse_period)
             return "a pulse period of nothing cannot be";
+        if (c.number == &Reading::returns)
+            return "a stopwatch times one return or more";
+        if (c.number == &Reading::returns_time)
+            return "returns timed in no time cannot be";
         return "a count of no pulses cannot be";
     }
 
@@ -846,6 +850,61 @@ bool has_ambiguous_number(const Header& header, const CsvRecord& record, const D
     return found;
 }
 
+namespace {
+
+// Returns timed are a whole count and its time, given together and instead of
+// pulses counted in a period: a row that cannot be read one way leaves out
+// its pulse readings, each with its message, and keeps its others.
+void timed_returns(Reading& r, const RowReader& row, std::vector<Problem>& problems)
+{
+    const auto drop = [&](Column c, std::string reason) {
+        // Left out with another value of the row: that one's message says why.
+        if (!reason.starts_with("left out"))
+            reason += "; left out of this row, its other readings kept";
+        Problem p{r.line, column_name(c), std::move(reason)};
+        p.dropped = true;
+        problems.push_back(std::move(p));
+    };
+    const auto leave_returns = [&] {
+        r.returns.reset();
+        r.returns_time.reset();
+    };
+    const bool returns_dropped = row.was_dropped(Column::returns);
+    const bool time_dropped = row.was_dropped(Column::returns_time_s);
+    if (returns_dropped || time_dropped) {
+        if (!returns_dropped && r.returns)
+            drop(Column::returns, "left out with the time of the returns of this row, which cannot be");
+        if (!time_dropped && r.returns_time)
+            drop(Column::returns_time_s, "left out with the returns of this row, which cannot be");
+        leave_returns();
+    }
+    if (r.returns && *r.returns != std::floor(*r.returns)) {
+        drop(Column::returns, plain_number(*r.returns) +
+                                  " is not a whole count: returns are counted whole, exactly, and timed "
+                                  "with a stopwatch (pulses counted in a fixed period go in pulses)");
+        if (r.returns_time)
+            drop(Column::returns_time_s, "left out with the returns of this row, which cannot be");
+        leave_returns();
+    }
+    if (r.returns && !r.returns_time) {
+        drop(Column::returns, plain_number(*r.returns) + " returns without their time: give returns_time_s");
+        leave_returns();
+    } else if (r.returns_time && !r.returns) {
+        drop(Column::returns_time_s,
+             plain_number(*r.returns_time) + " s of returns without their count: give returns");
+        leave_returns();
+    }
+    if (r.returns && (r.pulses || r.pulse_period)) {
+        drop(Column::returns, "the row gives both returns timed (returns, returns_time_s) and pulses counted "
+                              "in a period (pulses, pulse_period_s): give one or the other");
+        leave_returns();
+        r.pulses.reset();
+        r.pulse_period.reset();
+    }
+}
+
+}  // namespace
+
 std::optional<Reading> read_reading(const Header& header, const CsvRecord& record,
                                     std::vector<Problem>& problems, const DecimalMarks& marks)
 {
@@ -903,6 +962,7 @@ std::optional<Reading> read_reading(const Header& header, const CsvRecord& recor
         r.pulse_period.reset();
         r.pulses.reset();
     }
+    timed_returns(r, row, problems);
     r.written = {row.written_resolution(Column::intercept_angle_deg),
                  row.written_resolution(Column::intercept_distance_ft),
                  row.written_resolution(Column::pulses), row.written_resolution(Column::anchor_distance_ft),

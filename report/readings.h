@@ -27,6 +27,8 @@ enum class Column {
     intercept_distance_ft,
     pulse_period_s,
     pulses,
+    returns,
+    returns_time_s,
     level,
     notes,
     design_tension_lb,
@@ -54,7 +56,7 @@ enum class Column {
     expansion_per_c,
     intercept_distance_resolution_m,
 };
-constexpr int column_count = 36;
+constexpr int column_count = 38;
 
 // A number a row may give: NaN stands for none, since no number a file
 // gives is NaN, so that each takes eight bytes where std::optional takes
@@ -120,6 +122,10 @@ struct Reading : GuyValues {
     GivenNumber intercept_distance;
     GivenNumber pulse_period;
     GivenNumber pulses;
+    // Returns of the pulse timed with a stopwatch: the count exact, the time
+    // to the stopwatch's resolution; a row gives these or pulses, not both.
+    GivenNumber returns;
+    GivenNumber returns_time;
     GivenNumber temperature;  // F
     Units units = Units::us;  // of the file it came from, for its messages
     std::string level;        // the guy's level, when the file names it
@@ -216,6 +222,13 @@ inline constexpr InputColumn input_columns[column_count] = {
     {.column = Column::pulses, .name = "pulses", .unit = "", .parse = Parse::number,
      .limit = std::nullopt, .number = &Reading::pulses, .guy_number = nullptr,
      .help = "counted in the pulse period", .low = 0.01, .high = 9999.9, .drops = true},
+    {.column = Column::returns, .name = "returns", .unit = "", .parse = Parse::number,
+     .limit = std::nullopt, .number = &Reading::returns, .guy_number = nullptr,
+     .help = "instead, returns of the pulse timed with a stopwatch:\na whole count, exact",
+     .low = 1, .high = 9999, .drops = true},
+    {.column = Column::returns_time_s, .name = "returns_time_s", .unit = "s", .parse = Parse::number,
+     .limit = std::nullopt, .number = &Reading::returns_time, .guy_number = nullptr,
+     .help = "the stopwatch's time of them, to --stopwatch-s", .low = 0.01, .high = 9999.9, .drops = true},
     {Column::level, "level", "", Parse::text, std::nullopt, nullptr, nullptr,
      "the guy's level, such as 2; without it guys of\nabout one height are one level", &Reading::level},
     {Column::notes, "notes", "", Parse::text, std::nullopt, nullptr, nullptr,

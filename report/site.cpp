@@ -430,9 +430,17 @@ std::uint32_t ReadingStore::add(const KeptReading& r)
 
 Measures measures_of(const KeptReading& r)
 {
-    return {optional_field(r.intercept_angle, decimals::degrees),
-            optional_field(r.intercept_distance, decimals::feet),
-            optional_field(r.pulse_period, decimals::seconds), optional_field(r.pulses, decimals::pulses)};
+    Measures m;
+    m.intercept_angle = optional_field(r.intercept_angle, decimals::degrees);
+    m.intercept_distance = optional_field(r.intercept_distance, decimals::feet);
+    if (r.returns_timed) {
+        m.returns = optional_field(r.pulses, decimals::returns);
+        m.returns_time = optional_field(r.pulse_period, decimals::stopwatch);
+    } else {
+        m.pulse_period = optional_field(r.pulse_period, decimals::seconds);
+        m.pulses = optional_field(r.pulses, decimals::pulses);
+    }
+    return m;
 }
 
 const std::string& Site::notes_of(std::uint32_t reading) const
@@ -735,6 +743,13 @@ void SiteBuilder::add(const Reading& r)
     k.distance_resolution = resolution_of(r.intercept_distance_resolution, r.written.intercept_distance);
     k.period_resolution = resolution_of(r.pulse_period_resolution, not_given);
     k.pulses_resolution = resolution_of(r.pulses_resolution, r.written.pulses);
+    // Returns timed: the count exact, the time to the stopwatch's.
+    if (r.returns && r.returns_time) {
+        k.pulses = *r.returns;
+        k.pulse_period = *r.returns_time;
+        k.pulses_resolution = 0;
+        k.returns_timed = 1;
+    }
     const std::uint32_t at = site_.kept.add(k);
     // A note is shown as it is kept: a character that shows nothing is
     // written \u200b in every format, so that the reader sees it is there.
@@ -789,6 +804,7 @@ Site SiteBuilder::finish()
     for (Guy& g : guys) {
         take_wire(g);
         drop_angles_not_below_chord(g);
+        drop_other_pulse_readings(g);
     }
     // Each guy's searches take its own values and readings alone and keep
     // into itself: the searches of many guys run on every processor at once.
@@ -841,6 +857,35 @@ void SiteBuilder::drop_angles_not_below_chord(const Guy& g)
         p.dropped = true;
         dropped(std::move(p));
         r.intercept_angle = not_given;
+    }
+}
+
+// A guy's pulse readings are all pulses counted in a period or all returns
+// timed, as its first gives them: a count of one kind and a time of the
+// other make no mean. A row of the other kind keeps its other readings.
+void SiteBuilder::drop_other_pulse_readings(const Guy& g)
+{
+    int kind = -1;
+    for (std::uint32_t i = g.first_reading; i != KeptReading::none; i = site_.kept[i].next) {
+        KeptReading& r = site_.kept[i];
+        if (!r.used || std::isnan(r.pulses))
+            continue;
+        if (kind < 0) {
+            kind = static_cast<int>(r.returns_timed);
+            continue;
+        }
+        if (static_cast<int>(r.returns_timed) == kind)
+            continue;
+        Problem p{r.line, column_name(r.returns_timed ? Column::returns : Column::pulses),
+                  std::string("the earlier rows of ") + g.label +
+                      (kind == 1 ? " time returns (returns, returns_time_s)"
+                                 : " count pulses in a period (pulses, pulse_period_s)") +
+                      ": give every row of a guy one way; left out of this row, its other readings kept",
+                  g.label};
+        p.dropped = true;
+        dropped(std::move(p));
+        r.pulses = r.pulse_period = not_given;
+        r.returns_timed = 0;
     }
 }
 

@@ -61,6 +61,10 @@ struct Measures {
     Field intercept_distance;
     Field pulse_period;
     Field pulses;
+    // Returns timed instead of pulses counted: kept as the pulses (the count)
+    // and the pulse period (their time), shown as what they are.
+    Field returns;
+    Field returns_time;
 };
 
 // A tension by one method from the exact catenary of the readings: at the
@@ -121,6 +125,9 @@ struct Expected {
     Field angle_low, angle_high;        // deg, at the allowed low and high tension
     Field distance_low, distance_high;  // ft
     Field returns_low, returns_high;    // s, ten returns
+    // The time of the guy's own count of returns timed (ten for a guy whose
+    // pulses are counted) at the target: "10 returns in 10.62 s".
+    std::string returns_text;
     // The band's edges are closer than an angle finder, a sight bar or a
     // stopwatch reads: "angle, distance".
     std::string finer_than_instrument;
@@ -134,11 +141,14 @@ struct Expected {
 // guy. Sixty-four bytes, so that a hundred megabytes of readings take about
 // twice that.
 struct KeptReading {
-    static constexpr std::uint32_t none = 0x7FFFFFFF;  // no next reading
+    static constexpr std::uint32_t none = 0x3FFFFFFF;  // no next reading
     double intercept_angle, intercept_distance, pulse_period, pulses, temperature;
     int line;
-    std::uint32_t next : 31 = none;
+    std::uint32_t next : 30 = none;
     std::uint32_t used : 1 = 0;  // not while it waits, nor once it is left out
+    // The pulses are returns timed with a stopwatch, their count exact, and
+    // the pulse period their time.
+    std::uint32_t returns_timed : 1 = 0;
     // The half-width of each measured value: the file's resolution column,
     // else half a unit of its last written decimal; NaN for a period whose
     // resolution is not given (the stopwatch's then).
@@ -498,6 +508,7 @@ private:
     template <class Of>
     bool plausible(const Reading& r, Of& of);
     void drop_angles_not_below_chord(const Guy& g);
+    void drop_other_pulse_readings(const Guy& g);
     struct State;
     Site site_;
     Refusals& refusals_;

@@ -235,16 +235,29 @@ TEST(ReportColumns, EachInputNumberIsKeptWhereItsRecordSays)
         const std::size_t to = values.find(" to ");
         ASSERT_NE(to, std::string::npos) << values;
         const std::string ends[] = {values.substr(0, to), values.substr(to + 4)};
+        // Returns timed are a reading only with their time, and their time with them.
+        const InputColumn* partner = c.column == Column::returns ? &input_column(Column::returns_time_s)
+                                     : c.column == Column::returns_time_s ? &input_column(Column::returns)
+                                                                          : nullptr;
+        Header paired;
+        if (partner != nullptr) {
+            ASSERT_TRUE(read_header(split_csv_line(std::string("guy,") + c.name + "," + partner->name, 1),
+                                    paired, problem));
+        }
         for (const std::string& end : ends) {
             std::vector<Problem> problems;
-            std::optional<Reading> r = read_reading(header, split_csv_line("G," + end, 2), problems);
+            std::optional<Reading> r = partner != nullptr
+                                           ? read_reading(paired, split_csv_line("G," + end + ",10", 2),
+                                                          problems)
+                                           : read_reading(header, split_csv_line("G," + end, 2), problems);
             ASSERT_TRUE(r) << (problems.empty() ? "" : problems.front().reason);
             const double v = std::stod(end);
             ASSERT_TRUE(number_of(*r, c));
             EXPECT_NEAR(*number_of(*r, c), kept_value(c, v), 1e-9 * std::fabs(v) + 1e-12);
             // No other column took it, but for its twin in the other units.
             for (const InputColumn& other : input_columns) {
-                if (other.parse == Parse::number && &other != &c && !same_place(c, other)) {
+                if (other.parse == Parse::number && &other != &c && &other != partner &&
+                    !same_place(c, other)) {
                     EXPECT_FALSE(number_of(*r, other)) << other.name;
                 }
             }

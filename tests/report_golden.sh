@@ -27,6 +27,7 @@ cases=(
     "site-inspection-metric-us|--units us examples/site-inspection-metric.csv"
     "site-inspection-plumb|--twist-limit-deg 0.5 --plumb examples/site-inspection-plumb.csv examples/site-inspection.csv"
     "site-with-errors|examples/site-with-errors.csv"
+    "site-returns|examples/site-returns.csv"
     "example1-txt|examples/EXAMPLE1.TXT"
     "edge-cases|tests/golden/edge-cases.csv"
     "edge-cases-si|--units si --judge-by angle --check-limit 50 tests/golden/edge-cases.csv"

@@ -207,7 +207,7 @@ TEST(ReportSiteOutput, EachFileSaysWhatItShouldInEveryFormat)
 TEST(ReportSiteOutput, EveryExampleFitsEightyColumns)
 {
     for (const char* example : {"site.csv", "site-with-errors.csv", "site-inspection.csv",
-                                "site-inspection-metric.csv", "site-2025.csv"}) {
+                                "site-inspection-metric.csv", "site-2025.csv", "site-returns.csv"}) {
         SCOPED_TRACE(example);
         const std::string path = std::string(EXAMPLES_DIR) + "/" + example;
         std::ifstream in(path, std::ios::binary);

@@ -43,7 +43,8 @@ struct Column {
 
 std::string workbook_of(const std::vector<Column>& columns)
 {
-    std::string header = "<row r=\"1\">", row = "<row r=\"2\">", formats, cell_formats = "<xf numFmtId=\"0\"/>";
+    std::string header = "<row r=\"1\">", row = "<row r=\"2\">", formats,
+                cell_formats = "<xf numFmtId=\"0\"/>";
     int styles = 1;
     for (std::size_t i = 0; i < columns.size(); ++i) {
         const std::string letter(1, static_cast<char>('A' + i));
@@ -51,11 +52,13 @@ std::string workbook_of(const std::vector<Column>& columns)
         int style = 0;
         if (*columns[i].format != '\0') {
             const std::string id = std::to_string(200 + i);
-            formats += "<numFmt numFmtId=\"" + id + "\" formatCode=\"" + escaped_xml(columns[i].format) + "\"/>";
+            formats += "<numFmt numFmtId=\"" + id + "\" formatCode=\"" + escaped_xml(columns[i].format) +
+                       "\"/>";
             style = styles++;
             cell_formats += "<xf numFmtId=\"" + id + "\"/>";
         }
-        row += i == 0 ? text_cell("A2", columns[i].stored) : number_cell(letter + "2", columns[i].stored, style);
+        row += i == 0 ? text_cell("A2", columns[i].stored)
+                      : number_cell(letter + "2", columns[i].stored, style);
     }
     const std::string ns = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
     const WorkbookParts parts = {
