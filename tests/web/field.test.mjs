@@ -192,7 +192,7 @@ describe("the Tap key", { concurrency: 2 }, () => {
       const rows = (await shown(page)).rows;
       assert.match(rows[16], /^PULSE TX PERIOD:    8\.0 SEC/, `from ${start.length}`);
       assert.match(rows[17], /^PULSES\/PERIOD  :   10\.0/, `from ${start.length}`);
-      assert.match(status, /8\.00 s, 10 pulses; intervals spread ±0\.000 s/);
+      assert.match(status, /10 returns in 8\.00 s; intervals spread ±0\.000 s/);
       await page.context().close();
     }
   });
@@ -211,9 +211,69 @@ describe("the Tap key", { concurrency: 2 }, () => {
     await page.fill("#log-guy", "L1-E");
     await page.click("#log-add");
     const [row] = await page.evaluate(() => kalvorinField.log());
-    assert.equal(row.pulse_tx, 4);
+    assert.equal(row.returns_time, 4);
+    assert.equal(row.returns, 4);
     assert.equal(row.resolution, Number((Math.sqrt(3) * Math.sqrt(0.08 / 3)).toFixed(3)));
     await page.context().close();
+  });
+
+  // The taps are returns timed: logged as returns and their time, the count
+  // exact, which the command reads so; pulses typed over them are counted.
+  test("taps logged are returns timed, read by kalvorin-report with the count exact; pulses typed are counted", async () => {
+    const context = await browser.newContext({ viewport: { width: 844, height: 390 }, hasTouch: true, acceptDownloads: true });
+    const page = await context.newPage();
+    page.on("dialog", (dialog) => dialog.accept());
+    await page.goto(pageUrl(html));
+    await idle(page);
+    const dir = mkdtempSync(join(tmpdir(), "kalvorin-field-"));
+    try {
+      // Pulses typed by hand: a count in a period.
+      await enterGuy(page, { guy_dist: 200, guy_hght: 100, pulse_tx: "10.53", pulses: "10", wire: 3 });
+      await page.click("#log-open");
+      assert.match(await page.innerText("#log-readings"), /period 10\.53 s, 10 pulses/);
+      await page.fill("#log-guy", "P1");
+      await page.click("#log-add");
+      await page.click("#log-close");
+      // The same numbers tapped, 10 returns in 10.53 s evenly: returns timed.
+      await page.evaluate(() => { window.__now = 0; performance.now = () => window.__now; });
+      for (const ms of Array.from({ length: 11 }, (_, i) => 1053 * i)) {
+        await page.evaluate((t) => { window.__now = t; }, ms);
+        await page.tap("#tap");
+      }
+      await page.tap("#tap-done");
+      await idle(page);
+      assert.match(await page.innerText("#status"), /^10 returns in 10\.53 s/);
+      await page.click("#log-open");
+      assert.match(await page.innerText("#log-readings"), /10 returns in 10\.53 s/);
+      await page.fill("#log-guy", "R1");
+      await page.click("#log-add");
+      const cells = await page.locator("#log-rows tbody tr").evaluateAll(
+        (rows) => rows.map((r) => [...r.cells].slice(6, 8).map((c) => c.innerText)));
+      assert.deepEqual(cells, [["10.53", "10"], ["10.53", "10 returns"]]);
+      await page.screenshot({ path: join(shots, "field-log-returns.png") });
+      const csv = await downloaded(page, () => page.click("#log-download"));
+      const lines = csv.text.trim().split("\r\n");
+      const header = lines[0].split(",");
+      const field = (line, name) => lines[line].split(",")[header.indexOf(name)];
+      assert.equal(field(1, "pulses"), "10");
+      assert.equal(field(1, "pulse_period_s"), "10.53");
+      assert.equal(field(1, "returns"), "");
+      assert.equal(field(2, "returns"), "10");
+      assert.equal(field(2, "returns_time_s"), "10.53");
+      assert.equal(field(2, "pulses"), "");
+      writeFileSync(join(dir, csv.name), csv.text);
+      const out = execFileSync(reportCommand, ["--format", "csv", csv.name], { cwd: dir, encoding: "utf8" })
+        .trim().split("\n");
+      const names = out[0].split(",");
+      const of = (label, name) => out.find((l) => l.startsWith(label + ",")).split(",")[names.indexOf(name)];
+      // Ten returns exact decide; "10" pulses read to half a pulse cannot.
+      assert.equal(of("R1", "pulse_verdict"), "ok");
+      assert.equal(of("P1", "pulse_verdict"), "UNSURE", csv.text);
+      assert.equal(of("R1", "pulse_tension_lb"), of("P1", "pulse_tension_lb"));
+    } finally {
+      rmSync(dir, { recursive: true, force: true });
+      await context.close();
+    }
   });
 
   test("while the worksheet is busy the taps wait, and a period it does not take is not typed", async () => {
@@ -307,7 +367,8 @@ describe("the site log", () => {
       const header = csv.split("\r\n")[0].split(",");
       assert.deepEqual(header, ["guy", "level", "anchor_distance_ft", "guy_height_ft", "wire", "breaking_strength_lb",
                                 "weight_lb_per_ft", "intercept_angle_deg", "intercept_distance_ft", "pulse_period_s",
-                                "pulses", "azimuth_deg", "temperature_f", "notes", "pulse_period_resolution_s"]);
+                                "pulses", "returns", "returns_time_s", "azimuth_deg", "temperature_f", "notes",
+                                "pulse_period_resolution_s"]);
       // Read unchanged by the command: every row used (status 0), the
       // worksheet's columns as the worksheet showed them.
       // Exits 0 (every row used) or throws.
