@@ -797,8 +797,7 @@ std::vector<Assumption> assumptions_of(const Site& site)
          "allowed band, HIGH or LOW only when wholly outside it, UNSURE across an edge.");
     line(
         "Interval (_low, _high): each reading to its resolution column, else to half a unit of its last "
-        "written "
-        "decimal, a pulse period to " +
+        "written decimal (pulses 10 to 0.5, 10.0 to 0.05; returns timed exact), a pulse period to " +
         fixed(s.stopwatch_s, 2) +
         " s (--stopwatch-s; a person's reaction time, Kosinski, Clemson University), the anchor distance and "
         "height to their decimals; several readings' standard error combined as the GUM does; k = 2.");

@@ -85,9 +85,9 @@ void take_means(const Site& site, const Guy& guy, GuyReadings& out)
 }
 
 // Returns timed in several rows, as one timing of their mean count: the
-// count exact, the mean time, and as the type A part the spread of the times
-// each row's round trip gives for that count, so that rows of 10 and of 20
-// returns add no spread of their own.
+// count exact, and the time of that count each row's round trip gives, their
+// mean and its standard error as the type A part, so that rows of 10 and of
+// 20 returns add no spread of their own.
 MethodReading returns_timed_several(const std::vector<double>& returns, const std::vector<double>& times,
                                     double half_width)
 {
