@@ -894,6 +894,15 @@ void timed_returns(Reading& r, const RowReader& row, std::vector<Problem>& probl
              plain_number(*r.returns_time) + " s of returns without their count: give returns");
         leave_returns();
     }
+    // Nothing is left of a resolution of an exact count but its message.
+    if (r.returns && r.pulses_resolution) {
+        Problem p{r.line, column_name(Column::pulses_resolution),
+                  "a count of returns timed is exact: pulses_resolution is of pulses counted in a period; "
+                  "not used"};
+        p.dropped = true;
+        problems.push_back(std::move(p));
+        r.pulses_resolution.reset();
+    }
     if (r.returns && (r.pulses || r.pulse_period)) {
         drop(Column::returns, "the row gives both returns timed (returns, returns_time_s) and pulses counted "
                               "in a period (pulses, pulse_period_s): give one or the other");

@@ -137,6 +137,21 @@ TEST(ReportReturns, ARowThatCannotBeReadSoIsToldOfByItsCell)
     }
 }
 
+// A resolution given for a count of returns, which is exact, is told of and
+// not used: the interval is that of the time alone.
+TEST(ReportReturns, APulsesResolutionOfReturnsTimedIsToldOfAndNotUsed)
+{
+    const std::string head = "guy,anchor_distance_ft,guy_height_ft,wire,returns,returns_time_s";
+    const ReportRun with = run_on(head + ",pulses_resolution\nG,200,100,3,10,10.53,0.5\n",
+                                  {"--format", "csv"});
+    const ReportRun without = run_on(head + "\nG,200,100,3,10,10.53\n", {"--format", "csv"});
+    EXPECT_NE(with.err.find("2: pulses_resolution: a count of returns timed is exact"), std::string::npos)
+        << with.err;
+    const CsvGuys a = csv_by_guy(with.out), b = csv_by_guy(without.out);
+    for (const char* column : {"pulse_tension_low_lb", "pulse_tension_high_lb", "pulse_verdict"})
+        EXPECT_EQ(a.at("G").at(column), b.at("G").at(column)) << column;
+}
+
 // A guy's rows time returns or count pulses as its first does; a row of the
 // other kind is left out of the pulse method, with its message.
 TEST(ReportReturns, AGuyTimesReturnsOrCountsPulsesAsItsFirstRowDoes)
