@@ -102,6 +102,16 @@ const Case cases[] = {
       {"pulse_period_s", "10", "0.00"}},
      "guy,anchor_distance_ft,guy_height_ft,wire,intercept_distance_ft,pulses,pulse_period_s\n"
      "G2-B,\"1,650.00\",1200.0,9,60.00,4.0,10.00\n"},
+    {"the same exported by a German spreadsheet: 1.650,00",
+     {{"guy", "G2-B", ""},
+      {"anchor_distance_ft", "1650", "#,##0.00"},
+      {"guy_height_ft", "1200", "0.0"},
+      {"wire", "9", ""},
+      {"intercept_distance_ft", "60", "0.00"},
+      {"pulses", "4", "0.0"},
+      {"pulse_period_s", "10", "0.00"}},
+     "guy;anchor_distance_ft;guy_height_ft;wire;intercept_distance_ft;pulses;pulse_period_s\n"
+     "G2-B;1.650,00;1200,0;9;60,00;4,0;10,00\n"},
     {"optional decimals (0.0#) and a zero-decimal format (0)",
      {{"guy", "G2-B", ""},
       {"anchor_distance_ft", "1650.1", "0.0#"},
@@ -133,8 +143,9 @@ TEST(ReportWorkbookFormat, AWorkbookAndItsCsvExportGiveTheSameIntervals)
 {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const ReportRun book = run_on(workbook_of(c.columns), {"--format", "csv"});
-        const ReportRun csv = run_on(c.csv, {"--format", "csv"});
+        // The CSV report in one dialect, whatever the file's.
+        const ReportRun book = run_on(workbook_of(c.columns), {"--format", "csv", "--csv-dialect", "rfc"});
+        const ReportRun csv = run_on(c.csv, {"--format", "csv", "--csv-dialect", "rfc"});
         ASSERT_EQ(book.status, 0) << book.err;
         ASSERT_EQ(csv.status, 0) << csv.err;
         const CsvGuys from_book = csv_by_guy(book.out), from_csv = csv_by_guy(csv.out);
