@@ -140,6 +140,7 @@ check("metric", ["examples/site-inspection-metric.csv"], si=True)
 check("si", ["--units", "si", "examples/site.csv"], si=True)
 check("edge cases", ["tests/golden/edge-cases.csv"])
 check("band", ["--band", "5,12", "tests/golden/edge-cases.csv"])
+check("returns", ["examples/site-returns.csv"])
 
 # Excel's limit on a cell's text, in UTF-16 code units as Excel counts them.
 CELL_LIMIT = 32767
