@@ -77,15 +77,6 @@ void json_spread(std::ostream& out, const GuyView& v)
     out << s;
 }
 
-// A label as a spreadsheet shows it: one that it would take for a formula
-// begins with a single quote.
-std::string spreadsheet_text(const std::string& label)
-{
-    if (!label.empty() && std::string_view("=+-@").find(label.front()) != std::string_view::npos)
-        return "'" + label;
-    return label;
-}
-
 // The notes of the guy's readings, each after its line.
 std::string notes_of(const GuyView& v)
 {
@@ -635,20 +626,6 @@ static_assert(columns_in_us_units(), "each column of a quantity is written in it
 
 }  // namespace
 
-std::string cell_text(const OutputColumn& c, const Value& v)
-{
-    switch (v.kind) {
-    case Value::field:
-        return v.number.kind == Field::number
-                   ? fixed(v.number.value, c.own_decimals ? v.number.places : c.decimals)
-                   : v.number.text();
-    case Value::text:
-    case Value::label:
-        break;
-    }
-    return v.words;
-}
-
 std::string json_string(const std::string& text)
 {
     std::string quoted(1, '"');
@@ -678,11 +655,6 @@ std::string null_reason(const Field& f)
 
 std::string null_reason(const Value& v) { return v.kind == Value::field ? null_reason(v.number) : ""; }
 
-std::string json_text(const OutputColumn& c, const Value& v)
-{
-    return json_text(c.own_decimals && v.kind == Value::field ? v.number.places : c.decimals, v);
-}
-
 std::string json_text(int decimals, const Value& v)
 {
     switch (v.kind) {
@@ -697,11 +669,6 @@ std::string json_text(int decimals, const Value& v)
         break;
     }
     return json_string(v.words);
-}
-
-std::string csv_cell(const OutputColumn& c, const Value& v)
-{
-    return v.kind == Value::label ? spreadsheet_text(v.words) : cell_text(c, v);
 }
 
 namespace {

@@ -336,18 +336,9 @@ struct BalanceView {
 using BalanceColumn = ColumnRecord<BalanceView>;
 std::span<const BalanceColumn> balance_columns_in(Units units);
 
-// The value as a text table and the CSV report show it, before CSV quoting:
-// its number with the column's decimals, its marker or words; nothing for none.
-std::string cell_text(const OutputColumn& c, const Value& v);
-
-// The same as a value of the JSON report: numbers bare, markers and words as
-// strings, null for none.
-std::string json_text(const OutputColumn& c, const Value& v);
+// A value as a member of the JSON report, its numbers with these decimals:
+// numbers bare, markers and words as strings, null for none.
 std::string json_text(int decimals, const Value& v);
-
-// The same as a CSV field before quoting: a label that a spreadsheet would
-// take for a formula begins with a single quote.
-std::string csv_cell(const OutputColumn& c, const Value& v);
 
 // Text inside JSON quotes, escaped.
 std::string json_string(const std::string& text);

@@ -52,72 +52,6 @@ std::string per_degree(Units units)
                                                      : names_of(Quantity::temperature).us_unit);
 }
 
-// A section of one row for each guy with a used row, of these output
-// columns; with `only`, of the guys it picks.
-Section guy_section(const Document& d, std::string name, std::string title, std::vector<Out> ids,
-                    bool (*only)(const Guy&) = nullptr)
-{
-    const Site& site = d.site;
-    Section t;
-    t.name = std::move(name);
-    t.title = std::move(title);
-    for (const Out id : ids) {
-        const OutputColumn& c = output_column_in(id, site.units);
-        DocColumn column = doc_column(c);
-        if (c.mark != nullptr) {
-            // The numbers after the marks are as wide in every report, and
-            // in every table of it.
-            column.marked = true;
-            column.number_width = c.width > 2 ? c.width - 2 : 0;
-            for (const Guy& g : site.guys)
-                column.number_width = std::max(column.number_width,
-                                               cell_text(column, value_of(c, d.view_of(g))).size());
-        }
-        t.columns.push_back(std::move(column));
-    }
-    t.rows = [&d, ids, only](const CellSink& row) {
-        const Site& site = d.site;
-        CellRow cells(ids.size());
-        for (const Guy& g : site.guys) {
-            // A guy without a used row has a section of its own.
-            if (only != nullptr ? !only(g) : g.readings == 0)
-                continue;
-            const GuyView view = d.view_of(g);
-            const Change* change = view.since != nullptr ? view.since->of(g, site) : nullptr;
-            for (std::size_t i = 0; i < ids.size(); ++i) {
-                const OutputColumn& c = output_column_in(ids[i], site.units);
-                Cell& cell = cells[i];
-                cell.value = value_of(c, view);
-                cell.mark = c.mark != nullptr ? c.mark(g) : 0;
-                cell.verdict = c.verdict != nullptr ? std::optional<Verdict>(c.verdict(g)) : std::nullopt;
-                cell.moved = ids[i] == Out::since_previous && change != nullptr &&
-                             change->earlier != Change::none && change->moved;
-            }
-            row(cells);
-        }
-    };
-    return t;
-}
-
-Section guys_section(const Document& d)
-{
-    Section t = guy_section(d, "Guys", "Guys",
-                            {Out::guy, Out::anchor_distance_ft, Out::guy_height_ft, Out::wire,
-                             Out::breaking_strength_lb, Out::weight_lb_per_ft, Out::chord_ft,
-                             Out::guy_angle_deg, Out::total_weight_lb});
-    bool used[wire_type_count + 1] = {};
-    for (const Guy& g : d.site.guys)
-        if (g.wire)
-            used[*g.wire] = true;
-    for (int n = 1; n <= wire_type_count; ++n)
-        if (used[n]) {
-            Guy g;
-            g.wire = n;
-            t.notes.push_back("wire " + std::to_string(n) + ": " + guy_type_of(g));
-        }
-    return t;
-}
-
 // The measured values the readings table shows: the returns timed only for
 // a site that times them.
 std::vector<const MeasureColumn*> shown_measures(const Site& site)
@@ -266,13 +200,136 @@ std::string place_text(TensionAt at)
     return "at the anchor";
 }
 
-Section tensions_section(const Document& d)
+bool has_both_intercepts(const Guy& g) { return g.both_intercepts; }
+
+bool unusable(const Guy& g) { return g.readings == 0; }
+
+// A record's column of a guy, a level or a balance: its member by its key
+// and group.
+template <class View, class Id>
+DocColumn record_column(const ColumnRecord<View, Id>& c)
+{
+    DocColumn column = doc_column(c);
+    column.key = c.key();
+    column.group = c.group != nullptr ? c.group : "";
+    return column;
+}
+
+// The balance of a level by one method as one object, null when it has none.
+std::string balance_json(const BalanceView& v)
+{
+    if (!v.balance.known)
+        return "null";
+    std::string s = "{";
+    for (const BalanceColumn& c : balance_columns_in(v.site.units))
+        if (c.shown & in_json)
+            s += (s.size() == 1 ? "\"" : ", \"") + std::string(c.name) +
+                 "\": " + json_text(c.decimals, value_of(c, v));
+    return s + "}";
+}
+
+}  // namespace
+
+// The parts of the document made from the site, each by a function that
+// reads the site and the earlier inspection the writers cannot.
+struct Document::Build {
+    const Document& d;
+
+    Section guy_section(std::string name, std::string title, std::vector<Out> ids,
+                        bool (*only)(const Guy&) = nullptr) const;
+    Section guys_section() const;
+    Section tensions_section() const;
+    Section intervals_section() const;
+    Section along_section(const char* method) const;
+    Section both_intercepts_section() const;
+    Section design_section() const;
+    Section against_design_section() const;
+    Section levels_section() const;
+    Section balance_section() const;
+    Section expected_section() const;
+    Section expected_intercepts_section() const;
+    Section unusable_section(const RefusedOf& of) const;
+    Section since_section(const Since& since) const;
+    Section guy_records_of() const;
+    Section level_records_of() const;
+    Section gone_records_of() const;
+    Section csv_records_of() const;
+    std::vector<Section> sections_of(const RefusedOf& of) const;
+};
+
+// A section of one row for each guy with a used row, of these output
+// columns; with `only`, of the guys it picks.
+Section Document::Build::guy_section(std::string name, std::string title, std::vector<Out> ids,
+                                     bool (*only)(const Guy&)) const
+{
+    const Site& site = d.site_;
+    Section t;
+    t.name = std::move(name);
+    t.title = std::move(title);
+    for (const Out id : ids) {
+        const OutputColumn& c = output_column_in(id, site.units);
+        DocColumn column = doc_column(c);
+        if (c.mark != nullptr) {
+            // The numbers after the marks are as wide in every report, and
+            // in every table of it.
+            column.marked = true;
+            column.number_width = c.width > 2 ? c.width - 2 : 0;
+            for (const Guy& g : site.guys)
+                column.number_width = std::max(column.number_width,
+                                               cell_text(column, value_of(c, d.view_of(g))).size());
+        }
+        t.columns.push_back(std::move(column));
+    }
+    t.rows = [&d = d, ids, only](const CellSink& row) {
+        const Site& site = d.site_;
+        CellRow cells(ids.size());
+        for (const Guy& g : site.guys) {
+            // A guy without a used row has a section of its own.
+            if (only != nullptr ? !only(g) : g.readings == 0)
+                continue;
+            const GuyView view = d.view_of(g);
+            const Change* change = view.since != nullptr ? view.since->of(g, site) : nullptr;
+            for (std::size_t i = 0; i < ids.size(); ++i) {
+                const OutputColumn& c = output_column_in(ids[i], site.units);
+                Cell& cell = cells[i];
+                cell.value = value_of(c, view);
+                cell.mark = c.mark != nullptr ? c.mark(g) : 0;
+                cell.verdict = c.verdict != nullptr ? std::optional<Verdict>(c.verdict(g)) : std::nullopt;
+                cell.moved = ids[i] == Out::since_previous && change != nullptr &&
+                             change->earlier != Change::none && change->moved;
+            }
+            row(cells);
+        }
+    };
+    return t;
+}
+
+Section Document::Build::guys_section() const
+{
+    Section t = guy_section("Guys", "Guys",
+                            {Out::guy, Out::anchor_distance_ft, Out::guy_height_ft, Out::wire,
+                             Out::breaking_strength_lb, Out::weight_lb_per_ft, Out::chord_ft,
+                             Out::guy_angle_deg, Out::total_weight_lb});
+    bool used[wire_type_count + 1] = {};
+    for (const Guy& g : d.site_.guys)
+        if (g.wire)
+            used[*g.wire] = true;
+    for (int n = 1; n <= wire_type_count; ++n)
+        if (used[n]) {
+            Guy g;
+            g.wire = n;
+            t.notes.push_back("wire " + std::to_string(n) + ": " + guy_type_of(g));
+        }
+    return t;
+}
+
+Section Document::Build::tensions_section() const
 {
     // Each verdict stands beside what it is judged by: with a band the
     // percent of the breaking strength here, otherwise the deviation from
     // the design tension, against which the methods' difference stands here.
-    const bool band = d.site.settings.band;
-    const TensionAt at = d.site.settings.tension_at;
+    const bool band = d.site_.settings.band;
+    const TensionAt at = d.site_.settings.tension_at;
     const Out intercept = at == TensionAt::anchor  ? Out::intercept_tension_lb
                           : at == TensionAt::tower ? Out::intercept_tension_tower_lb
                                                    : Out::intercept_tension_average_lb;
@@ -280,7 +337,7 @@ Section tensions_section(const Document& d)
                       : at == TensionAt::tower ? Out::pulse_tension_tower_lb
                                                : Out::pulse_tension_average_lb;
     Section t = guy_section(
-        d, "Tensions", "Tensions " + place_text(at) + " by the exact catenary, from the mean of the readings",
+        "Tensions", "Tensions " + place_text(at) + " by the exact catenary, from the mean of the readings",
         band ? std::vector<Out>{Out::guy, Out::intercept_angle_deg, Out::intercept_distance_ft, intercept,
                                 Out::intercept_percent, Out::intercept_verdict, pulse, Out::pulse_percent,
                                 Out::pulse_verdict}
@@ -291,29 +348,29 @@ Section tensions_section(const Document& d)
     t.notes.push_back("% BS: percent of the breaking strength");
     if (!band)
         t.notes.push_back("differ %: the two methods apart, in percent of their mean");
-    for (const Guy& g : d.site.guys)
+    for (const Guy& g : d.site_.guys)
         if (g.readings > 0 && !g.judged())
-            if (const std::string why = why_not_judged(g, results_of(d.site, g, false)); !why.empty())
+            if (const std::string why = why_not_judged(g, results_of(d.site_, g, false)); !why.empty())
                 t.notes.push_back(g.label + ": not judged: " + why);
-    for (const Guy& g : d.site.guys)
+    for (const Guy& g : d.site_.guys)
         for (const auto& [method, tension] :
              {std::pair{"intercept", &g.intercept_tension}, std::pair{"pulse", &g.pulse_tension}})
             if (tension->refusal != CatenaryRefusal::none)
                 t.notes.push_back(g.label + ": no " + method + " tension: " + refusal_text(tension->refusal));
-    for (const Problem& p : d.site.dropped)
+    for (const Problem& p : d.site_.dropped)
         t.notes.push_back(p.guy + ": line " + std::to_string(p.line) + ": " + p.column + ": " + p.reason);
-    if (d.site.dropped_count > static_cast<long long>(d.site.dropped.size()))
+    if (d.site_.dropped_count > static_cast<long long>(d.site_.dropped.size()))
         t.notes.push_back(
-            std::to_string(d.site.dropped_count - static_cast<long long>(d.site.dropped.size())) +
+            std::to_string(d.site_.dropped_count - static_cast<long long>(d.site_.dropped.size())) +
             " more readings left out of their rows are not shown");
     return t;
 }
 
 // The interval of each tension judged and its verdict.
-Section intervals_section(const Document& d)
+Section Document::Build::intervals_section() const
 {
     Section t = guy_section(
-        d, "Intervals", "Intervals of the tensions judged, " + place_text(d.site.settings.tension_at),
+        "Intervals", "Intervals of the tensions judged, " + place_text(d.site_.settings.tension_at),
         {Out::guy, Out::intercept_range_lb, Out::intercept_verdict, Out::pulse_range_lb, Out::pulse_verdict});
     t.notes.push_back("range: from the readings' resolution and spread, k = 2 (about 95 %)");
     t.notes.push_back("UNSURE: the range crosses an edge of the band; read finer, as the verdicts say");
@@ -321,11 +378,11 @@ Section intervals_section(const Document& d)
 }
 
 // One method's tension along the guy, and the worksheet's formula beside it.
-Section along_section(const Document& d, const char* method)
+Section Document::Build::along_section(const char* method) const
 {
     const bool pulse = method[0] == 'p';
     Section t = guy_section(
-        d, pulse ? "Pulse along" : "Intercept along",
+        pulse ? "Pulse along" : "Intercept along",
         std::string(pulse ? "Pulse" : "Intercept") + " tensions along the guy, and the worksheet's formula",
         pulse ? std::vector<Out>{Out::guy, Out::pulse_tension_lb, Out::pulse_tension_tower_lb,
                                  Out::pulse_tension_average_lb, Out::pulse_worksheet_tension_lb}
@@ -336,13 +393,11 @@ Section along_section(const Document& d, const char* method)
     return t;
 }
 
-bool has_both_intercepts(const Guy& g) { return g.both_intercepts; }
-
 // The guys measured by both intercept values: the tension of each, which
 // checks the other, and the one judged.
-Section both_intercepts_section(const Document& d)
+Section Document::Build::both_intercepts_section() const
 {
-    Section t = guy_section(d, "Both intercepts", "Both intercept values: the tension of each",
+    Section t = guy_section("Both intercepts", "Both intercept values: the tension of each",
                             {Out::guy, Out::intercept_angle_deg, Out::angle_tension_lb,
                              Out::intercept_distance_ft, Out::distance_tension_lb,
                              Out::intercept_difference_lb, Out::intercept_judged_by},
@@ -351,9 +406,9 @@ Section both_intercepts_section(const Document& d)
     return t;
 }
 
-Section design_section(const Document& d)
+Section Document::Build::design_section() const
 {
-    Section t = guy_section(d, "Design", "Design tensions and the temperature of the readings",
+    Section t = guy_section("Design", "Design tensions and the temperature of the readings",
                             {Out::guy, Out::design_tension_lb, Out::design_percent, Out::design_temperature_f,
                              Out::temperature_f, Out::design_tension_at_temperature_lb,
                              Out::temperature_correction});
@@ -362,10 +417,10 @@ Section design_section(const Document& d)
 }
 
 // Each guy against its design tension at the temperature of its readings.
-Section against_design_section(const Document& d)
+Section Document::Build::against_design_section() const
 {
-    const bool band = d.site.settings.band;
-    Section t = guy_section(d, "Against design", "Against the design tension at the readings' temperature",
+    const bool band = d.site_.settings.band;
+    Section t = guy_section("Against design", "Against the design tension at the readings' temperature",
                             band ? std::vector<Out>{Out::guy, Out::design_tension_at_temperature_lb,
                                                     Out::allowed_low_lb, Out::allowed_high_lb,
                                                     Out::intercept_deviation_percent,
@@ -374,7 +429,7 @@ Section against_design_section(const Document& d)
                                                     Out::intercept_deviation_percent, Out::intercept_verdict,
                                                     Out::pulse_deviation_percent, Out::pulse_verdict});
     t.notes.push_back("allowed: the design tension then, plus or minus " +
-                      percent_text(d.site.settings.tolerance) + " of it");
+                      percent_text(d.site_.settings.tolerance) + " of it");
     t.notes.push_back(band ? "dev %: above (+) or below (-) the design tension then"
                            : "dev %: above (+) or below (-) the design tension then, judged beside it");
     if (band)
@@ -382,22 +437,22 @@ Section against_design_section(const Document& d)
     return t;
 }
 
-Section levels_section(const Document& d)
+Section Document::Build::levels_section() const
 {
     Section t;
     t.name = "Levels";
     t.title = "Levels: the spread of the tensions between the guys of one height";
     // The least widths of level, height and guys, as in every report.
     constexpr std::size_t widths[] = {5, 9, 12};
-    const std::span<const LevelColumn> columns = level_columns_in(d.site.units);
+    const std::span<const LevelColumn> columns = level_columns_in(d.site_.units);
     for (std::size_t i = 0; i < columns.size(); ++i) {
         t.columns.push_back(doc_column(columns[i]));
         t.columns.back().width = i < std::size(widths) ? widths[i] : 0;
     }
-    t.rows = [&d, columns](const CellSink& row) {
+    t.rows = [&d = d, columns](const CellSink& row) {
         CellRow cells(columns.size());
-        for (const Level& l : d.site.levels) {
-            const LevelView v{d.site, l};
+        for (const Level& l : d.site_.levels) {
+            const LevelView v{d.site_, l};
             for (std::size_t i = 0; i < columns.size(); ++i)
                 cells[i].value = value_of(columns[i], v);
             row(cells);
@@ -409,25 +464,25 @@ Section levels_section(const Document& d)
 
 // The net horizontal pull of each level on the tower by each method, or the
 // spread of the horizontal components where a guy has no azimuth.
-Section balance_section(const Document& d)
+Section Document::Build::balance_section() const
 {
     Section t;
     t.name = "Balance";
     t.title = "Balance of the levels: the horizontal pulls of their guys";
     std::vector<const LevelColumn*> named;
-    for (const LevelColumn& c : level_columns_in(d.site.units))
+    for (const LevelColumn& c : level_columns_in(d.site_.units))
         if (c.names_the_level) {
             named.push_back(&c);
             t.columns.push_back(doc_column(c));
         }
     t.columns.front().width = 5;
-    const std::span<const BalanceColumn> columns = balance_columns_in(d.site.units);
+    const std::span<const BalanceColumn> columns = balance_columns_in(d.site_.units);
     for (const BalanceColumn& c : columns)
         t.columns.push_back(doc_column(c));
-    t.rows = [&d, named, columns](const CellSink& row) {
+    t.rows = [&d = d, named, columns](const CellSink& row) {
         CellRow cells(named.size() + columns.size());
-        for (const Level& l : d.site.levels) {
-            const LevelView lv{d.site, l};
+        for (const Level& l : d.site_.levels) {
+            const LevelView lv{d.site_, l};
             for (std::size_t i = 0; i < named.size(); ++i)
                 cells[i].value = value_of(*named[i], lv);
             for (const auto& [method, b] :
@@ -435,7 +490,7 @@ Section balance_section(const Document& d)
                   std::pair<const char*, const Balance*>{"pulse", &l.pulse_balance}}) {
                 if (!b->known)
                     continue;
-                const BalanceView bv{d.site, l, *b, method};
+                const BalanceView bv{d.site_, l, *b, method};
                 for (std::size_t i = 0; i < columns.size(); ++i) {
                     const BalanceColumn& c = columns[i];
                     Value v = value_of(c, bv);
@@ -454,13 +509,13 @@ Section balance_section(const Document& d)
     };
     t.notes.push_back("H: the horizontal component of a guy's tension, the same all along it");
     t.notes.push_back("net: the vector sum of the pulls, when every guy has an " +
-                      column_name_in(Column::azimuth_deg, d.site.units) + ";");
+                      column_name_in(Column::azimuth_deg, d.site_.units) + ";");
     t.notes.push_back("  net %: of the mean H; toward: the azimuth it pulls the tower to");
     t.notes.push_back("H spread %: without azimuths, the largest H less the smallest, % of mean");
     return t;
 }
 
-Section expected_section(const Document& d)
+Section Document::Build::expected_section() const
 {
     std::vector<Out> ids = {Out::guy,
                             Out::target_lb,
@@ -469,41 +524,40 @@ Section expected_section(const Document& d)
                             Out::expected_time_10_returns_at_allowed_low_s,
                             Out::expected_time_10_returns_s,
                             Out::expected_time_10_returns_at_allowed_high_s};
-    Section t = guy_section(d, "Expected",
-                            "Expected readings at the design tension at the readings' temperature",
+    Section t = guy_section("Expected", "Expected readings at the design tension at the readings' temperature",
                             std::move(ids));
     t.notes.push_back("10 returns s: the stopwatch time of ten returns of the pulse");
     // A guy whose returns were timed is told what to time, in its own count.
-    for (const Guy& g : d.site.guys) {
+    for (const Guy& g : d.site_.guys) {
         bool timed = false;
-        d.site.each_reading(g, [&](const KeptReading& r) { timed = timed || r.returns_timed; });
+        d.site_.each_reading(g, [&](const KeptReading& r) { timed = timed || r.returns_timed; });
         if (!timed)
             continue;
         const std::string text =
-            value_of(output_column_in(Out::expected_returns, d.site.units), d.view_of(g)).words;
+            value_of(output_column_in(Out::expected_returns, d.site_.units), d.view_of(g)).words;
         if (!text.empty())
             t.notes.push_back(g.label + ": at the target, " + text);
     }
     t.notes.push_back("at low, at high: the reading at the allowed band's low and high tension,");
     t.notes.push_back("  each to as many decimals as tell the two apart");
-    for (const Guy& g : d.site.guys)
+    for (const Guy& g : d.site_.guys)
         if (g.below_least_intercept)
             t.notes.push_back(g.label + ": no catenary of this guy holds the target; every one holds more");
     return t;
 }
 
-Section expected_intercepts_section(const Document& d)
+Section Document::Build::expected_intercepts_section() const
 {
     Section t = guy_section(
-        d, "Expected intercepts", "Expected intercepts at the allowed band's edges and the target",
+        "Expected intercepts", "Expected intercepts at the allowed band's edges and the target",
         {Out::guy, Out::expected_intercept_distance_at_allowed_low_ft, Out::expected_intercept_distance_ft,
          Out::expected_intercept_distance_at_allowed_high_ft,
          Out::expected_intercept_angle_at_allowed_low_deg, Out::expected_intercept_angle_deg,
          Out::expected_intercept_angle_at_allowed_high_deg});
-    for (const Guy& g : d.site.guys) {
+    for (const Guy& g : d.site_.guys) {
         if (std::isnan(g.band_low_k))
             continue;
-        const std::string finer = results_of(d.site, g).expected.finer_than_instrument;
+        const std::string finer = results_of(d.site_, g).expected.finer_than_instrument;
         if (!finer.empty())
             t.notes.push_back(g.label +
                               ": the band's edges are finer than an instrument reads (angle finder 0.1 "
@@ -513,11 +567,9 @@ Section expected_intercepts_section(const Document& d)
     return t;
 }
 
-bool unusable(const Guy& g) { return g.readings == 0; }
-
 // The guys none of whose rows could be used, each with the messages of its
 // refused rows.
-Section unusable_section(const Document& d, const RefusedOf& of)
+Section Document::Build::unusable_section(const RefusedOf& of) const
 {
     Section t;
     t.name = "Unusable guys";
@@ -526,7 +578,7 @@ Section unusable_section(const Document& d, const RefusedOf& of)
                  {.name = "line", .title = "line", .width = 6},
                  {.name = "column", .title = "column", .words = true},
                  {.name = "reason", .title = "reason", .words = true, .listed = true}};
-    t.rows = [&d, &of](const CellSink& row) {
+    t.rows = [&d = d, &of](const CellSink& row) {
         CellRow cells(4);
         const auto put = [&](Value guy, Value line, Value column, Value reason) {
             cells[0].value = std::move(guy);
@@ -535,7 +587,7 @@ Section unusable_section(const Document& d, const RefusedOf& of)
             cells[3].value = std::move(reason);
             row(cells);
         };
-        for (const Guy& g : d.site.guys) {
+        for (const Guy& g : d.site_.guys) {
             if (!unusable(g))
                 continue;
             const auto* rows = refused_rows_of(of, g);
@@ -557,9 +609,9 @@ Section unusable_section(const Document& d, const RefusedOf& of)
 
 // The guys beside the earlier inspection, in percent of their design
 // tension; the guys it had and the site lacks are named under the table.
-Section since_section(const Document& d, const Since& since)
+Section Document::Build::since_section(const Since& since) const
 {
-    Section t = guy_section(d, "Since", "Since the previous inspection: " + since.source,
+    Section t = guy_section("Since", "Since the previous inspection: " + since.source,
                             {Out::guy, Out::since_previous, Out::previous_intercept_percent_of_design,
                              Out::intercept_percent_of_design, Out::intercept_change_percent_of_design,
                              Out::previous_pulse_percent_of_design, Out::pulse_percent_of_design,
@@ -575,33 +627,22 @@ Section since_section(const Document& d, const Since& since)
     return t;
 }
 
-// A record's column of a guy, a level or a balance: its member by its key
-// and group.
-template <class View, class Id>
-DocColumn record_column(const ColumnRecord<View, Id>& c)
-{
-    DocColumn column = doc_column(c);
-    column.key = c.key();
-    column.group = c.group != nullptr ? c.group : "";
-    return column;
-}
-
 // Every guy with every column JSON shows; a column that is more than one
 // value (the readings, the messages) as its JSON.
-Section guy_records_of(const Document& d)
+Section Document::Build::guy_records_of() const
 {
     Section t;
     t.name = "guys";
     std::vector<const OutputColumn*> shown;
-    for (const OutputColumn& c : d.columns())
+    for (const OutputColumn& c : output_columns_in(d.units))
         if (c.shown & in_json) {
             shown.push_back(&c);
             t.columns.push_back(record_column(c));
         }
-    t.rows = [&d, shown](const CellSink& row) {
+    t.rows = [&d = d, shown](const CellSink& row) {
         CellRow cells(shown.size());
         std::ostringstream json;
-        for (const Guy& g : d.site.guys) {
+        for (const Guy& g : d.site_.guys) {
             const GuyView view = d.view_of(g);
             for (std::size_t i = 0; i < shown.size(); ++i) {
                 const OutputColumn& c = *shown[i];
@@ -620,37 +661,24 @@ Section guy_records_of(const Document& d)
     return t;
 }
 
-// The balance of a level by one method as one object, null when it has none.
-std::string balance_json(const BalanceView& v)
-{
-    if (!v.balance.known)
-        return "null";
-    std::string s = "{";
-    for (const BalanceColumn& c : balance_columns_in(v.site.units))
-        if (c.shown & in_json)
-            s += (s.size() == 1 ? "\"" : ", \"") + std::string(c.name) +
-                 "\": " + json_text(c.decimals, value_of(c, v));
-    return s + "}";
-}
-
 // Every level with its columns and its balance by each method.
-Section level_records_of(const Document& d)
+Section Document::Build::level_records_of() const
 {
     Section t;
     t.name = "levels";
     std::vector<const LevelColumn*> columns;
-    for (const LevelColumn& c : level_columns_in(d.site.units))
+    for (const LevelColumn& c : level_columns_in(d.site_.units))
         if (c.shown & in_json) {
             columns.push_back(&c);
             t.columns.push_back(record_column(c));
         }
     for (const char* method : {"intercept_balance", "pulse_balance"})
         t.columns.push_back({.name = method, .title = method, .key = method});
-    t.rows = [&d, columns](const CellSink& row) {
+    t.rows = [&d = d, columns](const CellSink& row) {
         CellRow cells(columns.size() + 2);
         std::ostringstream json;
-        for (const Level& l : d.site.levels) {
-            const LevelView v{d.site, l};
+        for (const Level& l : d.site_.levels) {
+            const LevelView v{d.site_, l};
             for (std::size_t i = 0; i < columns.size(); ++i) {
                 const LevelColumn& c = *columns[i];
                 if (c.json != nullptr) {
@@ -661,8 +689,8 @@ Section level_records_of(const Document& d)
                     cells[i].value = value_of(c, v);
                 }
             }
-            cells[columns.size()].json = balance_json({d.site, l, l.intercept_balance, "intercept"});
-            cells[columns.size() + 1].json = balance_json({d.site, l, l.pulse_balance, "pulse"});
+            cells[columns.size()].json = balance_json({d.site_, l, l.intercept_balance, "intercept"});
+            cells[columns.size() + 1].json = balance_json({d.site_, l, l.pulse_balance, "pulse"});
             row(cells);
         }
     };
@@ -671,7 +699,7 @@ Section level_records_of(const Document& d)
 
 // The guys the previous inspection had and the site lacks, with their
 // tensions then in percent of their design tension.
-Section gone_records_of(const Document& d)
+Section Document::Build::gone_records_of() const
 {
     Section t;
     t.name = "gone";
@@ -681,7 +709,7 @@ Section gone_records_of(const Document& d)
                   .own_decimals = true,
                   .key = "intercept_percent"},
                  {.name = "pulse_percent", .title = "pulse %", .own_decimals = true, .key = "pulse_percent"}};
-    t.rows = [&d](const CellSink& row) {
+    t.rows = [&d = d](const CellSink& row) {
         CellRow cells(3);
         d.each_gone([&](const GoneView& gone) {
             cells[0].value = Value::label_of(gone.earlier.label);
@@ -693,31 +721,61 @@ Section gone_records_of(const Document& d)
     return t;
 }
 
-std::vector<Section> sections_of(const Document& d, const RefusedOf& of)
+// Every guy with every column CSV shows, then each guy of the previous
+// inspection that the site lacks with the columns it has a value for.
+Section Document::Build::csv_records_of() const
 {
-    const Site& site = d.site;
+    Section t;
+    t.name = "guys";
+    std::vector<const OutputColumn*> shown;
+    for (const OutputColumn& c : output_columns_in(d.units))
+        if (c.shown & in_csv) {
+            shown.push_back(&c);
+            t.columns.push_back(doc_column(c));
+        }
+    t.rows = [&d = d, shown](const CellSink& row) {
+        CellRow cells(shown.size());
+        for (const Guy& g : d.site_.guys) {
+            const GuyView view = d.view_of(g);
+            for (std::size_t i = 0; i < shown.size(); ++i)
+                cells[i].value = value_of(*shown[i], view);
+            row(cells);
+        }
+        d.each_gone([&](const GoneView& gone) {
+            for (std::size_t i = 0; i < shown.size(); ++i)
+                cells[i].value = shown[i]->gone != nullptr ? shown[i]->gone(gone) : Value{};
+            row(cells);
+        });
+    };
+    return t;
+}
+
+std::vector<Section> Document::Build::sections_of(const RefusedOf& of) const
+{
+    const Site& site = d.site_;
     if (site.guys.empty())
         return {};
-    std::vector<Section> sections = {
-        guys_section(d),      readings_section(site),        tensions_section(d),
-        intervals_section(d), along_section(d, "intercept"), along_section(d, "pulse")};
+    std::vector<Section> sections = {guys_section(),      readings_section(site),     tensions_section(),
+                                     intervals_section(), along_section("intercept"), along_section("pulse")};
     if (std::any_of(site.guys.begin(), site.guys.end(), has_both_intercepts))
-        sections.push_back(both_intercepts_section(d));
-    sections.push_back(design_section(d));
-    sections.push_back(against_design_section(d));
-    sections.push_back(levels_section(d));
-    sections.push_back(balance_section(d));
-    sections.push_back(expected_section(d));
-    sections.push_back(expected_intercepts_section(d));
+        sections.push_back(both_intercepts_section());
+    sections.push_back(design_section());
+    sections.push_back(against_design_section());
+    sections.push_back(levels_section());
+    sections.push_back(balance_section());
+    sections.push_back(expected_section());
+    sections.push_back(expected_intercepts_section());
     if (std::any_of(site.guys.begin(), site.guys.end(), unusable))
-        sections.push_back(unusable_section(d, of));
-    if (d.heading.since != nullptr)
-        sections.push_back(since_section(d, *d.heading.since));
+        sections.push_back(unusable_section(of));
+    if (d.from_.since != nullptr)
+        sections.push_back(since_section(*d.from_.since));
     if (d.mast)
         for (const Section& s : d.mast->sections)
             sections.push_back(s);
     return sections;
 }
+
+namespace {
 
 std::string band_line_of(const Settings& s, Units units)
 {
@@ -890,6 +948,14 @@ std::string json_text(const DocColumn& c, const Value& v)
     return json_text(c.own_decimals && v.kind == Value::field ? v.number.places : c.decimals, v);
 }
 
+std::string csv_cell(const DocColumn& c, const Value& v)
+{
+    if (v.kind == Value::label && !v.words.empty() &&
+        std::string_view("=+-@").find(v.words.front()) != std::string_view::npos)
+        return "'" + v.words;
+    return cell_text(c, v);
+}
+
 std::string table_text(const DocColumn& c, const Cell& cell)
 {
     std::string text = cell_text(c, cell.value);
@@ -899,8 +965,12 @@ std::string table_text(const DocColumn& c, const Cell& cell)
     return std::string(1, cell.mark) + " " + std::string(fill, ' ') + text;
 }
 
-Document::Document(const Site& s, const ReportHeading& h) : site(s), heading(h)
+Document::Document(const Site& site, const ReportHeading& h)
+    : heading(h), units(site.units), settings(site.settings), guy_count(site.guys.size()),
+      readings(site.readings), site_(site), from_(h)
 {
+    if (h.since != nullptr)
+        previous = Previous{h.since->source, h.since->tolerance};
     for (const Problem& p : h.messages)
         if (!p.guy.empty())
             refused_[normalized(p.guy)].push_back(&p);
@@ -941,12 +1011,14 @@ Document::Document(const Site& s, const ReportHeading& h) : site(s), heading(h)
         mast_outside_ = mast_verdicts(*h.plumb, site.units);
     }
     outside_ = outside_ || !mast_outside_.empty();
-    sections = sections_of(*this, refused_);
+    const Build build{*this};
+    sections = build.sections_of(refused_);
     assumptions = assumptions_of(site);
-    guy_records = guy_records_of(*this);
-    level_records = level_records_of(*this);
+    guy_records = build.guy_records_of();
+    level_records = build.level_records_of();
+    csv_records = build.csv_records_of();
     if (h.since != nullptr) {
-        gone_records = gone_records_of(*this);
+        gone_records = build.gone_records_of();
         for (std::size_t i = 0; i < site.guys.size(); ++i) {
             const std::string what = since_text(h.since->changes[i]);
             if (what == "new")
@@ -960,12 +1032,12 @@ Document::Document(const Site& s, const ReportHeading& h) : site(s), heading(h)
 GuyView Document::view_of(const Guy& g) const
 {
     return {
-        site, g, heading.refused, refused_rows_of(refused_, g), heading.since, refused_rows_of(warned_, g)};
+        site_, g, heading.refused, refused_rows_of(refused_, g), from_.since, refused_rows_of(warned_, g)};
 }
 
 const char* Document::verdicts_title() const
 {
-    const bool band = site.settings.band;
+    const bool band = site_.settings.band;
     if (outside_)
         return band ? "Outside the band, unsure, or to check:"
                     : "Outside the tolerance, unsure, or to check:";
@@ -985,8 +1057,8 @@ std::string Document::outside_methods(const Guy& g) const
     };
     if (!outside(g.intercept_tension.verdict) && !outside(g.pulse_tension.verdict) && !g.check)
         return "";
-    const GuyResults r = results_of(site, g, false);
-    const bool band = site.settings.band;
+    const GuyResults r = results_of(site_, g, false);
+    const bool band = site_.settings.band;
     std::string methods;
     const auto judge = [&](const char* method, const Tension& t) {
         if (t.verdict != Verdict::low && t.verdict != Verdict::high && t.verdict != Verdict::check &&
@@ -1000,7 +1072,7 @@ std::string Document::outside_methods(const Guy& g) const
         if (const std::string why = check_reason(t); !why.empty())
             methods += " (" + why + ")";
         if (t.verdict == Verdict::unsure)
-            methods += " (" + decider_text(t.decider, site.units) + ")";
+            methods += " (" + decider_text(t.decider, site_.units) + ")";
     };
     judge("intercept", r.intercept_tension);
     judge("pulse", r.pulse_tension);
@@ -1012,15 +1084,15 @@ std::string Document::outside_methods(const Guy& g) const
 Section Document::guy_section(std::string name, std::string title, const std::vector<std::uint32_t>& guys,
                               const std::vector<Out>& ids) const
 {
-    Section t = ::guy_section(*this, std::move(name), std::move(title), ids);
+    Section t = Build{*this}.guy_section(std::move(name), std::move(title), ids);
     t.rows = [this, guys, ids](const CellSink& row) {
         CellRow cells(ids.size());
         for (const std::uint32_t i : guys) {
-            const Guy& g = site.guys[i];
+            const Guy& g = site_.guys[i];
             const GuyView view = view_of(g);
-            const Change* change = view.since != nullptr ? view.since->of(g, site) : nullptr;
+            const Change* change = view.since != nullptr ? view.since->of(g, site_) : nullptr;
             for (std::size_t k = 0; k < ids.size(); ++k) {
-                const OutputColumn& c = output_column_in(ids[k], site.units);
+                const OutputColumn& c = output_column_in(ids[k], site_.units);
                 cells[k] = {value_of(c, view), 0,
                             c.verdict != nullptr ? std::optional<Verdict>(c.verdict(g)) : std::nullopt,
                             ids[k] == Out::since_previous && change != nullptr &&
@@ -1038,7 +1110,7 @@ namespace {
 std::string cell(Out id, const GuyView& v)
 {
     const OutputColumn& c = output_column_in(id, v.site.units);
-    return cell_text(c, value_of(c, v));
+    return cell_text(doc_column(c), value_of(c, v));
 }
 
 // A value of an output column for the guy as a chart places it: the number
@@ -1077,7 +1149,7 @@ std::optional<std::pair<double, double>> error_bar(const GuyResults& r, const Te
 
 Chart Document::chart_of(const Level& level) const
 {
-    const Since* since = heading.since;
+    const Since* since = from_.since;
     Chart chart;
     // The range: the band, the design line, every mark and every earlier one.
     double low = 0, high = 100;
@@ -1088,9 +1160,9 @@ Chart Document::chart_of(const Level& level) const
         }
     };
     for (const std::uint32_t i : level.guys) {
-        const Guy& g = site.guys[i];
-        const GuyView v{site, g, 0, nullptr, since};
-        const Change* change = since != nullptr ? since->of(g, site) : nullptr;
+        const Guy& g = site_.guys[i];
+        const GuyView v{site_, g, 0, nullptr, since};
+        const Change* change = since != nullptr ? since->of(g, site_) : nullptr;
         ChartGuy guy;
         guy.label = g.label;
         guy.band_low = chart_value(Out::band_low_percent_of_design, v);
@@ -1147,7 +1219,7 @@ LevelPart Document::part_of(const std::vector<std::uint32_t>& guys) const
     part.tables.push_back(guy_section("intervals", "", guys,
                                       {Out::guy, Out::intercept_range_lb, Out::intercept_verdict,
                                        Out::pulse_range_lb, Out::pulse_verdict}));
-    if (heading.since != nullptr)
+    if (from_.since != nullptr)
         part.tables.push_back(
             guy_section("changes", "", guys,
                         {Out::guy, Out::since_previous, Out::previous_intercept_percent_of_design,
@@ -1156,8 +1228,8 @@ LevelPart Document::part_of(const std::vector<std::uint32_t>& guys) const
                          Out::pulse_change_percent_of_design}));
     // The notes of the guys' readings, and why a guy could not be judged.
     for (const std::uint32_t i : guys) {
-        const Guy& g = site.guys[i];
-        const GuyView v{site, g, 0};
+        const Guy& g = site_.guys[i];
+        const GuyView v{site_, g, 0};
         const std::string notes = cell(Out::notes, v), why = cell(Out::why_not_judged, v),
                           check = check_text(v.results());
         if (!check.empty())
@@ -1170,12 +1242,15 @@ LevelPart Document::part_of(const std::vector<std::uint32_t>& guys) const
     return part;
 }
 
-LevelPart Document::level_part(const Level& level) const
+std::size_t Document::level_count() const { return site_.levels.size(); }
+
+LevelPart Document::level_part(std::size_t n) const
 {
+    const Level& level = site_.levels[n];
     LevelPart part = part_of(level.guys);
-    for (const LevelColumn& c : level_columns_in(site.units))
+    for (const LevelColumn& c : level_columns_in(site_.units))
         if (c.quantity == Quantity::length) {
-            part.height = cell_text(doc_column(c), value_of(c, LevelView{site, level})) + " " + c.unit;
+            part.height = cell_text(doc_column(c), value_of(c, LevelView{site_, level})) + " " + c.unit;
             break;
         }
     part.name = level.name;
@@ -1185,7 +1260,7 @@ LevelPart Document::level_part(const Level& level) const
     // The net horizontal pull of the level on the tower by each method, as
     // the CSV report gives it; without azimuths, the spread of the pulls.
     if (!level.guys.empty()) {
-        const GuyView v{site, site.guys[level.guys.front()], 0};
+        const GuyView v{site_, site_.guys[level.guys.front()], 0};
         const struct {
             const char* method;
             Out pull, percent, direction, spread;
@@ -1196,8 +1271,8 @@ LevelPart Document::level_part(const Level& level) const
              Out::level_pulse_net_pull_direction_deg, Out::level_pulse_horizontal_spread_percent},
         };
         for (const auto& m : methods)
-            part.pulls.push_back({m.method, output_column_in(m.pull, site.units).name, cell(m.pull, v),
-                                  output_column_in(m.pull, site.units).unit, cell(m.percent, v),
+            part.pulls.push_back({m.method, output_column_in(m.pull, site_.units).name, cell(m.pull, v),
+                                  output_column_in(m.pull, site_.units).unit, cell(m.percent, v),
                                   cell(m.direction, v), cell(m.spread, v)});
     }
     return part;
@@ -1206,8 +1281,8 @@ LevelPart Document::level_part(const Level& level) const
 std::optional<LevelPart> Document::no_level_part() const
 {
     std::vector<std::uint32_t> without;
-    for (std::uint32_t i = 0; i < site.guys.size(); ++i)
-        if (site.guys[i].level == KeptReading::none)
+    for (std::uint32_t i = 0; i < site_.guys.size(); ++i)
+        if (site_.guys[i].level == KeptReading::none)
             without.push_back(i);
     if (without.empty())
         return std::nullopt;

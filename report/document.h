@@ -25,11 +25,10 @@
 #include <unordered_map>
 #include <vector>
 
-struct ReportHeading {
-    std::string source;                  // the file name as shown (escaped), or "standard input"
-    long long refused = 0;               // rows left out
-    const Since* since = nullptr;        // the earlier inspection, when one is given
-    const PlumbReport* plumb = nullptr;  // the mast's shape, when a plumb file is given
+// The heading of the report as every format writes it.
+struct Heading {
+    std::string source;     // the file name as shown (escaped), or "standard input"
+    long long refused = 0;  // rows left out
     // The title block, as given (not yet escaped).
     std::string site_name = {}, date = {}, inspector = {};
     // The messages of the refused rows, by line, as many as are kept; and
@@ -40,6 +39,18 @@ struct ReportHeading {
     std::vector<Problem> warnings = {};
     // The CSV report's dialect: the site file's, or RFC 4180's.
     CsvDialect csv_dialect = {};
+};
+
+// The heading, and what else the document is made from beside the site.
+struct ReportHeading : Heading {
+    const Since* since = nullptr;        // the earlier inspection, when one is given
+    const PlumbReport* plumb = nullptr;  // the mast's shape, when a plumb file is given
+};
+
+// The previous inspection as the report names it.
+struct Previous {
+    std::string source;    // its file, as shown
+    double tolerance = 0;  // a guy has moved by more than this, percent of its design tension
 };
 
 // A line of the assumptions, its words made from the values and the names
@@ -110,12 +121,22 @@ struct LevelPart {
 // The kept messages of each guy's refused rows, by label.
 using RefusedOf = std::unordered_map<std::string, std::vector<const Problem*>>;
 
+// Every format reads the document alone: the site and the earlier
+// inspection it is made from are private, so that a writer cannot read a
+// fact of the site that the document does not say.
 class Document {
 public:
     Document(const Site& site, const ReportHeading& heading);
 
-    const Site& site;
-    const ReportHeading& heading;
+    const Heading& heading;
+    // The report's units, its rule of judging (--band, --tolerance and the
+    // rest), and how many guys and readings the site has.
+    Units units;
+    Settings settings;
+    std::size_t guy_count = 0;
+    long long readings = 0;
+    // The previous inspection, when one is given.
+    std::optional<Previous> previous;
 
     // The title block as given (--site, --date, --inspector): the name and
     // the value of each given, not yet escaped.
@@ -134,6 +155,9 @@ public:
     // previous inspection that the site lacks; each column a member by its
     // key and group.
     Section guy_records, level_records, gone_records;
+    // The CSV report's rows: every guy with every column CSV shows, then
+    // each guy of the previous inspection that the site lacks.
+    Section csv_records;
     // The mast's shape, when a plumb file is given.
     std::optional<MastPart> mast;
     // The guys new or moved since the previous inspection, by label.
@@ -150,7 +174,7 @@ public:
     template <class F>
     void each_outside(F f) const
     {
-        for (const Guy& g : site.guys) {
+        for (const Guy& g : site_.guys) {
             const std::string methods = outside_methods(g);
             if (!methods.empty())
                 f(g.label, methods);
@@ -164,7 +188,7 @@ public:
     template <class F>
     void each_unjudged(F f) const
     {
-        for (const Guy& g : site.guys)
+        for (const Guy& g : site_.guys)
             if (!g.breaking_strength && g.readings > 0)
                 f(g.label);
     }
@@ -175,42 +199,36 @@ public:
     static constexpr const char* warnings_title = "Warnings about rows that were used:";
     std::vector<std::string> warning_lines;
 
-    // Each guy as a record of every output column, and each guy the
-    // previous inspection had and the site lacks.
-    std::span<const OutputColumn> columns() const { return output_columns_in(site.units); }
-    template <class F>
-    void each_guy(F f) const
-    {
-        for (const Guy& g : site.guys)
-            f(view_of(g));
-    }
+    // The guys of each level (from the lowest), and the guys of no level,
+    // as a format that shows each level apart writes them; made when asked.
+    std::size_t level_count() const;
+    LevelPart level_part(std::size_t n) const;
+    std::optional<LevelPart> no_level_part() const;  // none when every guy has a level
+
+private:
+    struct Build;  // the document's parts, made in document.cpp
+
     GuyView view_of(const Guy& g) const;
     template <class F>
     void each_gone(F f) const
     {
-        if (heading.since != nullptr)
-            for (const std::uint32_t i : heading.since->gone) {
-                const Guy& g = heading.since->earlier.guys[i];
-                const GuyResults r = results_of(heading.since->earlier, g, false);
+        if (from_.since != nullptr)
+            for (const std::uint32_t i : from_.since->gone) {
+                const Guy& g = from_.since->earlier.guys[i];
+                const GuyResults r = results_of(from_.since->earlier, g, false);
                 f(GoneView{g, r, heading.refused});
             }
     }
-
-    // The guys of a level, and the guys of no level, as a format that shows
-    // each level apart writes them.
-    LevelPart level_part(const Level& l) const;
-    std::optional<LevelPart> no_level_part() const;  // none when every guy has a level
-
+    std::string outside_methods(const Guy& g) const;
     // A section of these guys and output columns, for a format that shows
     // the guys of each level apart.
     Section guy_section(std::string name, std::string title, const std::vector<std::uint32_t>& guys,
                         const std::vector<Out>& ids) const;
-
-private:
-    std::string outside_methods(const Guy& g) const;
     LevelPart part_of(const std::vector<std::uint32_t>& guys) const;
     Chart chart_of(const Level& l) const;
 
+    const Site& site_;
+    const ReportHeading& from_;
     RefusedOf refused_, warned_;
     std::vector<std::pair<std::string, std::string>> mast_outside_;
     bool outside_ = false, unjudged_ = false, negative_ = false;

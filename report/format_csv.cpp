@@ -13,26 +13,23 @@
 
 namespace {
 
-// A row of the CSV columns, each field the value `of` gives.
+// A row of the CSV columns, each field the value `of` gives for the
+// column at its place.
 template <class F>
-void write_row(std::ostream& out, const Document& d, std::string& line, F of)
+void write_row(std::ostream& out, const CsvDialect& dialect, std::size_t columns, std::string& line, F of)
 {
-    const CsvDialect& dialect = d.heading.csv_dialect;
     line.clear();
-    bool first = true;
-    for (const OutputColumn& c : d.columns())
-        if (c.shown & in_csv) {
-            if (!first)
-                line += dialect.separator;
-            first = false;
-            line += csv_field(of(c), dialect.separator);
-        }
+    for (std::size_t i = 0; i < columns; ++i) {
+        if (i > 0)
+            line += dialect.separator;
+        line += csv_field(of(i), dialect.separator);
+    }
     out << line << dialect.line_end;
 }
 
 // A field of the value in the dialect: a number with its decimal mark, a
 // text escaped as every format shows one, its line feeds kept in its quotes.
-std::string dialect_cell(const CsvDialect& dialect, const OutputColumn& c, const Value& v)
+std::string dialect_cell(const CsvDialect& dialect, const DocColumn& c, const Value& v)
 {
     if (v.kind != Value::field)
         return escaped(csv_cell(c, v), true);
@@ -49,16 +46,12 @@ Result<> write_csv(std::ostream& out, const Document& d)
     const CsvDialect& dialect = d.heading.csv_dialect;
     if (dialect.byte_order_mark)
         out << "\xEF\xBB\xBF";
+    const Section& s = d.csv_records;
     std::string line;
-    write_row(out, d, line, [](const OutputColumn& c) { return std::string(c.name); });
-    d.each_guy([&](const GuyView& view) {
-        write_row(out, d, line,
-                  [&](const OutputColumn& c) { return dialect_cell(dialect, c, value_of(c, view)); });
-    });
-    d.each_gone([&](const GoneView& gone) {
-        write_row(out, d, line, [&](const OutputColumn& c) {
-            return dialect_cell(dialect, c, c.gone != nullptr ? c.gone(gone) : Value{});
-        });
+    write_row(out, dialect, s.columns.size(), line, [&](std::size_t i) { return s.columns[i].name; });
+    s.rows([&](const CellRow& row) {
+        write_row(out, dialect, s.columns.size(), line,
+                  [&](std::size_t i) { return dialect_cell(dialect, s.columns[i], row[i].value); });
     });
     return {};
 }

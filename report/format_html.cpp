@@ -311,8 +311,9 @@ void write_level_tables(std::ostream& out, const LevelPart& part)
         write_guy_table(out, t, t.name.c_str());
 }
 
-void write_heading(std::ostream& out, const Site& site, const ReportHeading& h)
+void write_heading(std::ostream& out, const Document& d)
 {
+    const Heading& h = d.heading;
     const std::string title = h.site_name.empty() ? h.source : h.site_name;
     out << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
         << "<meta http-equiv=\"Content-Security-Policy\" content=\"" << policy << "\">\n"
@@ -328,10 +329,10 @@ void write_heading(std::ostream& out, const Site& site, const ReportHeading& h)
     item("Date", h.date, "date");
     item("Inspector", h.inspector, "inspector");
     item("Readings", h.source, "source");
-    if (h.since != nullptr)
-        item("Previous inspection", h.since->source, "previous");
-    out << "</dl>\n<p>" << site.guys.size() << (site.guys.size() == 1 ? " guy" : " guys") << " from "
-        << site.readings << (site.readings == 1 ? " reading" : " readings");
+    if (d.previous)
+        item("Previous inspection", d.previous->source, "previous");
+    out << "</dl>\n<p>" << d.guy_count << (d.guy_count == 1 ? " guy" : " guys") << " from " << d.readings
+        << (d.readings == 1 ? " reading" : " readings");
     if (h.refused > 0)
         out << "; " << h.refused << (h.refused == 1 ? " row" : " rows") << " left out, see Refused rows";
     out << ".</p>\n";
@@ -395,9 +396,8 @@ std::string spread_text(const Field& f)
 
 void write_levels(std::ostream& out, const Document& d)
 {
-    const Site& site = d.site;
-    for (std::size_t n = 0; n < site.levels.size(); ++n) {
-        const LevelPart part = d.level_part(site.levels[n]);
+    for (std::size_t n = 0; n < d.level_count(); ++n) {
+        const LevelPart part = d.level_part(n);
         out << "<section class=\"level\" id=\"level-" << n + 1 << "\" data-height=\"" << part.height
             << "\">\n<h2>Level " << n + 1 << ": guys at " << part.height
             << (part.name.empty() ? "" : " (" + html_text(part.name) + ")") << "</h2>\n";
@@ -429,7 +429,7 @@ std::string joined_labels(const std::vector<std::string>& labels)
     return s;
 }
 
-void write_since(std::ostream& out, const Document& d, const Since& since)
+void write_since(std::ostream& out, const Document& d, const Previous& since)
 {
     out << "<section class=\"since keep\" id=\"since\">\n<h2>Since the previous inspection</h2>\n"
         << "<p>Compared with " << html_text(since.source)
@@ -453,7 +453,7 @@ void write_since(std::ostream& out, const Document& d, const Since& since)
     out << "</li>\n</ul>\n</section>\n";
 }
 
-void write_refused(std::ostream& out, const ReportHeading& h)
+void write_refused(std::ostream& out, const Heading& h)
 {
     out << "<section class=\"refused\" id=\"refused\">\n<h2>Refused rows</h2>\n";
     if (h.refused == 0) {
@@ -634,15 +634,14 @@ void write_mast(std::ostream& out, const MastPart& m, Units units)
 
 Result<> write_html(std::ostream& out, const Document& d)
 {
-    const ReportHeading& h = d.heading;
-    write_heading(out, d.site, h);
+    write_heading(out, d);
     write_summary(out, d);
     write_levels(out, d);
     if (d.mast)
-        write_mast(out, *d.mast, d.site.units);
-    if (h.since != nullptr)
-        write_since(out, d, *h.since);
-    write_refused(out, h);
+        write_mast(out, *d.mast, d.units);
+    if (d.previous)
+        write_since(out, d, *d.previous);
+    write_refused(out, d.heading);
     write_warnings(out, d);
     write_assumptions(out, d);
     out << "</body>\n</html>\n";

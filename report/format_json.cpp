@@ -132,7 +132,7 @@ void write_records(std::ostream& out, const Section& s, F item)
 
 // The earlier inspection: its file, the tolerance, and the guys that are
 // new, moved or gone (with their tensions then, in percent of their design).
-void write_since(std::ostream& out, const Document& d, const Since& since)
+void write_since(std::ostream& out, const Document& d, const Previous& since)
 {
     JsonObject o(out, 2);
     o.raw("source", json_string(since.source));
@@ -164,9 +164,8 @@ void write_list(std::ostream& out, std::size_t count, F item)
 
 Result<> write_json(std::ostream& out, const Document& d)
 {
-    const Site& site = d.site;
-    const ReportHeading& h = d.heading;
-    const Settings& s = site.settings;
+    const Heading& h = d.heading;
+    const Settings& s = d.settings;
     JsonObject top(out, 0);
     top.raw("source", json_string(h.source));
     std::string band = "[";
@@ -178,8 +177,8 @@ Result<> write_json(std::ostream& out, const Document& d)
     top.raw("verdict", json_string(s.band ? "band" : "design tension"));
     top.raw("tolerance_percent", fixed(s.tolerance, decimals::percent));
     top.raw("check_limit_percent", fixed(s.check_limit, decimals::percent));
-    top.raw("units", json_string(site.units == Units::si ? "si" : "us"));
-    top.raw("readings", std::to_string(site.readings));
+    top.raw("units", json_string(d.units == Units::si ? "si" : "us"));
+    top.raw("readings", std::to_string(d.readings));
     top.raw("rows_left_out", std::to_string(h.refused));
     // Every refused row's messages, as many as are kept, and how many more.
     write_list(top.begin("refused_rows"), h.messages.size(), [&](std::size_t i) {
@@ -200,8 +199,8 @@ Result<> write_json(std::ostream& out, const Document& d)
     });
     write_records(top.begin("guys"), d.guy_records, write_record);
     write_records(top.begin("levels"), d.level_records, write_record_line);
-    if (h.since != nullptr)
-        write_since(top.begin("previous"), d, *h.since);
+    if (d.previous)
+        write_since(top.begin("previous"), d, *d.previous);
     if (d.mast) {
         write_records(top.begin("plumb"), d.mast->elevations, write_member_line);
         write_plumb_file(top.begin("plumb_file"), *d.mast);

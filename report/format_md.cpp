@@ -98,7 +98,7 @@ Result<> write_markdown(std::ostream& out, const Document& d)
     if (!d.title_items.empty())
         out << "\n";
     out << markdown_text(d.band_line) << "\n" << markdown_text(d.count_line) << "\n\n";
-    if (d.site.guys.empty())
+    if (d.guy_count == 0)
         return {};
     for (const Section& s : d.sections)
         write_section(out, s);

@@ -263,7 +263,7 @@ Result<> write_text(std::ostream& out, const Document& d)
     for (const auto& [name, value] : d.title_items)
         out << wrapped(std::string(name) + ": " + escaped(value), 2) << "\n";
     out << wrapped(d.band_line, 0) << "\n" << wrapped(d.count_line, 0) << "\n\n";
-    if (d.site.guys.empty())
+    if (d.guy_count == 0)
         return {};
     for (const Section& s : d.sections)
         write_section(out, s);

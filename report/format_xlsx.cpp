@@ -345,7 +345,7 @@ void write_section(Workbook& w, const Section& s)
 
 void write_first_sheet(Workbook& w, const Document& d)
 {
-    const ReportHeading& h = d.heading;
+    const Heading& h = d.heading;
     const std::string title = "Site report: " + (h.site_name.empty() ? h.source : h.site_name);
     SheetRun run(w, "Report", [&](SheetRun& r, int part) {
         worksheet_set_column(r.sheet(), 0, 0, 20, nullptr);
@@ -370,8 +370,8 @@ void write_first_sheet(Workbook& w, const Document& d)
     item("Date", h.date);
     item("Inspector", h.inspector);
     item("Readings", h.source);
-    if (h.since != nullptr)
-        item("Previous inspection", h.since->source);
+    if (d.previous)
+        item("Previous inspection", d.previous->source);
     line(d.band_line);
     line(d.count_line);
     run.end_row();

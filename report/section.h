@@ -72,6 +72,10 @@ std::string cell_text(const DocColumn& c, const Value& v);
 // as strings, null for none.
 std::string json_text(const DocColumn& c, const Value& v);
 
+// The same as a CSV field before quoting: a label that a spreadsheet would
+// take for a formula begins with a single quote.
+std::string csv_cell(const DocColumn& c, const Value& v);
+
 // The same as the tables print it: a marked column's mark before its
 // number, the numbers right-aligned after it.
 std::string table_text(const DocColumn& c, const Cell& cell);

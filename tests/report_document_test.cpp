@@ -18,6 +18,35 @@
 
 namespace {
 
+// A writer is given the Document alone: none of its members that a writer
+// can reach leads back to the site, the guys or the earlier inspection the
+// document was made from.
+template <class D>
+concept leads_to_the_site = requires(const D& d)
+{
+    d.site;
+}
+|| requires(const D& d) { d.site_; }
+|| requires(const D& d) { d.from_; }
+|| requires(const D& d) { d.heading.since; }
+|| requires(const D& d) { d.heading.plumb; }
+|| requires(const D& d, const Guy& g) { d.view_of(g); }
+|| requires(const D& d)
+{
+    d.each_gone([](const GoneView&) {});
+}
+|| requires(const D& d)
+{
+    d.each_guy([](const GuyView&) {});
+}
+|| requires(const D& d) { d.level_part(d.site_.levels.front()); };
+static_assert(!leads_to_the_site<Document>, "a writer reads only the Document");
+// The check itself sees a way to the site where there is one.
+struct OpenDocument {
+    const ReportHeading& heading;
+};
+static_assert(leads_to_the_site<OpenDocument>);
+
 std::string file_text(const std::string& path)
 {
     std::ifstream in(path);
