@@ -541,8 +541,12 @@ Section Document::Build::expected_section() const
     t.notes.push_back("at low, at high: the reading at the allowed band's low and high tension,");
     t.notes.push_back("  each to as many decimals as tell the two apart");
     for (const Guy& g : d.site_.guys)
-        if (g.below_least_intercept)
+        if (g.expected_refusal == CatenaryRefusal::below_least_tension && std::isnan(g.target_k))
             t.notes.push_back(g.label + ": no catenary of this guy holds the target; every one holds more");
+        else if (g.expected_refusal != CatenaryRefusal::none)
+            t.notes.push_back(g.label + ": no expected readings" +
+                              (std::isnan(g.target_k) ? "" : " at the allowed band's edges") + ": " +
+                              refusal_text(g.expected_refusal));
     return t;
 }
 

@@ -354,7 +354,7 @@ void expect(const Guy& guy, const GuyResults& out, Expected& e, const CalcInputs
     e.pulse_period = Field::of(period, decimals::seconds);
     const CatenaryResult& at_target = found.target;
     if (!at_target) {
-        e.below_least_intercept = true;
+        e.refusal = at_target.refusal;
         return;
     }
     const Catenary& c = at_target.catenary;
@@ -366,7 +366,8 @@ void expect(const Guy& guy, const GuyResults& out, Expected& e, const CalcInputs
         if (found.band_low && found.band_high)
             band = expected_band_of(found.band_low.catenary, at_target.catenary, found.band_high.catenary);
         else
-            band.refusal = CatenaryRefusal::below_least_tension;
+            band.refusal = !found.band_low ? found.band_low.refusal : found.band_high.refusal;
+        e.band_refusal = band.refusal;
     }
     const bool banded = allowed && band;
     const int angle_places = banded ? band.intercept_angle_deg.decimals : decimals::degrees;
@@ -457,9 +458,12 @@ Found kept_found(const Guy& g, bool expected)
 FoundExpected kept_expected(const Guy& g)
 {
     const GuySpan span = kept_span(g);
+    // A k of none is the refusal its search ended in.
+    const CatenaryRefusal refused = g.expected_refusal != CatenaryRefusal::none
+                                        ? g.expected_refusal
+                                        : CatenaryRefusal::below_least_tension;
     const auto kept = [&](double k) {
-        return std::isnan(k) ? CatenaryResult{CatenaryRefusal::below_least_tension, {}}
-                             : catenary_of_k(span, k);
+        return std::isnan(k) ? CatenaryResult{refused, {}} : catenary_of_k(span, k);
     };
     return {kept(g.target_k), kept(g.band_low_k), kept(g.band_high_k)};
 }

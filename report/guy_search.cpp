@@ -91,14 +91,14 @@ Found search_guy(const Site& site, Guy& g)
         FoundExpected& e = found.expected;
         e.target = catenary_at_tension(*span, r.design.at_temperature.value, s.tension_at);
         g.target_k = e.target ? e.target.catenary.k : Guy::none;
-        // No catenary of the guy holds the target: every one holds more.
-        g.below_least_intercept = !e.target;
+        g.expected_refusal = e.target.refusal;
         const std::optional<Interval> allowed = allowed_of(g, r, s);
         if (e.target && allowed) {
             e.band_low = catenary_at_tension(*span, allowed->low, s.tension_at);
             e.band_high = catenary_at_tension(*span, allowed->high, s.tension_at);
             g.band_low_k = e.band_low ? e.band_low.catenary.k : Guy::none;
             g.band_high_k = e.band_high ? e.band_high.catenary.k : Guy::none;
+            g.expected_refusal = !e.band_low ? e.band_low.refusal : e.band_high.refusal;
         }
     }
     return found;

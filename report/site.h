@@ -131,9 +131,11 @@ struct Expected {
     // The band's edges are closer than an angle finder, a sight bar or a
     // stopwatch reads: "angle, distance".
     std::string finer_than_instrument;
-    // The target lies below the least tension a sight line can show, that
-    // of a line at the anchor's level (W d / 2h): no intercept gives it.
-    bool below_least_intercept = false;
+    // Why there are no readings at the target: below_least_tension where it
+    // lies below the least tension a sight line can show, that of a line at
+    // the anchor's level (W d / 2h), or the refusal of its search; and why
+    // none at the allowed band's edges. None where there are.
+    CatenaryRefusal refusal = CatenaryRefusal::none, band_refusal = CatenaryRefusal::none;
 };
 
 // One reading as the site keeps it: its line, its measured values (NaN
@@ -215,8 +217,10 @@ struct Guy : GuyValues {
     bool both_intercepts = false;
     // The two methods apart by more than the limit: one reading is wrong.
     bool check = false;
-    // No catenary of it holds the target: every one holds more.
-    bool below_least_intercept = false;
+    // The refusal of the first search of its expected readings that found
+    // no catenary: at the target, or else at an edge of the allowed band
+    // (whose k is then none); none when each found one.
+    CatenaryRefusal expected_refusal = CatenaryRefusal::none;
     KeptTension intercept_tension, pulse_tension;
     // With both intercepts, the k of the one not judged, whose tension at
     // the anchor is shown beside it.

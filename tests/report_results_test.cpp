@@ -1,6 +1,8 @@
 // A guy keeps only what its searches found; what a report shows of it is
 // worked out again from that each time. Here, for guys of every kind, what
 // comes back is what the searches themselves give, to the last bit.
+#include "../report/formats.h"
+#include "../report/guy_results.h"
 #include "../report/site.h"
 #include "cable_model.h"
 #include "report_support.h"
@@ -10,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -103,7 +106,8 @@ void expect_same(const GuyResults& a, const GuyResults& b)
                                       {&Expected::returns_high, "returns high"}})
         expect_same(x.*field, y.*field, name);
     EXPECT_EQ(x.finer_than_instrument, y.finer_than_instrument);
-    EXPECT_EQ(x.below_least_intercept, y.below_least_intercept);
+    EXPECT_EQ(x.refusal, y.refusal);
+    EXPECT_EQ(x.band_refusal, y.band_refusal);
 }
 
 // Guys of every kind: by angle, by distance, by both, by pulses; at the
@@ -201,11 +205,8 @@ TEST(ReportResults, WhatAGuyKeepsGivesWhatItsSearchesGave)
     }
 }
 
-// What a report shows of a guy comes from the numbers the guy keeps, never
-// from its readings searched again: a kept k moved to another catenary moves
-// the tension shown to that catenary's, and a kept answer of the thermal
-// model moves the design tension.
-TEST(ReportResults, WhatIsShownComesFromWhatTheGuyKeeps)
+// A guy of pulses, warm, with its constants: its design tension corrected.
+Reading warm_guy()
 {
     Reading r;
     r.line = 2;
@@ -220,8 +221,17 @@ TEST(ReportResults, WhatIsShownComesFromWhatTheGuyKeeps)
     r.modulus_ksi = 24000;
     r.area_in2 = 0.8 / 3.4;
     r.expansion_per_f = 6.4e-6;
+    return r;
+}
+
+// What a report shows of a guy comes from the numbers the guy keeps, never
+// from its readings searched again: a kept k moved to another catenary moves
+// the tension shown to that catenary's, and a kept answer of the thermal
+// model moves the design tension.
+TEST(ReportResults, WhatIsShownComesFromWhatTheGuyKeeps)
+{
     std::vector<Problem> problems;
-    const Site site = site_from_readings({r}, Settings{}, problems);
+    const Site site = site_from_readings({warm_guy()}, Settings{}, problems);
     ASSERT_EQ(site.guys.size(), 1u);
     const GuyResults searched = results_of(site, site.guys[0]);
     ASSERT_TRUE(searched.pulse_tension.pounds.is_number());
@@ -287,6 +297,60 @@ TEST(ReportResults, ManyThreadsWorkOutTheSameGuysAsOne)
         EXPECT_EQ(a.guys[i].readings, b.guys[i].readings);
         EXPECT_EQ(a.guys[i].judged(), b.guys[i].judged());
         expect_same(results_of(a, a.guys[i]), results_of(b, b.guys[i]));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// An expected reading's search that did not converge is shown as that, in
+// its own words, not as a target below the least tension of the span: in
+// what the report works out, in what the guy keeps, and in the report.
+TEST(ReportResults, AnExpectedSearchThatDidNotConvergeSaysSo)
+{
+    std::vector<Problem> problems;
+    Site site = site_from_readings({warm_guy()}, Settings{}, problems);
+    ASSERT_EQ(site.guys.size(), 1u);
+    const Guy& g = site.guys[0];
+    ASSERT_EQ(g.expected_refusal, CatenaryRefusal::none);
+    ASSERT_TRUE(results_of(site, g).expected.angle_low.is_number());
+
+    // At the target: no expected reading at all.
+    Found found = kept_found(g, true);
+    found.expected.target = {CatenaryRefusal::no_convergence, {}};
+    const GuyResults at_target = results_from(g, readings_of(site, g, true), found, site.settings);
+    EXPECT_EQ(at_target.expected.refusal, CatenaryRefusal::no_convergence);
+    EXPECT_FALSE(at_target.expected.intercept_angle.is_number());
+    // At an edge of the band: the target's readings without the edges'.
+    found = kept_found(g, true);
+    found.expected.band_high = {CatenaryRefusal::no_convergence, {}};
+    const GuyResults at_edge = results_from(g, readings_of(site, g, true), found, site.settings);
+    EXPECT_EQ(at_edge.expected.refusal, CatenaryRefusal::none);
+    EXPECT_EQ(at_edge.expected.band_refusal, CatenaryRefusal::no_convergence);
+    EXPECT_TRUE(at_edge.expected.intercept_angle.is_number());
+    EXPECT_FALSE(at_edge.expected.angle_low.is_number());
+
+    // What the guy keeps of each gives it back, and the report names it.
+    const std::string words = refusal_text(CatenaryRefusal::no_convergence);
+    const Guy searched = site.guys[0];
+    for (const bool edge : {false, true}) {
+        SCOPED_TRACE(edge ? "at an edge" : "at the target");
+        Guy kept = searched;
+        (edge ? kept.band_high_k : kept.target_k) = Guy::none;
+        kept.expected_refusal = CatenaryRefusal::no_convergence;
+        const GuyResults shown = results_of(site, kept);
+        EXPECT_EQ(edge ? shown.expected.band_refusal : shown.expected.refusal,
+                  CatenaryRefusal::no_convergence);
+        site.guys[0] = kept;
+        ReportHeading heading;
+        heading.source = "site.csv";
+        std::ostringstream text;
+        ASSERT_TRUE(write_text(text, Document(site, heading)));
+        const std::string note = std::string("G: no expected readings") +
+                                 (edge ? " at the allowed band's edges" : "") + ": " + words.substr(0, 20);
+        EXPECT_NE(text.str().find(note), std::string::npos) << text.str();
+        EXPECT_EQ(text.str().find("every one holds more"), std::string::npos);
     }
 }
 
