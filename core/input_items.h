@@ -11,10 +11,10 @@
 // (number_item in worksheet.h) and its pop-up (data_info_text).
 #pragma once
 
+#include <iterator>
 #include <optional>
 
 enum class Item { guy_dist, guy_hght, guy_type, guy_brk, guy_wght, intr_angl, intr_dist, pulse_tx, pulses };
-constexpr int item_count = 9;
 
 struct InputItem {
     Item item;
@@ -26,7 +26,7 @@ struct InputItem {
 };
 
 // clang-format off
-constexpr InputItem input_items[item_count] = {
+constexpr InputItem input_items[] = {
     // item            name         low    high       text   counterpart      height
     {Item::guy_dist,  "guy_dist",   0.99, 9999.99,  false, std::nullopt,    false},
     {Item::guy_hght,  "guy_hght",   0.99, 9999.99,  false, std::nullopt,    false},
@@ -39,13 +39,15 @@ constexpr InputItem input_items[item_count] = {
     {Item::pulses,    "pulses",     0.99, 999.9,    false, std::nullopt,    false},
 };
 // clang-format on
+constexpr int item_count = static_cast<int>(std::size(input_items));
 
 constexpr bool items_in_order()
 {
     for (int i = 0; i < item_count; ++i)
         if (static_cast<int>(input_items[i].item) != i)
             return false;
-    return true;
+    // A record for every item: the last is the last item's.
+    return input_items[item_count - 1].item == Item::pulses;
 }
 static_assert(items_in_order(), "input_items holds each item at its place");
 

@@ -12,6 +12,7 @@
 #include "refusal.h"
 
 #include <istream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,7 +27,6 @@ enum class PlumbColumn {
     right_leg_angle_deg,
     face_width_ft,
 };
-constexpr int plumb_column_count = 8;
 
 // The columns of a plumb file, one record each, indexed by PlumbColumn. A
 // column of a length has its metric twin by its quantity's names
@@ -62,13 +62,15 @@ inline constexpr PlumbColumnInfo plumb_columns[] = {
      0, input_item(Item::guy_hght).high, false, "a face's width is above 0"},
 };
 // clang-format on
+constexpr int plumb_column_count = static_cast<int>(std::size(plumb_columns));
 
 constexpr bool plumb_columns_in_order()
 {
     for (int i = 0; i < plumb_column_count; ++i)
         if (static_cast<int>(plumb_columns[i].column) != i)
             return false;
-    return static_cast<int>(std::size(plumb_columns)) == plumb_column_count;
+    // A record for every id: the last is the last id's.
+    return plumb_columns[plumb_column_count - 1].column == PlumbColumn::face_width_ft;
 }
 static_assert(plumb_columns_in_order(), "plumb_columns holds each column at the place of its id");
 

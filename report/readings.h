@@ -10,6 +10,7 @@
 #include "units.h"
 
 #include <array>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <string>
@@ -56,7 +57,6 @@ enum class Column {
     expansion_per_c,
     intercept_distance_resolution_m,
 };
-constexpr int column_count = 38;
 
 // A number a row may give: NaN stands for none, since no number a file
 // gives is NaN, so that each takes eight bytes where std::optional takes
@@ -197,7 +197,7 @@ struct InputColumn {
 constexpr double lowest_temperature_f = -80, highest_temperature_f = 160;
 
 // clang-format off
-inline constexpr InputColumn input_columns[column_count] = {
+inline constexpr InputColumn input_columns[] = {
     {Column::guy, "guy", "", Parse::label, std::nullopt, nullptr, nullptr,
      "the guy's label, such as L2-NE (required)"},
     {Column::anchor_distance_ft, "anchor_distance_ft", "ft", Parse::number, Item::guy_dist,
@@ -312,9 +312,13 @@ inline constexpr InputColumn input_columns[column_count] = {
      .quantity = Quantity::length},
 };
 // clang-format on
+constexpr int column_count = static_cast<int>(std::size(input_columns));
 
 constexpr bool input_columns_in_order()
 {
+    // A record for every id: the last is the last id's.
+    if (input_columns[column_count - 1].column != Column::intercept_distance_resolution_m)
+        return false;
     for (int i = 0; i < column_count; ++i) {
         const InputColumn& c = input_columns[i];
         if (static_cast<int>(c.column) != i)
