@@ -250,10 +250,9 @@ struct Document::Build {
     Section expected_intercepts_section() const;
     Section unusable_section(const RefusedOf& of) const;
     Section since_section(const Since& since) const;
-    Section guy_records_of() const;
+    Section guy_records_of(unsigned format) const;
     Section level_records_of() const;
     Section gone_records_of() const;
-    Section csv_records_of() const;
     std::vector<Section> sections_of(const RefusedOf& of) const;
 };
 
@@ -631,19 +630,22 @@ Section Document::Build::since_section(const Since& since) const
     return t;
 }
 
-// Every guy with every column JSON shows; a column that is more than one
-// value (the readings, the messages) as its JSON.
-Section Document::Build::guy_records_of() const
+// Every guy with every column a format of records shows (in_json or
+// in_csv): for JSON a column that is more than one value (the readings, the
+// messages) as its JSON; for CSV each guy of the previous inspection that
+// the site lacks after them, with the columns it has a value for.
+Section Document::Build::guy_records_of(unsigned format) const
 {
     Section t;
     t.name = "guys";
+    const bool json_members = format == in_json;
     std::vector<const OutputColumn*> shown;
     for (const OutputColumn& c : output_columns_in(d.units))
-        if (c.shown & in_json) {
+        if (c.shown & format) {
             shown.push_back(&c);
-            t.columns.push_back(record_column(c));
+            t.columns.push_back(json_members ? record_column(c) : doc_column(c));
         }
-    t.rows = [&d = d, shown](const CellSink& row) {
+    t.rows = [&d = d, shown, json_members](const CellSink& row) {
         CellRow cells(shown.size());
         std::ostringstream json;
         for (const Guy& g : d.site_.guys) {
@@ -651,7 +653,7 @@ Section Document::Build::guy_records_of() const
             for (std::size_t i = 0; i < shown.size(); ++i) {
                 const OutputColumn& c = *shown[i];
                 Cell& cell = cells[i];
-                if (c.json != nullptr) {
+                if (json_members && c.json != nullptr) {
                     json.str("");
                     c.json(json, view);
                     cell.json = json.str();
@@ -661,6 +663,12 @@ Section Document::Build::guy_records_of() const
             }
             row(cells);
         }
+        if (!json_members)
+            d.each_gone([&](const GoneView& gone) {
+                for (std::size_t i = 0; i < shown.size(); ++i)
+                    cells[i].value = shown[i]->gone != nullptr ? shown[i]->gone(gone) : Value{};
+                row(cells);
+            });
     };
     return t;
 }
@@ -719,35 +727,6 @@ Section Document::Build::gone_records_of() const
             cells[0].value = Value::label_of(gone.earlier.label);
             cells[1].value = Value::of(percent_of_design(gone.results, gone.results.intercept_tension));
             cells[2].value = Value::of(percent_of_design(gone.results, gone.results.pulse_tension));
-            row(cells);
-        });
-    };
-    return t;
-}
-
-// Every guy with every column CSV shows, then each guy of the previous
-// inspection that the site lacks with the columns it has a value for.
-Section Document::Build::csv_records_of() const
-{
-    Section t;
-    t.name = "guys";
-    std::vector<const OutputColumn*> shown;
-    for (const OutputColumn& c : output_columns_in(d.units))
-        if (c.shown & in_csv) {
-            shown.push_back(&c);
-            t.columns.push_back(doc_column(c));
-        }
-    t.rows = [&d = d, shown](const CellSink& row) {
-        CellRow cells(shown.size());
-        for (const Guy& g : d.site_.guys) {
-            const GuyView view = d.view_of(g);
-            for (std::size_t i = 0; i < shown.size(); ++i)
-                cells[i].value = value_of(*shown[i], view);
-            row(cells);
-        }
-        d.each_gone([&](const GoneView& gone) {
-            for (std::size_t i = 0; i < shown.size(); ++i)
-                cells[i].value = shown[i]->gone != nullptr ? shown[i]->gone(gone) : Value{};
             row(cells);
         });
     };
@@ -1018,9 +997,9 @@ Document::Document(const Site& site, const ReportHeading& h)
     const Build build{*this};
     sections = build.sections_of(refused_);
     assumptions = assumptions_of(site);
-    guy_records = build.guy_records_of();
+    guy_records = build.guy_records_of(in_json);
     level_records = build.level_records_of();
-    csv_records = build.csv_records_of();
+    csv_records = build.guy_records_of(in_csv);
     if (h.since != nullptr) {
         gone_records = build.gone_records_of();
         for (std::size_t i = 0; i < site.guys.size(); ++i) {
