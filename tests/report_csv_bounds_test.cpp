@@ -227,30 +227,6 @@ TEST(CsvBounds, AWaitingRowComesBackAsItCameInAboutItsOwnBytes)
     EXPECT_EQ(at, waiting.bytes());
 }
 
-// A directory of its own for the files of one test, removed after it.
-class TempDir {
-public:
-    TempDir()
-    {
-        std::string pattern = (fs::temp_directory_path() / "kalvorin-csv-XXXXXX").string();
-        path_ = mkdtemp(pattern.data()) ? pattern : "";
-    }
-    ~TempDir()
-    {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    std::string file(const std::string& name, const std::string& text) const
-    {
-        const std::string path = path_ + "/" + name;
-        std::ofstream(path, std::ios::binary) << text;
-        return path;
-    }
-
-private:
-    std::string path_;
-};
-
 std::string read_file(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -266,7 +242,7 @@ struct Bounded {
 // virtual memory, each from the file's size: the time as a safety net, the
 // memory to hold it to a small multiple of the file (none under
 // AddressSanitizer, which maps terabytes of shadow).
-Bounded run_bounded(const TempDir& dir, const std::string& file, std::size_t memory_per_byte)
+Bounded run_bounded(const TempFolder& dir, const std::string& file, std::size_t memory_per_byte)
 {
     const std::size_t bytes = fs::file_size(file);
     const std::size_t seconds = 5 + bytes / (256 * 1024);
@@ -277,7 +253,7 @@ Bounded run_bounded(const TempDir& dir, const std::string& file, std::size_t mem
 #else
     (void)memory_per_byte;
 #endif
-    const std::string out = dir.file("out", ""), err = dir.file("err", "");
+    const std::string out = dir.write("out", ""), err = dir.write("err", "");
     const std::string command = "bash -c \"" + limits + "exec '" + KALVORIN_REPORT + "' --format csv '" +
                                 file + "' >'" + out + "' 2>'" + err + "'\"";
     const int raw = std::system(command.c_str());
@@ -418,10 +394,10 @@ std::vector<BoundsCase> bounds_cases()
 
 TEST(CsvBounds, HostileFilesReadRightInBoundedTimeAndMemory)
 {
-    TempDir dir;
+    TempFolder dir;
     for (const BoundsCase& c : bounds_cases()) {
         SCOPED_TRACE(c.name);
-        const std::string file = dir.file("site.csv", c.text);
+        const std::string file = dir.write("site.csv", c.text);
         const Bounded r = run_bounded(dir, file, c.memory_per_byte);
         EXPECT_EQ(r.status, c.status) << r.err.substr(0, 2000);
         for (const std::string& has : c.err_has)

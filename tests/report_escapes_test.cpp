@@ -6,6 +6,7 @@
 // own here, not by the report's escaping, and the text must still be shown,
 // escaped, where the place shows it.
 #include "../fuzz/report_check.h"
+#include "temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -32,33 +33,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A directory of its own for one run's files, removed after it.
-class Dir {
-public:
-    Dir()
-    {
-        std::string pattern = (fs::temp_directory_path() / "kalvorin-escapes-XXXXXX").string();
-        path_ = mkdtemp(pattern.data()) ? pattern : "";
-    }
-    ~Dir()
-    {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    Dir(const Dir&) = delete;
-    Dir& operator=(const Dir&) = delete;
-    std::string file(const std::string& name, const std::string& bytes) const
-    {
-        const std::string path = path_ + "/" + name;
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path;
-    }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
 std::string contents(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -72,11 +46,11 @@ struct Ran {
 
 // The built kalvorin-report with these arguments, in `dir`, its standard
 // input empty and its standard output and error kept in files.
-Ran run_command(const std::vector<std::string>& args, const Dir& dir)
+Ran run_command(const std::vector<std::string>& args, const TempFolder& dir)
 {
     Ran ran;
-    const std::string out_path = dir.path() + "/standard-output";
-    const std::string err_path = dir.path() + "/standard-error";
+    const std::string out_path = dir.path().string() + "/standard-output";
+    const std::string err_path = dir.path().string() + "/standard-error";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
@@ -104,7 +78,7 @@ Ran run_command(const std::vector<std::string>& args, const Dir& dir)
 // A workbook of one sheet, its XML in the entry xl/worksheets/`entry`, the
 // bytes of the names as they are.
 std::string workbook_of(const std::string& sheet_name, const std::string& entry, const std::string& sheet,
-                        const Dir& dir)
+                        const TempFolder& dir)
 {
     const std::string book =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -119,7 +93,7 @@ std::string workbook_of(const std::string& sheet_name, const std::string& entry,
         "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
         "Target=\"worksheets/" +
         entry + "\"/></Relationships>";
-    const std::string path = dir.path() + "/made.xlsx";
+    const std::string path = dir.path().string() + "/made.xlsx";
     int code = 0;
     zip_t* z = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
     for (const auto& [name, text] : {std::pair<const char*, const std::string*>{"xl/workbook.xml", &book},
@@ -143,7 +117,7 @@ std::string workbook_of(const std::string& sheet_name, const std::string& entry,
 // strings and typed cells, no shared strings, no styles. Each cell is the
 // XML of a <c> element; the bytes go in as they are.
 std::string workbook(const std::string& sheet_name, const std::vector<std::vector<std::string>>& rows,
-                     const Dir& dir)
+                     const TempFolder& dir)
 {
     std::string sheet = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                         "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
@@ -230,7 +204,8 @@ struct Setup {
 
 struct Place {
     const char* name;
-    std::function<std::optional<Setup>(const Hostile&, const Dir&)> setup;  // none: the place cannot hold it
+    std::function<std::optional<Setup>(const Hostile&, const TempFolder&)>
+        setup;  // none: the place cannot hold it
 };
 
 const std::string readings =
@@ -269,12 +244,12 @@ std::vector<Place> places()
     };
     return {
         {"a guy's label",
-         [=](const Hostile& h, const Dir&) {
+         [=](const Hostile& h, const TempFolder&) {
              return site(readings + "\nL" + h.text + numbers + "\n" + good_row,
                          "site.csv:2: guy: the guy label ");
          }},
         {"a note",
-         [=](const Hostile& h, const Dir&) {
+         [=](const Hostile& h, const TempFolder&) {
              const std::string csv = readings + ",notes\nL1-S" + numbers + ",a" + h.text + "\n" +
                                      good_row_and_empty;
              if (h.in_note)
@@ -282,32 +257,32 @@ std::vector<Place> places()
              return site(csv, "site.csv:2: notes: the notes field ");
          }},
         {"a level's name",
-         [=](const Hostile& h, const Dir&) {
+         [=](const Hostile& h, const TempFolder&) {
              return site(readings + ",level\nL1-S" + numbers + ",a" + h.text + "\n" + good_row_and_empty,
                          "site.csv:2: level: the level field ");
          }},
         {"a header's name",
-         [=](const Hostile& h, const Dir&) {
+         [=](const Hostile& h, const TempFolder&) {
              return site(readings + ",x" + h.text + "\n" + good_row_and_empty,
                          "site.csv:1: column x" + h.shown + " is not used");
          }},
         {"a unit in brackets after a header's name",
-         [=](const Hostile& h, const Dir&) {
+         [=](const Hostile& h, const TempFolder&) {
              return site("guy,Anchor distance (" + h.text + "),guy_height_ft,pulses\nL1-N,200,100,9.5\n",
                          ", not in " + ascii_lower(h.shown) + "; convert the column");
          }},
         {"a unit in brackets after a name with its unit",
-         [=](const Hostile& h, const Dir&) {
+         [=](const Hostile& h, const TempFolder&) {
              return site("guy,anchor_distance_ft (" + h.text + "),guy_height_ft,pulses\nL1-N,200,100,9.5\n",
                          "is a column of ft, and its name gives " + ascii_lower(h.shown) + "; give one unit");
          }},
         {"a row of units under the header",
-         [=](const Hostile& h, const Dir&) {
+         [=](const Hostile& h, const TempFolder&) {
              return site(readings + "\n-,(ft),(ft),,(ft),(s),(" + h.text + ")\n" + good_row,
                          "site.csv:2: pulses: \"(" + h.shown + ")\"");
          }},
         {"the name of the previous inspection's file",
-         [=](const Hostile& h, const Dir&) -> std::optional<Setup> {
+         [=](const Hostile& h, const TempFolder&) -> std::optional<Setup> {
              if (!h.in_file_name)
                  return std::nullopt;
              const std::string earlier = "p" + h.text + ".csv";
@@ -317,26 +292,26 @@ std::vector<Place> places()
                           true};
          }},
         {"a header of the previous inspection's file",
-         [=](const Hostile& h, const Dir&) {
+         [=](const Hostile& h, const TempFolder&) {
              return Setup{{{"site.csv", readings + "\n" + good_row},
                            {"p.csv", readings + ",x" + h.text + "\n" + good_row_and_empty}},
                           {"--previous", "@p.csv", "@site.csv"},
                           "p.csv:1: column x" + h.shown + " is not used"};
          }},
         {"a label of the previous inspection's file",
-         [=](const Hostile& h, const Dir&) {
+         [=](const Hostile& h, const TempFolder&) {
              return Setup{{{"site.csv", readings + "\n" + good_row},
                            {"p.csv", readings + "\nL" + h.text + numbers + "\n" + good_row}},
                           {"--previous", "@p.csv", "@site.csv"},
                           "p.csv:2: guy: the guy label "};
          }},
         {"a workbook's sheet name",
-         [=](const Hostile& h, const Dir& dir) {
+         [=](const Hostile& h, const TempFolder& dir) {
              return book(h, workbook("S" + h.text, {header, good}, dir), "its sheets: S" + h.shown,
                          {"--sheet", "Other"});
          }},
         {"the name of a workbook's sheet entry",
-         [=](const Hostile& h, const Dir& dir) {
+         [=](const Hostile& h, const TempFolder& dir) {
              // Named by the workbook's relationships, and read only when
              // its rows are: an error in it is a reading's error.
              return book(h,
@@ -344,34 +319,34 @@ std::vector<Place> places()
                          "the workbook's xl/worksheets/x" + h.shown + ".xml is not well-formed XML");
          }},
         {"a workbook's header cell",
-         [=](const Hostile& h, const Dir& dir) {
+         [=](const Hostile& h, const TempFolder& dir) {
              std::vector<std::string> named = header;
              named.push_back(text_cell("x" + h.text));
              return book(h, workbook("Readings", {named, good}, dir),
                          "site.xlsx:1: column x" + h.shown + " is not used");
          }},
         {"a workbook's label cell",
-         [=](const Hostile& h, const Dir& dir) {
+         [=](const Hostile& h, const TempFolder& dir) {
              return book(h, workbook("Readings", {header, book_row(0, text_cell("L" + h.text)), good}, dir),
                          "site.xlsx:2: guy: the guy label ");
          }},
         {"a workbook's text in a number cell",
-         [=](const Hostile& h, const Dir& dir) {
+         [=](const Hostile& h, const TempFolder& dir) {
              return book(h, workbook("Readings", {header, book_row(1, text_cell(h.text)), good}, dir),
                          "cell B2: \"" + h.shown + "\" is not a number");
          }},
         {"a workbook's date cell",
-         [=](const Hostile& h, const Dir& dir) {
+         [=](const Hostile& h, const TempFolder& dir) {
              return book(h, workbook("Readings", {header, book_row(1, typed_cell("d", h.text)), good}, dir),
                          "cell B2 holds a date or time (" + h.shown + ")");
          }},
         {"a workbook's error cell",
-         [=](const Hostile& h, const Dir& dir) {
+         [=](const Hostile& h, const TempFolder& dir) {
              return book(h, workbook("Readings", {header, book_row(1, typed_cell("e", h.text)), good}, dir),
                          "cell B2 holds the error \"" + h.shown + "\" of its formula");
          }},
         {"a plumb station's label",
-         [=](const Hostile& h, const Dir&) {
+         [=](const Hostile& h, const TempFolder&) {
              // Sighted above the base only, so that the report names it.
              const std::string station = "T" + h.text;
              return Setup{{{"site.csv", readings + "\n" + good_row},
@@ -381,7 +356,7 @@ std::vector<Place> places()
                           "station T" + h.shown + ": no reading at the base"};
          }},
         {"a saved screen's file name",
-         [=](const Hostile& h, const Dir&) -> std::optional<Setup> {
+         [=](const Hostile& h, const TempFolder&) -> std::optional<Setup> {
              if (!h.in_file_name)
                  return std::nullopt;
              const std::string name = "L" + h.text + ".TXT";
@@ -396,13 +371,13 @@ const std::vector<std::string> formats = {"text", "md", "csv", "json", "html", "
 
 // The place's setup for the text, its files written and its arguments with
 // their paths.
-std::vector<std::string> arguments(const Setup& setup, const Dir& dir)
+std::vector<std::string> arguments(const Setup& setup, const TempFolder& dir)
 {
     for (const auto& [name, bytes] : setup.files)
-        dir.file(name, bytes);
+        dir.write(name, bytes);
     std::vector<std::string> args;
     for (const std::string& a : setup.args)
-        args.push_back(a.starts_with("@") ? dir.path() + "/" + a.substr(1) : a);
+        args.push_back(a.starts_with("@") ? dir.path().string() + "/" + a.substr(1) : a);
     return args;
 }
 
@@ -412,14 +387,14 @@ void check_place(const Place& place)
 {
     for (const Hostile& h : hostiles()) {
         SCOPED_TRACE(h.name);
-        Dir dir;
+        TempFolder dir;
         const std::optional<Setup> setup = place.setup(h, dir);
         if (!setup)
             continue;
         const std::vector<std::string> args = arguments(*setup, dir);
         std::string says = setup->says;
         if (const std::size_t at = says.find("@/"); at != std::string::npos)
-            says.replace(at, 1, dir.path());
+            says.replace(at, 1, dir.path().string());
         for (const std::string& format : formats) {
             SCOPED_TRACE("--format " + format);
             std::vector<std::string> with = {"--format", format};
@@ -478,8 +453,8 @@ TEST(ReportEscapes, TheSepLineShowsItsByteEscaped)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.shown);
-        Dir dir;
-        const std::string file = dir.file("site.csv", "sep=" + c.byte + "\n" + readings + "\n" + good_row);
+        TempFolder dir;
+        const std::string file = dir.write("site.csv", "sep=" + c.byte + "\n" + readings + "\n" + good_row);
         for (const char* format : {"text", "json"}) {
             const Ran r = run_command({"--format", format, file}, dir);
             EXPECT_EQ(r.status, 2);
@@ -518,8 +493,8 @@ TEST(ReportEscapes, AUnitThatDiffersFromTheColumnsNamesWhereItWasGiven)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Dir dir;
-        const Ran r = run_command({dir.file("site.csv", c.file)}, dir);
+        TempFolder dir;
+        const Ran r = run_command({dir.write("site.csv", c.file)}, dir);
         EXPECT_EQ(r.status, 2);
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
     }
@@ -530,11 +505,11 @@ TEST(ReportEscapes, AUnitThatDiffersFromTheColumnsNamesWhereItWasGiven)
 // escaped: its own "<" as text, a mark that shows nothing as \u200f.
 TEST(ReportNotes, ANoteOverTwoLinesIsTwoLinesInEveryFormat)
 {
-    Dir dir;
-    const std::string file = dir.file("site.csv",
-                                      readings + ",notes\nL1-N" + numbers +
-                                          ",\"Anker frei <1 m\nRost am\xe2\x80\x8f Spannschloss\"\n" +
-                                          "L1-S" + numbers + ",one line\n");
+    TempFolder dir;
+    const std::string file = dir.write("site.csv",
+                                       readings + ",notes\nL1-N" + numbers +
+                                           ",\"Anker frei <1 m\nRost am\xe2\x80\x8f Spannschloss\"\n" +
+                                           "L1-S" + numbers + ",one line\n");
     const struct {
         const char* format;
         std::string shown;  // the note as the format writes it

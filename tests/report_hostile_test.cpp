@@ -3,6 +3,7 @@
 // run, files and streams that cannot be read or written. Every message and
 // every format shows the input only escaped, and stays what it claims to be.
 #include "../fuzz/report_check.h"
+#include "temp_folder.h"
 #include "../report/csv.h"
 #include "../report/report.h"
 
@@ -37,31 +38,6 @@ Outcome run(const std::string& input, const std::vector<std::string>& args)
     std::istringstream in(input);
     return run(in, args);
 }
-
-// A directory of its own for the files of one test, removed after it.
-class TempDir {
-public:
-    TempDir()
-    {
-        std::string pattern = (fs::temp_directory_path() / "kalvorin-report-XXXXXX").string();
-        path_ = mkdtemp(pattern.data()) ? pattern : "";
-    }
-    ~TempDir()
-    {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    std::string file(const std::string& name, const std::string& text) const
-    {
-        const std::string path = path_ + "/" + name;
-        std::ofstream(path, std::ios::binary) << text;
-        return path;
-    }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
 
 struct EscapeCase {
     const char* name;
@@ -126,15 +102,15 @@ std::vector<EscapeCase> escape_cases()
 
 TEST(ReportHostile, InputIsShownEscapedInEveryFormat)
 {
-    TempDir dir;
+    TempFolder dir;
     for (const EscapeCase& c : escape_cases()) {
         SCOPED_TRACE(c.name);
-        const std::string source = c.file.empty() ? "-" : dir.file(c.file, c.input);
+        const std::string source = c.file.empty() ? "-" : dir.write(c.file, c.input);
         const auto with_path = [&](std::string s) {
             if (s.starts_with(":/"))
-                s = dir.path() + s.substr(1);
+                s = dir.path().string() + s.substr(1);
             else if (s.starts_with("Site report: :/"))
-                s = "Site report: " + dir.path() + s.substr(14);
+                s = "Site report: " + dir.path().string() + s.substr(14);
             return s;
         };
         for (const char* format : {"text", "md", "csv", "json"}) {
@@ -155,14 +131,15 @@ TEST(ReportHostile, InputIsShownEscapedInEveryFormat)
 
 TEST(ReportHostile, JsonNamesAFileThatIsNotUtf8AsTheTextDoes)
 {
-    TempDir dir;
-    const std::string file = dir.file(
+    TempFolder dir;
+    const std::string file = dir.write(
         "bad\xff.csv",
         "guy,anchor_distance_ft,guy_height_ft,wire,pulse_period_s,pulses\nA,200,100,3,10,9.5\n");
     const Outcome r = run("", {"--format", "json", file});
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(valid_json(r.out)) << r.out;
-    EXPECT_NE(r.out.find("\"source\": \"" + dir.path() + "/bad\\\\xff.csv\""), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"source\": \"" + dir.path().string() + "/bad\\\\xff.csv\""), std::string::npos)
+        << r.out;
 }
 
 // The report's CSV: the header and the fields of each row.
@@ -248,8 +225,8 @@ TEST(ReportHostile, CsvSaysHowManyRowsWereLeftOut)
 
 TEST(ReportHostile, AStreamThatCannotBeReadGivesNoReport)
 {
-    TempDir dir;
-    std::ifstream directory(dir.path(), std::ios::binary);  // opens, but reading fails
+    TempFolder dir;
+    std::ifstream directory(dir.path().string(), std::ios::binary);  // opens, but reading fails
     const Outcome r = run(directory, {"-"});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");

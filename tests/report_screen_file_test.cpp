@@ -2,6 +2,7 @@
 // the screens are saved by the worksheet on the scripted console, and the
 // report's worksheet columns must give the numbers the screens show.
 #include "report_support.h"
+#include "temp_folder.h"
 #include "support.h"
 
 #include <gtest/gtest.h>
@@ -17,21 +18,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-struct TempDir {
-    fs::path path;
-    TempDir()
-    {
-        std::string templ = (fs::temp_directory_path() / "kalvorin-screens-XXXXXX").string();
-        if (mkdtemp(templ.data()) != nullptr)
-            path = templ;
-    }
-    ~TempDir()
-    {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
 
 std::string contents(const fs::path& path)
 {
@@ -96,19 +82,19 @@ const SavedGuy site_guys[] = {
 
 class SavedScreens : public ::testing::Test {
 protected:
-    TempDir dir;
+    TempFolder dir;
     void SetUp() override
     {
-        ASSERT_FALSE(dir.path.empty());
+        ASSERT_FALSE(dir.path().empty());
         for (const SavedGuy& g : site_guys)
-            save_guy(dir.path, std::string(g.name) + ".TXT", g.rows, g.wire);
+            save_guy(dir.path(), std::string(g.name) + ".TXT", g.rows, g.wire);
     }
-    fs::path screen(const SavedGuy& g) const { return dir.path / (std::string(g.name) + ".TXT"); }
+    fs::path screen(const SavedGuy& g) const { return dir.path() / (std::string(g.name) + ".TXT"); }
 };
 
 TEST_F(SavedScreens, AFolderOfThemIsASiteWhoseWorksheetColumnsAreTheScreensNumbers)
 {
-    const ReportRun r = run_args({"--format", "csv", dir.path.string()});
+    const ReportRun r = run_args({"--format", "csv", dir.path().string()});
     ASSERT_EQ(r.status, exit_status::ok) << r.err;
     const CsvGuys guys = csv_by_guy(r.out);
     ASSERT_EQ(guys.size(), std::size(site_guys)) << r.out;
@@ -192,10 +178,10 @@ TEST_F(SavedScreens, AScreenNotTheWorksheetsIsLeftOutNamingTheFirstRowThatDiffer
         std::string bad = good;
         const std::string text = d.text;
         bad.replace(static_cast<std::size_t>((d.row - 1) * 82 + d.col - 1), text.size(), text);
-        const fs::path path = dir.path / "BAD.TXT";
+        const fs::path path = dir.path() / "BAD.TXT";
         std::ofstream(path, std::ios::binary) << bad;
         // In a folder: left out, the others reported, status 1.
-        const ReportRun in_folder = run_args({"--format", "csv", dir.path.string()});
+        const ReportRun in_folder = run_args({"--format", "csv", dir.path().string()});
         EXPECT_EQ(in_folder.status, exit_status::rows_left_out) << d.what;
         EXPECT_NE(in_folder.err.find("BAD.TXT: "), std::string::npos) << d.what << ": " << in_folder.err;
         EXPECT_NE(in_folder.err.find(d.message), std::string::npos) << d.what << ": " << in_folder.err;
@@ -212,18 +198,18 @@ TEST_F(SavedScreens, AScreenNotTheWorksheetsIsLeftOutNamingTheFirstRowThatDiffer
 // without any is refused as a directory.
 TEST_F(SavedScreens, AFolderTakesItsScreensOnly)
 {
-    std::ofstream(dir.path / "notes.csv") << "guy,pulses\nX,3\n";
+    std::ofstream(dir.path() / "notes.csv") << "guy,pulses\nX,3\n";
     std::string cut = contents(screen(site_guys[0]));
     cut.replace(2 * 82 + 80, 2, "\n\n");  // a row ended otherwise: not laid out as a screen
-    std::ofstream(dir.path / "CUT.TXT", std::ios::binary) << cut;
-    const ReportRun r = run_args({"--format", "csv", dir.path.string()});
+    std::ofstream(dir.path() / "CUT.TXT", std::ios::binary) << cut;
+    const ReportRun r = run_args({"--format", "csv", dir.path().string()});
     EXPECT_EQ(r.status, exit_status::ok) << r.err;
     EXPECT_EQ(csv_by_guy(r.out).size(), std::size(site_guys));
-    TempDir empty;
-    std::ofstream(empty.path / "notes.csv") << "guy,pulses\nX,3\n";
-    const ReportRun none = run_args({empty.path.string()});
+    TempFolder empty;
+    std::ofstream(empty.path() / "notes.csv") << "guy,pulses\nX,3\n";
+    const ReportRun none = run_args({empty.path().string()});
     EXPECT_EQ(none.status, exit_status::no_report);
-    EXPECT_EQ(none.err, "kalvorin-report: cannot read " + empty.path.string() + ": it is a directory\n");
+    EXPECT_EQ(none.err, "kalvorin-report: cannot read " + empty.path().string() + ": it is a directory\n");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // directory of its own: read as meant, or refused with the fix, never read
 // wrong without a word.
 #include "../report/characters.h"
+#include "temp_folder.h"
 #include "../report/numbers.h"
 #include "report_support.h"
 
@@ -17,29 +18,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-class Dir {
-public:
-    Dir()
-    {
-        std::string pattern = (fs::temp_directory_path() / "kalvorin-site-XXXXXX").string();
-        path_ = mkdtemp(pattern.data()) ? pattern : "";
-    }
-    ~Dir()
-    {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    std::string file(const std::string& name, const std::string& bytes) const
-    {
-        const std::string path = path_ + "/" + name;
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path;
-    }
-
-private:
-    std::string path_;
-};
 
 // The report of the file, its messages naming it without its directory.
 ReportRun run_file(const std::string& path, std::vector<std::string> args)
@@ -430,12 +408,12 @@ std::vector<SiteFileCase> site_file_cases()
 
 TEST(ReportSiteFile, EachFileReadsAsMeantOrIsRefusedWithTheFix)
 {
-    Dir dir;
+    TempFolder dir;
     for (const SiteFileCase& c : site_file_cases()) {
         SCOPED_TRACE(c.name);
         std::vector<std::string> args = c.args;
         args.insert(args.begin(), {"--format", "csv", "--csv-dialect", "rfc"});
-        const ReportRun r = run_file(dir.file(c.file, c.bytes), args);
+        const ReportRun r = run_file(dir.write(c.file, c.bytes), args);
         EXPECT_EQ(r.status, c.status) << r.err;
         for (const std::string& e : c.err_has)
             EXPECT_NE(r.err.find(e), std::string::npos) << "lacks: " << e << "\nin: " << r.err;
@@ -460,11 +438,11 @@ TEST(ReportSiteFile, AWorkbookOnStandardInputIsReadAsFromItsFile)
 {
     const std::string bytes = workbook("site.xlsx");
     ASSERT_FALSE(bytes.empty());
-    Dir dir;
+    TempFolder dir;
     const ReportRun from_input = run_on(bytes, {"--format", "csv"});
     EXPECT_EQ(from_input.status, 0) << from_input.err;
     EXPECT_EQ(csv_by_guy(from_input.out),
-              csv_by_guy(run_file(dir.file("site.xlsx", bytes), {"--format", "csv"}).out));
+              csv_by_guy(run_file(dir.write("site.xlsx", bytes), {"--format", "csv"}).out));
 }
 
 TEST(ReportSiteFile, ARowOfUnitsIsTakenOnlyUnderTheHeader)
@@ -477,11 +455,12 @@ TEST(ReportSiteFile, ARowOfUnitsIsTakenOnlyUnderTheHeader)
 
 TEST(ReportSiteFile, SinceThePreviousInspectionAChangedGuyIsNotCompared)
 {
-    Dir dir;
-    const std::string before = dir.file("2025.csv", comma + "L1-N,200,100,9,10,9.5\nL1-S,400,300,3,10,9.5\n"
-                                                            "L1-E,200,100,3,10,9.5\n");
-    const ReportRun r = run_file(dir.file("2026.csv", comma + "L1-N,200,100,3,10,9.5\nL1-S,200,100,3,10,9.5\n"
-                                                              "L1-E,200,100,3,10,9.5\n"),
+    TempFolder dir;
+    const std::string before = dir.write("2025.csv", comma + "L1-N,200,100,9,10,9.5\nL1-S,400,300,3,10,9.5\n"
+                                                             "L1-E,200,100,3,10,9.5\n");
+    const ReportRun r = run_file(dir.write("2026.csv", comma +
+                                                           "L1-N,200,100,3,10,9.5\nL1-S,200,100,3,10,9.5\n"
+                                                           "L1-E,200,100,3,10,9.5\n"),
                                  {"--format", "csv", "--previous", before});
     EXPECT_EQ(r.status, 0) << r.err;
     const CsvGuys guys = csv_by_guy(r.out);

@@ -3,6 +3,7 @@
 // under a bound of memory and of processor time set from its size. Each gives
 // its message, naming the cap or the cell, or its right reading.
 #include "../fuzz/workbook_parts.h"
+#include "temp_folder.h"
 #include "../report/workbook.h"
 #include "report_support.h"
 
@@ -26,35 +27,6 @@ namespace {
 
 namespace caps = workbook_caps;
 
-class TempDir {
-public:
-    TempDir()
-    {
-        std::string pattern = (fs::temp_directory_path() / "kalvorin-workbook-XXXXXX").string();
-        path_ = mkdtemp(pattern.data()) ? pattern : "";
-    }
-    ~TempDir()
-    {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    std::string file(const std::string& name, const std::string& bytes) const
-    {
-        const std::string path = path_ + "/" + name;
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path;
-    }
-    std::string read(const std::string& name) const
-    {
-        std::ifstream in(path_ + "/" + name, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
 std::string quoted_arg(const std::string& s)
 {
     std::string q = "'";
@@ -76,7 +48,7 @@ struct Bounded {
 // it): only a reader that keeps to its caps stays within both.
 // AddressSanitizer maps terabytes of shadow memory, so under it the time
 // alone is bounded.
-Bounded run_bounded(const TempDir& dir, const std::vector<std::string>& args, std::size_t workbook_bytes,
+Bounded run_bounded(const TempFolder& dir, const std::vector<std::string>& args, std::size_t workbook_bytes,
                     const std::string& input = "")
 {
     const std::size_t cpu_seconds = 10 + workbook_bytes / 1000000;
@@ -86,7 +58,7 @@ Bounded run_bounded(const TempDir& dir, const std::vector<std::string>& args, st
     words.insert(words.end(), {"ulimit", "-v", std::to_string(memory_kb), "&&"});
 #endif
     words.insert(words.end(), {"ulimit", "-t", std::to_string(cpu_seconds), "&&", "cd",
-                               quoted_arg(dir.path()), "&&", "exec", quoted_arg(KALVORIN_REPORT)});
+                               quoted_arg(dir.path().string()), "&&", "exec", quoted_arg(KALVORIN_REPORT)});
     for (const std::string& a : args)
         words.push_back(quoted_arg(a));
     words.insert(words.end(), {"<", input.empty() ? std::string("/dev/null") : quoted_arg(input), ">",
@@ -652,30 +624,31 @@ class WorkbookHostile : public ::testing::TestWithParam<HostileCase> {};
 TEST_P(WorkbookHostile, GivesItsMessageOrItsReadingWithinItsBounds)
 {
     const HostileCase& c = GetParam();
-    TempDir dir;
+    TempFolder dir;
     std::vector<std::string> args = {"--format", "csv"};
     const std::string zip = zip_of_parts(c.parts());
     ASSERT_FALSE(zip.empty());
     std::string input;
     switch (c.given) {
     case Given::file:
-        args.push_back(dir.file("site.xlsx", zip));
+        args.push_back(dir.write("site.xlsx", zip));
         break;
     case Given::input:
-        input = dir.file("site.xlsx", zip);
+        input = dir.write("site.xlsx", zip);
         args.push_back("-");
         break;
     case Given::previous:
         args.push_back("--previous");
-        args.push_back(dir.file("site.xlsx", zip));
-        args.push_back(dir.file("now.csv", "guy,pulses,pulse_period_s,wire,anchor_distance_ft,guy_height_ft\n"
-                                           "L2,10,10,3,200,100\n"));
+        args.push_back(dir.write("site.xlsx", zip));
+        args.push_back(dir.write("now.csv",
+                                 "guy,pulses,pulse_period_s,wire,anchor_distance_ft,guy_height_ft\n"
+                                 "L2,10,10,3,200,100\n"));
         break;
     }
     const Bounded r = run_bounded(dir, args, zip.size(), input);
     std::string err = r.err;
-    for (std::size_t at; (at = err.find(dir.path() + "/")) != std::string::npos;)
-        err.erase(at, dir.path().size() + 1);
+    for (std::size_t at; (at = err.find(dir.path().string() + "/")) != std::string::npos;)
+        err.erase(at, dir.path().string().size() + 1);
     EXPECT_EQ(r.status, c.status) << err.substr(0, 2000);
     for (const std::string& has : c.err_has)
         EXPECT_NE(err.find(has), std::string::npos) << "lacks: " << has << "\nin: " << err.substr(0, 2000);
