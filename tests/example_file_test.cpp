@@ -4,6 +4,7 @@
 // the file instead (after a change to the worksheet's screen or arithmetic).
 #include "catenary.h"
 #include "support.h"
+#include "temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -54,17 +55,16 @@ double value_on_row(const std::string& screen, int row)
 std::string saved_example()
 {
     const fs::path old_dir = fs::current_path();
-    std::string templ = (fs::temp_directory_path() / "kalvorin-example-XXXXXX").string();
-    if (mkdtemp(templ.data()) == nullptr)
+    const TempFolder folder("kalvorin-example");
+    if (folder.path().empty())
         return {};
-    fs::current_path(templ);
+    fs::current_path(folder.path());
     Rig rig;
     rig.started();
     type_the_example(rig.keys);
     rig.run();
-    const std::string saved = contents(fs::path(templ) / "EXAMPLE1.TXT");
+    const std::string saved = contents(folder.path() / "EXAMPLE1.TXT");
     fs::current_path(old_dir);
-    fs::remove_all(templ);
     return saved;
 }
 

@@ -2,6 +2,7 @@
 // guy line table's answer or the save prompt up to the field's length, never
 // read as keys; anywhere else dropped with one bell.
 #include "support.h"
+#include "temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +20,9 @@ const std::string menu = "PRESS ! ! <G>uy Line Table, <S>ave_Scrn, <C>lear DATA,
 TEST(Paste, OnTheCommandLineIsDroppedWithOneBell)
 {
     const fs::path old_dir = fs::current_path();
-    std::string dir = (fs::temp_directory_path() / "kalvorin-paste-XXXXXX").string();
-    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    const TempFolder folder("kalvorin-paste");
+    const fs::path& dir = folder.path();
+    ASSERT_FALSE(dir.empty());
     fs::current_path(dir);
     Rig rig;
     rig.started();
@@ -32,7 +34,6 @@ TEST(Paste, OnTheCommandLineIsDroppedWithOneBell)
     EXPECT_EQ(rig.keys.bells(), bells + 1);
     EXPECT_TRUE(fs::is_empty(dir));
     fs::current_path(old_dir);
-    fs::remove_all(dir);
 }
 
 struct EntryPaste {

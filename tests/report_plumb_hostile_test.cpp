@@ -55,17 +55,9 @@ std::string read_file(const fs::path& p)
 // only the time is bounded.)
 class PlumbHostile : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "kalvorin-plumb-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     CommandRun report(const std::string& plumb, const std::vector<std::string>& more)
     {
-        const fs::path file = dir_ / "plumb.csv";
+        const fs::path file = folder_.path() / "plumb.csv";
         std::ofstream(file, std::ios::binary) << plumb;
         const long long cpu_seconds = 2 + 2 * static_cast<long long>(plumb.size() >> 20);
         const long long address_kb = 64 * 1024 + 64 * static_cast<long long>(plumb.size() / 1024);
@@ -82,20 +74,20 @@ protected:
         command += "; exec";
         for (const std::string& w : words)
             command.append(" ").append(quoted_for_shell(w));
-        command.append(" >").append(quoted_for_shell((dir_ / "out").string()));
-        command.append(" 2>").append(quoted_for_shell((dir_ / "err").string()));
+        command.append(" >").append(quoted_for_shell((folder_.path() / "out").string()));
+        command.append(" 2>").append(quoted_for_shell((folder_.path() / "err").string()));
         const int raw = std::system(command.c_str());
         CommandRun r;
         r.status = raw != -1 && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        r.out = read_file(dir_ / "out");
-        r.err = read_file(dir_ / "err");
+        r.out = read_file(folder_.path() / "out");
+        r.err = read_file(folder_.path() / "err");
         return r;
     }
 
     // The elevations of the last run's --plumb-csv, by elevation.
     std::map<std::string, std::map<std::string, std::string>> elevations()
     {
-        CsvReader reader(read_file(dir_ / "elevations.csv"));
+        CsvReader reader(read_file(folder_.path() / "elevations.csv"));
         CsvRecord names, record;
         std::map<std::string, std::map<std::string, std::string>> rows;
         reader.next(names);
@@ -105,9 +97,9 @@ protected:
         return rows;
     }
 
-    std::string plumb_csv_option() const { return (dir_ / "elevations.csv").string(); }
+    std::string plumb_csv_option() const { return (folder_.path() / "elevations.csv").string(); }
 
-    fs::path dir_;
+    TempFolder folder_;
 };
 
 const std::string header = "station,station_azimuth_deg,station_distance_ft,elevation_ft,centre_angle_deg,"
@@ -225,7 +217,7 @@ TEST_F(PlumbHostile, EachRowIsReadOrRefusedNamingItAndEveryFormatIsSafe)
             }
             if (c.reads_offset && r.status != 2) {
                 const auto rows = elevations();
-                ASSERT_TRUE(rows.count("100.0")) << read_file(dir_ / "elevations.csv");
+                ASSERT_TRUE(rows.count("100.0")) << read_file(folder_.path() / "elevations.csv");
                 EXPECT_EQ(rows.at("100.0").at("offset_ft"), offset_text(east_at_100));
                 EXPECT_EQ(rows.at("100.0").at("offset_direction_deg"), "90.0");
             }

@@ -3,6 +3,7 @@
 // --plumb-csv and the other formats, and the plumb files it refuses.
 #include "report_support.h"
 #include "synthetic_mast.h"
+#include "temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -19,35 +20,19 @@ using namespace synthetic;
 
 class PlumbReport : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        dir_ = fs::temp_directory_path() / ("kalvorin-plumb-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
+    std::string write(const std::string& name, const std::string& text) { return folder_.write(name, text); }
+    std::string read(const std::string& name) { return folder_.read(name); }
 
-    std::string write(const std::string& name, const std::string& text)
-    {
-        const fs::path p = dir_ / name;
-        std::ofstream(p, std::ios::binary) << text;
-        return p.string();
-    }
-    std::string read(const std::string& name)
-    {
-        std::ifstream in(dir_ / name, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
     // The report of the site on standard input with the plumb file.
     ReportRun report(const std::string& site, const std::string& plumb, std::vector<std::string> more = {})
     {
         std::vector<std::string> args = {"--plumb", write("plumb.csv", plumb), "--plumb-csv",
-                                         (dir_ / "elevations.csv").string()};
+                                         (folder_.path() / "elevations.csv").string()};
         args.insert(args.end(), more.begin(), more.end());
         return run_on(site, args);
     }
 
-    fs::path dir_;
+    TempFolder folder_;
 };
 
 // Three guys at 120 degrees at each of two levels, as a mast is guyed.

@@ -5,6 +5,7 @@
 // reads one byte and then stops has the report caught mid-way with the
 // workbook in its scratch directory, and nothing here waits on a clock.
 #include "../report/formats.h"
+#include "temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -38,9 +39,7 @@ protected:
     {
         if (xlsx_missing() != nullptr)
             GTEST_SKIP() << xlsx_missing();
-        std::string pattern = (fs::temp_directory_path() / "kalvorin-scratch-test-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
+        ASSERT_FALSE(dir.empty());
         tmpdir = dir / "tmp";
         fs::create_directory(tmpdir);
         // A guy a height, so that no level lists many guys: a workbook of
@@ -50,14 +49,6 @@ protected:
         for (int i = 0; i < 1000; ++i)
             site << "G" << i << ",200," << 100 + 3 * i << ",3,10,9.5\n";
     }
-    void TearDown() override
-    {
-        if (dir.empty())
-            return;
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-
     // What the report's TMPDIR holds, each with what it holds.
     std::vector<std::string> left_in_tmpdir() const
     {
@@ -148,7 +139,9 @@ protected:
         return bytes;
     }
 
-    fs::path dir, tmpdir;
+    TempFolder folder{"kalvorin-scratch-test"};
+    const fs::path& dir = folder.path();
+    fs::path tmpdir;
 };
 
 TEST_F(Scratch, AWorkbookWrittenOutLeavesNothingBehind)

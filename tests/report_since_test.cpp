@@ -2,6 +2,7 @@
 // the HTML report's escaping of what it was given.
 #include "../report/csv.h"
 #include "report_support.h"
+#include "temp_folder.h"
 #include "../report/html.h"
 #include "../report/report.h"
 
@@ -31,19 +32,14 @@ constexpr const char* now = "A,200,100,3,4.41,10,9.5\n"
                             "D,198,100,3,4.12,10,9.8\n";
 
 struct Files {
-    fs::path dir = fs::temp_directory_path() / ("kalvorin-since-" + std::to_string(::getpid()));
+    TempFolder folder;
     Files()
     {
-        fs::create_directories(dir);
         write("now.csv", std::string(header) + now);
         write("earlier.csv", std::string(header) + earlier);
     }
-    ~Files() { fs::remove_all(dir); }
-    void write(const std::string& name, const std::string& text) const
-    {
-        std::ofstream(dir / name, std::ios::binary) << text;
-    }
-    std::string path(const std::string& name) const { return (dir / name).string(); }
+    void write(const std::string& name, const std::string& text) const { folder.write(name, text); }
+    std::string path(const std::string& name) const { return (folder.path() / name).string(); }
 };
 
 struct Output {

@@ -1,4 +1,5 @@
 #include "support.h"
+#include "temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -28,21 +29,16 @@ const std::string prompt = "SAVE TO <DR:FILENAME.EXT>: ";
 struct Capture : ::testing::Test {
     Rig rig;
     fs::path old_dir = fs::current_path();
-    fs::path dir;
+    TempFolder folder{"kalvorin-capture"};
+    const fs::path& dir = folder.path();
 
     void SetUp() override
     {
-        std::string templ = (fs::temp_directory_path() / "kalvorin-capture-XXXXXX").string();
-        ASSERT_NE(mkdtemp(templ.data()), nullptr);
-        dir = templ;
+        ASSERT_FALSE(dir.empty());
         fs::current_path(dir);
         rig.started();
     }
-    void TearDown() override
-    {
-        fs::current_path(old_dir);
-        fs::remove_all(dir);
-    }
+    void TearDown() override { fs::current_path(old_dir); }
 
     std::vector<std::string> entries() const
     {
