@@ -523,8 +523,8 @@ Section Document::Build::expected_section() const
                             Out::expected_time_10_returns_at_allowed_low_s,
                             Out::expected_time_10_returns_s,
                             Out::expected_time_10_returns_at_allowed_high_s};
-    Section t = guy_section("Expected", "Expected readings at the design tension at the readings' temperature",
-                            std::move(ids));
+    Section t = guy_section(
+        "Expected", "Expected readings at the design tension at the readings' temperature", std::move(ids));
     t.notes.push_back("10 returns s: the stopwatch time of ten returns of the pulse");
     // A guy whose returns were timed is told what to time, in its own count.
     for (const Guy& g : d.site_.guys) {
