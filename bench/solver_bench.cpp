@@ -86,7 +86,7 @@ void interval_by_pulses(benchmark::State& state)
 void what_decides_pulses(benchmark::State& state)
 {
     const MethodReading m = pulses_counted(10, 10 * guy().round_trip_s);
-    run(state, [&] { return what_would_decide(readings, m, {1980, 2020}, TensionAt::anchor).kind; });
+    run(state, [&] { return what_would_decide(readings, m, Band{{1980, 2020}}, TensionAt::anchor).kind; });
 }
 
 void band(benchmark::State& state)

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <limits>
 #include <vector>
 
@@ -40,9 +41,6 @@ std::string step_text(double step)
     std::snprintf(buf, sizeof buf, "%.*f", decimals, step);
     return buf;
 }
-
-// The four inputs that can move, by number, in and out of the readings.
-constexpr int input_count = 4;
 
 Measured& input(SpanReadings& s, MethodReading& m, int i)
 {
@@ -175,118 +173,124 @@ Interval TensionEstimate::interval(TensionAt at) const
 
 namespace {
 
-// The catenaries of readings already solved, by their values: what_would_decide
-// asks for the same moved readings again and again (only one resolution
-// changes at a time), and each is searched for once.
-class Solutions {
-public:
-    CatenaryResult of(const GuySpan& span, const MethodReading& m, const SearchStart& from)
-    {
-        // Pulses counted and returns timed are searched for as their round
-        // trip alone.
-        double reading = m.reading.value, period = m.period.value;
-        if (m.method == Method::pulses && reading > 0 && period > 0 && std::isfinite(reading) &&
-            std::isfinite(period)) {
-            reading = period / reading;
-            period = 0;
-        }
-        for (const Entry& e : entries_)
-            if (e.method == m.method && same(e.span, span) && e.reading == reading && e.period == period &&
-                e.from.ratio == from.ratio && e.from.with_round_trip == from.with_round_trip &&
-                e.from.only_tensions == from.only_tensions)
-                return e.result;
-        const CatenaryResult r = catenary_of_readings(span, m, from);
-        entries_.push_back({m.method, span, reading, period, from, r});
-        return r;
-    }
+constexpr TensionAt places[3] = {TensionAt::anchor, TensionAt::tower, TensionAt::average};
 
-private:
-    struct Entry {
-        Method method;
-        GuySpan span;
-        double reading, period;
-        SearchStart from;
-        CatenaryResult result;
-    };
-    static bool same(const GuySpan& a, const GuySpan& b)
-    {
-        return a.guy_dist == b.guy_dist && a.guy_hght == b.guy_hght && a.guy_wght == b.guy_wght;
-    }
-    std::vector<Entry> entries_;
-};
+// A moved reading starts from the reading's own solution and wants only its
+// tensions.
+SearchStart moved_from(double from_estimate) { return {from_estimate, false, true}; }
 
-TensionEstimate estimate_with(const SpanReadings& span, const MethodReading& m, double k,
-                              Solutions& solutions)
+// What moving input i by its expanded uncertainty either way does to the
+// tension; no_convergence in `refusal` when a search does not converge.
+InputMoves moves_of(const SpanReadings& span, const MethodReading& m, int i, double k, const Catenary& read,
+                    double from_estimate, CatenaryRefusal& refusal)
 {
-    TensionEstimate e;
-    const CatenaryResult read = solutions.of(span_of(span), m, {});
-    e.refusal = read.refusal;
-    if (!read)
-        return e;
-    e.nominal = read.catenary;
-    constexpr TensionAt places[3] = {TensionAt::anchor, TensionAt::tower, TensionAt::average};
-    double rises[3] = {}, falls[3] = {};
-    const int inputs = m.method == Method::pulses ? input_count : input_count - 1;
-    for (int i = 0; i < inputs; ++i) {
-        SpanReadings s = span;
-        MethodReading r = m;
-        const double spread = k * input(s, r, i).standard_uncertainty();
-        if (!(spread > 0))
-            continue;
-        double rise[3] = {}, fall[3] = {};
-        for (double sign : {-1.0, 1.0}) {
-            SpanReadings moved_span = span;
-            MethodReading moved = m;
-            input(moved_span, moved, i).value += sign * spread;
-            // A moved reading starts from the reading's own solution and
-            // wants only its tensions.
-            const CatenaryResult c = solutions.of(span_of(moved_span), moved,
-                                                  {read.from_estimate, false, true});
-            if (c.refusal == CatenaryRefusal::no_convergence) {
-                e.refusal = c.refusal;
-                return e;
-            }
-            for (int p = 0; p < 3; ++p) {
-                if (!c) {
-                    (opens_above(c.refusal) ? rise[p] : fall[p]) = infinity;
-                    continue;
-                }
-                const double d = c.catenary.tension(places[p]) - read.catenary.tension(places[p]);
-                rise[p] = std::max(rise[p], d);
-                fall[p] = std::max(fall[p], -d);
-            }
+    InputMoves out;
+    SpanReadings s = span;
+    MethodReading r = m;
+    out.spread = k * input(s, r, i).standard_uncertainty();
+    if (!(out.spread > 0))
+        return out;
+    double lowest = infinity;
+    for (double sign : {-1.0, 1.0}) {
+        SpanReadings moved_span = span;
+        MethodReading moved = m;
+        input(moved_span, moved, i).value += sign * out.spread;
+        const CatenaryResult c = catenary_of_readings(span_of(moved_span), moved, moved_from(from_estimate));
+        if (c.refusal == CatenaryRefusal::no_convergence) {
+            refusal = c.refusal;
+            return out;
         }
+        if (!c && !opens_above(c.refusal))
+            lowest = -infinity, out.falling = static_cast<int>(sign);
+        else if (c && c.catenary.anchor_lb < read.anchor_lb && c.catenary.anchor_lb < lowest)
+            lowest = c.catenary.anchor_lb, out.falling = static_cast<int>(sign);
         for (int p = 0; p < 3; ++p) {
-            rises[p] += rise[p] * rise[p];
-            falls[p] += fall[p] * fall[p];
+            if (!c) {
+                (opens_above(c.refusal) ? out.rise[p] : out.fall[p]) = infinity;
+                continue;
+            }
+            const double d = c.catenary.tension(places[p]) - read.tension(places[p]);
+            out.rise[p] = std::max(out.rise[p], d);
+            out.fall[p] = std::max(out.fall[p], -d);
         }
     }
-    Interval* out[3] = {&e.anchor, &e.tower, &e.average};
-    for (int p = 0; p < 3; ++p) {
-        const double t = read.catenary.tension(places[p]);
-        out[p]->low = std::max(0.0, t - std::sqrt(falls[p]));
-        out[p]->high = t + std::sqrt(rises[p]);
+    return out;
+}
+
+// The least tension at place p that the readings, every input moved at
+// once the way that lowers it, still allow: the tension of that catenary,
+// or where there is none the least any catenary of their span can have.
+double least_allowed(const SpanReadings& span, const MethodReading& m, const InputMoves* moves,
+                     const Catenary& read, double from_estimate, int p)
+{
+    SpanReadings s = span;
+    MethodReading r = m;
+    for (int i = 0; i < input_count; ++i)
+        input(s, r, i).value += moves[i].falling * moves[i].spread;
+    const CatenaryResult c = catenary_of_readings(span_of(s), r, moved_from(from_estimate));
+    if (c)
+        return std::min(c.catenary.tension(places[p]), read.tension(places[p]));
+    for (const SpanReadings* of : {static_cast<const SpanReadings*>(&s), &span})
+        if (const std::optional<double> least = least_tension(span_of(*of), places[p]))
+            return std::min(*least, read.tension(places[p]));
+    return 0;
+}
+
+// The interval at place p: the rises and the falls of the inputs each summed
+// in quadrature, the fall bounded by what the moved readings allow.
+Interval interval_at(const SpanReadings& span, const MethodReading& m, const InputMoves* moves,
+                     const Catenary& read, double from_estimate, int p)
+{
+    double rises = 0, falls = 0;
+    for (int i = 0; i < input_count; ++i) {
+        rises += moves[i].rise[p] * moves[i].rise[p];
+        falls += moves[i].fall[p] * moves[i].fall[p];
     }
-    return e;
+    const double t = read.tension(places[p]);
+    Interval out{t - std::sqrt(falls), t + std::sqrt(rises)};
+    if (!(out.low > t / 2))
+        out.low = std::max(out.low, least_allowed(span, m, moves, read, from_estimate, p));
+    return out;
 }
 
 }  // namespace
 
 TensionEstimate estimate_tension(const SpanReadings& span, const MethodReading& m, double k)
 {
-    Solutions solutions;
-    return estimate_with(span, m, k, solutions);
+    TensionEstimate e;
+    const CatenaryResult read = catenary_of_readings(span_of(span), m, {});
+    e.refusal = read.refusal;
+    if (!read)
+        return e;
+    e.nominal = read.catenary;
+    e.from_estimate = read.from_estimate;
+    const int inputs = m.method == Method::pulses ? input_count : input_count - 1;
+    for (int i = 0; i < inputs; ++i) {
+        e.moves[i] = moves_of(span, m, i, k, read.catenary, read.from_estimate, e.refusal);
+        if (!e)
+            return e;
+    }
+    Interval* out[3] = {&e.anchor, &e.tower, &e.average};
+    for (int p = 0; p < 3; ++p)
+        *out[p] = interval_at(span, m, e.moves, read.catenary, read.from_estimate, p);
+    return e;
+}
+
+Conformity verdict_of(const Interval& tension, const Band& allowed)
+{
+    const Interval& band = allowed.edges;
+    if (tension.low >= band.low + allowed.low_u && tension.high <= band.high - allowed.high_u)
+        return Conformity::ok;
+    if (tension.low > band.high + allowed.high_u)
+        return Conformity::high;
+    if (tension.high < band.low - allowed.low_u)
+        return Conformity::low;
+    return Conformity::unsure;
 }
 
 Conformity verdict_of(const Interval& tension, const Interval& allowed)
 {
-    if (tension.low >= allowed.low && tension.high <= allowed.high)
-        return Conformity::ok;
-    if (tension.low > allowed.high)
-        return Conformity::high;
-    if (tension.high < allowed.low)
-        return Conformity::low;
-    return Conformity::unsure;
+    return verdict_of(tension, Band{allowed});
 }
 
 const char* verdict_name(Conformity v)
@@ -304,105 +308,571 @@ const char* verdict_name(Conformity v)
     return "ok";
 }
 
-std::string Decider::text() const
+namespace {
+
+// A step in feet as the round step in metres (1, 2, 5 x 10^n) no coarser
+// than it, which decides as well.
+double metric_step(double feet)
 {
+    const double metres = feet * metres_per_foot;
+    double e = std::pow(10.0, std::floor(std::log10(metres)));
+    for (double m : {5.0, 2.0, 1.0})
+        if (m * e <= metres * (1 + 1e-9))
+            return m * e;
+    return e;
+}
+
+std::string length_text(double feet, bool metric)
+{
+    return metric ? step_text(metric_step(feet)) + " m" : step_text(feet) + " ft";
+}
+
+}  // namespace
+
+std::string Decider::text(bool metric) const
+{
+    const std::string span = " and measure the anchor distance and the height to " +
+                             length_text(finest_span_ft, metric);
+    const std::string near = " nearer than any reading within reach tells: measure the tension directly or "
+                             "set the guy to its target";
     switch (kind) {
     case Kind::decided:
-        return "";
+    case Kind::none:
+        break;
     case Kind::read_angle_to:
         return "read the angle to " + step_text(step) + " deg";
     case Kind::read_distance_to:
-        return "read the intercept distance to " + step_text(step) + " ft";
+        return "read the intercept distance to " + length_text(step, metric);
     case Kind::time_returns:
         return "time " + step_text(step) + " returns with a stopwatch";
+    case Kind::measure_anchor_distance_to:
+        return "measure the anchor distance to " + length_text(step, metric);
+    case Kind::measure_height_to:
+        return "measure the height to " + length_text(step, metric);
     case Kind::measure_span_to:
-        return "measure the anchor distance and the height to " + step_text(step) + " ft";
-    case Kind::all_of_these:
-        return "read everything finer at once: the reading to its finest step (0.001 deg, 0.001 ft or 50 "
-               "returns timed) and the anchor distance and the height to 0.01 ft";
-    case Kind::none:
-        break;
+        return "measure the anchor distance and the height to " + length_text(step, metric);
+    case Kind::angle_and_span:
+        return "read the angle to " + step_text(step) + " deg" + span;
+    case Kind::distance_and_span:
+        return "read the intercept distance to " + length_text(step, metric) + span;
+    case Kind::returns_and_span:
+        return "time " + step_text(step) + " returns with a stopwatch" + span;
+    case Kind::near_upper_edge:
+        return "within " + step_text(step) + " % of the upper edge," + near;
+    case Kind::near_lower_edge:
+        return "within " + step_text(step) + " % of the lower edge," + near;
     }
-    return "no finer reading decides it: the tension is at the edge of the band";
+    return "";
 }
 
-Decider what_would_decide(const SpanReadings& span, const MethodReading& m, const Interval& allowed,
-                          TensionAt at, double k)
+namespace {
+
+// What a reading taken again may turn out to be, anywhere within its step,
+// moves the tension by up to sqrt(3) / k of what its expanded uncertainty
+// does (a rectangular half-width a has u = a / sqrt(3)); the advice allows
+// for that, so that the reading taken again decides whatever it reads.
+double margin_of(double k) { return std::sqrt(3.0) / k; }
+
+// The round steps 1, 2, 5 x 10^n finer than `coarser_than` down to
+// `finest`, coarsest first; or round counts of returns above `fewer_than`.
+struct Steps {
+    double at[24] = {};
+    int count = 0;
+};
+
+Steps round_steps(double coarser_than, double finest)
 {
-    Solutions solutions;
-    auto verdict = [&](const SpanReadings& s, const MethodReading& r) {
-        const TensionEstimate e = estimate_with(s, r, k, solutions);
-        return e ? verdict_of(e.interval(at), allowed) : Conformity::unsure;
-    };
+    // 1, 2, 5 x 10^n from 50 down to a ten-thousandth.
+    static constexpr double round[] = {50,   20,   10,   5,     2,     1,     0.5,    0.2,    0.1,
+                                       0.05, 0.02, 0.01, 0.005, 0.002, 0.001, 0.0005, 0.0002, 0.0001};
+    Steps out;
+    for (double v : round)
+        if (v < coarser_than * (1 - 1e-9) && v >= finest * (1 - 1e-9))
+            out.at[out.count++] = v;
+    return out;
+}
+
+Steps round_counts(double more_than)
+{
+    Steps out;
+    for (int n : {10, 20, 30, 40, 50, 60, 80, 100, 150, most_returns})
+        if (n > more_than)
+            out.at[out.count++] = n;
+    return out;
+}
+
+// One method's readings, their tension and what each input moved does to it.
+struct Base {
+    SpanReadings span;
+    MethodReading m;
+    Catenary read;
+    double from_estimate = 1;
+    InputMoves moves[input_count];
+    double round_trip() const { return m.period.value / m.reading.value; }
+};
+
+// What is read again, and the inputs that then change.
+enum class Retake : std::uint8_t { reading, returns, anchor_distance, height, span };
+
+bool changes(Retake what, int i)
+{
+    switch (what) {
+    case Retake::reading:
+        return i == 2;
+    case Retake::returns:
+        return i >= 2;
+    case Retake::anchor_distance:
+        return i == 0;
+    case Retake::height:
+        return i == 1;
+    case Retake::span:
+        return i <= 1;
+    }
+    return false;
+}
+
+struct Candidate {
+    Decider::Kind kind;
+    Retake what;
+    const Base* base;
+    Steps steps;
+    double period_half_width = stopwatch_resolution_s;  // of returns timed
+};
+
+class Search {
+public:
+    Search(const Band& band, TensionAt at, double k) : band_(band), p_(static_cast<int>(at)), k_(k) {}
+
+    // The readings of `c` taken again to its step j.
+    void retaken(const Candidate& c, int j, SpanReadings& s, MethodReading& r) const
+    {
+        s = c.base->span;
+        r = c.base->m;
+        const double step = c.steps.at[j];
+        switch (c.what) {
+        case Retake::reading:
+            r.reading = reading_of(r.reading.value, step / 2);
+            break;
+        case Retake::returns:
+            r = returns_timed(static_cast<int>(step), step * c.base->round_trip(), c.period_half_width);
+            break;
+        case Retake::anchor_distance:
+            s.guy_dist.half_width = step / 2;
+            break;
+        case Retake::height:
+            s.guy_hght.half_width = step / 2;
+            break;
+        case Retake::span:
+            s.guy_dist.half_width = std::min(s.guy_dist.half_width, step / 2);
+            s.guy_hght.half_width = std::min(s.guy_hght.half_width, step / 2);
+            break;
+        }
+    }
+
+    // The verdict of an interval widened by what the inputs taken again may
+    // still read; unsure when it does not decide.
+    Conformity verdict(double low, double high, double rise, double fall) const
+    {
+        const double m = margin_of(k_);
+        return verdict_of(Interval{low - m * fall, high + m * rise}, band_);
+    }
+
+    // What the moves of the inputs taken again would be at step j, from
+    // today's by proportion (the half-width is nearly linear in each
+    // resolution); false where today's tell nothing (an input that did not
+    // move, or one whose move left every catenary).
+    bool predicted(const Candidate& c, int j, double* rise, double* fall) const
+    {
+        SpanReadings s;
+        MethodReading r;
+        retaken(c, j, s, r);
+        const Base& b = *c.base;
+        if (c.what == Retake::returns) {
+            // The round trip moves by the period's spread over the count.
+            const InputMoves& by = b.moves[3].spread > 0 ? b.moves[3] : b.moves[2];
+            const double today = b.moves[3].spread > 0 ? by.spread / b.m.reading.value
+                                                       : by.spread * b.round_trip() / b.m.reading.value;
+            const double then = k_ * r.period.standard_uncertainty() / r.reading.value;
+            if (!(today > 0) || !std::isfinite(by.rise[p_]) || !std::isfinite(by.fall[p_]))
+                return false;
+            rise[2] = fall[2] = 0;
+            rise[3] = by.rise[p_] * then / today;
+            fall[3] = by.fall[p_] * then / today;
+            return true;
+        }
+        for (int i = 0; i < input_count; ++i) {
+            if (!changes(c.what, i))
+                continue;
+            const InputMoves& mv = b.moves[i];
+            SpanReadings s2 = s;
+            MethodReading r2 = r;
+            const double then = k_ * input(s2, r2, i).standard_uncertainty();
+            if (!(mv.spread > 0) || !std::isfinite(mv.rise[p_]) || !std::isfinite(mv.fall[p_]))
+                return false;
+            rise[i] = mv.rise[p_] * then / mv.spread;
+            fall[i] = mv.fall[p_] * then / mv.spread;
+        }
+        return true;
+    }
+
+    // How far past deciding the prediction at step j is: at most 1 decides.
+    double predicted_excess(const Candidate& c, int j) const
+    {
+        double rise[input_count] = {}, fall[input_count] = {};
+        if (!predicted(c, j, rise, fall))
+            return infinity;
+        const Base& b = *c.base;
+        double rises = 0, falls = 0, rise_taken = 0, fall_taken = 0;
+        for (int i = 0; i < input_count; ++i) {
+            const bool taken = changes(c.what, i);
+            const double up = taken ? rise[i] : b.moves[i].rise[p_];
+            const double down = taken ? fall[i] : b.moves[i].fall[p_];
+            rises += up * up;
+            falls += down * down;
+            if (taken) {
+                rise_taken += up;
+                fall_taken += down;
+            }
+        }
+        const double m = margin_of(k_);
+        const double up = std::sqrt(rises) + m * rise_taken, down = std::sqrt(falls) + m * fall_taken;
+        const double t = b.read.tension(places[p_]);
+        const Interval& e = band_.edges;
+        switch (target(t)) {
+        case Conformity::ok:
+            return std::max(up / (e.high - band_.high_u - t), down / (t - e.low - band_.low_u));
+        case Conformity::high:
+            return down / (t - e.high - band_.high_u);
+        case Conformity::low:
+            return up / (e.low - band_.low_u - t);
+        case Conformity::unsure:
+            break;
+        }
+        return infinity;
+    }
+
+    // The verdict of the readings of `c` taken again to step j, from their
+    // own moves; unsure also where a search does not converge.
+    Conformity confirmed(const Candidate& c, int j)
+    {
+        ++estimates;
+        SpanReadings s;
+        MethodReading r;
+        retaken(c, j, s, r);
+        const Base& b = *c.base;
+        InputMoves moves[input_count];
+        double rise = 0, fall = 0;
+        for (int i = 0; i < input_count; ++i) {
+            if (!changes(c.what, i)) {
+                moves[i] = b.moves[i];
+                continue;
+            }
+            CatenaryRefusal refusal = CatenaryRefusal::none;
+            moves[i] = moves_of(s, r, i, k_, b.read, b.from_estimate, refusal);
+            if (refusal != CatenaryRefusal::none)
+                return Conformity::unsure;
+            rise += moves[i].rise[p_];
+            fall += moves[i].fall[p_];
+        }
+        const Interval e = interval_at(s, r, moves, b.read, b.from_estimate, p_);
+        return verdict(e.low, e.high, rise, fall);
+    }
+
+    // The side a reading taken again can decide for: ok within the band
+    // narrowed by its edges' uncertainty, HIGH or LOW beyond it widened;
+    // unsure between, where no reading decides.
+    Conformity target(double t) const
+    {
+        const Interval& e = band_.edges;
+        if (t >= e.low + band_.low_u && t <= e.high - band_.high_u)
+            return Conformity::ok;
+        if (t > e.high + band_.high_u)
+            return Conformity::high;
+        if (t < e.low - band_.low_u)
+            return Conformity::low;
+        return Conformity::unsure;
+    }
+
+    // The coarsest step of `c` that decides, or -1; its verdict in `v`. The
+    // prediction's coarsest is j, n where none, and `known` where today's
+    // moves tell.
+    int coarsest_deciding(const Candidate& c, int j, bool known, Conformity& v)
+    {
+        const int n = c.steps.count;
+        if (n == 0)
+            return -1;
+        if (j < n && known) {
+            // Confirm the prediction; finer until it holds, or a coarser one.
+            for (int tries = 0; j < n; ++j, ++tries) {
+                if (tries == 2)
+                    j = n - 1;
+                if ((v = confirmed(c, j)) != Conformity::unsure)
+                    break;
+            }
+            if (j == n)
+                return -1;
+            // A coarser step only where the prediction nearly had it.
+            Conformity coarser;
+            if (j > 0 && predicted_excess(c, j - 1) < 1.1 &&
+                (coarser = confirmed(c, j - 1)) != Conformity::unsure) {
+                v = coarser;
+                return j - 1;
+            }
+            return j;
+        }
+        // Where today's moves tell nothing, or the prediction just misses,
+        // the finest step settles whether any does, and halving finds the
+        // coarsest.
+        if (known && predicted_excess(c, n - 1) > 1.25)
+            return -1;
+        if ((v = confirmed(c, n - 1)) == Conformity::unsure)
+            return -1;
+        int fails = -1, holds = n - 1;
+        while (holds - fails > 1) {
+            const int mid = (fails + holds) / 2;
+            Conformity w;
+            if ((w = confirmed(c, mid)) != Conformity::unsure) {
+                holds = mid;
+                v = w;
+            } else {
+                fails = mid;
+            }
+        }
+        return holds;
+    }
+
+    // How many times less the tension moves with the readings of `c` taken
+    // again at step j than today; 0 where the prediction tells nothing.
+    double effort(const Candidate& c, int j) const
+    {
+        double rise[input_count] = {}, fall[input_count] = {};
+        if (!predicted(c, j, rise, fall))
+            return 0;
+        double today = 0, then = 0;
+        for (int i = 0; i < input_count; ++i)
+            if (changes(c.what, i)) {
+                today += std::max(c.base->moves[i].rise[p_], c.base->moves[i].fall[p_]);
+                then += std::max(rise[i], fall[i]);
+            }
+        return then > 0 ? today / then : 0;
+    }
+
+    // The candidate of `cs` that decides with the least effort.
+    bool least_of(Candidate* cs, int n, Decider& d)
+    {
+        struct Ranked {
+            int c, j;
+            double effort;
+            bool known;
+        };
+        Ranked ranked[8];
+        int count = 0;
+        for (int i = 0; i < n; ++i) {
+            // From the finest step, which decides if any does.
+            const int n = cs[i].steps.count;
+            int j = n;
+            bool known = n > 0;
+            for (int at = n - 1; at >= 0; --at) {
+                const double excess = predicted_excess(cs[i], at);
+                known = known && (at < n - 1 || excess < infinity);
+                if (!known || excess > 1)
+                    break;
+                j = at;
+            }
+            // Unknown or predicted not to decide: last, in their order.
+            const double e = j < n ? effort(cs[i], j) : 0;
+            ranked[count++] = {i, j, e > 0 ? e : infinity, known};
+        }
+        std::stable_sort(ranked, ranked + count,
+                         [](const Ranked& a, const Ranked& b) { return a.effort < b.effort; });
+        for (int i = 0; i < count; ++i) {
+            const Candidate& c = cs[ranked[i].c];
+            Conformity v = Conformity::unsure;
+            const int j = coarsest_deciding(c, ranked[i].j, ranked[i].known, v);
+            if (j >= 0) {
+                d.kind = c.kind;
+                d.step = c.steps.at[j];
+                d.verdict = v;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    int estimates = 0;
+
+private:
+    Band band_;
+    int p_;
+    double k_;
+};
+
+Decider::Kind reading_kind(Method m)
+{
+    switch (m) {
+    case Method::intercept_distance:
+        return Decider::Kind::read_distance_to;
+    case Method::pulses:
+        return Decider::Kind::time_returns;
+    case Method::intercept_angle:
+        break;
+    }
+    return Decider::Kind::read_angle_to;
+}
+
+Decider::Kind with_span_kind(Method m)
+{
+    switch (m) {
+    case Method::intercept_distance:
+        return Decider::Kind::distance_and_span;
+    case Method::pulses:
+        return Decider::Kind::returns_and_span;
+    case Method::intercept_angle:
+        break;
+    }
+    return Decider::Kind::angle_and_span;
+}
+
+// The method's own reading taken again, finer than today's.
+Candidate own_reading(const Base& b, Decider::Kind kind)
+{
+    const MethodReading& m = b.m;
+    if (m.method != Method::pulses) {
+        const double finest = m.method == Method::intercept_angle ? finest_angle_deg : finest_intercept_ft;
+        return {kind, Retake::reading, &b, round_steps(2 * m.reading.half_width, finest)};
+    }
+    // Returns timed: more than today's count when it is exact, any when
+    // pulses were counted in a fixed period.
+    const bool timed = m.reading.half_width == 0;
+    return {kind, Retake::returns, &b, round_counts(timed ? m.reading.value : 0), m.period.half_width};
+}
+
+// The readings of `method` that today's catenary gives, read as an
+// instrument first reads them (an angle finder to 0.1 deg, a sight bar to
+// 0.1 ft, 10 returns), and what each input moved does to their tension.
+bool base_of(Method method, const SpanReadings& span, const Catenary& today, double k,
+             double period_half_width, Base& b)
+{
+    b.span = span;
+    switch (method) {
+    case Method::intercept_angle:
+        b.m = {method, reading_of(today.anchor_angle_deg, 0.05), {}};
+        break;
+    case Method::intercept_distance:
+        b.m = {method, reading_of(today.intercept_distance_ft, 0.05), {}};
+        break;
+    case Method::pulses:
+        if (!(today.round_trip_s > 0))
+            return false;
+        b.m = returns_timed(10, 10 * today.round_trip_s, period_half_width);
+        break;
+    }
+    const CatenaryResult read = catenary_of_readings(span_of(span), b.m, {});
+    if (!read)
+        return false;
+    b.read = read.catenary;
+    b.from_estimate = read.from_estimate;
+    const int inputs = method == Method::pulses ? input_count : input_count - 1;
+    for (int i = 0; i < inputs; ++i) {
+        CatenaryRefusal refusal = CatenaryRefusal::none;
+        b.moves[i] = moves_of(span, b.m, i, k, b.read, b.from_estimate, refusal);
+        if (refusal != CatenaryRefusal::none)
+            return false;
+    }
+    return true;
+}
+
+// Another method's reading, from the coarsest step an instrument reads.
+Candidate other_reading(const Base& b)
+{
+    switch (b.m.method) {
+    case Method::intercept_angle:
+        return {Decider::Kind::read_angle_to, Retake::reading, &b, round_steps(0.2, finest_angle_deg)};
+    case Method::intercept_distance:
+        return {Decider::Kind::read_distance_to, Retake::reading, &b, round_steps(0.2, finest_intercept_ft)};
+    case Method::pulses:
+        break;
+    }
+    return {Decider::Kind::time_returns, Retake::returns, &b, round_counts(0), b.m.period.half_width};
+}
+
+}  // namespace
+
+Decider what_would_decide(const SpanReadings& span, const MethodReading& m, const Band& allowed, TensionAt at,
+                          double k)
+{
+    return what_would_decide(estimate_tension(span, m, k), span, m, allowed, at, k);
+}
+
+Decider what_would_decide(const TensionEstimate& today, const SpanReadings& span, const MethodReading& m,
+                          const Band& allowed, TensionAt at, double k)
+{
     Decider d;
-    if (!solutions.of(span_of(span), m, {}))
+    if (!today)
         return d;
-    d.verdict = verdict(span, m);
+    d.verdict = verdict_of(today.interval(at), allowed);
     if (d.verdict != Conformity::unsure) {
         d.kind = Decider::Kind::decided;
         return d;
     }
-    auto decides = [&](const SpanReadings& s, const MethodReading& r, Decider::Kind kind, double step) {
-        const Conformity v = verdict(s, r);
-        if (v == Conformity::unsure)
-            return false;
-        d.kind = kind;
-        d.step = step;
-        d.verdict = v;
-        return true;
-    };
+    Search search(allowed, at, k);
+    const double t = today.nominal.tension(at);
+    Base own{span, m, today.nominal, today.from_estimate, {}};
+    std::copy(std::begin(today.moves), std::end(today.moves), std::begin(own.moves));
+    const double period_half_width = m.method == Method::pulses ? m.period.half_width
+                                                                : stopwatch_resolution_s;
 
-    // The method's own reading, finer.
-    const bool intercept = m.method != Method::pulses;
-    const Decider::Kind finer_kind = m.method == Method::intercept_angle ? Decider::Kind::read_angle_to
-                                                                         : Decider::Kind::read_distance_to;
-    const double reading_steps[] = {0.01, 0.001};
-    if (intercept)
-        for (double step : reading_steps)
-            if (step / 2 < m.reading.half_width) {
-                MethodReading r = m;
-                r.reading.half_width = step / 2;
-                r.reading.type_a = 0;
-                if (decides(span, r, finer_kind, step))
-                    return d;
-            }
-
-    // Timing returns instead of counting pulses in a fixed period.
-    const bool counted = m.method == Method::pulses && m.reading.half_width > 0;
-    if (m.method == Method::pulses)
-        for (int returns : {10, 20, 50})
-            if (counted || returns > m.reading.value) {
-                const double round_trip = m.period.value / m.reading.value;
-                if (decides(span, returns_timed(returns, returns * round_trip, m.period.half_width),
-                            Decider::Kind::time_returns, returns))
-                    return d;
-            }
-
-    // The span, finer.
-    for (double step : {0.1, 0.01}) {
-        if (!(step / 2 < span.guy_dist.half_width || step / 2 < span.guy_hght.half_width))
-            continue;
-        SpanReadings s = span;
-        s.guy_dist.half_width = std::min(s.guy_dist.half_width, step / 2);
-        s.guy_hght.half_width = std::min(s.guy_hght.half_width, step / 2);
-        if (decides(s, m, Decider::Kind::measure_span_to, step))
+    if (search.target(t) != Conformity::unsure) {
+        // The method's own reading or one span reading, then both.
+        Candidate singles[3] = {own_reading(own, reading_kind(m.method)),
+                                {Decider::Kind::measure_anchor_distance_to, Retake::anchor_distance, &own,
+                                 round_steps(2 * span.guy_dist.half_width, finest_span_ft)},
+                                {Decider::Kind::measure_height_to, Retake::height, &own,
+                                 round_steps(2 * span.guy_hght.half_width, finest_span_ft)}};
+        if (search.least_of(singles, 3, d))
             return d;
+        Candidate both{
+            Decider::Kind::measure_span_to, Retake::span, &own,
+            round_steps(2 * std::max(span.guy_dist.half_width, span.guy_hght.half_width), finest_span_ft)};
+        if (search.least_of(&both, 1, d))
+            return d;
+
+        // The reading of another method.
+        Base others[2];
+        Candidate other[2];
+        int n = 0;
+        for (Method method : {Method::intercept_angle, Method::intercept_distance, Method::pulses})
+            if (method != m.method && base_of(method, span, today.nominal, k, period_half_width, others[n])) {
+                other[n] = other_reading(others[n]);
+                ++n;
+            }
+        if (search.least_of(other, n, d))
+            return d;
+
+        // The method's own reading with the span at its finest.
+        if (span.guy_dist.half_width > finest_span_ft / 2 || span.guy_hght.half_width > finest_span_ft / 2) {
+            Base fine = own;
+            fine.span.guy_dist.half_width = std::min(span.guy_dist.half_width, finest_span_ft / 2);
+            fine.span.guy_hght.half_width = std::min(span.guy_hght.half_width, finest_span_ft / 2);
+            bool solved = true;
+            for (int i = 0; i < 2 && solved; ++i) {
+                CatenaryRefusal refusal = CatenaryRefusal::none;
+                fine.moves[i] = moves_of(fine.span, m, i, k, fine.read, fine.from_estimate, refusal);
+                solved = refusal == CatenaryRefusal::none;
+            }
+            Candidate with_span = own_reading(fine, with_span_kind(m.method));
+            if (solved && search.least_of(&with_span, 1, d))
+                return d;
+        }
     }
 
-    // All of them at once.
-    SpanReadings s = span;
-    s.guy_dist.half_width = std::min(s.guy_dist.half_width, 0.005);
-    s.guy_hght.half_width = std::min(s.guy_hght.half_width, 0.005);
-    MethodReading r = m;
-    if (intercept) {
-        r.reading.half_width = std::min(r.reading.half_width, 0.0005);
-        r.reading.type_a = 0;
-    } else {
-        r = returns_timed(50, 50 * m.period.value / m.reading.value, m.period.half_width);
-    }
-    if (decides(s, r, Decider::Kind::all_of_these, 0))
-        return d;
-    d.kind = Decider::Kind::none;
+    // How near the edge the tension lies, percent of that edge, rounded up
+    // to a tenth.
+    const Interval& e = allowed.edges;
+    const bool upper = t > e.high || (t >= e.low && e.high - t < t - e.low);
+    const double edge = upper ? e.high : e.low;
+    d.kind = upper ? Decider::Kind::near_upper_edge : Decider::Kind::near_lower_edge;
+    d.step = std::max(0.1, std::ceil(std::fabs(t - edge) / edge * 1000 - 1e-9) / 10);
     d.verdict = Conformity::unsure;
     return d;
 }

@@ -82,10 +82,27 @@ struct Interval {
     bool contains(double v) const { return v >= low && v <= high; }
 };
 
+// How far the tension moves, at each place (anchor, tower, average), when
+// one input moves by its expanded uncertainty either way with the others as
+// read; infinity where the move leaves every catenary behind.
+struct InputMoves {
+    double spread = 0;  // k u of the input; 0 for an input that does not move
+    double rise[3] = {}, fall[3] = {};
+    int falling = 0;  // the way (-1, +1) the input moves to lower the tension; 0 for neither
+};
+
+// The inputs of one method's readings that can move, by number.
+enum class Input : std::uint8_t { anchor_distance, height, reading, period };
+constexpr int input_count = 4;
+
 struct TensionEstimate {
     CatenaryRefusal refusal = CatenaryRefusal::none;  // of the readings as read
     Catenary nominal;                                 // the catenary of the readings as read
     Interval anchor, tower, average;                  // expanded intervals, coverage factor k
+    // What each input moved did to the tension, and where the search for the
+    // readings as read ended, from which what_would_decide moves them again.
+    InputMoves moves[input_count];
+    double from_estimate = 1;
 
     explicit operator bool() const { return refusal == CatenaryRefusal::none; }
     Interval interval(TensionAt at) const;
@@ -98,8 +115,14 @@ struct TensionEstimate {
 // each summed in quadrature, so a reading whose tension curves away (the
 // intercept near the chord) widens its own side. A move that leaves every
 // catenary behind (a tangent at the chord, a period of zero) opens that side
-// to infinity (above) or to zero (below). A search that does not converge,
-// for the readings or a moved one, refuses the estimate (no_convergence).
+// to infinity (above). A fall is never taken below what some catenary
+// through the moved readings still holds: where the falls summed reach half
+// the tension or more, the low end is at least the tension of the readings
+// all moved at once the way that lowers it, or, where those have no
+// catenary, the least tension a catenary of their span can have: a guy
+// that holds a tension never gets a low end of 0. A search that does not
+// converge, for the readings or a moved one, refuses the estimate
+// (no_convergence).
 TensionEstimate estimate_tension(const SpanReadings& span, const MethodReading& m,
                                  double k = coverage_factor);
 
@@ -114,25 +137,63 @@ enum class Conformity : std::uint8_t { ok, high, low, unsure };
 Conformity verdict_of(const Interval& tension, const Interval& allowed);
 const char* verdict_name(Conformity v);  // "ok", "HIGH", "LOW", "UNSURE"
 
-// What would decide an unsure guy, the coarsest first: a finer reading of the
-// method's own quantity, timing returns instead of counting pulses, a finer
-// anchor distance or height, all of these at once; `none` when the tension
-// lies so near an edge that no finer reading here decides it.
+// The allowed band and the expanded uncertainty of each of its edges.
+struct Band {
+    Interval edges;
+    double low_u = 0, high_u = 0;
+};
+// ok only when the tension's interval lies within the band narrowed by
+// each edge's uncertainty, HIGH or LOW only when it lies beyond an edge
+// widened by its own; otherwise UNSURE.
+Conformity verdict_of(const Interval& tension, const Band& allowed);
+
+// What an instrument reads to at its finest, the limit of what a reading
+// taken again can be advised to: a digital angle finder 0.01 deg, a sight
+// bar 0.01 ft, a tape along the ground or a height found again 0.1 ft, and
+// 200 returns timed, beyond which a pulse has died away.
+constexpr double finest_angle_deg = 0.01;
+constexpr double finest_intercept_ft = 0.01;
+constexpr double finest_span_ft = 0.1;
+constexpr int most_returns = 200;
+
+// What would decide an unsure guy, found by search: the reading taken again
+// that needs the least, as how many times more finely it is read, at the
+// coarsest round step (1, 2, 5 x 10^n; a round count of returns) at which
+// the interval around today's tension lies wholly on one side of an edge,
+// whatever that reading then turns out to be within its step. The method's
+// own reading and each span reading alone come first, then both span
+// readings, then the reading of another method, then a reading with the
+// span at its finest; where none of these within an instrument's reach
+// decides, how near the tension lies to the edge.
 struct Decider {
     enum class Kind : std::uint8_t {
         decided,
         read_angle_to,
         read_distance_to,
         time_returns,
+        measure_anchor_distance_to,
+        measure_height_to,
         measure_span_to,
-        all_of_these,
+        // The reading to `step` and the anchor distance and the height to
+        // finest_span_ft.
+        angle_and_span,
+        distance_and_span,
+        returns_and_span,
+        // Nearer an edge than any reading within reach tells: `step` is
+        // how near, percent of the edge.
+        near_upper_edge,
+        near_lower_edge,
         none
     };
-    double step = 0;  // the written resolution (deg, ft) or the number of returns
+    double step = 0;  // the written resolution (deg, ft), the number of returns or the percent
     Kind kind = Kind::none;
     Conformity verdict = Conformity::unsure;  // what it would then say
-    // "read the angle to 0.01 deg", "time 10 returns with a stopwatch", ...
-    std::string text() const;
+    // "read the angle to 0.02 deg", "time 40 returns with a stopwatch", ...;
+    // metric, lengths as the round step in metres no coarser than the feet.
+    std::string text(bool metric = false) const;
 };
-Decider what_would_decide(const SpanReadings& span, const MethodReading& m, const Interval& allowed,
-                          TensionAt at, double k = coverage_factor);
+Decider what_would_decide(const SpanReadings& span, const MethodReading& m, const Band& allowed, TensionAt at,
+                          double k = coverage_factor);
+// The same from the estimate of these readings already made.
+Decider what_would_decide(const TensionEstimate& today, const SpanReadings& span, const MethodReading& m,
+                          const Band& allowed, TensionAt at, double k = coverage_factor);

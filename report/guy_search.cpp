@@ -10,10 +10,11 @@ namespace {
 
 // The tension of one method's readings by the exact catenary and its
 // interval, kept as its k.
-Solved search_tension(const SpanReadings& span, const MethodReading& m, const Settings& s, KeptTension& keep)
+Solved search_tension(const SpanReadings& span, const MethodReading& m, const Settings& s, KeptTension& keep,
+                      TensionEstimate& e)
 {
     Solved out;
-    const TensionEstimate e = estimate_tension(span, m);
+    e = estimate_tension(span, m);
     out.refusal = keep.refusal = e.refusal;
     if (e) {
         out.nominal = e.nominal;
@@ -51,16 +52,21 @@ Found search_guy(const Site& site, Guy& g)
     g.both_intercepts = readings.both_intercepts;
 
     // The catenary of each method's readings; the intercept not judged keeps only its k.
+    // Each estimate is kept a while: what would decide an unsure one moves
+    // its readings again from it.
     const TensionReadings& used = readings.tension;
+    TensionEstimate by_intercept, by_pulse;
     if (used.intercept)
-        found.intercept = search_tension(readings.span, *used.intercept, s, g.intercept_tension);
+        found.intercept = search_tension(readings.span, *used.intercept, s, g.intercept_tension,
+                                         by_intercept);
     if (used.other_intercept) {
         KeptTension other;
-        found.other_intercept = search_tension(readings.span, *used.other_intercept, s, other);
+        TensionEstimate e;
+        found.other_intercept = search_tension(readings.span, *used.other_intercept, s, other, e);
         g.other_intercept_k = other.k;
     }
     if (used.pulse)
-        found.pulse = search_tension(readings.span, *used.pulse, s, g.pulse_tension);
+        found.pulse = search_tension(readings.span, *used.pulse, s, g.pulse_tension, by_pulse);
 
     // The design tension at the readings' temperature, where the thermal
     // model is to be asked for it.
@@ -74,15 +80,15 @@ Found search_guy(const Site& site, Guy& g)
 
     // What would decide an unsure verdict takes a search of its own.
     GuyResults r = results_from(g, readings, found, s, false);
-    const auto decide = [&](const Tension& t, const std::optional<MethodReading>& m, Decider& decider,
-                            KeptTension& keep) {
+    const auto decide = [&](const Tension& t, const std::optional<MethodReading>& m, const TensionEstimate& e,
+                            Decider& decider, KeptTension& keep) {
         if (t.verdict == Verdict::unsure)
-            decider = what_would_decide(readings.span, *m, *allowed_of(g, r, s), s.tension_at);
+            decider = what_would_decide(e, readings.span, *m, Band{*allowed_of(g, r, s)}, s.tension_at);
         keep.verdict = t.verdict;
         keep.keep(decider);
     };
-    decide(r.intercept_tension, used.intercept, found.intercept_decider, g.intercept_tension);
-    decide(r.pulse_tension, used.pulse, found.pulse_decider, g.pulse_tension);
+    decide(r.intercept_tension, used.intercept, by_intercept, found.intercept_decider, g.intercept_tension);
+    decide(r.pulse_tension, used.pulse, by_pulse, found.pulse_decider, g.pulse_tension);
     g.check = r.check;
 
     // The catenaries of the expected readings: at the target, and at the

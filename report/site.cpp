@@ -978,18 +978,4 @@ const char* verdict_text(Verdict v)
     return "";
 }
 
-std::string decider_text(const Decider& d, Units units)
-{
-    const bool feet = d.kind == Decider::Kind::read_distance_to || d.kind == Decider::Kind::measure_span_to;
-    if (units != Units::si || !feet)
-        return d.text();
-    // A step in feet as the metres a tape reads, to a millimetre or finer.
-    const double metres = d.step * metres_per_foot;
-    int places = 3;
-    while (places < 6 && rounded(metres, places) == 0)
-        ++places;
-    const std::string step = fixed(metres, places) + " m";
-    return d.kind == Decider::Kind::read_distance_to
-               ? "read the intercept distance to " + step
-               : "measure the anchor distance and the height to " + step;
-}
+std::string decider_text(const Decider& d, Units units) { return d.text(units == Units::si); }

@@ -32,7 +32,7 @@ expect_status 0 "$report" "$site"
 [ -s "$work/err" ] && fail "standard error not empty for the example site"
 expect_in out "9 guys from 19 readings."
 expect_in out "L3-SE  intercept +63.9 % HIGH, pulse +63.1 % HIGH"
-expect_in out "L2-SE  pulse -6.7 % UNSURE (time 10 returns with a stopwatch)"
+expect_in out "L2-SE  pulse -6.7 % UNSURE (time 20 returns with a stopwatch)"
 cp "$work/out" "$work/from_file"
 
 expect_status 0 "$report" - <"$site"

@@ -93,7 +93,7 @@ std::vector<OutputCase> output_cases()
          0,
          {},
          {{"text", "\nL2-SW        1386.0    1694.0         9.5  UNSURE          10.0  UNSURE\n"},
-          {"text", "  L2-SW  intercept +9.5 % UNSURE (read the intercept distance to 0.001 ft),\n"},
+          {"text", "  L2-SW  intercept +9.5 % UNSURE (measure the anchor distance to 0.2 ft), pulse\n"},
           {"md", "| L2-SW | 1386.0 | 1694.0 | 9.5 | UNSURE | 10.0 | UNSURE |"}},
          {{"text", "11.0  HIGH"}, {"text", "11.0  ok"}}},
         {"with a band the verdict stands beside the percent of the breaking strength",

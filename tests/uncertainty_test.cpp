@@ -196,19 +196,25 @@ TEST_F(QuarterInchGuy, AnAngleReadToATenthIsUnsureAndAFinerOneDecides)
     EXPECT_EQ(model_verdict(44.6, 0.05), Conformity::unsure);
     EXPECT_EQ(verdict_of(e.anchor, band), Conformity::unsure);
 
-    const Decider decide = what_would_decide(span, m, band, TensionAt::anchor);
-    ASSERT_EQ(decide.kind, Decider::Kind::read_angle_to);
-    // The coarsest step that decides, by the model.
-    double coarsest = 0;
-    for (double step : {0.01, 0.001})
-        if (model_verdict(44.6, step / 2) != Conformity::unsure) {
-            coarsest = step;
-            break;
-        }
-    EXPECT_EQ(decide.step, coarsest);
+    // An angle finder reads to 0.01 deg at its finest, and that leaves it
+    // unsure by the model; the search goes on to the intercept distance,
+    // which the model says decides at the step advised.
+    EXPECT_EQ(model_verdict(44.6, finest_angle_deg / 2), Conformity::unsure);
+    const Decider decide = what_would_decide(span, m, Band{band}, TensionAt::anchor);
+    ASSERT_EQ(decide.kind, Decider::Kind::read_distance_to);
+    const double hint = e.nominal.horizontal_lb;
+    const ModelGuy at = model_guy_of(d, d, w, model_angle, 44.6, true, hint);
+    const double read = rounded(at.intercept_distance, decide.step);
+    const double spread = 2 * decide.step / 2 / std::sqrt(3.0);
+    const double high = model_guy_of(d, d, w, model_distance, read - spread, false, hint).anchor;
+    const double low = model_guy_of(d, d, w, model_distance, read + spread, false, hint).anchor;
+    EXPECT_EQ(verdict_of({low, high}, band), Conformity::ok) << low << ".." << high;
     EXPECT_EQ(decide.verdict, Conformity::ok);
-    EXPECT_EQ(decide.text(),
-              "read the angle to " + std::string(coarsest == 0.01 ? "0.01" : "0.001") + " deg");
+    EXPECT_EQ(decide.text(), "read the intercept distance to " +
+                                 std::string(decide.step == 0.01   ? "0.01"
+                                             : decide.step == 0.02 ? "0.02"
+                                                                   : "0.05") +
+                                 " ft");
 }
 
 TEST_F(QuarterInchGuy, WellInsideIsOkAndWellOutsideIsHighOrLow)
@@ -220,7 +226,7 @@ TEST_F(QuarterInchGuy, WellInsideIsOkAndWellOutsideIsHighOrLow)
     const TensionEstimate e = estimate_tension(span, inside);
     ASSERT_TRUE(e);
     EXPECT_EQ(verdict_of(e.anchor, band), Conformity::ok);
-    EXPECT_EQ(what_would_decide(span, inside, band, TensionAt::anchor).kind, Decider::Kind::decided);
+    EXPECT_EQ(what_would_decide(span, inside, Band{band}, TensionAt::anchor).kind, Decider::Kind::decided);
 
     struct Case {
         double angle;
@@ -251,7 +257,7 @@ TEST(Decider, PulsesCountedAreDecidedByTimingReturns)
     ASSERT_TRUE(e);
     EXPECT_EQ(verdict_of(e.anchor, band), Conformity::unsure);
 
-    const Decider decide = what_would_decide(span, counted, band, TensionAt::anchor);
+    const Decider decide = what_would_decide(span, counted, Band{band}, TensionAt::anchor);
     EXPECT_EQ(decide.kind, Decider::Kind::time_returns);
     EXPECT_EQ(decide.step, 10);
     EXPECT_EQ(decide.verdict, Conformity::ok);
@@ -266,7 +272,8 @@ TEST(Decider, PulsesCountedAreDecidedByTimingReturns)
     EXPECT_EQ(verdict_of({slow, fast}, band), Conformity::ok);
 }
 
-// A tension on the band's very edge is unsure however finely it is read.
+// A tension on the band's very edge is unsure however finely it is read:
+// the advice says how near it lies.
 TEST(Decider, AtTheEdgeNothingDecides)
 {
     const double d = 100 * std::sqrt(0.5);
@@ -278,8 +285,9 @@ TEST(Decider, AtTheEdgeNothingDecides)
     m.method = Method::intercept_distance;
     m.reading = reading_of(edge.catenary.intercept_distance_ft, 0.005);
     const Decider decide = what_would_decide(span, m, {598.5, 731.5}, TensionAt::anchor);
-    EXPECT_EQ(decide.kind, Decider::Kind::none);
-    EXPECT_NE(decide.text().find("no finer reading"), std::string::npos);
+    EXPECT_EQ(decide.kind, Decider::Kind::near_lower_edge);
+    EXPECT_EQ(decide.step, 0.1);
+    EXPECT_EQ(decide.text().find("within 0.1 % of the lower edge"), 0u) << decide.text();
 }
 
 }  // namespace

@@ -1,0 +1,273 @@
+// What would decide an unsure verdict, followed: the reading advised taken
+// again from the cable as the tests model it (cable_model.h), never from the
+// code's catenary, decides; the texts of the advice; and the low end of an
+// interval whose span reaches the chord.
+#include "cable_model.h"
+#include "uncertainty.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <random>
+#include <string>
+
+namespace {
+
+using std::numbers::pi;
+
+double rounded(double v, double step) { return std::round(v / step) * step; }
+
+// The model's guy of this span holding `anchor` lb at the anchor: by
+// bisection on log H, as the anchor tension rises with H on the taut side.
+ModelGuy model_at_tension(double d, double h, double w, double anchor, double h_hint)
+{
+    double lo = std::log(h_hint / 4), hi = std::log(h_hint * 4);
+    for (int i = 0; i < 45; ++i) {
+        const double mid = (lo + hi) / 2;
+        (model_guy(d, h, w, std::exp(mid)).anchor < anchor ? lo : hi) = mid;
+    }
+    return model_guy(d, h, w, std::exp((lo + hi) / 2));
+}
+
+struct Tally {
+    int unsure = 0, advised = 0, decided = 0, wrong = 0, near_edge = 0;
+};
+
+// The readings of a guy with the advice followed: what it names read again
+// from the model's guy, to the step it names; the rest as read.
+bool follow(const Decider& advice, const ModelGuy& truth, std::mt19937& random, SpanReadings& span,
+            MethodReading& m)
+{
+    std::uniform_real_distribution<double> hand(-stopwatch_resolution_s, stopwatch_resolution_s);
+    const auto angle = [&](double step) {
+        m = {Method::intercept_angle, reading_of(rounded(truth.angle_deg, step), step / 2), {}};
+    };
+    const auto distance = [&](double step) {
+        m = {Method::intercept_distance, reading_of(rounded(truth.intercept_distance, step), step / 2), {}};
+    };
+    const auto returns = [&](double count) {
+        const int n = static_cast<int>(count);
+        m = returns_timed(n, rounded(n * truth.round_trip + hand(random), 0.01));
+    };
+    const auto fine_span = [&] {
+        span.guy_dist.half_width = std::min(span.guy_dist.half_width, finest_span_ft / 2);
+        span.guy_hght.half_width = std::min(span.guy_hght.half_width, finest_span_ft / 2);
+    };
+    switch (advice.kind) {
+    case Decider::Kind::read_angle_to:
+        angle(advice.step);
+        return true;
+    case Decider::Kind::read_distance_to:
+        distance(advice.step);
+        return true;
+    case Decider::Kind::time_returns:
+        returns(advice.step);
+        return true;
+    case Decider::Kind::measure_anchor_distance_to:
+        span.guy_dist.half_width = advice.step / 2;
+        return true;
+    case Decider::Kind::measure_height_to:
+        span.guy_hght.half_width = advice.step / 2;
+        return true;
+    case Decider::Kind::measure_span_to:
+        span.guy_dist.half_width = std::min(span.guy_dist.half_width, advice.step / 2);
+        span.guy_hght.half_width = std::min(span.guy_hght.half_width, advice.step / 2);
+        return true;
+    case Decider::Kind::angle_and_span:
+        angle(advice.step);
+        fine_span();
+        return true;
+    case Decider::Kind::distance_and_span:
+        distance(advice.step);
+        fine_span();
+        return true;
+    case Decider::Kind::returns_and_span:
+        returns(advice.step);
+        fine_span();
+        return true;
+    case Decider::Kind::decided:
+    case Decider::Kind::near_upper_edge:
+    case Decider::Kind::near_lower_edge:
+    case Decider::Kind::none:
+        break;
+    }
+    return false;
+}
+
+// A random site of guys read as crews read them: the anchor distance and
+// the height to a foot or a tenth, the angle to 0.1 deg, the intercept
+// distance to 0.1 ft, whole pulses counted in a stopwatch's 10 s, or 10
+// returns timed by hand; each judged against a band of 10 % either way of
+// a design tension near its own. Of the unsure ones, the reading advised,
+// taken again from the model's guy of that span holding a tension within
+// 0.1 % of the estimate, decides at least 95 %, and never wrongly.
+TEST(Decider, AdviceFollowedDecides)
+{
+    std::mt19937 random(32);
+    std::uniform_real_distribution<double> u(0, 1);
+    const double weights[] = {0.12, 0.205, 0.33, 0.517, 0.85};
+    Tally tally;
+    for (int guy = 0; guy < 1500 && tally.unsure < 160; ++guy) {
+        const double chord = 150 + 850 * u(random), slope = (30 + 30 * u(random)) * pi / 180;
+        const double w = weights[guy % 5];
+        const double feet = u(random) < 0.5 ? 1 : 0.1;
+        const double d = rounded(chord * std::cos(slope), feet), h = rounded(chord * std::sin(slope), feet);
+        // A sag of 0.3 % to 2 % of the chord.
+        const double horizontal = w * chord / (8 * (0.003 + 0.017 * u(random)));
+        const ModelGuy guy_model = model_guy(d, h, w, horizontal);
+        SpanReadings span{reading_of(d, feet / 2), reading_of(h, feet / 2), w};
+        MethodReading m;
+        switch (guy % 4) {
+        case 0:
+            m = {Method::intercept_angle, reading_of(rounded(guy_model.angle_deg, 0.1), 0.05), {}};
+            break;
+        case 1:
+            m = {
+                Method::intercept_distance, reading_of(rounded(guy_model.intercept_distance, 0.1), 0.05), {}};
+            break;
+        case 2:
+            m = pulses_counted(std::round(10 / guy_model.round_trip), 10);
+            break;
+        default:
+            m = returns_timed(10, rounded(10 * guy_model.round_trip + 0.4 * (u(random) - 0.5), 0.01));
+            break;
+        }
+        const double design = guy_model.anchor * (0.86 + 0.28 * u(random));
+        const Band band{{0.9 * design, 1.1 * design}};
+        const TensionEstimate today = estimate_tension(span, m);
+        if (!today || verdict_of(today.anchor, band) != Conformity::unsure)
+            continue;
+        ++tally.unsure;
+        const Decider advice = what_would_decide(today, span, m, band, TensionAt::anchor);
+        const double t = today.nominal.anchor_lb;
+        const ModelGuy truth = model_at_tension(d, h, w, t * (1 + 0.002 * (u(random) - 0.5)),
+                                                today.nominal.horizontal_lb);
+        if (!follow(advice, truth, random, span, m)) {
+            EXPECT_TRUE(advice.kind == Decider::Kind::near_upper_edge ||
+                        advice.kind == Decider::Kind::near_lower_edge)
+                << static_cast<int>(advice.kind);
+            ++tally.near_edge;
+            continue;
+        }
+        ++tally.advised;
+        const TensionEstimate again = estimate_tension(span, m);
+        ASSERT_TRUE(again) << advice.text();
+        const Conformity v = verdict_of(again.anchor, band);
+        if (v == Conformity::unsure)
+            continue;
+        ++tally.decided;
+        const Conformity truly = truth.anchor > band.edges.high  ? Conformity::high
+                                 : truth.anchor < band.edges.low ? Conformity::low
+                                                                 : Conformity::ok;
+        if (v != truly)
+            ++tally.wrong;
+    }
+    ASSERT_GE(tally.unsure, 100);
+    EXPECT_GE(tally.decided, 0.95 * tally.advised)
+        << tally.decided << " of " << tally.advised << " advised decide";
+    EXPECT_EQ(tally.wrong, 0);
+    // Most unsure guys have a reading that decides.
+    EXPECT_LE(tally.near_edge, tally.unsure / 4) << tally.near_edge << " of " << tally.unsure;
+}
+
+TEST(Decider, TextsSayWhatToDo)
+{
+    using K = Decider::Kind;
+    const std::string span_ft = " and measure the anchor distance and the height to 0.1 ft";
+    const std::string span_m = " and measure the anchor distance and the height to 0.02 m";
+    const std::string near = ", nearer than any reading within reach tells: measure the tension directly or "
+                             "set the guy to its target";
+    struct Case {
+        Decider d;
+        std::string feet, metric;
+    };
+    const Case cases[] = {
+        {{0.02, K::read_angle_to}, "read the angle to 0.02 deg", "read the angle to 0.02 deg"},
+        {{0.05, K::read_distance_to},
+         "read the intercept distance to 0.05 ft",
+         "read the intercept distance to 0.01 m"},
+        {{40, K::time_returns}, "time 40 returns with a stopwatch", "time 40 returns with a stopwatch"},
+        {{0.2, K::measure_anchor_distance_to},
+         "measure the anchor distance to 0.2 ft",
+         "measure the anchor distance to 0.05 m"},
+        {{0.1, K::measure_height_to}, "measure the height to 0.1 ft", "measure the height to 0.02 m"},
+        {{0.5, K::measure_span_to},
+         "measure the anchor distance and the height to 0.5 ft",
+         "measure the anchor distance and the height to 0.1 m"},
+        {{0.01, K::angle_and_span},
+         "read the angle to 0.01 deg" + span_ft,
+         "read the angle to 0.01 deg" + span_m},
+        {{0.01, K::distance_and_span},
+         "read the intercept distance to 0.01 ft" + span_ft,
+         "read the intercept distance to 0.002 m" + span_m},
+        {{200, K::returns_and_span},
+         "time 200 returns with a stopwatch" + span_ft,
+         "time 200 returns with a stopwatch" + span_m},
+        {{0.4, K::near_upper_edge},
+         "within 0.4 % of the upper edge" + near,
+         "within 0.4 % of the upper edge" + near},
+        {{2.5, K::near_lower_edge},
+         "within 2.5 % of the lower edge" + near,
+         "within 2.5 % of the lower edge" + near},
+        {{0, K::decided}, "", ""},
+        {{0, K::none}, "", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.d.text(), c.feet);
+        EXPECT_EQ(c.d.text(true), c.metric);
+    }
+}
+
+// A tension that lies 0.1 % inside the upper edge is named as near that
+// edge, rounded up to a tenth; outside, the edge it lies beyond.
+TEST(Decider, HowNearTheEdge)
+{
+    const double d = 100 * std::sqrt(0.5);
+    const GuySpan g{d, d, 0.120};
+    const SpanReadings span{reading_of(d, 0.05), reading_of(d, 0.05), 0.120};
+    struct Case {
+        double tension;
+        Decider::Kind kind;
+        double step;
+    };
+    const Interval band{598.5, 731.5};
+    for (const Case& c : {Case{731.5 * 0.9991, Decider::Kind::near_upper_edge, 0.1},
+                          Case{731.5 * 1.0012, Decider::Kind::near_upper_edge, 0.2},
+                          Case{598.5 * 0.9996, Decider::Kind::near_lower_edge, 0.1}}) {
+        const CatenaryResult at = catenary_at_tension(g, c.tension, TensionAt::anchor);
+        ASSERT_TRUE(at);
+        const MethodReading m{
+            Method::intercept_distance, reading_of(at.catenary.intercept_distance_ft, 0.005), {}};
+        const Decider decide = what_would_decide(span, m, Band{band}, TensionAt::anchor);
+        EXPECT_EQ(decide.kind, c.kind) << c.tension;
+        EXPECT_NEAR(decide.step, c.step, 1e-12) << c.tension;
+    }
+}
+
+// The 80.0 deg guy 50 ft out and 284 ft up, to the foot, read at 80.0 deg:
+// the height a foot out reaches the chord, and the sum of the falls passed
+// the tension, which gave a low end of 0. The low end now lies at the
+// model's tension of the readings all moved the way that lowers it, or
+// above, and below the tension read.
+TEST(Interval, TheLowEndIsWhatTheMovedReadingsStillAllow)
+{
+    const double d = 50, h = 284, w = 0.12;
+    const SpanReadings span{reading_of(d, 0.5), reading_of(h, 0.5), w};
+    const MethodReading m{Method::intercept_angle, reading_of(80.0, 0.05), {}};
+    const TensionEstimate e = estimate_tension(span, m);
+    ASSERT_TRUE(e);
+    const double spread = 2 * 0.5 / std::sqrt(3.0), angle_spread = 2 * 0.05 / std::sqrt(3.0);
+    // A steeper chord leaves the tangent further below it: less tension.
+    const ModelGuy corner = model_guy_of(d - spread, h + spread, w, model_angle, 80.0 - angle_spread, true,
+                                         e.nominal.horizontal_lb / 8);
+    ASSERT_NEAR(corner.angle_deg, 80.0 - angle_spread, 1e-6) << "the hint brackets the model's guy";
+    EXPECT_GT(corner.anchor, 100);
+    EXPECT_GE(e.anchor.low, corner.anchor * (1 - 1e-3)) << e.anchor.low << " against " << corner.anchor;
+    EXPECT_LT(e.anchor.low, e.nominal.anchor_lb);
+    EXPECT_TRUE(std::isinf(e.anchor.high));
+    for (const Interval& i : {e.tower, e.average})
+        EXPECT_GT(i.low, 100);
+}
+
+}  // namespace
