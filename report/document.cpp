@@ -835,7 +835,8 @@ std::vector<Assumption> assumptions_of(const Site& site)
         " at the anchor, _tower at the attachment, _average along the arc.");
     line("Verdict by ISO 14253-1, " + place_text(s.tension_at) +
          " (--tension-at) against the design tension there: ok only when the whole interval lies within the "
-         "allowed band, HIGH or LOW only when wholly outside it, UNSURE across an edge.");
+         "band, HIGH or LOW only when wholly outside it, UNSURE across an edge: take the reading named "
+         "again.");
     line(
         "Interval (_low, _high): each reading to its resolution column, else to half a unit of its last "
         "written decimal (pulses 10 to 0.5, 10.0 to 0.05; returns timed exact), a pulse period to " +
