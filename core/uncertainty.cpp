@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <iterator>
 #include <limits>
+#include <numbers>
 #include <vector>
 
 const char* const stopwatch_source =
@@ -683,8 +684,10 @@ public:
             const double e = j < n ? effort(cs[i], j) : 0;
             ranked[count++] = {i, j, e > 0 ? e : infinity, known};
         }
-        std::stable_sort(ranked, ranked + count,
-                         [](const Ranked& a, const Ranked& b) { return a.effort < b.effort; });
+        // Least effort first, ties in their order.
+        for (int i = 1; i < count; ++i)
+            for (int j = i; j > 0 && ranked[j].effort < ranked[j - 1].effort; --j)
+                std::swap(ranked[j], ranked[j - 1]);
         for (int i = 0; i < count; ++i) {
             const Candidate& c = cs[ranked[i].c];
             Conformity v = Conformity::unsure;
@@ -750,30 +753,60 @@ Candidate own_reading(const Base& b, Decider::Kind kind)
 // The readings of `method` that today's catenary gives, read as an
 // instrument first reads them (an angle finder to 0.1 deg, a sight bar to
 // 0.1 ft, 10 returns), and what each input moved does to their tension.
-bool base_of(Method method, const SpanReadings& span, const Catenary& today, double k,
-             double period_half_width, Base& b)
+// The angle and the intercept distance are one tangent: the other of the
+// two shares today's catenary and search, and its reading's moves are
+// today's through the tangent's slope, scaled.
+bool base_of(Method method, const SpanReadings& span, const Base& today, double k, double period_half_width,
+             Base& b)
 {
     b.span = span;
+    const Catenary& c = today.read;
     switch (method) {
     case Method::intercept_angle:
-        b.m = {method, reading_of(today.anchor_angle_deg, 0.05), {}};
+        b.m = {method, reading_of(c.anchor_angle_deg, 0.05), {}};
         break;
     case Method::intercept_distance:
-        b.m = {method, reading_of(today.intercept_distance_ft, 0.05), {}};
+        b.m = {method, reading_of(c.intercept_distance_ft, 0.05), {}};
         break;
     case Method::pulses:
-        if (!(today.round_trip_s > 0))
+        if (!(c.round_trip_s > 0))
             return false;
-        b.m = returns_timed(10, 10 * today.round_trip_s, period_half_width);
+        b.m = returns_timed(10, 10 * c.round_trip_s, period_half_width);
         break;
     }
-    const CatenaryResult read = catenary_of_readings(span_of(span), b.m, {});
-    if (!read)
-        return false;
-    b.read = read.catenary;
-    b.from_estimate = read.from_estimate;
+    const bool tangent = method != Method::pulses && today.m.method != Method::pulses;
+    int first_solved = 0;
+    if (tangent) {
+        b.read = today.read;
+        b.from_estimate = today.from_estimate;
+        // d(angle)/d(distance) at the span: the angle is atan((h - x) / d).
+        const double d = span.guy_dist.value, rise = span.guy_hght.value - c.intercept_distance_ft;
+        const double degrees_per_foot = d / (d * d + rise * rise) * 180 / std::numbers::pi;
+        const InputMoves& read = today.moves[2];
+        const double spread = k * b.m.reading.standard_uncertainty();
+        const double as_today = method == Method::intercept_distance ? spread * degrees_per_foot
+                                                                     : spread / degrees_per_foot;
+        InputMoves& moved = b.moves[2];
+        moved.spread = spread;
+        bool finite = read.spread > 0;
+        for (int p = 0; p < 3 && finite; ++p) {
+            moved.rise[p] = read.rise[p] * as_today / read.spread;
+            moved.fall[p] = read.fall[p] * as_today / read.spread;
+            finite = std::isfinite(moved.rise[p]) && std::isfinite(moved.fall[p]);
+        }
+        first_solved = finite ? 3 : 2;
+        b.moves[2].falling = -read.falling;
+    } else {
+        const CatenaryResult read = catenary_of_readings(span_of(span), b.m, {});
+        if (!read)
+            return false;
+        b.read = read.catenary;
+        b.from_estimate = read.from_estimate;
+    }
     const int inputs = method == Method::pulses ? input_count : input_count - 1;
     for (int i = 0; i < inputs; ++i) {
+        if (i == 2 && first_solved == 3)
+            continue;
         CatenaryRefusal refusal = CatenaryRefusal::none;
         b.moves[i] = moves_of(span, b.m, i, k, b.read, b.from_estimate, refusal);
         if (refusal != CatenaryRefusal::none)
@@ -837,17 +870,20 @@ Decider what_would_decide(const TensionEstimate& today, const SpanReadings& span
         if (search.least_of(&both, 1, d))
             return d;
 
-        // The reading of another method.
-        Base others[2];
-        Candidate other[2];
-        int n = 0;
-        for (Method method : {Method::intercept_angle, Method::intercept_distance, Method::pulses})
-            if (method != m.method && base_of(method, span, today.nominal, k, period_half_width, others[n])) {
-                other[n] = other_reading(others[n]);
-                ++n;
-            }
-        if (search.least_of(other, n, d))
-            return d;
+        // The reading of another method, the intercept's other reading
+        // first (the same sight line), returns timed last; each one's
+        // readings are solved only when those before it do not decide.
+        const Method order[3][2] = {{Method::intercept_distance, Method::pulses},
+                                    {Method::intercept_angle, Method::pulses},
+                                    {Method::intercept_distance, Method::intercept_angle}};
+        for (Method method : order[static_cast<int>(m.method)]) {
+            Base other;
+            if (!base_of(method, span, own, k, period_half_width, other))
+                continue;
+            Candidate c = other_reading(other);
+            if (search.least_of(&c, 1, d))
+                return d;
+        }
 
         // The method's own reading with the span at its finest.
         if (span.guy_dist.half_width > finest_span_ft / 2 || span.guy_hght.half_width > finest_span_ft / 2) {
