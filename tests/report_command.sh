@@ -115,6 +115,15 @@ if ! ldd "$report" 2>/dev/null | grep -q -E 'lib(asan|ubsan)'; then
     expect_in err "kalvorin-report: out of memory; no report"
 fi
 
+# The 80.0 deg guy 50 ft out, to the foot: a height a foot out reaches the
+# chord, and the low end is what the moved readings still allow, never 0.
+printf 'guy,anchor_distance_ft,guy_height_ft,wire,intercept_angle_deg,design_tension_lb\nG80,50,284,3,80.0,9000\n' \
+    >"$work/steep.csv"
+expect_status 0 "$report" --format csv "$work/steep.csv"
+low=$(awk -F, 'NR == 1 { for (i = 1; i <= NF; i++) if ($i == "intercept_tension_low_lb") c = i }
+               NR == 2 { print $c }' "$work/out")
+awk -v low="$low" 'BEGIN { exit !(low > 1000) }' || fail "the 80.0 deg guy's low end is $low, not above 1000 lb"
+
 expect_status 0 "$report" --help
 expect_in out "Usage: kalvorin-report [options] FILE"
 expect_in out "  --version "
