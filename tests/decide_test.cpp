@@ -219,6 +219,40 @@ TEST(Decider, TextsSayWhatToDo)
     }
 }
 
+// A band whose edges have an uncertainty of their own: ok only within the
+// band narrowed by each, HIGH or LOW only beyond it widened by each. A
+// tension within an edge's own uncertainty is near that edge whatever is
+// read again.
+TEST(Decider, ABandsEdgesWithUncertaintiesOfTheirOwn)
+{
+    const Band band{{600, 730}, 10, 20};
+    struct Case {
+        Interval tension;
+        Conformity verdict;
+    };
+    for (const Case& c : {Case{{610, 710}, Conformity::ok}, Case{{609, 700}, Conformity::unsure},
+                          Case{{650, 711}, Conformity::unsure}, Case{{751, 800}, Conformity::high},
+                          Case{{750, 800}, Conformity::unsure}, Case{{500, 589}, Conformity::low},
+                          Case{{500, 590}, Conformity::unsure}})
+        EXPECT_EQ(verdict_of(c.tension, band), c.verdict) << c.tension.low << ".." << c.tension.high;
+
+    const double d = 100 * std::sqrt(0.5);
+    const GuySpan g{d, d, 0.120};
+    const SpanReadings span{reading_of(d, 0.05), reading_of(d, 0.05), 0.120};
+    // 745 lb, within the upper edge's 20 lb: a sight bar's 0.1 ft leaves it
+    // unsure, and no finer reading can move the band's edge.
+    const CatenaryResult at = catenary_at_tension(g, 745, TensionAt::anchor);
+    ASSERT_TRUE(at);
+    const MethodReading m{
+        Method::intercept_distance, reading_of(rounded(at.catenary.intercept_distance_ft, 0.1), 0.05), {}};
+    const Decider decide = what_would_decide(span, m, band, TensionAt::anchor);
+    EXPECT_EQ(decide.kind, Decider::Kind::near_upper_edge) << decide.text();
+    // Without the edges' own uncertainty a finer reading decides it HIGH.
+    const Decider plain = what_would_decide(span, m, Band{band.edges}, TensionAt::anchor);
+    EXPECT_EQ(plain.kind, Decider::Kind::read_distance_to) << plain.text();
+    EXPECT_EQ(plain.verdict, Conformity::high);
+}
+
 // A tension that lies 0.1 % inside the upper edge is named as near that
 // edge, rounded up to a tenth; outside, the edge it lies beyond.
 TEST(Decider, HowNearTheEdge)
