@@ -171,6 +171,33 @@ TEST(CatenarySearch, AnIntervalAndABandCostTheirReadingsOnly)
     }
 }
 
+// What would decide an unsure guy costs a few moved readings beyond its
+// estimate, never the estimate again: less than the estimate of pulses
+// itself, whose moved readings take up to three round trips each. The band
+// is the tension's own, 1 % either way, where little decides and most
+// readings are tried.
+TEST(CatenarySearch, WhatWouldDecideCostsAFewMovedReadings)
+{
+    for (const Made& g : guys()) {
+        SCOPED_TRACE(name(g));
+        const SpanReadings span{reading_of(g.span.guy_dist, 0.5), reading_of(g.span.guy_hght, 0.5),
+                                g.span.guy_wght};
+        const double t = g.readings.anchor_tension;
+        const Band band{{0.99 * t, 1.01 * t}};
+        const MethodReading angle{Method::intercept_angle, reading_of(g.readings.intercept_angle, 0.05), {}};
+        const MethodReading pulses = pulses_counted(10, 10 * g.readings.round_trip);
+        for (const MethodReading& m : {angle, pulses}) {
+            const TensionEstimate e = estimate_tension(span, m);
+            ASSERT_TRUE(e);
+            Decider d;
+            const std::uint64_t cost = integrals_of(
+                [&] { d = what_would_decide(e, span, m, band, TensionAt::anchor); });
+            // Less than the pulses' estimate itself costs (6 + 8 x 3).
+            EXPECT_LE(cost, 24u) << d.text();
+        }
+    }
+}
+
 // The round trip's quadrature against Simpson's rule on 2,000 steps
 // (catenary.h), from taut wires to ones sagging by more than their span,
 // where the integral takes many panels.
