@@ -91,8 +91,8 @@ struct InputMoves {
     int falling = 0;  // the way (-1, +1) the input moves to lower the tension; 0 for neither
 };
 
-// The inputs of one method's readings that can move, by number.
-enum class Input : std::uint8_t { anchor_distance, height, reading, period };
+// The inputs of one method's readings that can move, by number: the anchor
+// distance, the height, the reading and the period (pulses only).
 constexpr int input_count = 4;
 
 struct TensionEstimate {
@@ -150,7 +150,7 @@ Conformity verdict_of(const Interval& tension, const Band& allowed);
 // What an instrument reads to at its finest, the limit of what a reading
 // taken again can be advised to: a digital angle finder 0.01 deg, a sight
 // bar 0.01 ft, a tape along the ground or a height found again 0.1 ft, and
-// 200 returns timed, beyond which a pulse has died away.
+// 200 returns, as many as a crew is asked to time.
 constexpr double finest_angle_deg = 0.01;
 constexpr double finest_intercept_ft = 0.01;
 constexpr double finest_span_ft = 0.1;
