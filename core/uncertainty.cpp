@@ -556,7 +556,6 @@ public:
     // own moves; unsure also where a search does not converge.
     Conformity confirmed(const Candidate& c, int j)
     {
-        ++estimates;
         SpanReadings s;
         MethodReading r;
         retaken(c, j, s, r);
@@ -701,8 +700,6 @@ public:
         }
         return false;
     }
-
-    int estimates = 0;
 
 private:
     Band band_;
