@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -50,6 +49,20 @@ std::string section(const std::string& page, const std::string& name)
                        to == std::string::npos ? std::string::npos : to - from - head.size() + 1);
 }
 
+// The first of the build's placeholders (@NAME@) the page holds, or "".
+std::string placeholder_in(const std::string& page)
+{
+    const auto upper = [](char c) { return (c >= 'A' && c <= 'Z') || c == '_'; };
+    for (std::size_t at = page.find('@'); at != std::string::npos; at = page.find('@', at + 1)) {
+        std::size_t end = at + 1;
+        while (end < page.size() && upper(page[end]))
+            ++end;
+        if (end > at + 1 && end < page.size() && page[end] == '@')
+            return page.substr(at, end - at + 1);
+    }
+    return "";
+}
+
 TEST(ManPages, LeadWithTheSynopsisADescriptionAndExamples)
 {
     const struct {
@@ -74,7 +87,7 @@ TEST(ManPages, LeadWithTheSynopsisADescriptionAndExamples)
             EXPECT_EQ(description.find(paragraph), std::string::npos) << paragraph;
         // Filled: the build's placeholders, such as the examples' folder,
         // are never left for a reader of docs/.
-        EXPECT_FALSE(std::regex_search(page, std::regex("@[A-Z_]+@"))) << c.page;
+        EXPECT_EQ(placeholder_in(page), "") << c.page;
     }
 }
 
