@@ -44,8 +44,8 @@ std::optional<double> adjust_length_in(const GuySpan& span, double ea_lb, const 
     return (*then - *now) * inches_per_foot;
 }
 
-AdjustLength adjust_length(const GuySpan& span, const GuyConstants& constants, double today_lb, double target_lb,
-                           TensionAt at)
+AdjustLength adjust_length(const GuySpan& span, const GuyConstants& constants, double today_lb,
+                           double target_lb, TensionAt at)
 {
     AdjustLength out;
     const std::optional<double> ea = axial_stiffness_lb(constants);

@@ -37,5 +37,5 @@ struct AdjustLength {
     double inches = 0;  // meaningful only without a refusal
     explicit operator bool() const { return refusal == CatenaryRefusal::none; }
 };
-AdjustLength adjust_length(const GuySpan& span, const GuyConstants& constants, double today_lb, double target_lb,
-                           TensionAt at = TensionAt::anchor);
+AdjustLength adjust_length(const GuySpan& span, const GuyConstants& constants, double today_lb,
+                           double target_lb, TensionAt at = TensionAt::anchor);

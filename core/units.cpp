@@ -30,3 +30,6 @@ double ksi_to_mpa(double ksi) { return ksi * mpa_per_ksi; }
 double mpa_to_ksi(double mpa) { return mpa / mpa_per_ksi; }
 double in2_to_mm2(double in2) { return in2 * mm2_per_in2; }
 double mm2_to_in2(double mm2) { return mm2 / mm2_per_in2; }
+
+double in_to_mm(double in) { return in * metres_per_inch * 1000; }
+double mm_to_in(double mm) { return mm / (metres_per_inch * 1000); }

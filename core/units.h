@@ -36,3 +36,7 @@ double ksi_to_mpa(double ksi);
 double mpa_to_ksi(double mpa);
 double in2_to_mm2(double in2);
 double mm2_to_in2(double mm2);
+
+// Short lengths: what a turnbuckle takes up and a guy is let out by.
+double in_to_mm(double in);
+double mm_to_in(double mm);

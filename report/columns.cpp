@@ -219,6 +219,13 @@ Value high_of(const Tension& t)
     return Value::of(t.high);
 }
 
+// An end of the interval of the length to turn, or "unbounded".
+Value adjust_end(const GuyView& v, Field Adjustment::*end, bool Adjustment::*unbounded)
+{
+    const Adjustment& a = v.adjustment();
+    return a.*unbounded ? Value::words_of("unbounded") : Value::of(a.*end);
+}
+
 // What would decide an unsure verdict, in the report's units.
 Value to_decide(const GuyView& v, const Tension& t)
 {
@@ -585,6 +592,24 @@ constexpr OutputColumn output_columns[] = {
     {.id = Out::pulse_change_percent_of_design, .name = "pulse_change_percent_of_design", .unit = "%", .decimals = decimals::percent,
      .value = [](const GuyView& v) { return since_field(v, &Change::pulse_change); },
      .shown = both, .group = "previous", .json_key = "pulse_change", .title = "change"},
+    {.id = Out::adjust_from, .name = "adjust_from", .unit = "", .decimals = 0,
+     .value = [](const GuyView& v) { return Value::words_of(v.adjustment().from); },
+     .shown = both, .title = "from", .words = true, .width = 9},
+    {.id = Out::adjust_length_in, .name = "adjust_length_in", .unit = "in", .decimals = adjust_decimals,
+     .value = [](const GuyView& v) { return Value::of(v.adjustment().length); },
+     .shown = both, .title = "adjust in", .width = 9, .quantity = Quantity::short_length},
+    {.id = Out::adjust_length_low_in, .name = "adjust_length_low_in", .unit = "in", .decimals = adjust_decimals,
+     .value = [](const GuyView& v) { return adjust_end(v, &Adjustment::low, &Adjustment::low_unbounded); },
+     .shown = both, .title = "low in", .width = 9, .quantity = Quantity::short_length},
+    {.id = Out::adjust_length_high_in, .name = "adjust_length_high_in", .unit = "in", .decimals = adjust_decimals,
+     .value = [](const GuyView& v) { return adjust_end(v, &Adjustment::high, &Adjustment::high_unbounded); },
+     .shown = both, .title = "high in", .width = 9, .quantity = Quantity::short_length},
+    {.id = Out::adjust_turns, .name = "adjust_turns", .unit = "", .decimals = 2,
+     .value = [](const GuyView& v) { return Value::of(v.adjustment().turns); },
+     .shown = both, .title = "turns", .width = 6},
+    {.id = Out::adjust_why_none, .name = "adjust_why_none", .unit = "", .decimals = 0,
+     .value = [](const GuyView& v) { return Value::words_of(v.adjustment().why_none); },
+     .shown = both, .title = "why none", .words = true},
     {.id = Out::rows_left_out, .name = "rows_left_out", .unit = "", .decimals = 0,
      .value = [](const GuyView& v) { return Value::whole(v.rows_left_out); },
      .shown = in_csv, .gone = [](const GoneView& g) { return Value::whole(g.rows_left_out); }},

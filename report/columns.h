@@ -17,6 +17,7 @@
 // previous inspection has gives `gone`.
 #pragma once
 
+#include "adjustment.h"
 #include "field.h"
 #include "since.h"
 #include "site.h"
@@ -140,6 +141,13 @@ enum class Out {
     previous_pulse_percent_of_design,
     intercept_change_percent_of_design,
     pulse_change_percent_of_design,
+    // How far to turn the guy (adjustment.h).
+    adjust_from,
+    adjust_length_in,
+    adjust_length_low_in,
+    adjust_length_high_in,
+    adjust_turns,
+    adjust_why_none,
     rows_left_out,
 };
 
@@ -170,8 +178,16 @@ struct GuyView {
             expected_ = expected_of(site, guy, results());
         return *expected_;
     }
+    // How far to turn it, once a column asks.
+    const Adjustment& adjustment() const
+    {
+        if (!adjustment_)
+            adjustment_ = adjustment_of(guy, results(), site.settings);
+        return *adjustment_;
+    }
     mutable std::optional<GuyResults> results_ = std::nullopt;
     mutable std::optional<Expected> expected_ = std::nullopt;
+    mutable std::optional<Adjustment> adjustment_ = std::nullopt;
 };
 
 // A guy of the previous inspection that the site lacks.

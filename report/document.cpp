@@ -204,6 +204,30 @@ bool has_both_intercepts(const Guy& g) { return g.both_intercepts; }
 
 bool unusable(const Guy& g) { return g.readings == 0; }
 
+// The guys to turn, by --adjust.
+bool adjusted_high_or_low(const Guy& g) { return to_adjust(g, Settings{}); }
+bool adjusted_any(const Guy& g)
+{
+    Settings all;
+    all.adjust_all = true;
+    return to_adjust(g, all);
+}
+
+bool has_take_up(const Guy& g) { return g.take_up_per_turn.has_value(); }
+
+std::vector<Out> adjust_columns(const Site& site)
+{
+    std::vector<Out> ids = {Out::guy,
+                            Out::adjust_from,
+                            Out::design_tension_at_temperature_lb,
+                            Out::adjust_length_in,
+                            Out::adjust_length_low_in,
+                            Out::adjust_length_high_in};
+    if (std::any_of(site.guys.begin(), site.guys.end(), has_take_up))
+        ids.push_back(Out::adjust_turns);
+    return ids;
+}
+
 // A record's column of a guy, a level or a balance: its member by its key
 // and group.
 template <class View, class Id>
@@ -248,6 +272,7 @@ struct Document::Build {
     Section balance_section() const;
     Section expected_section() const;
     Section expected_intercepts_section() const;
+    Section adjust_section() const;
     Section unusable_section(const RefusedOf& of) const;
     Section since_section(const Since& since) const;
     Section guy_records_of(unsigned format) const;
@@ -570,6 +595,28 @@ Section Document::Build::expected_intercepts_section() const
     return t;
 }
 
+// The guys to turn: those HIGH or LOW, or with --adjust all every guy with
+// a tension; each with the length to let out or take in, its interval, and
+// the turns where the file gives the take-up of a turn.
+Section Document::Build::adjust_section() const
+{
+    const Site& site = d.site_;
+    Section t = guy_section("Turning", "How far to turn: the length to let out or take in at the anchor",
+                            adjust_columns(site),
+                            site.settings.adjust_all ? adjusted_any : adjusted_high_or_low);
+    t.notes.push_back("adjust: the length to let out (+) or take in (-), to the design tension then");
+    t.notes.push_back("low, high: the same from the ends of the tension's range (about 95 %)");
+    if (std::any_of(site.guys.begin(), site.guys.end(), has_take_up))
+        t.notes.push_back("turns: of the turnbuckle, to the nearest quarter; + lets out, - takes in");
+    t.notes.push_back("the mast held where it is; a level's guys pull against each other:");
+    t.notes.push_back("  turn them a step at a time and measure again");
+    for (const Guy& g : site.guys)
+        if (to_adjust(g, site.settings))
+            if (const std::string why = d.view_of(g).adjustment().why_none; !why.empty())
+                t.notes.push_back(g.label + ": no length: " + why);
+    return t;
+}
+
 // The guys none of whose rows could be used, each with the messages of its
 // refused rows.
 Section Document::Build::unusable_section(const RefusedOf& of) const
@@ -748,6 +795,9 @@ std::vector<Section> Document::Build::sections_of(const RefusedOf& of) const
     sections.push_back(balance_section());
     sections.push_back(expected_section());
     sections.push_back(expected_intercepts_section());
+    if (std::any_of(site.guys.begin(), site.guys.end(),
+                    [&](const Guy& g) { return to_adjust(g, site.settings); }))
+        sections.push_back(adjust_section());
     if (std::any_of(site.guys.begin(), site.guys.end(), unusable))
         sections.push_back(unusable_section(of));
     if (d.from_.since != nullptr)
@@ -848,7 +898,7 @@ std::vector<Assumption> assumptions_of(const Site& site)
         if (!g.wire)
             continue;
         const Design d = design_of(site, g);
-        if ((d.correction == Correction::made || d.correction == Correction::slack) &&
+        if ((d.correction == Correction::made || d.correction == Correction::slack || to_adjust(g, s)) &&
             d.constants.from == ConstantsFrom::table)
             used[*g.wire] = true;
     }
@@ -891,6 +941,15 @@ std::vector<Assumption> assumptions_of(const Site& site)
         else if (d.correction == Correction::outside)
             line(g.label + ": no correction for temperature; the model has no answer for this guy.");
     }
+    if (std::any_of(site.guys.begin(), site.guys.end(), [&](const Guy& g) { return to_adjust(g, s); }))
+        line(
+            "How far to turn: the change of the guy's unstretched length between the exact catenary through "
+            "its two ends at the tension judged and at the design tension then, each less its stretch under "
+            "its own tension (E and A of its wire, as for the temperature); from the method judged HIGH or "
+            "LOW, of two the narrower range; a length to let out positive, one to take in negative, and the "
+            "turns of the turnbuckle to the nearest quarter where the file gives what one turn takes up. The "
+            "mast is taken as held where it is, but the guys of a level pull against each other: turn them a "
+            "step at a time and measure again.");
     bool any = false;
     std::string untimed;
     for (const Guy& g : site.guys)
@@ -1203,6 +1262,12 @@ LevelPart Document::part_of(const std::vector<std::uint32_t>& guys) const
     part.tables.push_back(guy_section("intervals", "", guys,
                                       {Out::guy, Out::intercept_range_lb, Out::intercept_verdict,
                                        Out::pulse_range_lb, Out::pulse_verdict}));
+    std::vector<std::uint32_t> turned;
+    for (const std::uint32_t i : guys)
+        if (to_adjust(site_.guys[i], site_.settings))
+            turned.push_back(i);
+    if (!turned.empty())
+        part.tables.push_back(guy_section("adjust", "", turned, adjust_columns(site_)));
     if (from_.since != nullptr)
         part.tables.push_back(
             guy_section("changes", "", guys,
@@ -1222,6 +1287,8 @@ LevelPart Document::part_of(const std::vector<std::uint32_t>& guys) const
             part.notes.push_back({g.label, notes});
         if (!why.empty())
             part.notes.push_back({g.label, "not judged: " + why});
+        if (const std::string none = cell(Out::adjust_why_none, v); !none.empty())
+            part.notes.push_back({g.label, "no length to turn: " + none});
     }
     return part;
 }

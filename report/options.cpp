@@ -98,6 +98,14 @@ Result<> take_tension_at(Options& o, const std::string& text)
     return {};
 }
 
+Result<> take_adjust(Options& o, const std::string& text)
+{
+    if (text != "all" && text != "outside")
+        return Refusal{"--adjust takes all or outside, not \"" + text + "\""};
+    o.settings.adjust_all = text == "all";
+    return {};
+}
+
 Result<> take_stopwatch(Options& o, const std::string& text)
 {
     double v = 0;
@@ -351,6 +359,11 @@ const Option options[] = {
      ".B anchor\n(the default),\n.B tower\nor\n.BR average :\nwhere along the guy the tension is judged: at the "
      "anchor, at the attachment,\nor on average along the arc.\nThe design tension is taken at the same place.",
      take_tension_at},
+    {"--adjust", nullptr, "W",
+     "outside (default) or all: the guys whose length to let\nout or take in is worked out, those HIGH or LOW or\nevery guy with a tension",
+     ".B outside\n(the default) or\n.BR all :\nthe guys for which the report works out how far to let out or take in the\n"
+     "guy at its anchor (and how many turns of its turnbuckle, with\n.BR take_up_per_turn_in ):\nthose judged HIGH or LOW, or every guy with a tension.",
+     take_adjust},
     {"--judge-by", nullptr, "M",
      "distance (default) or angle: the intercept value judged\nwhen a guy has both",
      ".B distance\n(the default) or\n.BR angle :\nthe intercept value whose tension is judged when a guy has both.",

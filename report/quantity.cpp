@@ -19,6 +19,8 @@ double to_si(Quantity q, double us)
         return in2_to_mm2(us);
     case Quantity::expansion:
         return per_f_to_per_c(us);
+    case Quantity::short_length:
+        return in_to_mm(us);
     case Quantity::none:
         break;
     }
@@ -42,6 +44,8 @@ double from_si(Quantity q, double si)
         return mm2_to_in2(si);
     case Quantity::expansion:
         return per_c_to_per_f(si);
+    case Quantity::short_length:
+        return mm_to_in(si);
     case Quantity::none:
         break;
     }
@@ -59,6 +63,8 @@ int si_decimals(Quantity q, int us_decimals)
         return 0;
     case Quantity::area:
         return 2;
+    case Quantity::short_length:
+        return us_decimals > 0 ? us_decimals - 1 : 0;  // a millimetre is a twenty-fifth of an inch
     case Quantity::weight_per_length:
     case Quantity::temperature:
     case Quantity::expansion:

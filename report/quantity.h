@@ -10,9 +10,9 @@
 // The system of units of a column, and of a whole file: a file mixes none.
 enum class Units { none, us, si };
 
-// Kept in feet, pounds, lb/ft, degrees F, ksi, in^2 and per degree F; shown
-// in a report in SI in metres, kilonewtons, kg/m, degrees C, MPa, mm^2 and
-// per degree C.
+// Kept in feet, pounds, lb/ft, degrees F, ksi, in^2, per degree F and
+// inches (a short length: a turnbuckle's); shown in a report in SI in
+// metres, kilonewtons, kg/m, degrees C, MPa, mm^2, per degree C and mm.
 enum class Quantity : std::uint8_t {
     none,
     length,
@@ -21,7 +21,8 @@ enum class Quantity : std::uint8_t {
     temperature,
     modulus,
     area,
-    expansion
+    expansion,
+    short_length,
 };
 
 // A quantity's spellings: the end of a column's name ("_ft"), its unit in a
@@ -46,6 +47,7 @@ inline constexpr QuantityNames quantity_names[] = {
     {Quantity::modulus, "_ksi", "_mpa", "ksi", "MPa"},
     {Quantity::area, "_in2", "_mm2", "in2", "mm2"},
     {Quantity::expansion, "_per_f", "_per_c", "1/F", "1/C"},
+    {Quantity::short_length, "_in", "_mm", "in", "mm"},
 };
 // clang-format on
 

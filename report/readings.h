@@ -44,6 +44,7 @@ enum class Column {
     intercept_distance_resolution_ft,
     pulse_period_resolution_s,
     pulses_resolution,
+    take_up_per_turn_in,
     anchor_distance_m,
     guy_height_m,
     weight_kg_per_m,
@@ -56,6 +57,7 @@ enum class Column {
     area_mm2,
     expansion_per_c,
     intercept_distance_resolution_m,
+    take_up_per_turn_mm,
 };
 
 // A number a row may give: NaN stands for none, since no number a file
@@ -112,6 +114,8 @@ struct GuyValues {
     GivenNumber modulus_ksi;
     GivenNumber area_in2;
     GivenNumber expansion_per_f;
+    // What one full turn of its turnbuckle shortens it by, in.
+    GivenNumber take_up_per_turn;
 };
 
 // One row as given; an empty field is not given.
@@ -270,6 +274,10 @@ inline constexpr InputColumn input_columns[] = {
     {.column = Column::pulses_resolution, .name = "pulses_resolution", .unit = "",
      .parse = Parse::number, .limit = std::nullopt, .number = &Reading::pulses_resolution,
      .guy_number = nullptr, .help = "", .low = 0.00001, .high = 10},
+    {.column = Column::take_up_per_turn_in, .name = "take_up_per_turn_in", .unit = "in", .parse = Parse::number,
+     .limit = std::nullopt, .number = nullptr, .guy_number = &GuyValues::take_up_per_turn,
+     .help = "what one full turn of its turnbuckle\nshortens the guy by: the report then gives the\nturns to let out or take in",
+     .low = 0.001, .high = 10},
     {.column = Column::anchor_distance_m, .name = "anchor_distance_m", .unit = "m", .parse = Parse::number,
      .limit = Item::guy_dist, .number = nullptr, .guy_number = &GuyValues::anchor_distance,
      .help = "the metric columns: a file gives\nthese or the feet ones, not both", .units = Units::si,
@@ -310,6 +318,9 @@ inline constexpr InputColumn input_columns[] = {
      .parse = Parse::number, .limit = std::nullopt, .number = &Reading::intercept_distance_resolution,
      .guy_number = nullptr, .help = "", .low = 0.00001, .high = 100, .units = Units::si,
      .quantity = Quantity::length},
+    {.column = Column::take_up_per_turn_mm, .name = "take_up_per_turn_mm", .unit = "mm", .parse = Parse::number,
+     .limit = std::nullopt, .number = nullptr, .guy_number = &GuyValues::take_up_per_turn,
+     .help = "", .low = 0.001, .high = 10, .units = Units::si, .quantity = Quantity::short_length},
 };
 // clang-format on
 constexpr int column_count = static_cast<int>(std::size(input_columns));
@@ -317,7 +328,7 @@ constexpr int column_count = static_cast<int>(std::size(input_columns));
 constexpr bool input_columns_in_order()
 {
     // A record for every id: the last is the last id's.
-    if (input_columns[column_count - 1].column != Column::intercept_distance_resolution_m)
+    if (input_columns[column_count - 1].column != Column::take_up_per_turn_mm)
         return false;
     for (int i = 0; i < column_count; ++i) {
         const InputColumn& c = input_columns[i];

@@ -44,6 +44,9 @@ struct Settings {
     // The resolution of a pulse period timed by hand, s, unless the file
     // gives pulse_period_resolution_s.
     double stopwatch_s = stopwatch_resolution_s;
+    // --adjust all: how far to turn every guy with a tension, not only
+    // those HIGH or LOW.
+    bool adjust_all = false;
     // The threads that work out the guys, each on guys of its own (--jobs);
     // 0 for one for each processor the process may run on. Every guy comes
     // out the same whatever their number.

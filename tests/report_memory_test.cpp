@@ -15,8 +15,9 @@
 // 350 bytes beside its two readings of 64, its label and the builder's
 // tables. A Guy keeps only what its searches found (each catenary as its k)
 // and its values as numbers of eight bytes; this bound keeps it from growing
-// back (it was 1,984 bytes with every result kept, then 1,336).
-static_assert(sizeof(Guy) <= 288, "a site keeps one Guy for each of up to a million guys");
+// back (it was 1,984 bytes with every result kept, then 1,336; 288 before
+// the turnbuckle's take-up per turn).
+static_assert(sizeof(Guy) <= 296, "a site keeps one Guy for each of up to a million guys");
 static_assert(sizeof(GivenNumber) == 8, "a Guy keeps a dozen numbers a file may give");
 static_assert(sizeof(KeptReading) == 64, "a site keeps one KeptReading for each reading");
 

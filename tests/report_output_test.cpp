@@ -375,7 +375,7 @@ TEST(ReportOutput, MarkdownTablesHaveOneCellForEachColumn)
         }
         EXPECT_EQ(bars, cells) << line;
     }
-    EXPECT_EQ(tables, 12);
+    EXPECT_EQ(tables, 13);
 }
 
 }  // namespace

@@ -37,11 +37,11 @@ const heading = ["--site", "Kalvorin Hill mast", "--date", "2026-05-14", "--insp
 // before them; the file with errors ends with its guys at no level and its
 // refused rows on the second page, its assumptions on the third.
 const cases = [
-  { name: "site", args: ["site.csv"], pages: { A4: 3, Letter: 3 } },
+  { name: "site", args: ["site.csv"], pages: { A4: 4, Letter: 4 } },
   { name: "site-since-2025", args: ["--previous", "site-2025.csv", "site.csv"],
     pages: { A4: 5, Letter: 5 } },
   { name: "site-with-errors", args: ["site-with-errors.csv"], pages: { A4: 3, Letter: 3 } },
-  { name: "site-inspection", args: ["site-inspection.csv"], pages: { A4: 4, Letter: 4 } },
+  { name: "site-inspection", args: ["site-inspection.csv"], pages: { A4: 4, Letter: 5 } },
   { name: "site-inspection-metric", args: ["site-inspection-metric.csv"], pages: { A4: 4, Letter: 4 } },
   { name: "site-returns", args: ["site-returns.csv"], pages: { A4: 3, Letter: 3 } },
 ];
