@@ -213,17 +213,19 @@ bool adjusted_any(const Guy& g)
     return to_adjust(g, all);
 }
 
-bool has_take_up(const Guy& g) { return g.take_up_per_turn.has_value(); }
+// A guy to turn whose file gives what one turn of its turnbuckle takes up.
+bool turned_by_take_up(const Guy& g, const Settings& s) { return g.take_up_per_turn && to_adjust(g, s); }
 
 std::vector<Out> adjust_columns(const Site& site)
 {
+    const auto turned = [&](const Guy& g) { return turned_by_take_up(g, site.settings); };
     std::vector<Out> ids = {Out::guy,
                             Out::adjust_from,
                             Out::design_tension_at_temperature_lb,
                             Out::adjust_length_in,
                             Out::adjust_length_low_in,
                             Out::adjust_length_high_in};
-    if (std::any_of(site.guys.begin(), site.guys.end(), has_take_up))
+    if (std::any_of(site.guys.begin(), site.guys.end(), turned))
         ids.push_back(Out::adjust_turns);
     return ids;
 }
@@ -606,7 +608,8 @@ Section Document::Build::adjust_section() const
                             site.settings.adjust_all ? adjusted_any : adjusted_high_or_low);
     t.notes.push_back("adjust: the length to let out (+) or take in (-), to the design tension then");
     t.notes.push_back("low, high: the same from the ends of the tension's range (about 95 %)");
-    if (std::any_of(site.guys.begin(), site.guys.end(), has_take_up))
+    if (std::any_of(site.guys.begin(), site.guys.end(),
+                    [&](const Guy& g) { return turned_by_take_up(g, site.settings); }))
         t.notes.push_back("turns: of the turnbuckle, to the nearest quarter; + lets out, - takes in");
     t.notes.push_back("the mast held where it is; a level's guys pull against each other:");
     t.notes.push_back("  turn them a step at a time and measure again");

@@ -139,6 +139,7 @@ TEST(ReportAdjust, TheTablesShowTheLengthsInTheReportsUnits)
     EXPECT_NE(text.out.find("How far to turn"), std::string::npos);
     EXPECT_NE(text.out.find("adjust in"), std::string::npos);
     EXPECT_NE(text.out.find("turns: of the turnbuckle"), std::string::npos);
+    EXPECT_NE(text.out.find("   turns"), std::string::npos);
     EXPECT_NE(text.out.find("T4-ARAMID: no length: no modulus and area for its wire"), std::string::npos);
     EXPECT_NE(text.out.find("turn them a step at a time and measure again"), std::string::npos);
 
@@ -170,6 +171,13 @@ TEST(ReportAdjust, TheTablesShowTheLengthsInTheReportsUnits)
     EXPECT_NE(without.out.find("adjust in"), std::string::npos);
     EXPECT_EQ(without.out.find("turns: of the turnbuckle"), std::string::npos);
     EXPECT_EQ(without.out.find("   turns"), std::string::npos);
+    // Nor with a take-up only for a guy that is not to be turned.
+    const ReportRun ok_only = run_command(
+        folder, {folder.write("ok.csv", std::string(site).substr(0, std::strchr(site, '\n') - site + 1) +
+                                            "T1-OK,205,100,3,4.60,,,0.25\nT1-HIGH,200,100,3,3.10,,,\n")});
+    ASSERT_EQ(ok_only.status, 0) << ok_only.err;
+    EXPECT_NE(ok_only.out.find("adjust in"), std::string::npos);
+    EXPECT_EQ(ok_only.out.find("   turns"), std::string::npos);
 }
 
 // A metric file gives the take-up in millimetres: the same guy, the same turns.
