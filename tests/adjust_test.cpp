@@ -59,3 +59,54 @@ TEST(AdjustLength, TheGuySetToTheLengthCarriesTheTarget)
         EXPECT_NEAR(exact.anchor_tension() / target, 1, 5e-4);
     }
 }
+
+// The same with the tensions at the attachment: today's and the target's at
+// the top of the guy, where the elastic catenary's pull is H and V0 + w L0.
+TEST(AdjustLength, AtTheTowerTooTheGuyCarriesTheTarget)
+{
+    for (int type : {3, 9})
+        for (double today_percent : {140.0, 70.0}) {
+            const WireType& t = wire_type(type);
+            const GuyConstants k = wire_constants(type).values;
+            const Wire wire{t.weight_lb_per_ft, k.modulus_ksi * 1000 * k.area_in2};
+            const double d = 400, h = 600, target = 0.1 * t.breaking_strength_lb,
+                         today = target * today_percent / 100;
+            const auto tower = [&](const Hanging& g) { return std::hypot(g.h_tens, g.v0 + wire.w * g.l0); };
+            // The hanging whose pull at the tower is `at`, by its pull at the anchor,
+            // which is less by about the weight of the height.
+            const auto at_tower = [&](double at) {
+                double lo = at - wire.w * h * 2, hi = at;
+                Hanging g{};
+                for (int i = 0; i < 60; ++i) {
+                    g = hanging_at_anchor_tension(wire, d, h, (lo + hi) / 2);
+                    (tower(g) < at ? lo : hi) = (lo + hi) / 2;
+                }
+                return g;
+            };
+            SCOPED_TRACE("wire " + std::to_string(type) + ", " + std::to_string(today_percent) + " %");
+            const AdjustLength change = adjust_length({d, h, t.weight_lb_per_ft}, k, today, target,
+                                                      TensionAt::tower);
+            ASSERT_TRUE(change);
+            const Hanging now = at_tower(today);
+            ASSERT_NEAR(tower(now) / today, 1, 1e-9);
+            const Hanging set = hanging_of_length(wire, d, h, now.l0 + printed(change.inches) / 12, now);
+            EXPECT_NEAR(tower(set) / target, 1, 0.01);
+            const Hanging exact = hanging_of_length(wire, d, h, now.l0 + change.inches / 12, now);
+            EXPECT_NEAR(tower(exact) / target, 1, 5e-4);
+        }
+}
+
+// No length without a stiffness, nor from a tension no catenary of the guy holds.
+TEST(AdjustLength, RefusedWithoutAStrandOrACatenary)
+{
+    const GuySpan span{200, 100, 0.205};
+    const GuyConstants strand = wire_constants(3).values;
+    EXPECT_FALSE(adjust_length(span, GuyConstants{}, 1500, 1120));
+    EXPECT_FALSE(adjust_length(span, GuyConstants{0, 0.05, 6.4e-6}, 1500, 1120));
+    EXPECT_EQ(adjust_length(span, strand, 1, 1120).refusal, CatenaryRefusal::below_least_tension);
+    EXPECT_EQ(adjust_length(span, strand, 1500, 1).refusal, CatenaryRefusal::below_least_tension);
+    // At the target already: nothing to turn.
+    const AdjustLength none = adjust_length(span, strand, 1120, 1120);
+    ASSERT_TRUE(none);
+    EXPECT_EQ(none.inches, 0);
+}

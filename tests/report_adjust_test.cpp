@@ -34,6 +34,16 @@ constexpr const char* site = "guy,anchor_distance_ft,guy_height_ft,wire,intercep
                              "T5-HEAVY,500,500,10,,20,9.0,0.5\n"
                              "T4-ARAMID,200,100,13,3.0,,,0.25\n";
 
+// Both methods: one HIGH and the other LOW, both HIGH but apart by more than
+// the check limit, and both HIGH alike (the intercept's the narrower
+// interval).
+constexpr const char* both_methods =
+    "guy,anchor_distance_ft,guy_height_ft,wire,intercept_distance_ft,pulse_period_s,pulses\n"
+    "T6-BOTH,200,100,3,3.10,10,7.0\n"
+    "T7-CHECK,200,100,3,3.10,10,12.5\n"
+    "T8-AGREE,200,100,3,3.10,10,11.35\n"
+    "T8-AGREE,200,100,3,3.11,10,11.3\n";
+
 ReportRun run_command(const TempFolder& folder, const std::vector<std::string>& args)
 {
     std::string command = std::string("'").append(KALVORIN_REPORT).append("'");
@@ -198,4 +208,37 @@ TEST(ReportAdjust, AMetricFileGivesTheTakeUpInMillimetres)
     EXPECT_EQ(csv_by_guy(b.out).at("T1").at("adjust_turns"), "4.25");
     EXPECT_EQ(csv_by_guy(a.out).at("T1").at("adjust_length_in"),
               csv_by_guy(b.out).at("T1").at("adjust_length_in"));
+}
+
+// A guy judged by both methods is turned from the one of the narrower
+// interval; not at all, and says why, when they disagree.
+TEST(ReportAdjust, BothMethodsTurnFromTheNarrowerIntervalOrSayWhyNot)
+{
+    TempFolder folder;
+    const std::string file = folder.write("both.csv", both_methods);
+    const ReportRun run = run_command(folder, {"--format", "csv", "--csv-dialect", "rfc", file});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const CsvGuys guys = csv_by_guy(run.out);
+    const auto& agree = guys.at("T8-AGREE");
+    ASSERT_EQ(agree.at("intercept_verdict"), "HIGH");
+    ASSERT_EQ(agree.at("pulse_verdict"), "HIGH");
+    ASSERT_LT(number(agree, "intercept_tension_high_lb") - number(agree, "intercept_tension_low_lb"),
+              number(agree, "pulse_tension_high_lb") - number(agree, "pulse_tension_low_lb"));
+    EXPECT_EQ(agree.at("adjust_from"), "intercept");
+    EXPECT_GT(number(agree, "adjust_length_in"), 0);
+    EXPECT_EQ(agree.at("adjust_why_none"), "");
+
+    const struct {
+        const char* guy;
+        const char* why;
+    } refused[] = {{"T6-BOTH", "one method finds it HIGH, the other LOW"},
+                   {"T7-CHECK", "differ by more than the check limit"}};
+    for (const auto& [guy, why] : refused) {
+        const auto& g = guys.at(guy);
+        EXPECT_EQ(g.at("adjust_length_in"), "") << guy;
+        EXPECT_NE(g.at("adjust_why_none").find(why), std::string::npos)
+            << guy << ": " << g.at("adjust_why_none");
+    }
+    const ReportRun text = run_command(folder, {file});
+    EXPECT_NE(text.out.find("T6-BOTH: no length: one method finds it HIGH"), std::string::npos) << text.out;
 }
