@@ -431,6 +431,9 @@ std::string check_report_input(std::string_view input)
     for (const char* format : {"text", "md", "csv", "json", "html"})
         if (std::string f = run_failure({}, input, format, warning); !f.empty())
             return f;
+    // How far to turn every guy, not only those HIGH or LOW.
+    if (std::string f = run_failure({"--adjust", "all"}, input, "csv", warning); !f.empty())
+        return f;
     // The workbook too, when the report is built to write one.
     if (const char* missing = xlsx_missing(); missing == nullptr)
         if (std::string f = run_failure({}, input, "xlsx", warning); !f.empty())
