@@ -1,8 +1,9 @@
 // The readings a crew looks for before it sights or plucks a guy: for the
 // allowed band of tension, the intercept angle, the intercept distance and
 // the time of 10 returns at its lower edge, at its target and at its upper
-// edge, by the exact catenary, each to as many decimals as it takes to tell
-// the two edges apart.
+// edge, by the exact catenary; and about each edge, the readings whose
+// catenaries hold a tension near it, which say how finely a reading must be
+// printed to set the guy there.
 #pragma once
 
 #include "catenary.h"
@@ -11,15 +12,6 @@ struct BandReading {
     double at_low = 0;  // the reading at the band's lower tension
     double at_target = 0;
     double at_high = 0;  // at its upper tension
-    // The decimals to print all three with: the instrument's own (angle 1,
-    // distance 2, time 2) or more, until the two edges, rounded, are at least
-    // two units of the last decimal apart, so that a reading lies between
-    // them; at most 6.
-    int decimals = 0;
-    // The two edges are less than two of the instrument's steps apart (an
-    // angle finder's 0.1 deg, a sight bar's 0.01 ft, a hand on a stopwatch's
-    // 0.2 s): it cannot tell them apart.
-    bool finer_than_instrument = false;
 };
 
 struct ExpectedBand {
@@ -39,6 +31,23 @@ ExpectedBand expected_band(const GuySpan& span, double low_lb, double target_lb,
 // The same from the catenaries at the band's three tensions.
 ExpectedBand expected_band_of(const Catenary& low, const Catenary& target, const Catenary& high);
 
-// The decimals, from `least` to 6, at which a and b rounded are two units of
-// the last decimal apart or more.
-int decimals_to_tell_apart(double a, double b, int least);
+// A crew that sets a guy to an expected reading, as printed, is to land
+// within this share of the design tension of the tension it was expected at.
+constexpr double expected_reach = 0.01;
+
+// The readings from `least` to `most`, in increasing order.
+struct ReadingWindow {
+    double least = 0, most = 0;
+    bool holds(double v) const { return v >= least && v <= most; }
+};
+
+// The readings of each kind whose catenaries hold, at `at`, a tension
+// within near_lb of that of `edge`: the catenaries at the two tensions
+// bound them, since every reading moves one way with the tension on the
+// taut side. Where one of those tensions has no catenary (below the least
+// a catenary of this span holds there, or beyond any wire), the window
+// ends at the edge's own reading on that side.
+struct EdgeWindows {
+    ReadingWindow angle_deg, distance_ft, round_trip_s;
+};
+EdgeWindows edge_windows(const GuySpan& span, const Catenary& edge, double near_lb, TensionAt at);

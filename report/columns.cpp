@@ -1,5 +1,6 @@
 #include "columns.h"
 
+#include "expected_places.h"
 #include "text.h"
 
 #include <charconv>
@@ -521,7 +522,7 @@ constexpr OutputColumn output_columns[] = {
      .value = [](const GuyView& v) { return Value::of(v.expected().angle_high); },
      .shown = both, .group = "expected", .json_key = "intercept_angle_at_allowed_high_deg", .title = "at high deg", .own_decimals = true},
     {.id = Out::expected_finer_than_instrument, .name = "expected_finer_than_instrument", .unit = "", .decimals = 0,
-     .value = [](const GuyView& v) { return Value::words_of(v.expected().finer_than_instrument); },
+     .value = [](const GuyView& v) { return Value::words_of(finer_than_instrument_text(v.expected(), v.site.units)); },
      .shown = both, .group = "expected", .json_key = "finer_than_instrument", .title = "finer than instrument", .words = true},
     {.id = Out::level, .name = "level", .unit = "", .decimals = 0,
      .value = [](const GuyView& v) {

@@ -2,6 +2,7 @@
 
 #include "calc_core.h"
 #include "characters.h"
+#include "expected_places.h"
 #include "normalization.h"
 #include "pulse.h"
 #include "text.h"
@@ -12,10 +13,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
 #include <limits>
 #include <memory>
 #include <sstream>
 #include <span>
+#include <string_view>
 
 std::string quantity_text(double us, Quantity q, int decimals, Units units)
 {
@@ -541,6 +544,35 @@ Section Document::Build::balance_section() const
     return t;
 }
 
+namespace {
+
+// Under a table of expected readings, each guy whose readings there at the
+// band's edges or its target need more than their instrument reads, with
+// what reaches them instead.
+void finer_notes(const Site& site, Section& t, std::initializer_list<std::string_view> readings)
+{
+    bool any = false;
+    for (const Guy& g : site.guys) {
+        // Most guys' places alone say that each instrument reads them.
+        if (!ExpectedPlaces::of_packed(g.expected_places).finer_than_instrument())
+            continue;
+        const GuyResults r = results_of(site, g);
+        const std::string& finer = r.expected.finer_than_instrument;
+        if (std::none_of(readings.begin(), readings.end(),
+                         [&](std::string_view reading) { return finer.find(reading) != std::string::npos; }))
+            continue;
+        if (!any)
+            t.notes.push_back(
+                std::string("finer than an instrument reads (an angle finder 0.1 deg, a tape ") +
+                (site.units == Units::si ? "0.001 m" : "0.01 ft") +
+                ", a stopwatch 0.01 s) at the band's edges or its target:");
+        any = true;
+        t.notes.push_back(g.label + ": " + finer_than_instrument_text(r.expected, site.units));
+    }
+}
+
+}  // namespace
+
 Section Document::Build::expected_section() const
 {
     std::vector<Out> ids = {Out::guy,
@@ -564,8 +596,9 @@ Section Document::Build::expected_section() const
         if (!text.empty())
             t.notes.push_back(g.label + ": at the target, " + text);
     }
-    t.notes.push_back("at low, at high: the reading at the allowed band's low and high tension,");
-    t.notes.push_back("  each to as many decimals as tell the two apart");
+    t.notes.push_back(
+        "at low, at high: the reading at the allowed band's low and high tension; each reading to "
+        "as many decimals as put it, read back, within 1 % of the design tension of its own");
     for (const Guy& g : d.site_.guys)
         if (g.expected_refusal == CatenaryRefusal::below_least_tension && std::isnan(g.target_k))
             t.notes.push_back(g.label + ": no catenary of this guy holds the target; every one holds more");
@@ -573,6 +606,7 @@ Section Document::Build::expected_section() const
             t.notes.push_back(g.label + ": no expected readings" +
                               (std::isnan(g.target_k) ? "" : " at the allowed band's edges") + ": " +
                               refusal_text(g.expected_refusal));
+    finer_notes(d.site_, t, {"time of 10 returns"});
     return t;
 }
 
@@ -584,16 +618,7 @@ Section Document::Build::expected_intercepts_section() const
          Out::expected_intercept_distance_at_allowed_high_ft,
          Out::expected_intercept_angle_at_allowed_low_deg, Out::expected_intercept_angle_deg,
          Out::expected_intercept_angle_at_allowed_high_deg});
-    for (const Guy& g : d.site_.guys) {
-        if (std::isnan(g.band_low_k))
-            continue;
-        const std::string finer = results_of(d.site_, g).expected.finer_than_instrument;
-        if (!finer.empty())
-            t.notes.push_back(g.label +
-                              ": the band's edges are finer than an instrument reads (angle finder 0.1 "
-                              "deg, sight bar 0.01 ft, stopwatch 0.2 s): " +
-                              finer);
-    }
+    finer_notes(d.site_, t, {"angle", "distance"});
     return t;
 }
 

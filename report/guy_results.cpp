@@ -5,6 +5,7 @@
 #include "expected_band.h"
 
 #include <cmath>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -370,15 +371,21 @@ void expect(const Guy& guy, const GuyResults& out, Expected& e, const CalcInputs
         e.band_refusal = band.refusal;
     }
     const bool banded = allowed && band;
-    const int angle_places = banded ? band.intercept_angle_deg.decimals : decimals::degrees;
-    const int distance_places = banded ? band.intercept_distance_ft.decimals : decimals::feet;
-    const int time_places = banded ? band.time_10_returns_s.decimals : decimals::stopwatch;
-    e.intercept_angle = band_field(Column::intercept_angle_deg, c.anchor_angle_deg, angle_places);
+    // Without a band, the target's readings to what their instruments read.
+    ExpectedPlaces places = found.places;
+    using At = ExpectedPlaces::At;
+    if (!banded) {
+        places.angle[At::target] = decimals::degrees;
+        places.distance[At::target] = decimals::feet;
+        places.time_10_returns[At::target] = decimals::stopwatch;
+    }
+    e.intercept_angle = band_field(Column::intercept_angle_deg, c.anchor_angle_deg, places.angle[At::target]);
     // No expected reading lies outside what the report takes.
-    const auto distance_field = [&](double x) {
-        return x <= in.guy_hght ? band_field(Column::intercept_distance_ft, x, distance_places) : Field{};
+    const auto distance_field = [&](double x, int places) {
+        return x <= in.guy_hght ? band_field(Column::intercept_distance_ft, x, places) : Field{};
     };
-    e.intercept_distance = distance_field(c.intercept_distance_ft);
+    e.intercept_distance = distance_field(c.intercept_distance_ft, places.distance[At::target]);
+    const int time_places = places.time_10_returns[At::target];
     e.returns_time = Field::of(c.time_of_returns(10), time_places);
     // The crew times again as many returns as it timed.
     const Field& timed = out.mean.returns;
@@ -389,17 +396,37 @@ void expect(const Guy& guy, const GuyResults& out, Expected& e, const CalcInputs
                      " s";
     if (!banded)
         return;
-    e.angle_low = band_field(Column::intercept_angle_deg, band.intercept_angle_deg.at_low, angle_places);
-    e.angle_high = band_field(Column::intercept_angle_deg, band.intercept_angle_deg.at_high, angle_places);
-    e.distance_low = distance_field(band.intercept_distance_ft.at_low);
-    e.distance_high = distance_field(band.intercept_distance_ft.at_high);
-    e.returns_low = Field::of(band.time_10_returns_s.at_low, time_places);
-    e.returns_high = Field::of(band.time_10_returns_s.at_high, time_places);
+    e.angle_low = band_field(Column::intercept_angle_deg, band.intercept_angle_deg.at_low,
+                             places.angle[At::low]);
+    e.angle_high = band_field(Column::intercept_angle_deg, band.intercept_angle_deg.at_high,
+                              places.angle[At::high]);
+    e.distance_low = distance_field(band.intercept_distance_ft.at_low, places.distance[At::low]);
+    e.distance_high = distance_field(band.intercept_distance_ft.at_high, places.distance[At::high]);
+    e.returns_low = Field::of(band.time_10_returns_s.at_low, places.time_10_returns[At::low]);
+    e.returns_high = Field::of(band.time_10_returns_s.at_high, places.time_10_returns[At::high]);
+    const auto finer = [](std::initializer_list<const Field*> fields, int instrument) {
+        return std::any_of(fields.begin(), fields.end(),
+                           [&](const Field* f) { return f->is_number() && f->places > instrument; });
+    };
     for (const auto& [reading, name] :
-         {std::pair{&band.intercept_angle_deg, "angle"}, std::pair{&band.intercept_distance_ft, "distance"},
-          std::pair{&band.time_10_returns_s, "time of 10 returns"}})
-        if (reading->finer_than_instrument)
+         {std::pair{finer({&e.angle_low, &e.intercept_angle, &e.angle_high}, instrument_places::angle_finder),
+                    "angle"},
+          std::pair{
+              finer({&e.distance_low, &e.intercept_distance, &e.distance_high}, instrument_places::sight_bar),
+              "distance"},
+          std::pair{finer({&e.returns_low, &e.returns_time, &e.returns_high}, instrument_places::stopwatch),
+                    "time of 10 returns"}})
+        if (reading)
             e.finer_than_instrument += (e.finer_than_instrument.empty() ? "" : ", ") + std::string(name);
+    e.reach_returns = places.returns;
+    if (places.returns > 0) {
+        const auto reach = [&](const Catenary& at) {
+            return Field::of(at.time_of_returns(places.returns), instrument_places::stopwatch);
+        };
+        e.reach_low = reach(found.band_low.catenary);
+        e.reach_target = reach(at_target.catenary);
+        e.reach_high = reach(found.band_high.catenary);
+    }
 }
 
 // A tension as the guy keeps it: the catenary of its k, without the round
@@ -465,7 +492,8 @@ FoundExpected kept_expected(const Guy& g)
     const auto kept = [&](double k) {
         return std::isnan(k) ? CatenaryResult{refused, {}} : catenary_of_k(span, k);
     };
-    return {kept(g.target_k), kept(g.band_low_k), kept(g.band_high_k)};
+    return {kept(g.target_k), kept(g.band_low_k), kept(g.band_high_k),
+            ExpectedPlaces::of_packed(g.expected_places)};
 }
 
 std::optional<Interval> allowed_of(const Guy& g, const GuyResults& r, const Settings& s)

@@ -6,6 +6,7 @@
 // again from what the guy keeps, to the same bits, whenever it is shown.
 #pragma once
 
+#include "expected_places.h"
 #include "site.h"
 
 #include <algorithm>
@@ -67,9 +68,11 @@ struct Solved {
 };
 
 // The catenaries of the expected readings: at the design tension at the
-// readings' temperature, and at the allowed band's two edges.
+// readings' temperature, and at the allowed band's two edges, with the
+// decimals of the readings at all three.
 struct FoundExpected {
     CatenaryResult target, band_low, band_high;
+    ExpectedPlaces places;  // of the readings at the band's edges and its target
 };
 
 // What the searches of a guy ended in: the tension of each method, the

@@ -105,6 +105,12 @@ Found search_guy(const Site& site, Guy& g)
             g.band_low_k = e.band_low ? e.band_low.catenary.k : Guy::none;
             g.band_high_k = e.band_high ? e.band_high.catenary.k : Guy::none;
             g.expected_refusal = !e.band_low ? e.band_low.refusal : e.band_high.refusal;
+            if (e.band_low && e.band_high) {
+                e.places = expected_places(*span, e.band_low.catenary, e.target.catenary,
+                                           e.band_high.catenary,
+                                           expected_reach * r.design.at_temperature.value, s.tension_at);
+                g.expected_places = e.places.packed();
+            }
         }
     }
     return found;

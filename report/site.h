@@ -117,7 +117,8 @@ struct Design {
 
 // What the target tension would give, worked back through each method by
 // the exact catenary, and the readings at the allowed band's two edges, each
-// to as many decimals as it takes to tell the edges apart.
+// to as many decimals as land it within 1 % of the design tension of its own
+// (expected_places.h).
 struct Expected {
     Field target;        // pounds
     Field pulse_period;  // the guy's own mean period, or the setting
@@ -131,14 +132,19 @@ struct Expected {
     // The time of the guy's own count of returns timed (ten for a guy whose
     // pulses are counted) at the target: "10 returns in 10.62 s".
     std::string returns_text;
-    // The band's edges are closer than an angle finder, a sight bar or a
-    // stopwatch reads: "angle, distance".
+    // The readings at the band's edges or its target that need more
+    // decimals than an angle finder, a sight bar or a stopwatch reads:
+    // "angle, distance".
     std::string finer_than_instrument;
     // Why there are no readings at the target: below_least_tension where it
     // lies below the least tension a sight line can show, that of a line at
     // the anchor's level (W d / 2h), or the refusal of its search; and why
     // none at the allowed band's edges. None where there are.
     CatenaryRefusal refusal = CatenaryRefusal::none, band_refusal = CatenaryRefusal::none;
+    // The fewest returns whose time, as a stopwatch shows it, lands at both
+    // edges and the target, and those times; 0 where none up to 200 does.
+    int reach_returns = 0;
+    Field reach_low, reach_target, reach_high;
 };
 
 // One reading as the site keeps it: its line, its measured values (NaN
@@ -224,6 +230,9 @@ struct Guy : GuyValues {
     // no catenary: at the target, or else at an edge of the allowed band
     // (whose k is then none); none when each found one.
     CatenaryRefusal expected_refusal = CatenaryRefusal::none;
+    // The decimals of the expected readings at the band's edges and its
+    // target (ExpectedPlaces::packed).
+    std::uint32_t expected_places = 0;
     KeptTension intercept_tension, pulse_tension;
     // With both intercepts, the k of the one not judged, whose tension at
     // the anchor is shown beside it.

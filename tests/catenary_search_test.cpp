@@ -151,7 +151,8 @@ TEST(CatenarySearch, AMovedReadingStartsFromItsNeighbour)
 // An interval costs its readings and no more: by an intercept only the one
 // round trip of its catenary, by pulses the nominal search's and three for
 // each of the eight moved readings; a band of expected readings the round
-// trip of each edge and of its target.
+// trip of each edge and of its target, and the windows about an edge the
+// round trip of each of their two ends.
 TEST(CatenarySearch, AnIntervalAndABandCostTheirReadingsOnly)
 {
     for (const Made& g : guys()) {
@@ -168,6 +169,8 @@ TEST(CatenarySearch, AnIntervalAndABandCostTheirReadingsOnly)
         EXPECT_TRUE(e);
         const double t = g.readings.anchor_tension;
         EXPECT_EQ(integrals_of([&] { expected_band(g.span, 0.9 * t, t, 1.1 * t, TensionAt::anchor); }), 3u);
+        const Catenary edge = catenary_at_tension(g.span, 1.1 * t, TensionAt::anchor).catenary;
+        EXPECT_EQ(integrals_of([&] { edge_windows(g.span, edge, 0.01 * t, TensionAt::anchor); }), 2u);
     }
 }
 

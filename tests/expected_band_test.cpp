@@ -66,51 +66,48 @@ TEST(ExpectedBand, ReadingsAtTheEdgesGiveTheEdgesThroughTheModel)
         }
 }
 
-// Printed to its decimals, each edge stands two units or more from the other,
-// and never to fewer decimals than the instrument reads.
-TEST(ExpectedBand, DecimalsTellTheEdgesApart)
+// About an edge, the readings at the ends of each window, set on the model,
+// hold the edge's tension less and more the reach asked for.
+TEST(ExpectedBand, EdgeWindowsEndAtTheTensionsNearTheEdge)
 {
-    for (const Guy g : {guy_at(45, 100, 0.120), guy_at(45, 50, 0.120), guy_at(60, 600, 0.813)}) {
-        const ExpectedBand band = expected_band({g.dist, g.hght, g.w}, 598.5, 665, 731.5, TensionAt::anchor);
-        ASSERT_TRUE(band);
-        struct Check {
-            const BandReading& r;
-            int least;
-        };
-        for (const Check& c : {Check{band.intercept_angle_deg, 1}, Check{band.intercept_distance_ft, 2},
-                               Check{band.time_10_returns_s, 2}}) {
-            EXPECT_GE(c.r.decimals, c.least);
-            const double unit = std::pow(10.0, -c.r.decimals);
-            EXPECT_GE(std::fabs(std::round(c.r.at_high / unit) - std::round(c.r.at_low / unit)), 2);
-            if (c.r.decimals > c.least) {
-                const double coarser = unit * 10;
-                EXPECT_LT(std::fabs(std::round(c.r.at_high / coarser) - std::round(c.r.at_low / coarser)), 2);
-            }
+    for (const Guy g : {guy_at(45, 100, 0.120), guy_at(10, 50, 0.120), guy_at(60, 600, 0.813)})
+        for (TensionAt at : {TensionAt::anchor, TensionAt::tower, TensionAt::average}) {
+            const GuySpan span{g.dist, g.hght, g.w};
+            const double edge = g.w * 5500, near = 0.01 * g.w * 5000;
+            const CatenaryResult c = catenary_at_tension(span, edge, at);
+            ASSERT_TRUE(c);
+            const EdgeWindows w = edge_windows(span, c.catenary, near, at);
+            SCOPED_TRACE(std::to_string(g.dist) + " ft at " + tension_at_name(at));
+            const double hint = c.catenary.horizontal_lb;
+            const auto tension = [&](auto reading, double value, bool rising) {
+                return tension_at(model_guy_of(g.dist, g.hght, g.w, reading, value, rising, hint), at);
+            };
+            EXPECT_NEAR(tension(model_angle, w.angle_deg.least, true), edge - near, 1e-3 * near);
+            EXPECT_NEAR(tension(model_angle, w.angle_deg.most, true), edge + near, 1e-3 * near);
+            EXPECT_NEAR(tension(model_distance, w.distance_ft.least, false), edge + near, 1e-3 * near);
+            EXPECT_NEAR(tension(model_distance, w.distance_ft.most, false), edge - near, 1e-3 * near);
+            EXPECT_NEAR(tension(model_round_trip, w.round_trip_s.least, false), edge + near, 1e-3 * near);
+            EXPECT_NEAR(tension(model_round_trip, w.round_trip_s.most, false), edge - near, 1e-3 * near);
+            EXPECT_TRUE(w.angle_deg.holds(c.catenary.anchor_angle_deg));
+            EXPECT_TRUE(w.distance_ft.holds(c.catenary.intercept_distance_ft));
+            EXPECT_TRUE(w.round_trip_s.holds(c.catenary.round_trip_s));
         }
-    }
 }
 
-// On the 100 ft 1/4 inch guy the band's angles lie under a tenth of a degree
-// apart, finer than an angle finder reads; on a 600 ft 5/8 inch guy at 5 % of
-// its strength they do not.
-TEST(ExpectedBand, FlagsWhatAnInstrumentCannotTellApart)
+// Where the tension below the edge has no catenary, the window ends at the
+// edge's own reading on that side.
+TEST(ExpectedBand, AWindowBelowTheLeastTensionEndsAtTheEdge)
 {
-    const Guy fine = guy_at(45, 100, 0.120);
-    const ExpectedBand a = expected_band({fine.dist, fine.hght, fine.w}, 598.5, 665, 731.5,
-                                         TensionAt::anchor);
-    ASSERT_TRUE(a);
-    EXPECT_LT(a.intercept_angle_deg.at_high - a.intercept_angle_deg.at_low, 0.2);
-    EXPECT_TRUE(a.intercept_angle_deg.finer_than_instrument);
-    EXPECT_GE(a.intercept_angle_deg.decimals, 2);
-
-    const Guy coarse = guy_at(45, 600, 0.813);
-    const ExpectedBand b = expected_band({coarse.dist, coarse.hght, coarse.w}, 1908, 2120, 2332,
-                                         TensionAt::anchor);
-    ASSERT_TRUE(b);
-    EXPECT_GT(b.intercept_angle_deg.at_high - b.intercept_angle_deg.at_low, 0.2);
-    EXPECT_FALSE(b.intercept_angle_deg.finer_than_instrument);
-    EXPECT_FALSE(b.intercept_distance_ft.finer_than_instrument);
-    EXPECT_EQ(b.intercept_angle_deg.decimals, 1);
+    const Guy g = guy_at(10, 2000, 0.073);
+    const GuySpan span{g.dist, g.hght, g.w};
+    const double least = *least_tension(span, TensionAt::anchor);
+    const CatenaryResult c = catenary_at_tension(span, 1.001 * least, TensionAt::anchor);
+    ASSERT_TRUE(c);
+    const EdgeWindows w = edge_windows(span, c.catenary, 0.01 * least, TensionAt::anchor);
+    EXPECT_EQ(w.angle_deg.least, c.catenary.anchor_angle_deg);
+    EXPECT_GT(w.angle_deg.most, c.catenary.anchor_angle_deg);
+    EXPECT_EQ(w.round_trip_s.most, c.catenary.round_trip_s);
+    EXPECT_LT(w.round_trip_s.least, c.catenary.round_trip_s);
 }
 
 TEST(ExpectedBand, NoBandBelowTheLeastTension)
@@ -122,14 +119,6 @@ TEST(ExpectedBand, NoBandBelowTheLeastTension)
     EXPECT_EQ(band.refusal, CatenaryRefusal::below_least_tension);
     EXPECT_TRUE(
         expected_band({g.dist, g.hght, g.w}, 1.01 * least, least * 1.2, least * 1.5, TensionAt::anchor));
-}
-
-TEST(ExpectedBand, DecimalsToTellApart)
-{
-    EXPECT_EQ(decimals_to_tell_apart(44.59, 44.68, 1), 2);
-    EXPECT_EQ(decimals_to_tell_apart(40.0, 42.0, 1), 1);
-    EXPECT_EQ(decimals_to_tell_apart(0.8947, 0.8951, 2), 4);
-    EXPECT_EQ(decimals_to_tell_apart(1.0, 1.0, 1), 6);
 }
 
 }  // namespace

@@ -103,11 +103,15 @@ void expect_same(const GuyResults& a, const GuyResults& b)
                                       {&Expected::distance_low, "distance low"},
                                       {&Expected::distance_high, "distance high"},
                                       {&Expected::returns_low, "returns low"},
-                                      {&Expected::returns_high, "returns high"}})
+                                      {&Expected::returns_high, "returns high"},
+                                      {&Expected::reach_low, "reach low"},
+                                      {&Expected::reach_target, "reach target"},
+                                      {&Expected::reach_high, "reach high"}})
         expect_same(x.*field, y.*field, name);
     EXPECT_EQ(x.finer_than_instrument, y.finer_than_instrument);
     EXPECT_EQ(x.refusal, y.refusal);
     EXPECT_EQ(x.band_refusal, y.band_refusal);
+    EXPECT_EQ(x.reach_returns, y.reach_returns);
 }
 
 // Guys of every kind: by angle, by distance, by both, by pulses; at the
