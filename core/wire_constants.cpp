@@ -6,10 +6,12 @@
 
 // Structural steel, 6.5e-6 per degree F (11.7e-6 per degree C): the value
 // the AISC Steel Construction Manual gives for the coefficient of expansion of
-// structural steel.
+// structural steel. It gives no range, so none is taken.
 const double steel_tower_expansion_per_f = 6.5e-6;
+const double steel_tower_expansion_half_width_per_f = 0;
 const char* const steel_tower_expansion_source =
-    "6.5e-6 per F (11.7e-6 per C): structural steel, AISC Steel Construction Manual";
+    "6.5e-6 per F (11.7e-6 per C): structural steel, AISC Steel Construction Manual; no range given, taken "
+    "as exact";
 
 WireConstants wire_constants(int n)
 {
@@ -24,6 +26,7 @@ WireConstants wire_constants(int n)
     if (s.area_in2 > 0) {
         c.sourced = true;
         c.values = {s.modulus_ksi, s.area_in2, s.expansion_per_f};
+        c.half_width = {s.modulus_half_width_ksi, 0, s.expansion_half_width_per_f};
         c.modulus_source = s.modulus_source;
         c.area_source = s.area_source;
         c.expansion_source = s.expansion_source;
@@ -51,6 +54,7 @@ ChosenConstants constants_for_guy(int wire_type, const std::optional<GuyConstant
     if (table.sourced) {
         chosen.from = ConstantsFrom::table;
         chosen.values = table.values;
+        chosen.half_width = table.half_width;
     }
     return chosen;
 }

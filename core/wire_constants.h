@@ -16,7 +16,10 @@ struct GuyConstants {
 struct WireConstants {
     bool sourced = false;  // false: no value could be sourced, no correction is made
     GuyConstants values;   // meaningful only when sourced
-    const char* source;    // where the values come from, or why there are none
+    // The half-width of the range each value is known to lie in, as a
+    // rectangular distribution (GUM 4.3.7); 0 for a value taken as exact.
+    GuyConstants half_width;
+    const char* source;  // where the values come from, or why there are none
     // Each constant's own source, for the report's assumptions; "" without one.
     const char* modulus_source = "";
     const char* area_source = "";
@@ -28,9 +31,10 @@ struct WireConstants {
 // eight Philly-strand aramid types none. Any other n has none.
 WireConstants wire_constants(int n);
 
-// The tower's steel, against which a guy's expansion is measured, and where
-// the figure comes from.
+// The tower's steel, against which a guy's expansion is measured, where the
+// figure comes from, and the half-width of its range (0: none given).
 extern const double steel_tower_expansion_per_f;
+extern const double steel_tower_expansion_half_width_per_f;
 extern const char* const steel_tower_expansion_source;
 
 // Where the constants of one guy come from: the values a site file gives for
@@ -41,6 +45,8 @@ enum class ConstantsFrom : std::uint8_t { file, table, none };
 struct ChosenConstants {
     ConstantsFrom from = ConstantsFrom::none;
     GuyConstants values;
+    // The table's ranges; the file's values are the guy's own, taken as exact.
+    GuyConstants half_width;
     const char* source = "";
 };
 

@@ -12,6 +12,9 @@ constexpr int guy_type_length = 20;  // characters of a description
 
 // The constants of a strand that the temperature correction needs, each
 // with where it comes from. An aramid strand has none (all 0, sources "").
+// A constant known only to lie within a range is taken at the range's middle
+// with the half-width of a rectangular distribution (GUM 4.3.7); 0 where
+// no range could be sourced, the constant taken as exact.
 struct Strand {
     double area_in2 = 0;         // metallic area
     double modulus_ksi = 0;      // axial modulus of the strand on its metallic area
@@ -19,6 +22,8 @@ struct Strand {
     const char* area_source = "";
     const char* modulus_source = "";
     const char* expansion_source = "";
+    double modulus_half_width_ksi = 0;
+    double expansion_half_width_per_f = 0;
 };
 
 struct WireType {
@@ -30,52 +35,75 @@ struct WireType {
 };
 
 // The axial modulus of a helical strand on its metallic area is below that of
-// its straight wires (29,000 ksi). One rule for every steel strand of the
-// table: 24,000 ksi, the minimum modulus ASTM A586 sets for prestretched
-// structural strand of 1/2 to 2-9/16 inch. The guy strand of ASTM A475 has
-// no modulus of its own in its standard; a published table for 1/4 inch EHS
-// guys implies 24,300 ksi on its wires' area.
-constexpr double strand_modulus_ksi = 24000;
-constexpr const char* strand_modulus_source =
-    "24,000 ksi: ASTM A586, minimum modulus of prestretched structural strand, 1/2 to 2-9/16 in, "
-    "taken for every steel strand";
+// its straight wires (29,000 ksi), and a strand's first loading stretches it
+// more than its later ones (its constructional stretch).
+//
+// The guy strand of ASTM A475 has no modulus in its standard. A strand
+// maker's data sheet gives 21,300 ksi for a first loading and 22,760 ksi
+// once the strand has been stretched; a rope maker's stretch factor for the
+// same strand, put on the A475 wires' area, gives about 26,900 ksi. Nothing
+// says which of these a guy in service has, so the modulus is taken as lying
+// anywhere from 21,300 to 26,900 ksi: at the middle, 24,100 ksi, half-width
+// 2,800 ksi (GUM 4.3.7). A published table for 1/4 inch EHS guys implies
+// 24,300 ksi on its wires' area, near that middle.
+constexpr double guy_strand_modulus_low_ksi = 21300;
+constexpr double guy_strand_modulus_high_ksi = 26900;
+constexpr double guy_strand_modulus_ksi = (guy_strand_modulus_low_ksi + guy_strand_modulus_high_ksi) / 2;
+constexpr double guy_strand_modulus_half_width_ksi = (guy_strand_modulus_high_ksi -
+                                                      guy_strand_modulus_low_ksi) /
+                                                     2;
+constexpr const char* guy_strand_modulus_source =
+    "24,100 ksi, the middle of 21,300 to 26,900 ksi taken as rectangular (GUM 4.3.7): ASTM A475 guy strand, "
+    "whose standard gives no modulus; a strand maker's data sheet 21,300 ksi initial and 22,760 ksi final, a "
+    "rope maker's stretch factor on the A475 wires' area about 26,900 ksi";
+
+// The bridge strand keeps the minimum modulus ASTM A586 sets for
+// prestretched structural strand of 1/2 to 2-9/16 inch; no range of it
+// could be sourced, so it is taken as exact.
+constexpr double structural_strand_modulus_ksi = 24000;
+constexpr const char* structural_strand_modulus_source =
+    "24,000 ksi: ASTM A586, minimum modulus of prestretched structural strand, 1/2 to 2-9/16 in; no range "
+    "sourced, taken as exact";
 
 // Hard-drawn galvanized steel wire, 11.5e-6 per degree C = 6.4e-6 per degree
 // F: the coefficient overhead-line practice uses for galvanized steel wire
 // and strand (IEC 61089 / EN 50182, steel wire).
 constexpr double steel_wire_expansion_per_f = 11.5e-6 / 1.8;
-constexpr const char* steel_wire_expansion_source =
-    "6.4e-6 per F (11.5e-6 per C): galvanized steel wire, IEC 61089 / EN 50182";
+constexpr const char* steel_wire_expansion_source = "6.4e-6 per F (11.5e-6 per C): galvanized steel wire, "
+                                                    "IEC 61089 / EN 50182; no range given, taken as exact";
 
 // EHS strands, ASTM A475 Table 1: the number of wires and the nominal
 // diameter of the coated wires of the Extra High-Strength grade; the metallic
 // area is that of the wires, n pi d^2 / 4.
 constexpr const char* ehs_area_source =
-    "ASTM A475 Table 1, Extra High-Strength grade: the wires' count and coated diameter, n pi d^2 / 4";
+    "ASTM A475 Table 1, Extra High-Strength grade: the wires' count and coated diameter, n pi d^2 / 4, taken "
+    "as exact";
 constexpr Strand ehs_strand(int wires, double wire_in)
 {
     return {wires * std::numbers::pi * wire_in * wire_in / 4,
-            strand_modulus_ksi,
+            guy_strand_modulus_ksi,
             steel_wire_expansion_per_f,
             ehs_area_source,
-            strand_modulus_source,
-            steel_wire_expansion_source};
+            guy_strand_modulus_source,
+            steel_wire_expansion_source,
+            guy_strand_modulus_half_width_ksi};
 }
 
 // The bridge strand, ASTM A586 structural strand, 1 inch, Class A coating:
 // 61 tons minimum breaking strength and 2.10 lb/ft as the table gives,
 // approximate gross metallic area 0.618 in^2.
-constexpr Strand bridge_strand = {0.618,
-                                  strand_modulus_ksi,
-                                  steel_wire_expansion_per_f,
-                                  "ASTM A586 Table 1: approximate gross metallic area, 1 in strand",
-                                  strand_modulus_source,
-                                  steel_wire_expansion_source};
+constexpr Strand bridge_strand = {
+    0.618,
+    structural_strand_modulus_ksi,
+    steel_wire_expansion_per_f,
+    "ASTM A586 Table 1: approximate gross metallic area, 1 in strand, taken as exact",
+    structural_strand_modulus_source,
+    steel_wire_expansion_source};
 
 // Aramid (Philly) strand: its fibres shorten when warm (a negative
 // coefficient) and no modulus, area or coefficient could be sourced.
 // clang-format off
-constexpr const char* ehs_source = "area: ASTM A475 wires; modulus: ASTM A586 strand minimum; expansion: steel wire";
+constexpr const char* ehs_source = "area: ASTM A475 wires; modulus: A475 strand, 21,300 to 26,900 ksi; expansion: steel wire";
 constexpr const char* aramid_source = "aramid: no sourced value, no correction";
 constexpr WireType wire_types[wire_type_count] = {
     {" 3/16 EHS  7-strand ",   3990, 0.073, ehs_strand( 7, 0.062), ehs_source},

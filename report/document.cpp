@@ -865,14 +865,26 @@ std::string count_line_of(const Site& site, const ReportHeading& h)
     return line + ".";
 }
 
-// The constants of the temperature correction in the units of the report.
-std::string constants_text(const GuyConstants& c, Units units)
+// The constants of the temperature correction in the units of the report,
+// each with the range it is known to lie in when it has one: "E 24100 ksi
+// (21300 to 26900)".
+std::string constants_text(const GuyConstants& c, Units units, const GuyConstants& half_width = {})
 {
-    char a[32];
-    std::snprintf(a, sizeof a, "%.3g",
-                  units == Units::si ? per_f_to_per_c(c.expansion_per_f) : c.expansion_per_f);
-    return "E " + quantity_text(c.modulus_ksi, Quantity::modulus, 0, units) + ", A " +
-           quantity_text(c.area_in2, Quantity::area, 4, units) + ", a " + a + " " + per_degree(units);
+    const auto expansion = [&](double per_f) {
+        char a[32];
+        std::snprintf(a, sizeof a, "%.3g", units == Units::si ? per_f_to_per_c(per_f) : per_f);
+        return std::string(a);
+    };
+    std::string e = "E " + quantity_text(c.modulus_ksi, Quantity::modulus, 0, units);
+    if (half_width.modulus_ksi > 0)
+        e += " (" + quantity_text(c.modulus_ksi - half_width.modulus_ksi, Quantity::modulus, 0, units) +
+             " to " + quantity_text(c.modulus_ksi + half_width.modulus_ksi, Quantity::modulus, 0, units) +
+             ")";
+    std::string a = ", a " + expansion(c.expansion_per_f) + " " + per_degree(units);
+    if (half_width.expansion_per_f > 0)
+        a += " (" + expansion(c.expansion_per_f - half_width.expansion_per_f) + " to " +
+             expansion(c.expansion_per_f + half_width.expansion_per_f) + ")";
+    return e + ", A " + quantity_text(c.area_in2, Quantity::area, 4, units) + a;
 }
 
 // The assumptions the verdicts rest on: the model, the constants of each
@@ -936,8 +948,8 @@ std::vector<Assumption> assumptions_of(const Site& site)
             const WireConstants w = wire_constants(n);
             Guy g;
             g.wire = n;
-            line("wire " + std::to_string(n) + " " + guy_type_of(g) + ": " + constants_text(w.values, units) +
-                 ".");
+            line("wire " + std::to_string(n) + " " + guy_type_of(g) + ": " +
+                 constants_text(w.values, units, w.half_width) + ".");
             for (const char* source : {w.modulus_source, w.area_source, w.expansion_source})
                 if (*source != '\0' && std::find(sources.begin(), sources.end(), source) == sources.end())
                     sources.push_back(source);

@@ -163,9 +163,10 @@ TEST(ReportJudging, DesignTensionAtTheReadingsTemperature)
     EXPECT_EQ(guys.at("design").at("design_tension_at_temperature_lb"), "665.0");
     EXPECT_EQ(guys.at("unread").at("design_tension_at_temperature_lb"), "665.0");
     EXPECT_EQ(guys.at("unread").at("temperature_correction"), "no temperature");
-    // The allowed range follows the corrected tension.
+    // The allowed range follows the corrected tension: each printed to 0.1
+    // lb, the two sides differ by at most half of that plus 0.9 of half.
     EXPECT_NEAR(number(guys.at("cold"), "allowed_low_lb"),
-                0.9 * number(guys.at("cold"), "design_tension_at_temperature_lb"), 0.06);
+                0.9 * number(guys.at("cold"), "design_tension_at_temperature_lb"), 0.05 + 0.9 * 0.05 + 1e-9);
     // The constants used are printed with the guy.
     EXPECT_NE(guys.at("cold").at("constants_source").find("ASTM A475"), std::string::npos);
     EXPECT_EQ(guys.at("cold").at("area_in2"), "0.0352");

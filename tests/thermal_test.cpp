@@ -36,7 +36,7 @@ ThermalGuy table_guy(int type, double guy_angle_deg, double anchor_distance_ft)
 // for every 30 F, a straight line: it was made with a constant stiffness, its
 // slope 2.73 lb per F being E A a cos^2(45) with E A a = 5.47 lb per F (E
 // 24,300 ksi on 0.0352 in^2 at 6.4e-6). What span, if any, it assumes is not
-// stated. The model's modulus, ASTM A586's 24,000 ksi, gives that slope
+// stated. The model's modulus for A475 strand, 24,100 ksi, gives that slope
 // within 3 % without sag, and every span up to 150 ft, guyed to a steel
 // tower or to one of the guy's own coefficient, lands within 5 % of each
 // published figure (a 200 ft span's sag softens it to 5.7 % at 120 F).
@@ -237,12 +237,49 @@ void elastic_pulls(double d, double h, double w, double ea, double l0, double& h
     }
 }
 
+// A guy of stiffness E A, set to its design tension at the anchor at 60 F,
+// as the elastic catenary holds it: its unstretched length, and the pulls at
+// the anchor.
+struct ElasticGuy {
+    double d, h, w, ea, l0, h_tens, v0;
+};
+
+ElasticGuy elastic_guy(double ea, double w, double d, double h, double design)
+{
+    // The unstretched length whose anchor tension is the design's: the rigid
+    // catenary of that tension, shortened until the elastic one pulls that hard.
+    const Catenary rigid = catenary_at_tension({d, h, w}, design, TensionAt::anchor).catenary;
+    double h_tens = rigid.horizontal_lb;
+    double v0 = h_tens * std::tan(rigid.anchor_angle_deg * pi / 180);
+    // Stretched by T / EA, never by three times the mean.
+    double lo = rigid.arc_length_ft * (1 - 3 * rigid.average_lb / ea);
+    double hi = rigid.arc_length_ft * (1 + 1e-6);
+    for (int i = 0; i < 100; ++i) {
+        const double l0 = (lo + hi) / 2;
+        double ht = h_tens, vt = v0;
+        elastic_pulls(d, h, w, ea, l0, ht, vt);
+        (std::hypot(ht, vt) > design ? lo : hi) = l0;
+    }
+    const double l0 = (lo + hi) / 2;
+    elastic_pulls(d, h, w, ea, l0, h_tens, v0);
+    return {d, h, w, ea, l0, h_tens, v0};
+}
+
+// Its anchor tension at t: the guy's unstretched length follows its own
+// coefficient and the tower's height the tower's.
+double elastic_tension_at(const ElasticGuy& e, double guy_expansion, double tower_expansion, double t)
+{
+    double ht = e.h_tens, vt = e.v0;
+    elastic_pulls(e.d, e.h * (1 + tower_expansion * (t - 60)), e.w, e.ea,
+                  e.l0 * (1 + guy_expansion * (t - 60)), ht, vt);
+    return std::hypot(ht, vt);
+}
+
 // A steel guy set to 10 % of its strength at the anchor at 60 F, then cooled
-// to 0 F and warmed to 120 F: its unstretched length follows the guy's
-// coefficient and the tower's height the tower's. The design tension at
-// those temperatures agrees with the elastic catenary's anchor tension to 0.1
-// % on guys up to 1,500 ft, and its change to 2 %: E_eq is taken at the mean
-// tension along the guy.
+// to 0 F and warmed to 120 F. The design tension at those temperatures
+// agrees with the elastic catenary's anchor tension to 0.1 % on guys up to
+// 1,500 ft, and its change to 2 %: E_eq is taken at the mean tension along
+// the guy.
 TEST(DesignTensionAtTemperature, AgreesWithAnExactElasticCatenary)
 {
     for (int type : {2, 8, 10, 11})
@@ -253,24 +290,8 @@ TEST(DesignTensionAtTemperature, AgreesWithAnExactElasticCatenary)
                 const double ea = k.modulus_ksi * 1000 * k.area_in2, w = wv.weight_lb_per_ft;
                 const double d = chord * std::cos(angle * pi / 180), h = chord * std::sin(angle * pi / 180);
                 const double design = 0.1 * wv.breaking_strength_lb;
-                // The unstretched length whose anchor tension is the design's: the
-                // rigid catenary of that tension, shortened until the elastic one
-                // pulls that hard.
-                const Catenary rigid = catenary_at_tension({d, h, w}, design, TensionAt::anchor).catenary;
-                double h_tens = rigid.horizontal_lb;
-                double v0 = h_tens * std::tan(rigid.anchor_angle_deg * pi / 180);
-                // Stretched by T / EA, never by three times the mean.
-                double lo = rigid.arc_length_ft * (1 - 3 * rigid.average_lb / ea);
-                double hi = rigid.arc_length_ft * (1 + 1e-6);
-                for (int i = 0; i < 100; ++i) {
-                    const double l0 = (lo + hi) / 2;
-                    double ht = h_tens, vt = v0;
-                    elastic_pulls(d, h, w, ea, l0, ht, vt);
-                    (std::hypot(ht, vt) > design ? lo : hi) = l0;
-                }
-                const double l0 = (lo + hi) / 2;
-                elastic_pulls(d, h, w, ea, l0, h_tens, v0);
-                ASSERT_NEAR(std::hypot(h_tens, v0) / design, 1, 1e-9);
+                const ElasticGuy e = elastic_guy(ea, w, d, h, design);
+                ASSERT_NEAR(std::hypot(e.h_tens, e.v0) / design, 1, 1e-9);
 
                 ThermalGuy g;
                 g.guy = k;
@@ -281,16 +302,66 @@ TEST(DesignTensionAtTemperature, AgreesWithAnExactElasticCatenary)
                 for (double t : {0.0, 120.0}) {
                     SCOPED_TRACE("type " + std::to_string(type) + ", " + std::to_string(angle) + " deg, " +
                                  std::to_string(chord) + " ft, " + std::to_string(t) + " F");
-                    double ht = h_tens, vt = v0;
-                    elastic_pulls(d, h * (1 + g.tower_expansion_per_f * (t - 60)), w, ea,
-                                  l0 * (1 + k.expansion_per_f * (t - 60)), ht, vt);
-                    const double exact = std::hypot(ht, vt);
+                    const double exact = elastic_tension_at(e, k.expansion_per_f, g.tower_expansion_per_f, t);
                     const auto model = design_tension_at_f(g, design, 60, t);
                     ASSERT_TRUE(model);
                     EXPECT_NEAR(*model / exact, 1, 1e-3);
                     EXPECT_NEAR((*model - design) / (exact - design), 1, 0.02);
                 }
             }
+}
+
+// The modulus of A475 strand is known only from 21,300 to about 27,000 ksi.
+// Over that range the elastic catenary of a short guy judged at 0 F moves by
+// some 100 lb: the 100 x 50 ft guy of 5/16 EHS set to 1,120 lb at 60 F holds
+// 1,499 lb at 21,300 ksi and 1,599 lb at 27,000, +-4.5 % of its design
+// tension; a 1,500 ft guy, whose sag takes up most of the change, moves by
+// less than 0.3 %. The model follows each to 0.1 % of the design tension.
+TEST(DesignTensionAtTemperature, TheModulusRangeMovesAShortGuyAndHardlyALongOne)
+{
+    struct Case {
+        int type;
+        double d, h;
+        double low_lb, high_lb;    // the elastic catenary at 21,300 and 27,000 ksi, to 3 lb
+        double most_half_percent;  // half the move, percent of the design tension, at most
+    };
+    const double long_d = 1500 * std::cos(pi / 4);
+    const Case cases[] = {
+        {3, 100, 50, 1499, 1599, 4.6},
+        {3, long_d, long_d, 0, 0, 0.3},
+        {8, long_d, long_d, 0, 0, 0.3},
+        {11, 1500 * std::cos(pi / 6), 1500 * std::sin(pi / 6), 0, 0, 0.3},
+    };
+    for (const Case& c : cases) {
+        const WireType& wv = wire_type(c.type);
+        const GuyConstants k = wire_constants(c.type).values;
+        const double design = 0.1 * wv.breaking_strength_lb;
+        double exact[2] = {}, model[2] = {};
+        const double moduli[2] = {21300, 27000};
+        for (int i = 0; i < 2; ++i) {
+            SCOPED_TRACE("type " + std::to_string(c.type) + ", " + std::to_string(c.d) + " ft, " +
+                         std::to_string(moduli[i]) + " ksi");
+            const ElasticGuy e = elastic_guy(moduli[i] * 1000 * k.area_in2, wv.weight_lb_per_ft, c.d, c.h,
+                                             design);
+            exact[i] = elastic_tension_at(e, k.expansion_per_f, steel_tower_expansion_per_f, 0);
+            ThermalGuy g;
+            g.guy = {moduli[i], k.area_in2, k.expansion_per_f};
+            g.tower_expansion_per_f = steel_tower_expansion_per_f;
+            g.weight_lb_per_ft = wv.weight_lb_per_ft;
+            g.anchor_distance_ft = c.d;
+            g.guy_angle_deg = std::atan2(c.h, c.d) * 180 / pi;
+            const auto t = design_tension_at_f(g, design, 60, 0);
+            ASSERT_TRUE(t);
+            model[i] = *t;
+            EXPECT_NEAR(model[i], exact[i], 1e-3 * design);
+        }
+        if (c.low_lb > 0) {
+            EXPECT_NEAR(exact[0], c.low_lb, 3);
+            EXPECT_NEAR(exact[1], c.high_lb, 3);
+        }
+        EXPECT_LT((exact[1] - exact[0]) / 2 / design * 100, c.most_half_percent) << c.type;
+        EXPECT_GT(exact[1], exact[0]) << c.type;
+    }
 }
 
 // The design tension given at the tower or as the average comes back at the
@@ -347,9 +418,18 @@ TEST(WireConstants, SteelTypesAgreeWithTheirWeightsPerFoot)
         EXPECT_LE(c.values.modulus_ksi, 27000) << n;
         EXPECT_NEAR(c.values.expansion_per_f, 6.4e-6, 0.02e-6) << n;
         EXPECT_NE(c.source, nullptr);
-        // One modulus for every steel strand, with the source of each constant.
-        EXPECT_EQ(c.values.modulus_ksi, 24000) << n;
-        EXPECT_NE(std::strstr(c.modulus_source, "ASTM A586"), nullptr) << n;
+        // The EHS strands are A475 guy strand, known from 21,300 ksi (a
+        // strand maker's initial modulus) to 26,900 ksi (a rope maker's
+        // stretch factor): taken at the middle with half the range either
+        // way. The bridge strand keeps A586's minimum, without a range.
+        const bool guy_strand = n <= 10;
+        EXPECT_EQ(c.values.modulus_ksi - c.half_width.modulus_ksi, guy_strand ? 21300 : 24000) << n;
+        EXPECT_EQ(c.values.modulus_ksi + c.half_width.modulus_ksi, guy_strand ? 26900 : 24000) << n;
+        EXPECT_EQ(c.half_width.area_in2, 0) << n;
+        EXPECT_EQ(c.half_width.expansion_per_f, 0) << n;
+        EXPECT_NE(std::strstr(c.modulus_source, guy_strand ? "ASTM A475" : "ASTM A586"), nullptr) << n;
+        for (const char* range : {"21,300", "22,760", "26,900"})
+            EXPECT_EQ(std::strstr(c.modulus_source, range) != nullptr, guy_strand) << n << " " << range;
         EXPECT_NE(std::strstr(c.area_source, n <= 10 ? "ASTM A475" : "ASTM A586"), nullptr) << n;
         EXPECT_NE(std::strstr(c.expansion_source, "IEC 61089"), nullptr) << n;
     }
