@@ -158,6 +158,21 @@ TEST(Conformity, ByTheDecisionRuleOfIso14253)
     EXPECT_STREQ(verdict_name(Conformity::ok), "ok");
 }
 
+// Edges known exactly judge as the plain band does; an edge whose
+// uncertainty is unbounded, or not known at all, decides nothing.
+TEST(Conformity, ABandsEdgesExactOrUnknown)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (const Interval& t : {Interval{610, 700}, Interval{600, 730}, Interval{590, 700}, Interval{731, inf},
+                              Interval{0, 599}, Interval{500, 600}})
+        EXPECT_EQ(verdict_of(t, Band{{600, 730}}), verdict_of(t, Interval{600, 730}))
+            << t.low << ".." << t.high;
+    for (const Band& b : {Band{{600, 730}, inf, inf}, Band{{600, 730}, nan, nan}})
+        for (const Interval& t : {Interval{650, 680}, Interval{900, 950}, Interval{100, 200}})
+            EXPECT_EQ(verdict_of(t, b), Conformity::unsure) << t.low << ".." << t.high;
+}
+
 // The 100 ft 1/4 inch EHS guy at 45 degrees with a 665 lb target and 10 %
 // either way. Each verdict is checked against the model at the edges of the
 // reading's expanded uncertainty.
