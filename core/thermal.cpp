@@ -1,6 +1,8 @@
 #include "thermal.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace {
@@ -68,12 +70,23 @@ std::optional<double> design_tension_at_f(const ThermalGuy& g, double design_ten
             return std::nullopt;
         t = design.catenary.average_lb;
     }
+    // tension_rate_lb_per_f with the strain per degree worked out once, to
+    // the same bits.
+    const double strain = thermal_strain_per_f(g.guy.expansion_per_f, g.tower_expansion_per_f,
+                                               g.guy_angle_deg);
+    const auto rate = [&](double tension_lb) {
+        if (!(tension_lb > 0))
+            return 0.0;
+        const double e_eq = ernst_modulus_ksi(g.guy.modulus_ksi, g.guy.area_in2, g.weight_lb_per_ft,
+                                              g.anchor_distance_ft, tension_lb);
+        return -e_eq * 1000 * g.guy.area_in2 * strain;
+    };
     const double h = (temperature_f - design_temperature_f) / rk4_steps;
     for (int i = 0; i < rk4_steps && t > 0; ++i) {
-        const double k1 = tension_rate_lb_per_f(g, t);
-        const double k2 = tension_rate_lb_per_f(g, t + h * k1 / 2);
-        const double k3 = tension_rate_lb_per_f(g, t + h * k2 / 2);
-        const double k4 = tension_rate_lb_per_f(g, t + h * k3);
+        const double k1 = rate(t);
+        const double k2 = rate(t + h * k1 / 2);
+        const double k3 = rate(t + h * k2 / 2);
+        const double k4 = rate(t + h * k3);
         t += h * (k1 + 2 * k2 + 2 * k3 + k4) / 6;
     }
     if (!(t > 0))
@@ -88,4 +101,53 @@ std::optional<double> design_tension_at_f(const ThermalGuy& g, double design_ten
     if (reading.refusal == CatenaryRefusal::below_least_tension)
         return 0.0;
     return std::nullopt;
+}
+
+double ThermalUncertainty::combined() const
+{
+    return std::sqrt(modulus * modulus + temperature * temperature + guy_expansion * guy_expansion +
+                     tower_expansion * tower_expansion);
+}
+
+double ThermalUncertainty::without_modulus() const
+{
+    return std::sqrt(temperature * temperature + guy_expansion * guy_expansion +
+                     tower_expansion * tower_expansion);
+}
+
+ThermalUncertainty design_tension_uncertainty(const ThermalGuy& g, double design_tension_lb,
+                                              double design_temperature_f, const ThermalRanges& r,
+                                              double corrected_lb, TensionAt at, double k)
+{
+    constexpr double infinity = std::numeric_limits<double>::infinity();
+    const double temperature_f = r.temperature.value;
+    // The larger move of the tension with the guy or the temperature moved
+    // by `by` either way.
+    const auto part = [&](double expanded, auto moved) {
+        if (!(expanded > 0))
+            return 0.0;
+        double most = 0;
+        for (const double by : {expanded, -expanded}) {
+            ThermalGuy m = g;
+            double t = temperature_f;
+            moved(m, t, by);
+            const std::optional<double> tension = design_tension_at_f(m, design_tension_lb,
+                                                                      design_temperature_f, t, at);
+            if (!tension)
+                return infinity;
+            most = std::max(most, std::fabs(*tension - corrected_lb));
+        }
+        return most;
+    };
+    const double rectangular = k / std::sqrt(3.0);
+    ThermalUncertainty u;
+    u.modulus = part(r.modulus_half_width_ksi * rectangular,
+                     [](ThermalGuy& m, double&, double by) { m.guy.modulus_ksi += by; });
+    u.temperature = part(k * r.temperature.standard_uncertainty(),
+                         [](ThermalGuy&, double& t, double by) { t += by; });
+    u.guy_expansion = part(r.guy_expansion_half_width_per_f * rectangular,
+                           [](ThermalGuy& m, double&, double by) { m.guy.expansion_per_f += by; });
+    u.tower_expansion = part(r.tower_expansion_half_width_per_f * rectangular,
+                             [](ThermalGuy& m, double&, double by) { m.tower_expansion_per_f += by; });
+    return u;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "catenary.h"
+#include "uncertainty.h"
 #include "wire_constants.h"
 
 #include <optional>
@@ -59,3 +60,35 @@ double tension_rate_lb_per_f(const ThermalGuy& g, double tension_lb);
 std::optional<double> design_tension_at_f(const ThermalGuy& g, double design_tension_lb,
                                           double design_temperature_f, double temperature_f,
                                           TensionAt at = TensionAt::anchor);
+
+// What is known of the inputs of the design tension at a temperature beyond
+// their values: the half-width of the range of the guy's modulus and of each
+// coefficient of expansion, each a rectangular distribution (GUM 4.3.7), and
+// the reading of the temperature, with its resolution and spread.
+struct ThermalRanges {
+    double modulus_half_width_ksi = 0;
+    double guy_expansion_half_width_per_f = 0;
+    double tower_expansion_half_width_per_f = 0;
+    Measured temperature;  // F; its value is the temperature of the readings
+};
+
+// Each input's part of the expanded uncertainty of the design tension at the
+// readings' temperature, lb: the larger move of the tension when that input
+// alone is moved by k u either way (u = a / sqrt(3) of a range of half-width
+// a), the others as they are, as the tensions' intervals are made. Infinite
+// where a moved input leaves the model without an answer.
+struct ThermalUncertainty {
+    double modulus = 0, temperature = 0, guy_expansion = 0, tower_expansion = 0;
+    // All four in quadrature (GUM 5.1.2, the inputs independent), and all
+    // but the modulus's.
+    double combined() const;
+    double without_modulus() const;
+};
+
+// The parts for the design tension `corrected_lb` that design_tension_at_f
+// gives for this guy at r.temperature.value; an input known exactly has no
+// part and costs nothing.
+ThermalUncertainty design_tension_uncertainty(const ThermalGuy& g, double design_tension_lb,
+                                              double design_temperature_f, const ThermalRanges& r,
+                                              double corrected_lb, TensionAt at = TensionAt::anchor,
+                                              double k = coverage_factor);

@@ -362,6 +362,9 @@ std::string Decider::text(bool metric) const
         return "within " + step_text(step) + " % of the upper edge," + near;
     case Kind::near_lower_edge:
         return "within " + step_text(step) + " % of the lower edge," + near;
+    case Kind::give_modulus:
+        return metric ? "give the guy's modulus_mpa, with area_mm2 and expansion_per_c"
+                      : "give the guy's modulus_ksi, with area_in2 and expansion_per_f";
     }
     return "";
 }

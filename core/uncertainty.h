@@ -165,6 +165,8 @@ constexpr int most_returns = 200;
 // readings, then the reading of another method, then a reading with the
 // span at its finest; where none of these within an instrument's reach
 // decides, how near the tension lies to the edge.
+// give_modulus: the readings would decide it against edges that only the
+// range of the guy's modulus leaves uncertain; the guy's own decides it.
 struct Decider {
     enum class Kind : std::uint8_t {
         decided,
@@ -183,6 +185,7 @@ struct Decider {
         // how near, percent of the edge.
         near_upper_edge,
         near_lower_edge,
+        give_modulus,
         none
     };
     double step = 0;  // the written resolution (deg, ft), the number of returns or the percent

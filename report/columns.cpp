@@ -195,6 +195,15 @@ Value constant_of(const GuyView& v, double GuyConstants::*value)
                                          : Value::of(std::optional<double>(c.values.*value));
 }
 
+// The uncertainty of each allowed edge in percent of it, the same for both:
+// each edge is a share of the design tension then, and so is its uncertainty.
+Value allowed_u_percent(const Design& d)
+{
+    if (!d.low_u.is_number() || !(d.at_temperature.value > 0))
+        return Value::of(d.low_u);
+    return Value::of(Field::of(d.u / d.at_temperature.value * 100, decimals::percent));
+}
+
 // A tension's interval in the report's units, "1120.3..1182.1", or "above
 // 1120.3" when the readings allow any tension above it.
 Value range_of(const GuyView& v, const Tension& t)
@@ -467,6 +476,15 @@ constexpr OutputColumn output_columns[] = {
     {.id = Out::allowed_high_lb, .name = "allowed_high_lb", .unit = "lb", .decimals = decimals::pounds,
      .value = [](const GuyView& v) { return Value::of(v.results().design.high); },
      .shown = both, .group = "design", .title = "to lb", .width = 8, .quantity = Quantity::force},
+    {.id = Out::allowed_low_u_lb, .name = "allowed_low_u_lb", .unit = "lb", .decimals = decimals::pounds,
+     .value = [](const GuyView& v) { return Value::of(v.results().design.low_u); },
+     .shown = both, .group = "design", .title = "low +- lb", .quantity = Quantity::force},
+    {.id = Out::allowed_high_u_lb, .name = "allowed_high_u_lb", .unit = "lb", .decimals = decimals::pounds,
+     .value = [](const GuyView& v) { return Value::of(v.results().design.high_u); },
+     .shown = both, .group = "design", .title = "high +- lb", .quantity = Quantity::force},
+    {.id = Out::allowed_u_percent, .name = "allowed_u_percent", .unit = "%", .decimals = decimals::percent,
+     .value = [](const GuyView& v) { return allowed_u_percent(v.results().design); },
+     .shown = 0, .title = "+- %", .width = 4},
     {.id = Out::temperature_correction, .name = "temperature_correction", .unit = "", .decimals = 0,
      .value = [](const GuyView& v) { return Value::words_of(correction_text(v.results())); },
      .shown = both, .group = "design", .json_key = "correction", .title = "correction", .words = true},

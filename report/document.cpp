@@ -449,16 +449,21 @@ Section Document::Build::design_section() const
 Section Document::Build::against_design_section() const
 {
     const bool band = d.site_.settings.band;
-    Section t = guy_section("Against design", "Against the design tension at the readings' temperature",
-                            band ? std::vector<Out>{Out::guy, Out::design_tension_at_temperature_lb,
-                                                    Out::allowed_low_lb, Out::allowed_high_lb,
-                                                    Out::intercept_deviation_percent,
-                                                    Out::pulse_deviation_percent, Out::methods_differ_percent}
-                                 : std::vector<Out>{Out::guy, Out::allowed_low_lb, Out::allowed_high_lb,
-                                                    Out::intercept_deviation_percent, Out::intercept_verdict,
-                                                    Out::pulse_deviation_percent, Out::pulse_verdict});
+    Section t = guy_section(
+        "Against design", "Against the design tension at the readings' temperature",
+        band ? std::vector<Out>{Out::guy, Out::design_tension_at_temperature_lb, Out::allowed_low_lb,
+                                Out::allowed_high_lb, Out::intercept_deviation_percent,
+                                Out::pulse_deviation_percent, Out::methods_differ_percent}
+             : std::vector<Out>{Out::guy, Out::allowed_low_lb, Out::allowed_high_lb, Out::allowed_u_percent,
+                                Out::intercept_deviation_percent, Out::intercept_verdict,
+                                Out::pulse_deviation_percent, Out::pulse_verdict});
     t.notes.push_back("allowed: the design tension then, plus or minus " +
                       percent_text(d.site_.settings.tolerance) + " of it");
+    if (!band)
+        t.notes.push_back(
+            "+- %: each edge's own uncertainty (k = 2), in percent of it, from the modulus's range "
+            "and the temperature as read; ok only within the band narrowed by it, HIGH or LOW "
+            "only beyond the band widened by it");
     t.notes.push_back(band ? "dev %: above (+) or below (-) the design tension then"
                            : "dev %: above (+) or below (-) the design tension then, judged beside it");
     if (band)
@@ -876,10 +881,13 @@ std::string constants_text(const GuyConstants& c, Units units, const GuyConstant
         return std::string(a);
     };
     std::string e = "E " + quantity_text(c.modulus_ksi, Quantity::modulus, 0, units);
-    if (half_width.modulus_ksi > 0)
-        e += " (" + quantity_text(c.modulus_ksi - half_width.modulus_ksi, Quantity::modulus, 0, units) +
-             " to " + quantity_text(c.modulus_ksi + half_width.modulus_ksi, Quantity::modulus, 0, units) +
-             ")";
+    if (half_width.modulus_ksi > 0) {
+        const auto modulus = [&](double ksi) {
+            return fixed(units == Units::si ? to_si(Quantity::modulus, ksi) : ksi, 0);
+        };
+        e += " (" + modulus(c.modulus_ksi - half_width.modulus_ksi) + " to " +
+             modulus(c.modulus_ksi + half_width.modulus_ksi) + ")";
+    }
     std::string a = ", a " + expansion(c.expansion_per_f) + " " + per_degree(units);
     if (half_width.expansion_per_f > 0)
         a += " (" + expansion(c.expansion_per_f - half_width.expansion_per_f) + " to " +
@@ -915,7 +923,15 @@ std::vector<Assumption> assumptions_of(const Site& site)
          "along the guy, integrated from the design temperature; the tower's steel a = " +
          millionths(units == Units::si ? per_f_to_per_c(steel_tower_expansion_per_f)
                                        : steel_tower_expansion_per_f) +
-         " " + per_degree(units) + " (AISC Steel Construction Manual).");
+         " " + per_degree(units) + " (AISC Steel Construction Manual; no range given, taken as exact).");
+    // Only a guy corrected for temperature has edges of their own uncertainty.
+    const bool edges_uncertain = !s.band && std::any_of(site.guys.begin(), site.guys.end(), [](const Guy& g) {
+        return g.design_corrected_u > 0;
+    });
+    if (edges_uncertain)
+        line("Allowed band's edges (_u): each with its own uncertainty, k = 2: the modulus over its range "
+             "(rectangular, GUM 4.3.7) and the temperature to its written decimal, moved through the "
+             "correction; a file's constants are exact.");
     line(
         "Tensions: by the exact catenary through both ends, from the tangent at the anchor or from the round "
         "trip of a pulse (c = sqrt(T g / w), g = " +
@@ -925,8 +941,10 @@ std::vector<Assumption> assumptions_of(const Site& site)
         " at the anchor, _tower at the attachment, _average along the arc.");
     line("Verdict by ISO 14253-1, " + place_text(s.tension_at) +
          " (--tension-at) against the design tension there: ok only when the whole interval lies within the "
-         "band, HIGH or LOW only when wholly outside it, UNSURE across an edge: take the reading named "
-         "again.");
+         "band" +
+         std::string(edges_uncertain ? " narrowed by its edges' uncertainty" : "") +
+         ", HIGH or LOW only when wholly outside it" + (edges_uncertain ? " widened by theirs" : "") +
+         ", UNSURE across an edge: take the reading named again.");
     line(
         "Interval (_low, _high): each reading to its resolution column, else to half a unit of its last "
         "written decimal (pulses 10 to 0.5, 10.0 to 0.05; returns timed exact), a pulse period to " +

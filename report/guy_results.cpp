@@ -169,8 +169,9 @@ Verdict verdict_of_conformity(Conformity c)
 }
 
 // ISO 14253-1: ok only when the whole interval of the tension lies within
-// the allowed band, HIGH or LOW only when it lies wholly outside; otherwise
-// UNSURE, with the finer reading that would decide it.
+// the allowed band narrowed by its edges' uncertainty, HIGH or LOW only when
+// it lies wholly outside the band so widened; otherwise UNSURE, with what
+// would decide it.
 void judge(Tension& t, const Decider& decider, const Guy& g, const GuyResults& r, const Settings& s)
 {
     if (!t.judged.is_number())
@@ -184,7 +185,7 @@ void judge(Tension& t, const Decider& decider, const Guy& g, const GuyResults& r
     // No guy holds more than half its breaking strength: a reading is wrong.
     if (t.percent.is_number() && t.percent.shown() > check_above_percent) {
         t.verdict = Verdict::check;
-    } else if (const std::optional<Interval> allowed = allowed_of(g, r, s)) {
+    } else if (const std::optional<Band> allowed = allowed_band_of(g, r, s)) {
         t.verdict = verdict_of_conformity(verdict_of(t.interval, *allowed));
         if (t.verdict == Verdict::unsure)
             t.decider = decider;
@@ -475,6 +476,7 @@ Found kept_found(const Guy& g, bool expected)
     other.refusal = std::isnan(other.k) ? CatenaryRefusal::not_a_number : CatenaryRefusal::none;
     f.other_intercept = kept_solved(span, other);
     f.design_corrected = kept_corrected(g);
+    f.design_u = g.design_corrected_u;
     f.intercept_decider = g.intercept_tension.decider();
     f.pulse_decider = g.pulse_tension.decider();
     if (expected)
@@ -509,6 +511,19 @@ std::optional<Interval> allowed_of(const Guy& g, const GuyResults& r, const Sett
     return Interval{d.low.value, d.high.value};
 }
 
+std::optional<Band> allowed_band_of(const Guy& g, const GuyResults& r, const Settings& s)
+{
+    const std::optional<Interval> edges = allowed_of(g, r, s);
+    if (!edges)
+        return std::nullopt;
+    Band band{*edges};
+    if (!s.band) {
+        band.low_u = r.design.u * (1 - s.tolerance / 100);
+        band.high_u = r.design.u * (1 + s.tolerance / 100);
+    }
+    return band;
+}
+
 std::optional<GuySpan> expected_span(const Guy& g, const GuyResults& r, const CalcInputs& in)
 {
     if (!r.design.at_temperature.is_number() || !g.anchor_distance || !g.guy_height || !g.weight_per_ft ||
@@ -518,7 +533,7 @@ std::optional<GuySpan> expected_span(const Guy& g, const GuyResults& r, const Ca
 }
 
 Design design_from(const Guy& guy, const GuyReadings& readings, const Settings& s,
-                   const std::optional<double>& corrected)
+                   const std::optional<double>& corrected, double u)
 {
     Design d;
     d.reading_temperature = readings.temperature;
@@ -547,12 +562,22 @@ Design design_from(const Guy& guy, const GuyReadings& readings, const Settings& 
         // tension to be within a percent of: no verdict.
         d.correction = *corrected > 0 ? Correction::made : Correction::slack;
         at = *corrected;
+        d.u = u;
     } else {
         d.correction = Correction::outside;
     }
     d.at_temperature = Field::of(at, decimals::pounds);
     d.low = Field::of(at * (1 - s.tolerance / 100), decimals::pounds);
     d.high = Field::of(at * (1 + s.tolerance / 100), decimals::pounds);
+    if (d.correction == Correction::made && !s.band) {
+        // Each edge is a share of the design tension then, and so is its uncertainty.
+        const auto edge_u = [&](double share) {
+            const double v = d.u * share;
+            return std::isfinite(v) ? Field::of(v, decimals::pounds) : Field::marked(pounds_marker);
+        };
+        d.low_u = edge_u(1 - s.tolerance / 100);
+        d.high_u = edge_u(1 + s.tolerance / 100);
+    }
     return d;
 }
 
@@ -568,7 +593,7 @@ GuyResults results_from(const Guy& g, const GuyReadings& readings, const Found& 
     BothTensions both;
     calculate(g, readings, r, both, s);
     exact(g, readings, found, r, both, s);
-    r.design = design_from(g, readings, s, found.design_corrected);
+    r.design = design_from(g, readings, s, found.design_corrected, found.design_u);
     judge(r.intercept_tension, found.intercept_decider, g, r, s);
     judge(r.pulse_tension, found.pulse_decider, g, r, s);
     compare_methods(r, s);
@@ -630,5 +655,5 @@ Design design_of(const Site& site, const Guy& g)
         d.reading_temperature = readings.temperature;
         return d;
     }
-    return design_from(g, readings, site.settings, kept_corrected(g));
+    return design_from(g, readings, site.settings, kept_corrected(g), g.design_corrected_u);
 }

@@ -82,6 +82,7 @@ struct FoundExpected {
 struct Found {
     Solved intercept, other_intercept, pulse;
     std::optional<double> design_corrected;
+    double design_u = 0;  // its expanded uncertainty, lb
     Decider intercept_decider, pulse_decider;
     FoundExpected expected;
 };
@@ -97,14 +98,19 @@ GuyResults results_from(const Guy& g, const GuyReadings& readings, const Found& 
                         bool with_expected = true);
 
 // The design tension as specified, then at the readings' temperature by the
-// thermal model's answer `corrected`, and the tolerance about it. Without an
-// answer, the correction is `outside` exactly where the model is asked.
+// thermal model's answer `corrected` of expanded uncertainty `u`, and the
+// tolerance about it. Without an answer, the correction is `outside`
+// exactly where the model is asked.
 Design design_from(const Guy& g, const GuyReadings& readings, const Settings& s,
-                   const std::optional<double>& corrected);
+                   const std::optional<double>& corrected, double u = 0);
 
 // The tensions the guy may have at Settings::tension_at; nothing without a
 // design tension or, with --band, a breaking strength.
 std::optional<Interval> allowed_of(const Guy& g, const GuyResults& r, const Settings& s);
+// The same with the uncertainty of each edge, which the design tension at
+// the readings' temperature gives it; none for --band's edges, which are
+// shares of the breaking strength.
+std::optional<Band> allowed_band_of(const Guy& g, const GuyResults& r, const Settings& s);
 
 // The span the expected readings are worked out on, when the guy has its
 // span and a design tension at the readings' temperature.

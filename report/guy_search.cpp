@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace {
 
@@ -38,6 +39,25 @@ ThermalGuy thermal_guy(const Design& d, const CalcInputs& in)
     return t;
 }
 
+// What is not known exactly of the guy's design tension at the readings'
+// temperature: the ranges of the table's constants (a file's are the guy's
+// own) and of the tower's steel, and the temperature as read.
+ThermalRanges thermal_ranges(const Site& site, const Guy& g, const Design& d)
+{
+    std::vector<double> temperatures;
+    site.each_reading(g, [&](const KeptReading& r) {
+        if (!std::isnan(r.temperature))
+            temperatures.push_back(r.temperature);
+    });
+    ThermalRanges r;
+    r.modulus_half_width_ksi = d.constants.half_width.modulus_ksi;
+    r.guy_expansion_half_width_per_f = d.constants.half_width.expansion_per_f;
+    r.tower_expansion_half_width_per_f = steel_tower_expansion_half_width_per_f;
+    r.temperature = reading_of_several(temperatures, g.temperature_resolution);
+    r.temperature.value = d.reading_temperature.value;
+    return r;
+}
+
 }  // namespace
 
 Found search_guy(const Site& site, Guy& g)
@@ -69,21 +89,41 @@ Found search_guy(const Site& site, Guy& g)
         found.pulse = search_tension(readings.span, *used.pulse, s, g.pulse_tension, by_pulse);
 
     // The design tension at the readings' temperature, where the thermal
-    // model is to be asked for it.
+    // model is to be asked for it, and what is not known exactly of it.
     const Design asked = design_from(g, readings, s, std::nullopt);
+    ThermalUncertainty design_u;
     if (asked.correction == Correction::outside) {
-        found.design_corrected = design_tension_at_f(thermal_guy(asked, readings.in), asked.pounds.value,
-                                                     asked.temperature, asked.reading_temperature.value,
-                                                     s.tension_at);
+        const ThermalGuy thermal = thermal_guy(asked, readings.in);
+        found.design_corrected = design_tension_at_f(thermal, asked.pounds.value, asked.temperature,
+                                                     asked.reading_temperature.value, s.tension_at);
         g.design_corrected = found.design_corrected.value_or(Guy::none);
+        if (found.design_corrected && *found.design_corrected > 0) {
+            design_u = design_tension_uncertainty(thermal, asked.pounds.value, asked.temperature,
+                                                  thermal_ranges(site, g, asked), *found.design_corrected,
+                                                  s.tension_at);
+            // Kept float-sized, and found as kept, so that both give the same bits.
+            g.design_corrected_u = static_cast<float>(design_u.combined());
+            found.design_u = g.design_corrected_u;
+        }
     }
 
-    // What would decide an unsure verdict takes a search of its own.
+    // What would decide an unsure verdict takes a search of its own. One that
+    // the readings decide against the band without the modulus's part is
+    // unsure for the modulus alone: the guy's own decides it.
     GuyResults r = results_from(g, readings, found, s, false);
     const auto decide = [&](const Tension& t, const std::optional<MethodReading>& m, const TensionEstimate& e,
                             Decider& decider, KeptTension& keep) {
-        if (t.verdict == Verdict::unsure)
-            decider = what_would_decide(e, readings.span, *m, Band{*allowed_of(g, r, s)}, s.tension_at);
+        if (t.verdict == Verdict::unsure) {
+            const bool modulus_part = design_u.modulus > 0 && !s.band;
+            Band known = *allowed_band_of(g, r, s);
+            known.low_u = design_u.without_modulus() * (1 - s.tolerance / 100);
+            known.high_u = design_u.without_modulus() * (1 + s.tolerance / 100);
+            const Conformity without_modulus = verdict_of(t.interval, known);
+            if (modulus_part && without_modulus != Conformity::unsure)
+                decider = Decider{0, Decider::Kind::give_modulus, without_modulus};
+            else
+                decider = what_would_decide(e, readings.span, *m, *allowed_band_of(g, r, s), s.tension_at);
+        }
         keep.verdict = t.verdict;
         keep.keep(decider);
     };

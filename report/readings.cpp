@@ -187,7 +187,9 @@ public:
         const bool stored = at < record_.kinds.size() && record_.kinds[at] == cell_kind::number;
         const std::optional<double> half = stored ? resolution_of_written(*field)
                                                   : halves_[static_cast<std::size_t>(column.column)];
-        return half ? kept_value(column, *half) : 0;
+        // A half-width is a difference: a Celsius one is 1.8 times as many F,
+        // without the 32 of a temperature.
+        return half ? kept_value(column, *half) - kept_value(column, 0) : 0;
     }
 
     // A measured value that cannot be: only it is left out of the row.
@@ -974,8 +976,10 @@ std::optional<Reading> read_reading(const Header& header, const CsvRecord& recor
     timed_returns(r, row, problems);
     r.written = {row.written_resolution(Column::intercept_angle_deg),
                  row.written_resolution(Column::intercept_distance_ft),
-                 row.written_resolution(Column::pulses), row.written_resolution(Column::anchor_distance_ft),
-                 row.written_resolution(Column::guy_height_ft)};
+                 row.written_resolution(Column::pulses),
+                 row.written_resolution(Column::anchor_distance_ft),
+                 row.written_resolution(Column::guy_height_ft),
+                 row.written_resolution(Column::temperature_f)};
     return r;
 }
 

@@ -140,10 +140,11 @@ struct Reading : GuyValues {
     GivenNumber pulse_period_resolution;
     GivenNumber pulses_resolution;
     // Half a unit of the last decimal written of each number, in the unit
-    // it is kept in ("44.6" 0.05); 0 where not given.
+    // it is kept in ("44.6" 0.05, "5.5" C 0.09 F); 0 where not given.
     struct Written {
         double intercept_angle = 0, intercept_distance = 0, pulses = 0;
         double anchor_distance = 0, guy_height = 0;
+        double temperature = 0;
     } written;
 };
 

@@ -518,8 +518,10 @@ struct SiteBuilder::State {
         bool strength_checked = false, weight_checked = false;
         std::uint32_t last = KeptReading::none;
         // Half a unit of the last written decimal of the anchor distance and
-        // the height of the row that first gave each.
+        // the height of the row that first gave each, and the coarsest of
+        // the temperatures'.
         double anchor_distance_resolution = 0, guy_height_resolution = 0;
+        float temperature_resolution = 0;
     };
     // The states in blocks of the guys' size, each freed once its guys are made.
     class States {
@@ -734,6 +736,9 @@ void SiteBuilder::add(const Reading& r)
         of.anchor_distance_resolution = r.written.anchor_distance;
     if (r.guy_height && of.number_lines[height_at] == 0)
         of.guy_height_resolution = r.written.guy_height;
+    if (r.temperature)
+        of.temperature_resolution = std::max(of.temperature_resolution,
+                                             static_cast<float>(r.written.temperature));
     take(r, of);
     KeptReading k{given_or_nan(r.intercept_angle), given_or_nan(r.intercept_distance),
                   given_or_nan(r.pulse_period),    given_or_nan(r.pulses),
@@ -796,8 +801,9 @@ Site SiteBuilder::finish()
                 site_.level_names.push_back(std::move(of.level));
             g.level_named = at->second;
         }
-        g.anchor_distance_resolution = of.anchor_distance_resolution;
-        g.guy_height_resolution = of.guy_height_resolution;
+        g.anchor_distance_resolution = static_cast<float>(of.anchor_distance_resolution);
+        g.guy_height_resolution = static_cast<float>(of.guy_height_resolution);
+        g.temperature_resolution = of.temperature_resolution;
         if (i % guys_a_block == guys_a_block - 1)
             states.free_block_of(i);
     }

@@ -111,6 +111,12 @@ struct Design {
     Field reading_temperature;  // F, the mean of its readings'
     Field at_temperature;       // lb, the design tension at the reading's temperature
     Field low, high;            // lb, the tolerance about it
+    // The expanded uncertainty of at_temperature, lb, from what is not known
+    // exactly of the correction (the modulus's range, the temperature's
+    // reading), and so of each edge of the tolerance, a share of it; 0
+    // without a correction, infinite where it cannot be told.
+    double u = 0;
+    Field low_u, high_u;
     Correction correction = Correction::no_temperature;
     ChosenConstants constants;
 };
@@ -219,8 +225,9 @@ struct Guy : GuyValues {
     // Site::level_names; none without one.
     std::uint32_t level_named = KeptReading::none;
     // Half a unit of the last written decimal of the anchor distance and
-    // the height, ft.
-    double anchor_distance_resolution = 0, guy_height_resolution = 0;
+    // the height, ft, and the coarsest of its readings' temperatures, F:
+    // float-sized, as a reading's resolutions are.
+    float anchor_distance_resolution = 0, guy_height_resolution = 0, temperature_resolution = 0;
     Intercept intercept = Intercept::none;
     // Both intercept values measured: intercept_tension is the one judged.
     bool both_intercepts = false;
@@ -233,6 +240,11 @@ struct Guy : GuyValues {
     // The decimals of the expected readings at the band's edges and its
     // target (ExpectedPlaces::packed).
     std::uint32_t expected_places = 0;
+    // The expanded uncertainty of design_corrected, lb, float-sized: the
+    // parts of the modulus's and the coefficients' ranges and of the
+    // temperature's reading; infinite where a moved input leaves the model
+    // without one.
+    float design_corrected_u = 0;
     KeptTension intercept_tension, pulse_tension;
     // With both intercepts, the k of the one not judged, whose tension at
     // the anchor is shown beside it.

@@ -89,6 +89,7 @@ bool follow(const Decider& advice, const ModelGuy& truth, std::mt19937& random, 
     case Decider::Kind::decided:
     case Decider::Kind::near_upper_edge:
     case Decider::Kind::near_lower_edge:
+    case Decider::Kind::give_modulus:  // no reading: the guy's own constants
     case Decider::Kind::none:
         break;
     }

@@ -25,7 +25,7 @@ SHEETS = {
                         "distance_tension_lb", "intercept_difference_lb", "intercept_judged_by"],
     "Design": ["guy", "design_tension_lb", "design_percent", "design_temperature_f", "temperature_f",
                "design_tension_at_temperature_lb", "temperature_correction"],
-    "Against design": ["guy", "allowed_low_lb", "allowed_high_lb", "intercept_deviation_percent",
+    "Against design": ["guy", "allowed_low_lb", "allowed_high_lb", None, "intercept_deviation_percent",
                        "intercept_verdict", "pulse_deviation_percent", "pulse_verdict"],
     "Intervals": ["guy", None, "intercept_verdict", None, "pulse_verdict"],
     "Intercept along": ["guy", "intercept_tension_lb", "intercept_tension_tower_lb", "intercept_tension_average_lb",

@@ -42,7 +42,7 @@ const cases = [
     pages: { A4: 5, Letter: 5 } },
   { name: "site-with-errors", args: ["site-with-errors.csv"], pages: { A4: 3, Letter: 3 } },
   { name: "site-inspection", args: ["site-inspection.csv"], pages: { A4: 4, Letter: 5 } },
-  { name: "site-inspection-metric", args: ["site-inspection-metric.csv"], pages: { A4: 4, Letter: 4 } },
+  { name: "site-inspection-metric", args: ["site-inspection-metric.csv"], pages: { A4: 4, Letter: 5 } },
   { name: "site-returns", args: ["site-returns.csv"], pages: { A4: 3, Letter: 3 } },
 ];
 
@@ -181,13 +181,16 @@ for (const c of cases) {
           near(bar.yHigh, bar.scaledHigh, `${m.guy} ${m.method} bar high y`);
           assert.ok(Math.abs(bar.drawn[1] - bar.yLow) < 1 && Math.abs(bar.drawn[0] - bar.yHigh) < 1,
                     `${m.guy} ${m.method} bar drawn ${bar.drawn}`);
-          // Judged in pounds, as the verdict is, not in the rounded percents.
+          // Judged in pounds, as the verdict is, not in the rounded percents:
+          // inside the band narrowed by each edge's own uncertainty, or
+          // outside it widened by it.
           const allowed = [g.design[`allowed_low_${unit}`], g.design[`allowed_high_${unit}`]];
+          const edgeU = [g.design[`allowed_low_u_${unit}`] ?? 0, g.design[`allowed_high_u_${unit}`] ?? 0];
           const highEnd = typeof high === "number" ? high : Infinity;
           const barInside = json.verdict === "band" ? bar.low >= band.low && bar.high <= band.high
-                                              : low >= allowed[0] && highEnd <= allowed[1];
+                                              : low >= allowed[0] + edgeU[0] && highEnd <= allowed[1] - edgeU[1];
           const barOutside = json.verdict === "band" ? bar.low > band.high || bar.high < band.low
-                                               : low > allowed[1] || highEnd < allowed[0];
+                                               : low > allowed[1] + edgeU[1] || highEnd < allowed[0] - edgeU[0];
           if (m.verdict === "ok") assert.ok(barInside, `${m.guy} ${m.method} ok bar inside`);
           if (m.verdict === "high" || m.verdict === "low") assert.ok(barOutside, `${m.guy} ${m.method} bar outside`);
           if (m.verdict === "unsure") assert.ok(!barInside && !barOutside, `${m.guy} ${m.method} bar across an edge`);
