@@ -149,6 +149,29 @@ TEST(ReportBandUncertainty, EachEdgeCarriesTheModulusRangeAndTheTemperatureReadi
     EXPECT_NEAR(exact_at(five_sixteenths, 100, 50, 1120, 27000, 0), 1599, 3);
 }
 
+// A temperature written in C to a whole degree is read to half a degree C,
+// 0.9 F, not to the 32 F more a temperature has: the metric twin of the short
+// cold guy, at -18 C.
+TEST(ReportBandUncertainty, ACelsiusTemperatureIsReadToItsOwnDecimal)
+{
+    const Strand& s = five_sixteenths;
+    const double m = 0.3048, kn = 4.4482216152605e-3;
+    const double angle = model_at_anchor_tension(100, 50, s.weight_lb_per_ft, 1210).angle_deg;
+    char site[400];
+    std::snprintf(
+        site, sizeof site,
+        "guy,anchor_distance_m,guy_height_m,wire,design_tension_kn,intercept_angle_deg,temperature_c\n"
+        "metric,%.4f,%.4f,3,%.6f,%.4f,-18\n",
+        100 * m, 50 * m, 1120 * kn, angle);
+    const ReportRun r = run_on(site, {"--format", "csv"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const CsvGuys guys = csv_by_guy(r.out);
+    const auto& g = guys.at("metric");
+    const double u = exact_u(s, 100, 50, 1120, {(-18 * 1.8) + 32}, 0.9, false);
+    EXPECT_NEAR(number(g, "allowed_high_u_kn") / kn, 1.1 * u, 0.03 * u + 0.0006 / kn);
+    EXPECT_NEAR(number(g, "allowed_low_u_kn") / kn, 0.9 * u, 0.03 * u + 0.0006 / kn);
+}
+
 // A short guy judged at 0 F whose tension lies within the band but nearer
 // its upper edge than the modulus's range lets it be told: UNSURE for the
 // modulus alone, and the advice names the guy's modulus. Given it (with its

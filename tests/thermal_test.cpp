@@ -287,6 +287,49 @@ TEST(DesignTensionAtTemperature, TheModulusRangeMovesAShortGuyAndHardlyALongOne)
     }
 }
 
+// Each input known only within a range moves the design tension then by its
+// own part: none without a range, none at the design temperature for the
+// constants (nothing to correct), the modulus's growing with the change of
+// temperature, and an infinite one where a moved input leaves the model
+// without an answer.
+TEST(DesignTensionUncertainty, EachRangeItsOwnPart)
+{
+    const ThermalGuy g = table_guy(3, std::atan2(50.0, 100.0) * 180 / pi, 100);
+    const auto at = [&](double t) { return *design_tension_at_f(g, 1120, 60, t); };
+    ThermalRanges none;
+    none.temperature = reading_of(0, 0);
+    const ThermalUncertainty exact = design_tension_uncertainty(g, 1120, 60, none, at(0));
+    EXPECT_EQ(exact.combined(), 0);
+
+    ThermalRanges ranges = none;
+    ranges.modulus_half_width_ksi = 2800;
+    ranges.temperature = reading_of(0, 0.5);
+    ranges.tower_expansion_half_width_per_f = 0.5e-6;
+    const ThermalUncertainty cold = design_tension_uncertainty(g, 1120, 60, ranges, at(0));
+    ranges.temperature.value = 30;
+    const ThermalUncertainty cool = design_tension_uncertainty(g, 1120, 60, ranges, at(30));
+    ranges.temperature.value = 60;
+    const ThermalUncertainty design = design_tension_uncertainty(g, 1120, 60, ranges, 1120);
+    EXPECT_GT(cold.modulus, 1.9 * cool.modulus);
+    EXPECT_EQ(design.modulus, 0);
+    EXPECT_EQ(design.tower_expansion, 0);
+    EXPECT_GT(design.temperature, 0);
+    // The temperature's part is the slope times k u, u = 0.5 / sqrt(3).
+    const double slope = (at(1) - at(-1)) / 2;
+    EXPECT_NEAR(cold.temperature, std::fabs(slope) * 2 * 0.5 / std::sqrt(3.0), 0.01);
+    EXPECT_GT(cold.tower_expansion, 0);
+    EXPECT_NEAR(cold.combined(),
+                std::sqrt(cold.modulus * cold.modulus + cold.temperature * cold.temperature +
+                          cold.tower_expansion * cold.tower_expansion),
+                1e-9);
+    EXPECT_NEAR(cold.without_modulus(), std::hypot(cold.temperature, cold.tower_expansion), 1e-9);
+
+    // A modulus moved below nothing leaves the model without an answer.
+    ranges.temperature.value = 0;
+    ranges.modulus_half_width_ksi = 30000;
+    EXPECT_TRUE(std::isinf(design_tension_uncertainty(g, 1120, 60, ranges, at(0)).modulus));
+}
+
 // The design tension given at the tower or as the average comes back at the
 // same place, and each is the anchor's plus the catenary's difference.
 TEST(DesignTensionAtTemperature, AtTheTowerAndOnAverage)
