@@ -8,6 +8,7 @@
 namespace {
 
 constexpr int rk4_steps = 400;
+constexpr int uncertainty_steps = 40;
 
 bool valid(const ThermalGuy& g)
 {
@@ -25,6 +26,41 @@ std::optional<GuySpan> sagging_span(const ThermalGuy& g)
     return GuySpan{g.anchor_distance_ft,
                    g.anchor_distance_ft * std::tan(g.guy_angle_deg * std::numbers::pi / 180),
                    g.weight_lb_per_ft};
+}
+
+// The mean tension along the guy at its design tension, which E_eq takes;
+// the design tension itself without sag. Nothing when no catenary of the span
+// holds it.
+std::optional<double> mean_at_design(const std::optional<GuySpan>& span, double design_tension_lb,
+                                     TensionAt at)
+{
+    if (!span)
+        return design_tension_lb;
+    const CatenaryResult design = catenary_at_tension(*span, design_tension_lb, at);
+    if (!design)
+        return std::nullopt;
+    return design.catenary.average_lb;
+}
+
+// dT/dt from the mean tension t over `degrees`, by RK4 in `steps` steps, the
+// strain per degree worked out once; 0 or less once the guy goes slack.
+double integrated(const ThermalGuy& g, double t, double degrees, int steps);
+
+// The mean tension t back at `at` through the span's exact catenary: 0 for a
+// guy gone slack, a mean below any catenary's of this span; nothing for any
+// other refusal (a search that did not converge), which is no answer.
+std::optional<double> at_place(const std::optional<GuySpan>& span, double t, TensionAt at)
+{
+    if (!(t > 0))
+        return 0.0;
+    if (!span)
+        return t;
+    const CatenaryResult reading = catenary_at_tension(*span, t, TensionAt::average);
+    if (reading)
+        return reading.catenary.tension(at);
+    if (reading.refusal == CatenaryRefusal::below_least_tension)
+        return 0.0;
+    return std::nullopt;
 }
 
 }  // namespace
@@ -54,22 +90,10 @@ double tension_rate_lb_per_f(const ThermalGuy& g, double tension_lb)
            thermal_strain_per_f(g.guy.expansion_per_f, g.tower_expansion_per_f, g.guy_angle_deg);
 }
 
-std::optional<double> design_tension_at_f(const ThermalGuy& g, double design_tension_lb,
-                                          double design_temperature_f, double temperature_f, TensionAt at)
+namespace {
+
+double integrated(const ThermalGuy& g, double t, double degrees, int steps)
 {
-    if (!valid(g) || !(design_tension_lb > 0) || !std::isfinite(design_tension_lb) ||
-        !std::isfinite(design_temperature_f) || !std::isfinite(temperature_f))
-        return std::nullopt;
-    if (temperature_f == design_temperature_f)
-        return design_tension_lb;
-    const std::optional<GuySpan> span = sagging_span(g);
-    double t = design_tension_lb;
-    if (span) {
-        const CatenaryResult design = catenary_at_tension(*span, design_tension_lb, at);
-        if (!design)
-            return std::nullopt;
-        t = design.catenary.average_lb;
-    }
     // tension_rate_lb_per_f with the strain per degree worked out once, to
     // the same bits.
     const double strain = thermal_strain_per_f(g.guy.expansion_per_f, g.tower_expansion_per_f,
@@ -81,26 +105,32 @@ std::optional<double> design_tension_at_f(const ThermalGuy& g, double design_ten
                                               g.anchor_distance_ft, tension_lb);
         return -e_eq * 1000 * g.guy.area_in2 * strain;
     };
-    const double h = (temperature_f - design_temperature_f) / rk4_steps;
-    for (int i = 0; i < rk4_steps && t > 0; ++i) {
+    const double h = degrees / steps;
+    for (int i = 0; i < steps && t > 0; ++i) {
         const double k1 = rate(t);
         const double k2 = rate(t + h * k1 / 2);
         const double k3 = rate(t + h * k2 / 2);
         const double k4 = rate(t + h * k3);
         t += h * (k1 + 2 * k2 + 2 * k3 + k4) / 6;
     }
-    if (!(t > 0))
-        return 0.0;
-    if (!span)
-        return t;
-    // A mean below any catenary's of this span is a guy gone slack; any
-    // other refusal (a search that did not converge) is no answer, not slack.
-    const CatenaryResult reading = catenary_at_tension(*span, t, TensionAt::average);
-    if (reading)
-        return reading.catenary.tension(at);
-    if (reading.refusal == CatenaryRefusal::below_least_tension)
-        return 0.0;
-    return std::nullopt;
+    return t;
+}
+
+}  // namespace
+
+std::optional<double> design_tension_at_f(const ThermalGuy& g, double design_tension_lb,
+                                          double design_temperature_f, double temperature_f, TensionAt at)
+{
+    if (!valid(g) || !(design_tension_lb > 0) || !std::isfinite(design_tension_lb) ||
+        !std::isfinite(design_temperature_f) || !std::isfinite(temperature_f))
+        return std::nullopt;
+    if (temperature_f == design_temperature_f)
+        return design_tension_lb;
+    const std::optional<GuySpan> span = sagging_span(g);
+    const std::optional<double> mean = mean_at_design(span, design_tension_lb, at);
+    if (!mean)
+        return std::nullopt;
+    return at_place(span, integrated(g, *mean, temperature_f - design_temperature_f, rk4_steps), at);
 }
 
 double ThermalUncertainty::combined() const
@@ -117,30 +147,50 @@ double ThermalUncertainty::without_modulus() const
 
 ThermalUncertainty design_tension_uncertainty(const ThermalGuy& g, double design_tension_lb,
                                               double design_temperature_f, const ThermalRanges& r,
-                                              double corrected_lb, TensionAt at, double k)
+                                              TensionAt at, double k)
 {
     constexpr double infinity = std::numeric_limits<double>::infinity();
+    ThermalUncertainty u;
     const double temperature_f = r.temperature.value;
+    if (!valid(g) || !(design_tension_lb > 0) || !std::isfinite(design_tension_lb) ||
+        !std::isfinite(design_temperature_f) || !std::isfinite(temperature_f)) {
+        u.modulus = u.temperature = u.guy_expansion = u.tower_expansion = infinity;
+        return u;
+    }
+    // Every run starts from the one mean at the design tension, which no
+    // constant changes, and each part is a difference of runs of the same
+    // steps: uncertainty_steps of RK4 tell a part to far better than its
+    // own input is known, at a tenth of the cost.
+    const std::optional<GuySpan> span = sagging_span(g);
+    const std::optional<double> mean = mean_at_design(span, design_tension_lb, at);
+    const auto tension = [&](const ThermalGuy& m, double t) -> std::optional<double> {
+        if (t == design_temperature_f)
+            return design_tension_lb;
+        if (!mean || !valid(m))
+            return std::nullopt;
+        return at_place(span, integrated(m, *mean, t - design_temperature_f, uncertainty_steps), at);
+    };
+    const std::optional<double> base = tension(g, temperature_f);
     // The larger move of the tension with the guy or the temperature moved
     // by `by` either way.
     const auto part = [&](double expanded, auto moved) {
         if (!(expanded > 0))
             return 0.0;
+        if (!base)
+            return infinity;
         double most = 0;
         for (const double by : {expanded, -expanded}) {
             ThermalGuy m = g;
             double t = temperature_f;
             moved(m, t, by);
-            const std::optional<double> tension = design_tension_at_f(m, design_tension_lb,
-                                                                      design_temperature_f, t, at);
-            if (!tension)
+            const std::optional<double> at_moved = tension(m, t);
+            if (!at_moved)
                 return infinity;
-            most = std::max(most, std::fabs(*tension - corrected_lb));
+            most = std::max(most, std::fabs(*at_moved - *base));
         }
         return most;
     };
     const double rectangular = k / std::sqrt(3.0);
-    ThermalUncertainty u;
     u.modulus = part(r.modulus_half_width_ksi * rectangular,
                      [](ThermalGuy& m, double&, double by) { m.guy.modulus_ksi += by; });
     u.temperature = part(k * r.temperature.standard_uncertainty(),

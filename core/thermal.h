@@ -85,10 +85,9 @@ struct ThermalUncertainty {
     double without_modulus() const;
 };
 
-// The parts for the design tension `corrected_lb` that design_tension_at_f
-// gives for this guy at r.temperature.value; an input known exactly has no
-// part and costs nothing.
+// The parts for the design tension that design_tension_at_f gives for this
+// guy at r.temperature.value; an input known exactly has no part and costs
+// nothing. Every part is infinite for inputs outside the model's domain.
 ThermalUncertainty design_tension_uncertainty(const ThermalGuy& g, double design_tension_lb,
                                               double design_temperature_f, const ThermalRanges& r,
-                                              double corrected_lb, TensionAt at = TensionAt::anchor,
-                                              double k = coverage_factor);
+                                              TensionAt at = TensionAt::anchor, double k = coverage_factor);

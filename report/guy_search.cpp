@@ -99,8 +99,7 @@ Found search_guy(const Site& site, Guy& g)
         g.design_corrected = found.design_corrected.value_or(Guy::none);
         if (found.design_corrected && *found.design_corrected > 0) {
             design_u = design_tension_uncertainty(thermal, asked.pounds.value, asked.temperature,
-                                                  thermal_ranges(site, g, asked), *found.design_corrected,
-                                                  s.tension_at);
+                                                  thermal_ranges(site, g, asked), s.tension_at);
             // Kept float-sized, and found as kept, so that both give the same bits.
             g.design_corrected_u = static_cast<float>(design_u.combined());
             found.design_u = g.design_corrected_u;

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -298,18 +299,18 @@ TEST(DesignTensionUncertainty, EachRangeItsOwnPart)
     const auto at = [&](double t) { return *design_tension_at_f(g, 1120, 60, t); };
     ThermalRanges none;
     none.temperature = reading_of(0, 0);
-    const ThermalUncertainty exact = design_tension_uncertainty(g, 1120, 60, none, at(0));
+    const ThermalUncertainty exact = design_tension_uncertainty(g, 1120, 60, none);
     EXPECT_EQ(exact.combined(), 0);
 
     ThermalRanges ranges = none;
     ranges.modulus_half_width_ksi = 2800;
     ranges.temperature = reading_of(0, 0.5);
     ranges.tower_expansion_half_width_per_f = 0.5e-6;
-    const ThermalUncertainty cold = design_tension_uncertainty(g, 1120, 60, ranges, at(0));
+    const ThermalUncertainty cold = design_tension_uncertainty(g, 1120, 60, ranges);
     ranges.temperature.value = 30;
-    const ThermalUncertainty cool = design_tension_uncertainty(g, 1120, 60, ranges, at(30));
+    const ThermalUncertainty cool = design_tension_uncertainty(g, 1120, 60, ranges);
     ranges.temperature.value = 60;
-    const ThermalUncertainty design = design_tension_uncertainty(g, 1120, 60, ranges, 1120);
+    const ThermalUncertainty design = design_tension_uncertainty(g, 1120, 60, ranges);
     EXPECT_GT(cold.modulus, 1.9 * cool.modulus);
     EXPECT_EQ(design.modulus, 0);
     EXPECT_EQ(design.tower_expansion, 0);
@@ -327,7 +328,36 @@ TEST(DesignTensionUncertainty, EachRangeItsOwnPart)
     // A modulus moved below nothing leaves the model without an answer.
     ranges.temperature.value = 0;
     ranges.modulus_half_width_ksi = 30000;
-    EXPECT_TRUE(std::isinf(design_tension_uncertainty(g, 1120, 60, ranges, at(0)).modulus));
+    EXPECT_TRUE(std::isinf(design_tension_uncertainty(g, 1120, 60, ranges).modulus));
+}
+
+// The parts take a tenth of the model's steps: each is a difference of runs
+// of the same steps, and agrees with the same difference of the model's own
+// runs to far below what its input is known to, from short guys to long, cold
+// to hot.
+TEST(DesignTensionUncertainty, ItsCoarserStepsTellEachPartAsTheModelDoes)
+{
+    for (int type : {1, 3, 8, 11})
+        for (double chord : {60.0, 600.0, 2500.0})
+            for (double t : {-40.0, 0.0, 59.0, 160.0}) {
+                const ThermalGuy g = table_guy(type, 45, chord * std::sqrt(0.5));
+                const double design = 0.1 * wire_type(type).breaking_strength_lb;
+                ThermalRanges r;
+                r.modulus_half_width_ksi = 2800;
+                r.temperature = reading_of(t, 0.5);
+                const ThermalUncertainty u = design_tension_uncertainty(g, design, 60, r);
+                const auto model = [&](double moved_ksi, double at_f) {
+                    ThermalGuy m = g;
+                    m.guy.modulus_ksi += moved_ksi;
+                    return *design_tension_at_f(m, design, 60, at_f);
+                };
+                const double e = 2 * 2800 / std::sqrt(3.0), dt = 2 * 0.5 / std::sqrt(3.0), t0 = model(0, t);
+                const double by_modulus = std::max(std::fabs(model(e, t) - t0), std::fabs(model(-e, t) - t0));
+                const double by_temperature = std::max(std::fabs(model(0, t + dt) - t0),
+                                                       std::fabs(model(0, t - dt) - t0));
+                EXPECT_NEAR(u.modulus, by_modulus, 1e-7 * design) << type << " " << chord << " " << t;
+                EXPECT_NEAR(u.temperature, by_temperature, 1e-7 * design) << type << " " << chord << " " << t;
+            }
 }
 
 // The design tension given at the tower or as the average comes back at the
