@@ -2,7 +2,10 @@
 
 #include "uncertainty.h"
 
+#include <array>
 #include <charconv>
+#include <cstdint>
+#include <iterator>
 #include <cstdio>
 #include <cstdlib>
 
@@ -233,9 +236,79 @@ std::string DecimalMarks::plain(std::string_view text) const
     return side == nullptr ? std::string() : std::string(Plain(s, *side).view());
 }
 
+namespace {
+
+// Half a unit of the last of so many written decimals, as
+// resolution_of_written gives it, worked out once for each count.
+constexpr int tabled_decimals = 24;
+double half_unit(int decimals)
+{
+    static const auto halves = [] {
+        std::array<double, tabled_decimals> h{};
+        char text[tabled_decimals + 2] = "1.";
+        for (std::size_t d = 0; d < h.size(); ++d) {
+            h[d] = *resolution_of_written(std::string_view(text, d + 2));
+            text[d + 2] = '0';
+        }
+        return h;
+    }();
+    return halves[static_cast<std::size_t>(decimals)];
+}
+
+// The powers of ten a double holds exactly.
+constexpr double exact_powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// Most fields of a file are a few digits and the file's own decimal mark:
+// such a text is read here, with what read() would give it, in one short
+// pass. The digits as a whole number and ten to the decimals are both
+// exact in a double, so their quotient is the number correctly rounded, as
+// from_chars gives it. False for any other text, which the full reading
+// takes.
+bool read_plain(std::string_view text, char mark, double& value, std::optional<double>* half)
+{
+    std::size_t i = 0;
+    const bool negative = !text.empty() && text[0] == '-';
+    if (!text.empty() && (text[0] == '+' || text[0] == '-'))
+        ++i;
+    std::uint64_t digits = 0;
+    int count = 0, decimals = -1;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (is_digit(c)) {
+            if (count == 18)
+                return false;
+            digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+            ++count;
+            if (decimals >= 0)
+                ++decimals;
+        } else if (c == mark && decimals < 0) {
+            decimals = 0;
+        } else {
+            return false;
+        }
+    }
+    if (count == 0 || digits > (std::uint64_t{1} << 53) || decimals >= tabled_decimals ||
+        decimals >= static_cast<int>(std::size(exact_powers)))
+        return false;
+    const double magnitude = static_cast<double>(digits) / exact_powers[decimals < 0 ? 0 : decimals];
+    // A written -0 is the zero it means (decimal_value).
+    value = (negative ? -magnitude : magnitude) + 0.0;
+    if (half != nullptr)
+        *half = half_unit(decimals < 0 ? 0 : decimals);
+    return true;
+}
+
+}  // namespace
+
 bool DecimalMarks::read(std::string_view text, double& value, std::string& why,
                         std::optional<double>* half) const
 {
+    // With the file's mark known, a text of digits and that mark alone reads
+    // with it: the other mark's reading never comes into it.
+    if (mark_ != DecimalMark::unknown &&
+        read_plain(text, mark_ == DecimalMark::point ? '.' : ',', value, half))
+        return true;
     const Scanned s(text);
     const MarkReadings r = readings_of(s);
     if (const Side* side = side_taken(s, r, mark_)) {
