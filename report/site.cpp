@@ -415,6 +415,47 @@ void for_each_guy(GuyStore& guys, unsigned workers, F f)
         std::rethrow_exception(failed);
 }
 
+// Puts each guy's readings side by side in the order of the file, guy after
+// guy, the notes kept with their readings. The rows come in rounds over the
+// guys, so that a guy's readings stood a round apart: every pass over them
+// (its means, worked out again whenever a table shows the guy) read a line
+// of memory for each, where now it reads them in order.
+void group_by_guy(GuyStore& guys, ReadingStore& kept,
+                  std::vector<std::pair<std::uint32_t, std::string>>& notes)
+{
+    // Every reading belongs to a guy: each has a place.
+    std::vector<std::uint32_t> place(kept.size());
+    std::uint32_t n = 0;
+    for (Guy& g : guys) {
+        const std::uint32_t first = n;
+        for (std::uint32_t i = g.first_reading; i != KeptReading::none; i = kept[i].next)
+            place[i] = n++;
+        if (n > first)
+            g.first_reading = first;
+    }
+    for (auto& [at, note] : notes)
+        at = place[at];
+    std::sort(notes.begin(), notes.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Each cycle of the permutation moved round once.
+    for (std::uint32_t start = 0; start < place.size(); ++start) {
+        if (place[start] == start)
+            continue;
+        KeptReading moving = kept[start];
+        std::uint32_t at = start;
+        do {
+            const std::uint32_t to = place[at];
+            std::swap(moving, kept[to]);
+            place[at] = at;
+            at = to;
+        } while (at != start);
+    }
+    // A guy's last reading links to none; the others, to the next place.
+    for (const Guy& g : guys)
+        if (g.first_reading != KeptReading::none)
+            for (std::uint32_t i = g.first_reading; kept[i].next != KeptReading::none; ++i)
+                kept[i].next = i + 1;
+}
+
 }  // namespace
 
 std::uint32_t ReadingStore::add(const KeptReading& r)
@@ -807,6 +848,7 @@ Site SiteBuilder::finish()
         if (i % guys_a_block == guys_a_block - 1)
             states.free_block_of(i);
     }
+    group_by_guy(guys, site_.kept, site_.notes);
     for (Guy& g : guys) {
         take_wire(g);
         drop_angles_not_below_chord(g);

@@ -178,6 +178,7 @@ public:
     std::uint32_t add(const KeptReading& r);
     KeptReading& operator[](std::uint32_t i) { return blocks_[i >> shift][i & mask]; }
     const KeptReading& operator[](std::uint32_t i) const { return blocks_[i >> shift][i & mask]; }
+    std::uint32_t size() const { return size_; }
 
 private:
     static constexpr int shift = 16;
@@ -218,9 +219,10 @@ struct KeptTension {
 struct Guy : GuyValues {
     static constexpr double none = KeptTension::none;
     std::string label;
-    int readings = 0;                                 // the readings the report uses
-    std::uint32_t first_reading = KeptReading::none;  // in Site::kept, in file order
-    std::uint32_t level = KeptReading::none;          // its place in Site::levels
+    int readings = 0;  // the readings the report uses
+    // In Site::kept, its readings side by side in file order once the site is made.
+    std::uint32_t first_reading = KeptReading::none;
+    std::uint32_t level = KeptReading::none;  // its place in Site::levels
     // Its level's name from the level column, as a place in
     // Site::level_names; none without one.
     std::uint32_t level_named = KeptReading::none;

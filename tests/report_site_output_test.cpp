@@ -45,6 +45,21 @@ std::vector<OutputCase> output_cases()
           {"json", "\"notes\": \"clamp loose\\u000aretorque next visit\""},
           {"md", "| clamp loose<br>retorque next visit |"},
           {"html", "<b>L1-N</b>: line 2: clamp loose<br>retorque next visit</li>"}}},
+        {"each note stays with its reading when the rows come in rounds over the guys",
+         header +
+             ",notes\nA,200,100,3,4.41,10,9.5,a1\nB,200,100,3,4.41,10,9.5,\nC,200,100,3,4.41,10,9.5,c1\n" +
+             "A,,,,4.42,10,9.6,\nB,,,,4.43,10,9.4,b2\nC,,,,4.40,10,9.5,c2\nA,,,,4.40,10,9.5,a3\n",
+         {},
+         0,
+         {},
+         {{"csv", ",line 2: a1; line 8: a3,"},
+          {"csv", ",line 6: b2,"},
+          {"csv", ",line 4: c1; line 7: c2,"},
+          {"text", "\nA              2               4.41      10.0     9.5  a1\n"},
+          {"text", "\n               5               4.42      10.0     9.6\n"},
+          {"text", "\n               8               4.40      10.0     9.5  a3\n"},
+          {"text", "\n               6               4.43      10.0     9.4  b2\n"},
+          {"text", "\n               7               4.40      10.0     9.5  c2\n"}}},
         {"a long note is listed, a short one stays in its column",
          header + ",notes\nL1-N,200,100,3,4.41,10,9.5,short\nL1-S,200,100,3,4.41,10,9.5," +
              std::string(76, 'w') + " end\n",
