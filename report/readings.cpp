@@ -10,6 +10,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <tuple>
 
@@ -185,8 +186,11 @@ public:
         // and thousands separators read it.
         const std::size_t at = kind_at(column.column);
         const bool stored = at < record_.kinds.size() && record_.kinds[at] == cell_kind::number;
+        const auto at_column = static_cast<std::size_t>(column.column);
         const std::optional<double> half = stored ? resolution_of_written(*field)
-                                                  : halves_[static_cast<std::size_t>(column.column)];
+                                           : (halved_ >> at_column & 1)
+                                               ? std::optional<double>(halves_[at_column])
+                                               : std::nullopt;
         // A half-width is a difference: a Celsius one is 1.8 times as many F,
         // without the 32 of a temperature.
         return half ? kept_value(column, *half) - kept_value(column, 0) : 0;
@@ -270,8 +274,12 @@ private:
             break;
         }
         // The resolution as written comes from the same reading of the text.
-        const Result<double> number = parse_field_number(field, marks_,
-                                                         &halves_[static_cast<std::size_t>(c)]);
+        std::optional<double> half;
+        const Result<double> number = parse_field_number(field, marks_, &half);
+        if (half) {
+            halves_[static_cast<std::size_t>(c)] = *half;
+            halved_ |= std::uint64_t{1} << static_cast<int>(c);
+        }
         if (number) {
             v = *number;
             return true;
@@ -317,8 +325,12 @@ private:
     const CsvRecord& record_;
     std::vector<Problem>& problems_;
     const DecimalMarks& marks_;
-    // Half a unit of the last decimal of each number column's text, as read.
-    std::array<std::optional<double>, column_count> halves_{};
+    // Half a unit of the last decimal of each number column's text, as read:
+    // those of the columns whose bit is set in halved_ (left unset, since a
+    // row sets three or four of the columns).
+    static_assert(column_count <= 64);
+    std::array<double, column_count> halves_;
+    std::uint64_t halved_ = 0;
     bool refused_ = false;
     std::vector<Column> dropped_;
 };
@@ -940,6 +952,9 @@ std::optional<Reading> read_reading(const Header& header, const CsvRecord& recor
     r.units = header.units;
     RowReader row(header, record, problems, marks);
     for (const InputColumn& c : input_columns) {
+        // A column the header lacks gives nothing, and most are lacking.
+        if (header.at(c.column) < 0)
+            continue;
         switch (c.parse) {
         case Parse::label:
             row.label(r.guy);
