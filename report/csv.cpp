@@ -630,6 +630,95 @@ bool CsvStreamReader::next(CsvRecord& record)
     }
 }
 
+bool CsvStreamReader::plain_lines(PlainLines& lines)
+{
+    // The header and the first line end read, in UTF-8, no line being
+    // skipped nor read again.
+    if (!header_read_ || utf16_ || skipping_ || ahead_lines_ > 0 || cr_pending_ || line_end_ == nullptr ||
+        !error_.empty())
+        return false;
+    for (bool read_more = true;; read_more = false) {
+        if (after_cr_ && pos_ < end_) {
+            after_cr_ = false;
+            if (block_[pos_] == '\n')
+                ++pos_;
+        }
+        const char* from = block_.data() + pos_;
+        const std::size_t rest = end_ - pos_;
+        const void* quote = std::memchr(from, '"', rest);
+        std::size_t limit = quote != nullptr
+                                ? static_cast<std::size_t>(static_cast<const char*>(quote) - from)
+                                : rest;
+        while (limit > 0 && from[limit - 1] != '\n' && from[limit - 1] != '\r')
+            --limit;
+        if (limit > 0 && !after_cr_) {
+            // Each LF, CR or CRLF ends one line; so many lines at most, so
+            // that what their rows come to is held a few blocks at a time.
+            std::size_t ends = 0;
+            if (std::memchr(from, '\r', limit) == nullptr) {
+                const char* end = from;
+                while (ends < most_plain_lines && end < from + limit) {
+                    end = static_cast<const char*>(
+                              std::memchr(end, '\n', static_cast<std::size_t>(from + limit - end))) +
+                          1;
+                    ++ends;
+                }
+                limit = static_cast<std::size_t>(end - from);
+            } else {
+                std::size_t i = 0;
+                for (; i < limit && ends < most_plain_lines; ++i)
+                    ends += from[i] == '\n' ? (i > 0 && from[i - 1] == '\r' ? 0 : 1) : from[i] == '\r';
+                // A CR that ends the last line takes its LF along.
+                limit = i < limit && from[i - 1] == '\r' && from[i] == '\n' ? i + 1 : i;
+            }
+            if (ends > static_cast<std::size_t>(std::numeric_limits<int>::max() - line_))
+                return false;
+            lines.text.assign(from, limit);
+            lines.first_line = line_ + 1;
+            line_ += static_cast<int>(ends);
+            pos_ += limit;
+            after_cr_ = from[limit - 1] == '\r';
+            return true;
+        }
+        // A quote in the next line, or no line end in what is left of the
+        // block: what is left goes to the front, and the block is filled
+        // after it, once.
+        if (quote != nullptr || !read_more || at_end_ || rest >= block_.size() / 2)
+            return false;
+        std::memmove(block_.data(), from, rest);
+        pos_ = 0;
+        end_ = rest;
+        const auto got = read_input(block_.data() + rest, block_.size() - rest);
+        if (!got)
+            return false;
+        if (*got == 0) {
+            at_end_ = true;
+            return false;
+        }
+        end_ += *got;
+    }
+}
+
+bool PlainRecords::next(CsvRecord& record)
+{
+    const std::string& text = lines_.text;
+    record.kinds.clear();
+    while (at_ < text.size()) {
+        std::size_t end = at_;
+        while (text[end] != '\n' && text[end] != '\r')
+            ++end;
+        const std::string_view line(text.data() + at_, end - at_);
+        const int number = line_++;
+        at_ = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
+        if (blank_line(line))
+            continue;
+        split_csv_line(line, number, record, separator_);
+        if (!only_separators(record))
+            return true;
+    }
+    return false;
+}
+
 CsvReader::CsvReader(std::string text) : text_(std::move(text)), buffer_(text_), in_(&buffer_), reader_(in_)
 {}
 

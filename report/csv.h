@@ -42,6 +42,16 @@ std::string cell_name(int column, int row);
 // Longer lines (and records) are refused by their number, without being kept.
 constexpr std::size_t max_line_bytes = 1 << 20;
 
+// Lines of a text handed over whole, each of them a record for certain, so
+// that the lines of a large file can be split on many threads: complete
+// lines after the header that hold no quote (a record over several lines
+// starts only at a quote). PlainRecords gives their records as next() would.
+constexpr std::size_t most_plain_lines = 512;
+struct PlainLines {
+    std::string text;    // the lines, each with its line end as the text has it
+    int first_line = 0;  // the number of the first
+};
+
 // Lines read from a stream a block at a time, so that only the line being
 // split is ever held.
 class CsvStreamReader {
@@ -55,6 +65,13 @@ public:
     // of the input or when it cannot be read (then read_error() says why).
     // The first line sets the separator.
     bool next(CsvRecord& record);
+
+    // Instead of next(): the lines up to the last line end before a quote
+    // or the end of the block read, most_plain_lines of them at most, when
+    // there are such lines and nothing
+    // read ahead for a quoted field waits; false (having read nothing) when
+    // next() must read the next record.
+    bool plain_lines(PlainLines& lines);
 
     const std::string& read_error() const { return error_; }
     char separator() const { return separator_; }
@@ -131,6 +148,23 @@ private:
     std::vector<char> raw_;
     std::size_t raw_end_ = 0;
     unsigned high_surrogate_ = 0;
+};
+
+// The records of plain lines in order, as next() gives them: a blank line,
+// or one of separators alone, is no record.
+class PlainRecords {
+public:
+    PlainRecords(const PlainLines& lines, char separator)
+        : lines_(lines), line_(lines.first_line), separator_(separator)
+    {}
+
+    bool next(CsvRecord& record);
+
+private:
+    const PlainLines& lines_;
+    std::size_t at_ = 0;
+    int line_;
+    char separator_;
 };
 
 // The same over a whole text in memory.

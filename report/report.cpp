@@ -176,7 +176,8 @@ Result<ReadSite> read_site(const std::vector<std::string>& names, std::istream& 
     SiteBuilder builder(settings, refusals, header.units);
     DecimalMark mark = DecimalMark::unknown;
     if (reader->read_error().empty())
-        mark = read_rows(*reader, header, has_first_row ? &first_row : nullptr, builder, refusals);
+        mark = read_rows(*reader, header, has_first_row ? &first_row : nullptr, builder, refusals,
+                         settings.workers);
     if (!reader->read_error().empty())
         return read_failed();
     ReadSite read{builder.finish(), source, refusals.rows() + screens.refused, refusals.messages(),

@@ -367,6 +367,20 @@ unsigned usable_processors()
 }
 #endif
 
+}  // namespace
+
+unsigned thread_count(unsigned workers)
+{
+#ifdef KALVORIN_THREADS
+    return workers == 0 ? usable_processors() : workers;
+#else
+    (void)workers;
+    return 1;
+#endif
+}
+
+namespace {
+
 // Calls f for each guy, on `workers` threads (0: one for each processor the
 // process may run on) taking blocks of guys in turn; on this thread alone
 // for a small site, or where there are no threads.
@@ -421,18 +435,21 @@ void for_each_guy(GuyStore& guys, unsigned workers, F f)
 // (its means, worked out again whenever a table shows the guy) read a line
 // of memory for each, where now it reads them in order.
 void group_by_guy(GuyStore& guys, ReadingStore& kept,
-                  std::vector<std::pair<std::uint32_t, std::string>>& notes)
+                  std::vector<std::pair<std::uint32_t, std::string>>& notes,
+                  std::vector<std::uint32_t>& place)
 {
-    // Every reading belongs to a guy: each has a place.
-    std::vector<std::uint32_t> place(kept.size());
-    std::uint32_t n = 0;
-    for (Guy& g : guys) {
-        const std::uint32_t first = n;
-        for (std::uint32_t i = g.first_reading; i != KeptReading::none; i = kept[i].next)
-            place[i] = n++;
-        if (n > first)
-            g.first_reading = first;
-    }
+    // `place` holds the guy of each reading, and becomes its place: the
+    // guys' readings counted, each guy's first place after those before it.
+    std::vector<std::uint32_t> next(guys.size() + 1, 0);
+    for (const std::uint32_t g : place)
+        ++next[g + 1];
+    for (std::size_t g = 1; g < next.size(); ++g)
+        next[g] += next[g - 1];
+    for (std::size_t g = 0; g < guys.size(); ++g)
+        if (next[g + 1] > next[g])
+            guys[g].first_reading = next[g];
+    for (std::uint32_t& at : place)
+        at = next[at]++;
     for (auto& [at, note] : notes)
         at = place[at];
     std::sort(notes.begin(), notes.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -592,6 +609,8 @@ struct SiteBuilder::State {
     AlikeIndex<States, case_key> folded;
     // Only the guys whose labels hold a letter that looks Latin and is not.
     AlikeIndex<States, latin_key> latin;
+    // The guy of each kept reading, by its place in Site::kept.
+    std::vector<std::uint32_t> guy_of_reading;
 };
 
 SiteBuilder::SiteBuilder(const Settings& settings, Refusals& refusals, Units input_units)
@@ -797,6 +816,7 @@ void SiteBuilder::add(const Reading& r)
         k.returns_timed = 1;
     }
     const std::uint32_t at = site_.kept.add(k);
+    state_->guy_of_reading.push_back(g);
     // A note is shown as it is kept: a character that shows nothing is
     // written \u200b in every format, so that the reader sees it is there.
     if (!r.notes.empty())
@@ -819,6 +839,7 @@ void SiteBuilder::dropped(Problem p)
 Site SiteBuilder::finish()
 {
     State::States states = std::move(state_->of);
+    std::vector<std::uint32_t> guy_of_reading = std::move(state_->guy_of_reading);
     state_.reset();
     GuyStore& guys = site_.guys;
     std::unordered_map<std::string, std::uint32_t> level_at;
@@ -848,7 +869,8 @@ Site SiteBuilder::finish()
         if (i % guys_a_block == guys_a_block - 1)
             states.free_block_of(i);
     }
-    group_by_guy(guys, site_.kept, site_.notes);
+    group_by_guy(guys, site_.kept, site_.notes, guy_of_reading);
+    guy_of_reading = {};
     for (Guy& g : guys) {
         take_wire(g);
         drop_angles_not_below_chord(g);

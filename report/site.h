@@ -516,6 +516,10 @@ private:
 // The site built reading by reading: each row that contradicts an earlier
 // reading of the same guy is left out with a problem; a reading that cannot
 // be (an intercept angle not below the chord) is left out of its row alone.
+// The threads for `workers` (Settings::workers): one for each processor the
+// process may run on for 0, and one alone where there are no threads.
+unsigned thread_count(unsigned workers);
+
 class SiteBuilder {
 public:
     SiteBuilder(const Settings& settings, Refusals& refusals, Units input_units = Units::us);

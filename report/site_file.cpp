@@ -5,10 +5,25 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
+#include <new>
+#include <optional>
+#include <system_error>
+#include <utility>
+#include <vector>
+#ifdef KALVORIN_THREADS
+#include <thread>
+#ifdef __linux__
+#include <sys/resource.h>
+#endif
+#endif
 
 SiteFile::~SiteFile() = default;
 
@@ -91,6 +106,8 @@ bool SiteFile::next(CsvRecord& record)
     record.kinds.resize(fields, cell_kind::empty);
     return true;
 }
+
+bool SiteFile::plain_lines(PlainLines& lines) { return csv_ && csv_->plain_lines(lines); }
 
 const std::string& SiteFile::read_error() const
 {
@@ -224,39 +241,260 @@ void WaitingRows::clear()
 
 namespace {
 
-void take_row(const Header& header, const CsvRecord& record, const DecimalMarks& marks, SiteBuilder& builder,
-              Refusals& refusals, std::vector<Problem>& problems)
+// What a row comes to, read apart from the builder: its reading and the
+// readings left out of it, or the problems that refuse it and the guy it
+// names.
+struct RowRead {
+    std::optional<Reading> reading;
+    std::vector<Problem> problems;
+    std::string refused_guy;
+    int line = 0;
+};
+
+void read_row(const Header& header, const CsvRecord& record, const DecimalMarks& marks, RowRead& row)
 {
-    problems.clear();
-    if (const auto r = read_reading(header, record, problems, marks)) {
-        builder.add(*r);
+    row.problems.clear();
+    row.line = record.line;
+    row.reading = read_reading(header, record, row.problems, marks);
+    if (!row.reading)
+        row.refused_guy = readable_label(header, record);
+}
+
+void take_read_row(RowRead& row, SiteBuilder& builder, Refusals& refusals)
+{
+    if (row.reading) {
+        builder.add(*row.reading);
         // The readings that cannot be, left out of the row alone.
-        for (Problem& p : problems) {
-            p.guy = r->guy;
+        for (Problem& p : row.problems) {
+            p.guy = row.reading->guy;
             builder.dropped(std::move(p));
         }
         return;
     }
     // The guy of a refused row stays in the report with its messages.
-    const std::string guy = readable_label(header, record);
-    if (!guy.empty())
-        builder.refused(guy, record.line);
-    for (Problem& p : problems) {
-        p.guy = guy;
+    if (!row.refused_guy.empty())
+        builder.refused(row.refused_guy, row.line);
+    for (Problem& p : row.problems) {
+        p.guy = row.refused_guy;
         refusals.add(std::move(p));
     }
     refusals.row_left_out();
 }
 
-}  // namespace
+void take_row(const Header& header, const CsvRecord& record, const DecimalMarks& marks, SiteBuilder& builder,
+              Refusals& refusals, RowRead& row)
+{
+    read_row(header, record, marks, row);
+    take_read_row(row, builder, refusals);
+}
 
+// A block of plain lines and what its rows come to.
+struct LinesRead {
+    PlainLines lines;
+    std::vector<RowRead> rows;
+    std::size_t count = 0;  // of rows
+    bool done = false;
+    std::exception_ptr failed;
+};
+
+void read_lines(const Header& header, const DecimalMarks& marks, LinesRead& block)
+{
+    try {
+        PlainRecords records(block.lines, header.separator);
+        CsvRecord record;
+        block.count = 0;
+        while (records.next(record)) {
+            if (block.count == block.rows.size())
+                block.rows.emplace_back();
+            read_row(header, record, marks, block.rows[block.count++]);
+        }
+    } catch (...) {
+        block.failed = std::current_exception();
+    }
+}
+
+#ifdef KALVORIN_THREADS
+// Whether the process's memory is bounded (ulimit -v): each thread's stack
+// and heap would come out of the bound, which a file's rows read on one
+// thread keep to.
+bool memory_bounded()
+{
+#ifdef __linux__
+    rlimit limit{};
+    return getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY;
+#else
+    return false;
+#endif
+}
+#endif
+
+// Blocks of plain lines read on threads of their own, in turn, and taken in
+// the order they were given.
+class LineReaders {
+public:
+    // Up to `threads` threads, started as blocks come: a file of a block or
+    // two is read here alone.
+    LineReaders(const Header& header, const DecimalMarks& marks, unsigned threads)
+        : header_(header), marks_(marks)
+    {
+#ifdef KALVORIN_THREADS
+        wanted_threads_ = memory_bounded() ? 0 : threads;
+#else
+        (void)threads;
+#endif
+    }
+    ~LineReaders()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        wanted_.notify_all();
+#ifdef KALVORIN_THREADS
+        for (std::thread& t : threads_)
+            t.join();
+#endif
+        // Those given and not taken, after a failure.
+        for (LinesRead* block : order_)
+            delete block;
+    }
+    LineReaders(const LineReaders&) = delete;
+    LineReaders& operator=(const LineReaders&) = delete;
+
+    // A block to fill with lines, to give to read().
+    LinesRead& next_block()
+    {
+        if (spare_.empty())
+            spare_.push_back(std::make_unique<LinesRead>());
+        return *spare_.back();
+    }
+    // Reads the block of next_block(), here or on a thread; first takes the
+    // oldest block into the builder when as many wait as may.
+    void read(SiteBuilder& builder, Refusals& refusals)
+    {
+        std::unique_ptr<LinesRead> block = std::move(spare_.back());
+        spare_.pop_back();
+        if (++given_ > 1)
+            start_thread();
+        if (!threaded()) {
+            read_lines(header_, marks_, *block);
+            take(*block, builder, refusals);
+            spare_.push_back(std::move(block));
+            return;
+        }
+        if (order_.size() >= most_)
+            take_oldest(builder, refusals);
+        block->done = false;
+        order_.push_back(block.get());
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            pending_.push_back(block.release());
+        }
+        wanted_.notify_one();
+    }
+    // Takes every block given into the builder, in order.
+    void take_all(SiteBuilder& builder, Refusals& refusals)
+    {
+        while (!order_.empty())
+            take_oldest(builder, refusals);
+    }
+
+private:
+#ifdef KALVORIN_THREADS
+    bool threaded() const { return !threads_.empty(); }
+    // One more thread, while fewer run than wanted; where no more can start
+    // (as under a bound on memory), those running read every block.
+    void start_thread()
+    {
+        if (threads_.size() >= wanted_threads_)
+            return;
+        try {
+            threads_.emplace_back([this] { work(); });
+        } catch (const std::system_error&) {
+            stop_starting();
+        } catch (const std::bad_alloc&) {
+            stop_starting();
+        }
+        most_ = 2 * threads_.size() + 1;
+    }
+    void stop_starting() { wanted_threads_ = static_cast<unsigned>(threads_.size()); }
+#else
+    bool threaded() const { return false; }
+    void start_thread() {}
+    void stop_starting() {}
+#endif
+    void take(LinesRead& block, SiteBuilder& builder, Refusals& refusals)
+    {
+        if (block.failed && threaded()) {
+            // A thread's memory ran short (its own stack and heap come out
+            // of the process's bound too): the block is read again here,
+            // where a failure is the report's.
+            block.failed = nullptr;
+            stop_starting();
+            read_lines(header_, marks_, block);
+        }
+        if (block.failed)
+            std::rethrow_exception(std::exchange(block.failed, nullptr));
+        for (std::size_t i = 0; i < block.count; ++i)
+            take_read_row(block.rows[i], builder, refusals);
+    }
+    void take_oldest(SiteBuilder& builder, Refusals& refusals)
+    {
+        std::unique_ptr<LinesRead> block(order_.front());
+        order_.pop_front();
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            read_.wait(lock, [&] { return block->done; });
+        }
+        LinesRead& taken = *block;
+        spare_.push_back(std::move(block));
+        take(taken, builder, refusals);
+    }
+    void work()
+    {
+        for (;;) {
+            LinesRead* block = nullptr;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                wanted_.wait(lock, [&] { return stop_ || !pending_.empty(); });
+                if (pending_.empty())
+                    return;
+                block = pending_.front();
+                pending_.pop_front();
+            }
+            read_lines(header_, marks_, *block);
+            {
+                const std::lock_guard<std::mutex> lock(mutex_);
+                block->done = true;
+            }
+            read_.notify_all();
+        }
+    }
+
+    const Header& header_;
+    const DecimalMarks& marks_;
+#ifdef KALVORIN_THREADS
+    std::vector<std::thread> threads_;
+    unsigned wanted_threads_ = 0;
+#endif
+    std::size_t given_ = 0;  // blocks
+    std::size_t most_ = 1;   // blocks given and not yet taken
+    std::vector<std::unique_ptr<LinesRead>> spare_;
+    std::deque<LinesRead*> order_;  // given and not yet taken, oldest first; owned
+    std::mutex mutex_;
+    std::condition_variable wanted_, read_;
+    std::deque<LinesRead*> pending_;  // given and not yet read
+    bool stop_ = false;
+};
+
+}  // namespace
 DecimalMark read_rows(SiteFile& file, const Header& header, const CsvRecord* first_row, SiteBuilder& builder,
-                      Refusals& refusals)
+                      Refusals& refusals, unsigned workers)
 {
     DecimalMarks marks(file.workbook() ? 0 : header.separator);
     WaitingRows waiting;
     CsvRecord waited;
-    std::vector<Problem> problems;
+    RowRead problems;
     bool warned = false;
     const auto flush = [&] {
         for (std::size_t i = 0, at = 0; i < waiting.size(); ++i) {
@@ -291,9 +529,23 @@ DecimalMark read_rows(SiteFile& file, const Header& header, const CsvRecord* fir
     };
     if (first_row != nullptr)
         row(*first_row);
+    // This thread reads the lines and takes the rows into the builder; the
+    // others split and read them.
+    const unsigned threads = thread_count(workers);
+    LineReaders readers(header, marks, threads > 1 ? threads - 1 : 0);
     CsvRecord record;
-    while (file.next(record))
+    for (;;) {
+        // Once the mark is known no row waits, and each row reads alone.
+        if (marks.mark() != DecimalMark::unknown && waiting.empty() &&
+            file.plain_lines(readers.next_block().lines)) {
+            readers.read(builder, refusals);
+            continue;
+        }
+        readers.take_all(builder, refusals);
+        if (!file.next(record))
+            break;
         row(record);
+    }
     flush();
     return marks.mark();
 }

@@ -26,6 +26,9 @@ public:
     ~SiteFile();
 
     bool next(CsvRecord& record);
+    // Lines of a CSV file that are each a record, instead of next()
+    // (CsvStreamReader::plain_lines); false for a workbook.
+    bool plain_lines(PlainLines& lines);
     const std::string& read_error() const;
     // The separator of a CSV file; 0 for a workbook.
     char separator() const;
@@ -74,9 +77,12 @@ constexpr std::size_t most_waiting_bytes = 16 << 20;
 // The rows after the header, each read into the builder or refused into the
 // refusals. A row holding a number that reads two ways waits, with the rows
 // after it, until a number shows the file's decimal mark (or too many wait,
-// which is warned of). Returns the decimal mark the numbers showed.
+// which is warned of). Returns the decimal mark the numbers showed. Once the
+// mark is known, the lines that are each a record are read on `workers`
+// threads (0: one for each processor the process may run on), a block of
+// lines each, and taken into the builder in the order of the file.
 DecimalMark read_rows(SiteFile& file, const Header& header, const CsvRecord* first_row, SiteBuilder& builder,
-                      Refusals& refusals);
+                      Refusals& refusals, unsigned workers = 1);
 
 // The guy label of a refused row, when it is one the report can show.
 std::string readable_label(const Header& header, const CsvRecord& record);
