@@ -392,7 +392,7 @@ const Option options[] = {
      take_csv_dialect},
     {"--jobs", "-j", "N",
      "work the guys out on N threads (default: one for each\nprocessor the report may run on)",
-     "work the guys out on\n.I N\nthreads, 1 to 1024 (default: one for each processor the report may run on,\n"
+     "read the rows and work the guys out on\n.I N\nthreads, 1 to 1024 (default: one for each processor the report may run on,\n"
      "as its CPU affinity says, such as\n.BR taskset (1)\nsets it). The report is the same whatever their number.",
      take_jobs},
     {"--version", nullptr, nullptr, "the version of the report", "print the version and end.",
