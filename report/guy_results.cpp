@@ -112,6 +112,8 @@ TensionReadings tension_readings(const Site& site, const Guy& g, const GuyReadin
     const Settings& s = site.settings;
     Gathered angle, distance, period, pulses;
     bool timed = false;
+    for (Gathered* each : {&angle, &distance, &period, &pulses})
+        each->values.reserve(static_cast<std::size_t>(readings.count));
     site.each_reading(g, [&](const KeptReading& r) {
         angle.take(r.intercept_angle, r.angle_resolution);
         distance.take(r.intercept_distance, r.distance_resolution);

@@ -442,10 +442,23 @@ private:
     {
         std::unique_ptr<LinesRead> block(order_.front());
         order_.pop_front();
-        {
-            std::unique_lock<std::mutex> lock(mutex_);
-            read_.wait(lock, [&] { return block->done; });
+        // While it is read, this thread reads those waiting for a thread
+        // (the oldest first, so this one too if none has taken it): a thread
+        // the system has put aside holds up no more than its own block.
+        std::unique_lock<std::mutex> lock(mutex_);
+        while (!block->done) {
+            if (pending_.empty()) {
+                read_.wait(lock, [&] { return block->done || !pending_.empty(); });
+                continue;
+            }
+            LinesRead* waiting = pending_.front();
+            pending_.pop_front();
+            lock.unlock();
+            read_lines(header_, marks_, *waiting);
+            lock.lock();
+            waiting->done = true;
         }
+        lock.unlock();
         LinesRead& taken = *block;
         spare_.push_back(std::move(block));
         take(taken, builder, refusals);
@@ -530,9 +543,11 @@ DecimalMark read_rows(SiteFile& file, const Header& header, const CsvRecord* fir
     if (first_row != nullptr)
         row(*first_row);
     // This thread reads the lines and takes the rows into the builder; the
-    // others split and read them.
+    // others split and read them. A row is taken about three times as fast
+    // as it is read: more than four threads of them would only wait.
+    constexpr unsigned most_line_readers = 4;
     const unsigned threads = thread_count(workers);
-    LineReaders readers(header, marks, threads > 1 ? threads - 1 : 0);
+    LineReaders readers(header, marks, std::min(threads > 1 ? threads - 1 : 0, most_line_readers));
     CsvRecord record;
     for (;;) {
         // Once the mark is known no row waits, and each row reads alone.

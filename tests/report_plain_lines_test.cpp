@@ -91,7 +91,8 @@ std::string random_text(std::mt19937& random, std::size_t bytes, const std::stri
         const int kind = static_cast<int>(random() % 100);
         const std::string guy = std::to_string(random() % 50);
         if (kind < 80) {
-            add({"G", guy, sep, "10", sep, std::to_string(random() % 10), ".", std::to_string(random() % 10), sep});
+            add({"G", guy, sep, "10", sep, std::to_string(random() % 10), ".", std::to_string(random() % 10),
+                 sep});
             if (random() % 4 == 0)
                 add({" a note "});
         } else if (kind < 84) {
@@ -123,8 +124,9 @@ TEST(PlainLines, GiveTheRecordsNextGives)
         for (const char separator : {',', ';', '\t'})
             for (int n = 0; n < 3; ++n) {
                 const std::string text = random_text(random, 200000 + random() % 300000, ends, separator);
-                SCOPED_TRACE(testing::Message() << "ends " << static_cast<int>(ends.empty() ? 0 : ends[0]) << " "
-                                                << ends.size() << ", separator " << separator << ", text " << n);
+                SCOPED_TRACE(testing::Message()
+                             << "ends " << static_cast<int>(ends.empty() ? 0 : ends[0]) << " " << ends.size()
+                             << ", separator " << separator << ", text " << n);
                 std::size_t plain = 0;
                 const std::vector<Seen> expected = by_next(text), got = by_plain_lines(text, plain);
                 ASSERT_EQ(got.size(), expected.size());
@@ -155,7 +157,8 @@ TEST(PlainLines, ACrlfAcrossTwoBlocksEndsOneLine)
 TEST(PlainLines, ASiteReadOnManyThreadsIsTheSiteReadOnOne)
 {
     std::mt19937 random(43);
-    std::string text = "guy,anchor_distance_ft,guy_height_ft,wire,intercept_distance_ft,pulse_period_s,pulses,notes\n";
+    std::string text =
+        "guy,anchor_distance_ft,guy_height_ft,wire,intercept_distance_ft,pulse_period_s,pulses,notes\n";
     const auto add = [&](std::initializer_list<std::string_view> pieces) {
         for (const std::string_view p : pieces)
             text += p;
@@ -164,7 +167,8 @@ TEST(PlainLines, ASiteReadOnManyThreadsIsTheSiteReadOnOne)
         const int g = row % 700;
         add({"G", std::to_string(g), ","});
         if (row < 700)
-            add({std::to_string(180 + g % 41), ",", std::to_string(90 + g % 23), ",", std::to_string(3 + g % 5), ","});
+            add({std::to_string(180 + g % 41), ",", std::to_string(90 + g % 23), ",",
+                 std::to_string(3 + g % 5), ","});
         else
             add({",,,"});
         const int kind = static_cast<int>(random() % 1000);
