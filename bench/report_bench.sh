@@ -3,13 +3,18 @@
 # generated file: 3.8 million readings of 90 guys (about 100 MB), and sites
 # of a quarter, a half and a whole million guys. Each command runs three
 # times; the figures are the median time and the largest resident memory.
-# Usage: bench/report_bench.sh BUILD-DIR (with kalvorin-report and bench/runstat)
+# First the four figures of the report's targets, beside datamash in
+# interleaved pairs (targets below); "targets" as the second argument
+# measures those alone.
+# Usage: bench/report_bench.sh BUILD-DIR [targets] (with kalvorin-report and bench/runstat)
 set -euo pipefail
 build=$1
+only=${2:-}
 report=$build/kalvorin-report
 runstat=$build/bench/runstat
 work=$build/report-bench
 mkdir -p "$work"
+here=$(dirname "$0")
 
 # Readings in rounds over the guys, as a crew takes them; the guy's own
 # values on its first row only.
@@ -63,6 +68,123 @@ waiting_file() {
         for (i = 0; i < rows; i++) print line "x"
     }'
 }
+
+# Readings in rounds over this many guys, their own values on their first
+# rows only: heights of 200 to 490 ft, anchors at 0.8 of the height, an
+# intercept angle of 40 to 48 degrees (below the chord's 51.3) and 5 to 10
+# pulses in 10 s.
+rounds_file() {
+    awk -v rows="$1" -v guys="$2" 'BEGIN {
+        srand(7)
+        print "guy,anchor_distance_ft,guy_height_ft,wire,intercept_angle_deg,pulse_period_s,pulses"
+        for (i = 0; i < rows; i++) {
+            g = i % guys
+            h = 200 + (g % 30) * 10
+            if (i < guys) printf "G%04d,%.1f,%d,%d,", g, h * 0.8, h, 3 + g % 5
+            else printf "G%04d,,,,", g
+            printf "%.2f,10.0,%.2f\n", 40 + rand() * 8, 5 + rand() * 5
+        }
+    }'
+}
+
+# The targets, each figure from interleaved runs, the order turned about
+# from one round to the next, and the median of the rounds: on one
+# processor (taskset -c $cpu, the processor time the system counts) a
+# repeated reading (10^6 rows of 1,000 guys less 10^3 rows of them, over
+# the rows between) and a distinct guy (20,000 guys of bench/solver_site.sh
+# less 200, over the guys between), in the whole CSV report; on every
+# processor the report of 10^6 rows of 1,000 guys and of 10^6 distinct guys
+# (2 x 10^6 rows) against datamash's means of the same file, its sort
+# included, in wall time.
+cpu=${KALVORIN_BENCH_CPU:-$(taskset -pc $$ | sed 's/.*: *//; s/[-,].*//')}
+rounds=${KALVORIN_BENCH_ROUNDS:-7}
+means=(datamash -t, --header-in -s -g 1 mean 5 mean 6 mean 7)
+[ -s "$work/rounds-1m.csv" ] || rounds_file 1000000 1000 >"$work/rounds-1m.csv"
+[ -s "$work/rounds-1k.csv" ] || rounds_file 1000 1000 >"$work/rounds-1k.csv"
+[ -s "$work/distinct-20k.csv" ] || sh "$here/solver_site.sh" 20000 >"$work/distinct-20k.csv"
+[ -s "$work/distinct-200.csv" ] || sh "$here/solver_site.sh" 200 >"$work/distinct-200.csv"
+[ -s "$work/distinct-1m.csv" ] || sh "$here/solver_site.sh" 1000000 >"$work/distinct-1m.csv"
+
+# timed WHAT INPUT COMMAND...: the processor seconds (user and system) and
+# the wall seconds of the command on the input, into ${cpu_s[WHAT]} and
+# ${wall_s[WHAT]}.
+declare -A cpu_s wall_s
+timed() {
+    local what=$1 input=$2 real user sys
+    shift 2
+    TIMEFORMAT='%R %U %S'
+    { time "$@" <"$input" >/dev/null 2>"$work/stderr"; } 2>"$work/time" ||
+        { echo "$* exited $?: $(head -c 300 "$work/stderr")" >&2; exit 1; }
+    read -r real user sys <"$work/time"
+    cpu_s[$what]=$(awk -v u="$user" -v s="$sys" 'BEGIN { printf "%.3f", u + s }')
+    wall_s[$what]=$real
+}
+
+# round N COMMANDS...: runs the named commands (functions), in this order
+# in an even round and the other way in an odd one.
+round() {
+    local n=$1 i
+    shift
+    local names=("$@")
+    if [ $((n % 2)) -eq 0 ]; then
+        for i in "${names[@]}"; do "$i"; done
+    else
+        for ((i = ${#names[@]} - 1; i >= 0; i--)); do "${names[i]}"; done
+    fi
+}
+median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+one_rows() { timed rows "$work/rounds-1m.csv" taskset -c "$cpu" "$report" --format csv -; }
+one_rows_small() { timed rows_small "$work/rounds-1k.csv" taskset -c "$cpu" "$report" --format csv -; }
+one_rows_datamash() { timed rows_datamash "$work/rounds-1m.csv" taskset -c "$cpu" "${means[@]}"; }
+one_guys() { timed guys "$work/distinct-20k.csv" taskset -c "$cpu" "$report" --format csv -; }
+one_guys_small() { timed guys_small "$work/distinct-200.csv" taskset -c "$cpu" "$report" --format csv -; }
+one_guys_datamash() { timed guys_datamash "$work/distinct-20k.csv" taskset -c "$cpu" "${means[@]}"; }
+all_rows() { timed all_rows "$work/rounds-1m.csv" "$report" --format csv -; }
+all_rows_datamash() { timed all_rows_datamash "$work/rounds-1m.csv" "${means[@]}"; }
+all_guys() { timed all_guys "$work/distinct-1m.csv" "$report" --format csv -; }
+all_guys_datamash() { timed all_guys_datamash "$work/distinct-1m.csv" "${means[@]}"; }
+
+targets_missed=0
+# verdict FIGURE LIMIT: "met" when the figure is at most the limit.
+verdict() {
+    if awk -v f="$1" -v l="$2" 'BEGIN { exit !(f <= l) }'; then echo met; else
+        targets_missed=$((targets_missed + 1))
+        echo "NOT met"
+    fi
+}
+echo "The targets, on processor $cpu alone and then on all of $(nproc) ($rounds rounds; the last, 3):"
+per_row=() row_ratio=() per_guy=() guy_ratio=() all_row_ratio=() all_guy_ratio=()
+for ((r = 0; r < rounds; r++)); do
+    round "$r" one_rows one_rows_small one_rows_datamash
+    per_row+=("$(awk -v a="${cpu_s[rows]}" -v b="${cpu_s[rows_small]}" 'BEGIN { printf "%.3f", (a - b) / 999000 * 1e6 }')")
+    row_ratio+=("$(awk -v a="${cpu_s[rows]}" -v b="${cpu_s[rows_datamash]}" 'BEGIN { printf "%.3f", a / b }')")
+    round "$r" one_guys one_guys_small one_guys_datamash
+    per_guy+=("$(awk -v a="${cpu_s[guys]}" -v b="${cpu_s[guys_small]}" 'BEGIN { printf "%.2f", (a - b) / 19800 * 1e6 }')")
+    guy_ratio+=("$(awk -v a="${cpu_s[guys]}" -v b="${cpu_s[guys_datamash]}" 'BEGIN { printf "%.2f", a / b }')")
+    round "$r" all_rows all_rows_datamash
+    all_row_ratio+=("$(awk -v a="${wall_s[all_rows]}" -v b="${wall_s[all_rows_datamash]}" 'BEGIN { printf "%.3f", a / b }')")
+done
+for ((r = 0; r < 3 && r < rounds; r++)); do
+    round "$r" all_guys all_guys_datamash
+    all_guy_ratio+=("$(awk -v a="${wall_s[all_guys]}" -v b="${wall_s[all_guys_datamash]}" 'BEGIN { printf "%.3f", a / b }')")
+done
+m=$(printf '%s\n' "${per_row[@]}" | median)
+printf '  a repeated reading, one processor:   %6s us a row (%s x datamash)   target 0.5 us: %s\n' \
+    "$m" "$(printf '%s\n' "${row_ratio[@]}" | median)" "$(verdict "$m" 0.5)"
+m=$(printf '%s\n' "${per_guy[@]}" | median)
+printf '  a distinct guy, one processor:       %6s us a guy (%s x datamash)   target 10 us: %s\n' \
+    "$m" "$(printf '%s\n' "${guy_ratio[@]}" | median)" "$(verdict "$m" 10)"
+m=$(printf '%s\n' "${all_row_ratio[@]}" | median)
+printf '  10^6 rows of 1,000 guys, all:        %6s x datamash   target 1 x: %s\n' "$m" "$(verdict "$m" 1)"
+m=$(printf '%s\n' "${all_guy_ratio[@]}" | median)
+printf '  10^6 distinct guys, all:             %6s x datamash   target 2 x: %s\n' "$m" "$(verdict "$m" 2)"
+printf '  (each round: %s)\n' "rows ${per_row[*]} us; guys ${per_guy[*]} us; all rows ${all_row_ratio[*]} x; all guys ${all_guy_ratio[*]} x"
+if [ "$only" = targets ]; then
+    [ "$targets_missed" -eq 0 ] || { echo "$targets_missed targets missed"; exit 1; }
+    exit 0
+fi
+echo
 
 [ -s "$work/rows.csv" ] || readings_file 3800000 >"$work/rows.csv"
 for n in 250000 500000 1000000; do
@@ -185,5 +307,6 @@ for f in "${guy_formats[@]}"; do
     fi
     printf 'report %-5s 1M guys / 250k guys: %5s x the time (4 x is linear)  %s\n' "$f" "$growth" "$verdict"
 done
+misses=$((misses + targets_missed))
 [ "$misses" -eq 0 ] || { echo "$misses targets missed"; exit 1; }
 echo "every target met"
