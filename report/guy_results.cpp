@@ -4,8 +4,11 @@
 
 #include "expected_band.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -459,11 +462,35 @@ GuySpan kept_span(const Guy& g)
 
 GuyReadings readings_of(const Site& site, const Guy& g, bool tensions)
 {
+    if (site.gathered && g.readings >= gathered_from_readings) {
+        const auto& of = site.gathered->of;
+        const auto at = std::lower_bound(of.begin(), of.end(), &g, [](const auto& e, const Guy* guy) {
+            return std::less<const Guy*>()(e.first, guy);
+        });
+        if (at != of.end() && at->first == &g) {
+            GuyReadings readings = at->second;
+            if (!tensions)
+                readings.tension = {};
+            return readings;
+        }
+    }
     GuyReadings readings;
     take_means(site, g, readings);
     if (tensions)
         readings.tension = tension_readings(site, g, readings);
     return readings;
+}
+
+void gather_readings(Site& site)
+{
+    site.gathered.reset();
+    auto gathered = std::make_shared<GatheredReadings>();
+    for (const Guy& g : site.guys)
+        if (g.readings >= gathered_from_readings)
+            gathered->of.emplace_back(&g, readings_of(site, g));
+    std::sort(gathered->of.begin(), gathered->of.end(),
+              [](const auto& a, const auto& b) { return std::less<const Guy*>()(a.first, b.first); });
+    site.gathered = std::move(gathered);
 }
 
 Found kept_found(const Guy& g, bool expected)

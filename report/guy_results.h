@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
+#include <vector>
 
 // The sum, the count and the extremes of one quantity; NaN is not given.
 struct Summary {
@@ -58,6 +60,17 @@ struct GuyReadings {
 
 // Without `tensions`, only the count, the means and the spreads.
 GuyReadings readings_of(const Site& site, const Guy& g, bool tensions = true);
+
+// The readings of each guy of many readings, gathered once the site is made
+// (gather_readings): a table that shows such a guy took its means from every
+// reading again, and a report shows a guy a dozen times. A guy's entry takes
+// less room than gathered_from_readings of its readings; readings_of gives
+// it, the same bits as gathered again.
+constexpr int gathered_from_readings = 16;
+struct GatheredReadings {
+    std::vector<std::pair<const Guy*, GuyReadings>> of;  // by the guy's address
+};
+void gather_readings(Site& site);
 
 // A tension's catenary and the interval of the tension judged, or why the
 // catenary has none.

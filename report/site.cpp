@@ -2,6 +2,7 @@
 
 #include "balance.h"
 #include "characters.h"
+#include "guy_results.h"
 #include "guy_search.h"
 #include "normalization.h"
 #include "text.h"
@@ -881,6 +882,7 @@ Site SiteBuilder::finish()
     for_each_guy(guys, site_.settings.workers, [&](Guy& g) { search_guy(site_, g); });
     for (const Guy& g : guys)
         site_.readings += g.readings;
+    gather_readings(site_);
     std::stable_sort(site_.dropped.begin(), site_.dropped.end(),
                      [](const Problem& a, const Problem& b) { return a.line < b.line; });
     site_.levels = levels_of(guys, site_.level_names, site_.settings.level_tolerance);

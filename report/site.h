@@ -442,6 +442,8 @@ struct Level {
     Balance intercept_balance, pulse_balance;
 };
 
+struct GatheredReadings;
+
 struct Site {
     Settings settings;
     // Readings left out of their rows, each with its message, while the
@@ -457,6 +459,8 @@ struct Site {
     long long readings = 0;  // the readings the report uses
     // The notes of the kept readings that have them, by place in kept.
     std::vector<std::pair<std::uint32_t, std::string>> notes;
+    // The readings of its guys of many readings, gathered (guy_results.h).
+    std::shared_ptr<const GatheredReadings> gathered;
 
     const std::string& notes_of(std::uint32_t reading) const;
     // The guy's level name from the level column; empty without one.

@@ -209,6 +209,41 @@ TEST(ReportResults, WhatAGuyKeepsGivesWhatItsSearchesGave)
     }
 }
 
+// A guy of many readings is shown from its readings gathered once, the same
+// bits as gathered again each time: guys of every kind, each read twenty
+// times in rounds over them, the readings moved a little from round to round.
+TEST(ReportResults, AGuyOfManyReadingsShowsWhatItsReadingsGatheredAgainGive)
+{
+    const std::vector<Reading> once = guys_of_every_kind(40, 11);
+    std::vector<Reading> rounds;
+    for (int round = 0; round < 20; ++round)
+        for (Reading r : once) {
+            r.line = static_cast<int>(rounds.size()) + 2;
+            for (GivenNumber* v : {&r.intercept_angle, &r.intercept_distance, &r.pulses, &r.temperature})
+                if (*v)
+                    **v += 0.01 * (round % 5);
+            rounds.push_back(r);
+        }
+    std::vector<Problem> problems;
+    Site site = site_from_readings(rounds, Settings{}, problems);
+    ASSERT_TRUE(site.gathered);
+    std::size_t many = 0;
+    for (const Guy& g : site.guys)
+        many += g.readings >= gathered_from_readings;
+    EXPECT_GT(many, 30u);
+    EXPECT_EQ(site.gathered->of.size(), many);
+    for (const Guy& g : site.guys) {
+        SCOPED_TRACE(g.label);
+        const GuyResults gathered = results_of(site, g);
+        const Design gathered_design = design_of(site, g);
+        const std::shared_ptr<const GatheredReadings> kept = std::move(site.gathered);
+        const GuyResults again = results_of(site, g);
+        expect_same(gathered, again);
+        expect_same(gathered_design.at_temperature, design_of(site, g).at_temperature, "design");
+        site.gathered = kept;
+    }
+}
+
 // A guy of pulses, warm, with its constants: its design tension corrected.
 Reading warm_guy()
 {
