@@ -481,6 +481,9 @@ GuyReadings readings_of(const Site& site, const Guy& g, bool tensions)
     return readings;
 }
 
+static_assert(sizeof(std::pair<const Guy*, GuyReadings>) <= gathered_from_readings * sizeof(KeptReading),
+              "a guy's gathered readings take less room than the readings it takes them from");
+
 void gather_readings(Site& site)
 {
     site.gathered.reset();
