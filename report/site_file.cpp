@@ -507,12 +507,12 @@ DecimalMark read_rows(SiteFile& file, const Header& header, const CsvRecord* fir
     DecimalMarks marks(file.workbook() ? 0 : header.separator);
     WaitingRows waiting;
     CsvRecord waited;
-    RowRead problems;
+    RowRead scratch;  // of the rows read here
     bool warned = false;
     const auto flush = [&] {
         for (std::size_t i = 0, at = 0; i < waiting.size(); ++i) {
             waiting.get(at, waited);
-            take_row(header, waited, marks, builder, refusals, problems);
+            take_row(header, waited, marks, builder, refusals, scratch);
         }
         waiting.clear();
     };
@@ -521,7 +521,7 @@ DecimalMark read_rows(SiteFile& file, const Header& header, const CsvRecord* fir
         if (!waiting.empty() && marks.mark() != DecimalMark::unknown)
             flush();
         if (waiting.empty() && !has_ambiguous_number(header, record, marks)) {
-            take_row(header, record, marks, builder, refusals, problems);
+            take_row(header, record, marks, builder, refusals, scratch);
             return;
         }
         const bool rows_left = waiting.size() < most_waiting;
@@ -538,7 +538,7 @@ DecimalMark read_rows(SiteFile& file, const Header& header, const CsvRecord* fir
                                ", the most that wait; they and this row are read without it"});
         }
         flush();
-        take_row(header, record, marks, builder, refusals, problems);
+        take_row(header, record, marks, builder, refusals, scratch);
     };
     if (first_row != nullptr)
         row(*first_row);
