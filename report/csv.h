@@ -68,9 +68,8 @@ public:
 
     // Instead of next(): the lines up to the last line end before a quote
     // or the end of the block read, most_plain_lines of them at most, when
-    // there are such lines and nothing
-    // read ahead for a quoted field waits; false (having read nothing) when
-    // next() must read the next record.
+    // there are such lines and nothing read ahead for a quoted field waits;
+    // false (having read nothing) when next() must read the next record.
     bool plain_lines(PlainLines& lines);
 
     const std::string& read_error() const { return error_; }
