@@ -97,9 +97,13 @@ void split_csv_line(std::string_view line, int line_number, CsvRecord& record, c
             if (t.size() != field.size())
                 field = std::string(t);
         } else {
-            const std::size_t comma = line.find(separator, pos);
-            const std::size_t end = comma == std::string_view::npos ? line.size() : comma;
-            field.assign(trimmed(line.substr(pos, end - pos), blanks(separator)));
+            // Up to the separator, less the blanks at its end, in one pass:
+            // most fields are a few characters.
+            std::size_t end = pos, kept = pos;
+            for (; end < line.size() && line[end] != separator; ++end)
+                if (!is_blank(line[end], separator))
+                    kept = end + 1;
+            field.assign(line.data() + pos, kept - pos);
             pos = end;
         }
         if (pos >= line.size()) {
