@@ -832,13 +832,13 @@ Candidate other_reading(const Base& b)
 }  // namespace
 
 Decider what_would_decide(const SpanReadings& span, const MethodReading& m, const Band& allowed, TensionAt at,
-                          double k)
+                          double k, double stopwatch_s)
 {
-    return what_would_decide(estimate_tension(span, m, k), span, m, allowed, at, k);
+    return what_would_decide(estimate_tension(span, m, k), span, m, allowed, at, k, stopwatch_s);
 }
 
 Decider what_would_decide(const TensionEstimate& today, const SpanReadings& span, const MethodReading& m,
-                          const Band& allowed, TensionAt at, double k)
+                          const Band& allowed, TensionAt at, double k, double stopwatch_s)
 {
     Decider d;
     if (!today)
@@ -852,8 +852,7 @@ Decider what_would_decide(const TensionEstimate& today, const SpanReadings& span
     const double t = today.nominal.tension(at);
     Base own{span, m, today.nominal, today.from_estimate, {}};
     std::copy(std::begin(today.moves), std::end(today.moves), std::begin(own.moves));
-    const double period_half_width = m.method == Method::pulses ? m.period.half_width
-                                                                : stopwatch_resolution_s;
+    const double period_half_width = m.method == Method::pulses ? m.period.half_width : stopwatch_s;
 
     if (search.target(t) != Conformity::unsure) {
         // The method's own reading or one span reading, then both.

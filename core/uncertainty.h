@@ -195,8 +195,10 @@ struct Decider {
     // metric, lengths as the round step in metres no coarser than the feet.
     std::string text(bool metric = false) const;
 };
+// Returns advised to a guy read by intercept are timed to stopwatch_s.
 Decider what_would_decide(const SpanReadings& span, const MethodReading& m, const Band& allowed, TensionAt at,
-                          double k = coverage_factor);
+                          double k = coverage_factor, double stopwatch_s = stopwatch_resolution_s);
 // The same from the estimate of these readings already made.
 Decider what_would_decide(const TensionEstimate& today, const SpanReadings& span, const MethodReading& m,
-                          const Band& allowed, TensionAt at, double k = coverage_factor);
+                          const Band& allowed, TensionAt at, double k = coverage_factor,
+                          double stopwatch_s = stopwatch_resolution_s);

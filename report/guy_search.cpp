@@ -121,7 +121,8 @@ Found search_guy(const Site& site, Guy& g)
             if (modulus_part && without_modulus != Conformity::unsure)
                 decider = Decider{0, Decider::Kind::give_modulus, without_modulus};
             else
-                decider = what_would_decide(e, readings.span, *m, *allowed_band_of(g, r, s), s.tension_at);
+                decider = what_would_decide(e, readings.span, *m, *allowed_band_of(g, r, s), s.tension_at,
+                                            coverage_factor, s.stopwatch_s);
         }
         keep.verdict = t.verdict;
         keep.keep(decider);

@@ -176,4 +176,38 @@ TEST(ReportReturns, AGuyTimesReturnsOrCountsPulsesAsItsFirstRowDoes)
     EXPECT_EQ(guys.at("H").at("returns"), "");
 }
 
+// Returns advised to a guy read by intercept are timed to the report's
+// --stopwatch-s: a stopwatch of 0.1 s needs fewer of them than the 0.2 s
+// one, and the count advised, timed on the tests' own model of the guy at
+// the angle read, decides.
+TEST(ReportReturns, ReturnsAdvisedToAnInterceptAreTimedToTheStopwatchSetting)
+{
+    const double dist = 110.11, hght = 88.47, weight = 0.273, angle = 38.63;
+    const std::string head = "guy,anchor_distance_ft,guy_height_ft,weight_lb_per_ft,breaking_strength_lb,"
+                             "design_tension_lb,intercept_angle_deg,returns,returns_time_s\n";
+    const std::string row = "G,110.11,88.47,0.273,20000,6233.1," + number(angle, 2);
+    std::string advised[2];
+    const char* settings[2] = {"0.2", "0.1"};
+    for (int i = 0; i < 2; ++i) {
+        const ReportRun run = run_on(head + row + ",,\n", {"--format", "csv", "--stopwatch-s", settings[i]});
+        ASSERT_EQ(run.status, 0) << run.err;
+        const CsvGuys guys = csv_by_guy(run.out);
+        const auto& g = guys.at("G");
+        ASSERT_EQ(g.at("intercept_verdict"), "UNSURE");
+        advised[i] = g.at("intercept_to_decide");
+    }
+    EXPECT_EQ(advised[0], "time 150 returns with a stopwatch");
+    ASSERT_EQ(advised[1], "time 80 returns with a stopwatch");
+
+    const ModelGuy truth = model_guy_of(
+        dist, hght, weight, [](const ModelGuy& m) { return m.angle_deg; }, angle, true, 5000);
+    const std::string timed = row + ",80," + number(80 * truth.round_trip, 2) + "\n";
+    const ReportRun run = run_on(head + timed, {"--format", "csv", "--stopwatch-s", "0.1"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const CsvGuys guys = csv_by_guy(run.out);
+    const auto& g = guys.at("G");
+    EXPECT_NE(g.at("pulse_verdict"), "UNSURE")
+        << g.at("pulse_tension_low_lb") << ".." << g.at("pulse_tension_high_lb");
+}
+
 }  // namespace
