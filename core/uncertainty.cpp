@@ -362,6 +362,8 @@ std::string Decider::text(bool metric) const
         return "within " + step_text(step) + " % of the upper edge," + near;
     case Kind::near_lower_edge:
         return "within " + step_text(step) + " % of the lower edge," + near;
+    case Kind::read_temperature_to:
+        return "read the temperature to " + step_text(step) + (metric ? " C" : " F");
     case Kind::give_modulus:
         return metric ? "give the guy's modulus_mpa, with area_mm2 and expansion_per_c"
                       : "give the guy's modulus_ksi, with area_in2 and expansion_per_f";
@@ -698,17 +700,58 @@ public:
                 d.kind = c.kind;
                 d.step = c.steps.at[j];
                 d.verdict = v;
+                const double e = effort(c, j);
+                chosen_effort = e > 0 ? e : infinity;
                 return true;
             }
         }
         return false;
     }
 
+    // How many times less the tension moves with the reading least_of chose.
+    double chosen_effort = 0;
+
 private:
     Band band_;
     int p_;
     double k_;
 };
+
+// The temperature read again at the coarsest round step that decides
+// today's interval against the band its parts then give, the temperature's
+// part scaled by how its standard uncertainty shrinks and each edge moved
+// by what a reading anywhere within the new step moves it (margin_of); in
+// `effort`, how many times its uncertainty shrinks. False where none does.
+bool temperature_decides(const Interval& tension, const Band& allowed, double k, Decider& d, double& effort)
+{
+    const Measured& t = allowed.temperature;
+    const double today = t.standard_uncertainty();
+    if (!(today > 0) || !(allowed.low_temperature_u > 0 || allowed.high_temperature_u > 0) ||
+        !std::isfinite(allowed.low_temperature_u) || !std::isfinite(allowed.high_temperature_u))
+        return false;
+    const double f_per_step = allowed.celsius ? 1.8 : 1.0;
+    const Steps steps = round_steps(2 * t.half_width / f_per_step, finest_temperature);
+    for (int j = 0; j < steps.count; ++j) {
+        Measured then = t;
+        then.half_width = steps.at[j] / 2 * f_per_step;
+        const double scale = then.standard_uncertainty() / today;
+        const auto edge_u = [&](double u, double part) {
+            const double moved = part * scale;
+            return std::sqrt(std::max(0.0, u * u - part * part) + moved * moved) + margin_of(k) * moved;
+        };
+        Band b = allowed;
+        b.low_u = edge_u(allowed.low_u, allowed.low_temperature_u);
+        b.high_u = edge_u(allowed.high_u, allowed.high_temperature_u);
+        const Conformity v = verdict_of(tension, b);
+        if (v == Conformity::unsure)
+            continue;
+        // The coarsest that decides: finer steps decide too.
+        d = Decider{steps.at[j], Decider::Kind::read_temperature_to, v};
+        effort = 1 / scale;
+        return true;
+    }
+    return false;
+}
 
 Decider::Kind reading_kind(Method m)
 {
@@ -854,15 +897,22 @@ Decider what_would_decide(const TensionEstimate& today, const SpanReadings& span
     std::copy(std::begin(today.moves), std::end(today.moves), std::begin(own.moves));
     const double period_half_width = m.method == Method::pulses ? m.period.half_width : stopwatch_s;
 
+    Decider by_temperature;
+    double temperature_effort = 0;
+    const bool temperature = temperature_decides(today.interval(at), allowed, k, by_temperature,
+                                                 temperature_effort);
     if (search.target(t) != Conformity::unsure) {
-        // The method's own reading or one span reading, then both.
+        // The method's own reading or one span reading, or the temperature
+        // where it needs no more; then both span readings.
         Candidate singles[3] = {own_reading(own, reading_kind(m.method)),
                                 {Decider::Kind::measure_anchor_distance_to, Retake::anchor_distance, &own,
                                  round_steps(2 * span.guy_dist.half_width, finest_span_ft)},
                                 {Decider::Kind::measure_height_to, Retake::height, &own,
                                  round_steps(2 * span.guy_hght.half_width, finest_span_ft)}};
         if (search.least_of(singles, 3, d))
-            return d;
+            return temperature && temperature_effort <= search.chosen_effort ? by_temperature : d;
+        if (temperature)
+            return by_temperature;
         Candidate both{
             Decider::Kind::measure_span_to, Retake::span, &own,
             round_steps(2 * std::max(span.guy_dist.half_width, span.guy_hght.half_width), finest_span_ft)};
@@ -900,6 +950,9 @@ Decider what_would_decide(const TensionEstimate& today, const SpanReadings& span
                 return d;
         }
     }
+
+    if (temperature)
+        return by_temperature;
 
     // How near the edge the tension lies, percent of that edge, rounded up
     // to a tenth.

@@ -139,8 +139,17 @@ const char* verdict_name(Conformity v);  // "ok", "HIGH", "LOW", "UNSURE"
 
 // The allowed band and the expanded uncertainty of each of its edges.
 struct Band {
+    Band() = default;
+    Band(Interval e, double low_u_lb = 0, double high_u_lb = 0) : edges(e), low_u(low_u_lb), high_u(high_u_lb)
+    {}
     Interval edges;
     double low_u = 0, high_u = 0;
+    // The temperature's own part of each edge's uncertainty, and the
+    // temperature as read (F), which can be read again finer: in C where
+    // `celsius`, the steps it is advised to being whole C steps.
+    double low_temperature_u = 0, high_temperature_u = 0;
+    Measured temperature;
+    bool celsius = false;
 };
 // ok only when the tension's interval lies within the band narrowed by
 // each edge's uncertainty, HIGH or LOW only when it lies beyond an edge
@@ -155,6 +164,8 @@ constexpr double finest_angle_deg = 0.01;
 constexpr double finest_intercept_ft = 0.01;
 constexpr double finest_span_ft = 0.1;
 constexpr int most_returns = 200;
+// A thermometer read to its tenth, F or C.
+constexpr double finest_temperature = 0.1;
 
 // What would decide an unsure guy, found by search: the reading taken again
 // that needs the least, as how many times more finely it is read, at the
@@ -165,6 +176,8 @@ constexpr int most_returns = 200;
 // readings, then the reading of another method, then a reading with the
 // span at its finest; where none of these within an instrument's reach
 // decides, how near the tension lies to the edge.
+// The temperature read again finer is advised where it decides and, as
+// how many times its uncertainty shrinks, needs no more than the reading.
 // give_modulus: the readings would decide it against edges that only the
 // range of the guy's modulus leaves uncertain; the guy's own decides it.
 struct Decider {
@@ -186,6 +199,9 @@ struct Decider {
         near_upper_edge,
         near_lower_edge,
         give_modulus,
+        // The temperature to `step` (F, or C in metric), where the band's
+        // edges are then known well enough to decide.
+        read_temperature_to,
         none
     };
     double step = 0;  // the written resolution (deg, ft), the number of returns or the percent

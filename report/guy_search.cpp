@@ -92,14 +92,16 @@ Found search_guy(const Site& site, Guy& g)
     // model is to be asked for it, and what is not known exactly of it.
     const Design asked = design_from(g, readings, s, std::nullopt);
     ThermalUncertainty design_u;
+    ThermalRanges ranges;
     if (asked.correction == Correction::outside) {
         const ThermalGuy thermal = thermal_guy(asked, readings.in);
         found.design_corrected = design_tension_at_f(thermal, asked.pounds.value, asked.temperature,
                                                      asked.reading_temperature.value, s.tension_at);
         g.design_corrected = found.design_corrected.value_or(Guy::none);
         if (found.design_corrected && *found.design_corrected > 0) {
-            design_u = design_tension_uncertainty(thermal, asked.pounds.value, asked.temperature,
-                                                  thermal_ranges(site, g, asked), s.tension_at);
+            ranges = thermal_ranges(site, g, asked);
+            design_u = design_tension_uncertainty(thermal, asked.pounds.value, asked.temperature, ranges,
+                                                  s.tension_at);
             // Kept float-sized, and found as kept, so that both give the same bits.
             g.design_corrected_u = static_cast<float>(design_u.combined());
             found.design_u = g.design_corrected_u;
@@ -118,11 +120,19 @@ Found search_guy(const Site& site, Guy& g)
             known.low_u = design_u.without_modulus() * (1 - s.tolerance / 100);
             known.high_u = design_u.without_modulus() * (1 + s.tolerance / 100);
             const Conformity without_modulus = verdict_of(t.interval, known);
+            // The temperature can be read again: its own part of each edge.
+            Band band = *allowed_band_of(g, r, s);
+            if (!s.band && design_u.temperature > 0) {
+                band.low_temperature_u = design_u.temperature * (1 - s.tolerance / 100);
+                band.high_temperature_u = design_u.temperature * (1 + s.tolerance / 100);
+                band.temperature = ranges.temperature;
+                band.celsius = site.units == Units::si;
+            }
             if (modulus_part && without_modulus != Conformity::unsure)
                 decider = Decider{0, Decider::Kind::give_modulus, without_modulus};
             else
-                decider = what_would_decide(e, readings.span, *m, *allowed_band_of(g, r, s), s.tension_at,
-                                            coverage_factor, s.stopwatch_s);
+                decider = what_would_decide(e, readings.span, *m, band, s.tension_at, coverage_factor,
+                                            s.stopwatch_s);
         }
         keep.verdict = t.verdict;
         keep.keep(decider);

@@ -3,6 +3,7 @@
 // code's catenary, decides; the texts of the advice; and the low end of an
 // interval whose span reaches the chord.
 #include "cable_model.h"
+#include "elastic_catenary.h"
 #include "uncertainty.h"
 
 #include <gtest/gtest.h>
@@ -89,7 +90,8 @@ bool follow(const Decider& advice, const ModelGuy& truth, std::mt19937& random, 
     case Decider::Kind::decided:
     case Decider::Kind::near_upper_edge:
     case Decider::Kind::near_lower_edge:
-    case Decider::Kind::give_modulus:  // no reading: the guy's own constants
+    case Decider::Kind::give_modulus:         // no reading: the guy's own constants
+    case Decider::Kind::read_temperature_to:  // the band's, none of these bands has
     case Decider::Kind::none:
         break;
     }
@@ -211,6 +213,8 @@ TEST(Decider, TextsSayWhatToDo)
         {{2.5, K::near_lower_edge},
          "within 2.5 % of the lower edge" + near,
          "within 2.5 % of the lower edge" + near},
+        {{1, K::read_temperature_to}, "read the temperature to 1 F", "read the temperature to 1 C"},
+        {{0.5, K::read_temperature_to}, "read the temperature to 0.5 F", "read the temperature to 0.5 C"},
         {{0, K::decided}, "", ""},
         {{0, K::none}, "", ""},
     };
@@ -303,6 +307,80 @@ TEST(Interval, TheLowEndIsWhatTheMovedReadingsStillAllow)
     EXPECT_TRUE(std::isinf(e.anchor.high));
     for (const Interval& i : {e.tower, e.average})
         EXPECT_GT(i.low, 100);
+}
+
+// A short guy judged far from its design temperature, its span and angle
+// read finely and its constants known: the band's edges are uncertain
+// mostly for the temperature written to a whole degree. The band and each
+// edge's temperature part come from the elastic catenary (elastic_catenary.h),
+// apart from the code. Where the temperature is advised, it read again to the
+// step advised, within 0.1 F of today's, gives edges that decide at least
+// 95 % of the unsure guys, and never wrongly; in C the step is a C step.
+TEST(Decider, TheTemperatureReadAgainDecides)
+{
+    std::mt19937 random(35);
+    std::uniform_real_distribution<double> u(0, 1);
+    const double ea = 24100e3 * 0.0799, w = 0.273, a_guy = 6.4e-6, a_tower = 6.5e-6;
+    const double d = 100, h = 50, design = 1500;
+    const ElasticGuy set = elastic_guy(ea, w, d, h, design);
+    const auto design_at = [&](double f) { return elastic_tension_at(set, a_guy, a_tower, f); };
+    // The band at a temperature read to a half-width, and its edges' parts.
+    const auto band_at = [&](double f, double half_width, bool celsius) {
+        const double slope = std::fabs(design_at(f + 0.5) - design_at(f - 0.5));
+        const double part = slope * 2 * half_width / std::sqrt(3.0);
+        const double at = design_at(f);
+        Band b{{0.9 * at, 1.1 * at}, 0.9 * part, 1.1 * part};
+        b.low_temperature_u = b.low_u;
+        b.high_temperature_u = b.high_u;
+        b.temperature = reading_of(f, half_width);
+        b.celsius = celsius;
+        return b;
+    };
+    Tally tally;
+    int advised_temperature = 0;
+    for (int guy = 0; guy < 160; ++guy) {
+        const bool celsius = guy % 2 == 1;
+        // A whole degree written: 0.5 F, or 0.5 C as 0.9 F.
+        const double half_width = celsius ? 0.9 : 0.5;
+        const double read_f = celsius ? (std::round(-18 + 4 * u(random)) * 1.8 + 32)
+                                      : std::round(4 * u(random));
+        const Band band = band_at(read_f, half_width, celsius);
+        const double edge = u(random) < 0.5 ? band.edges.low : band.edges.high;
+        const double tension = edge * (1 + 0.008 * (u(random) - 0.5));
+        const ModelGuy truth = model_at_tension(d, h, w, tension, tension * 0.9);
+        SpanReadings span{reading_of(d, 0), reading_of(h, 0), w};
+        MethodReading m{Method::intercept_angle, reading_of(rounded(truth.angle_deg, 0.001), 0.0005), {}};
+        const TensionEstimate today = estimate_tension(span, m);
+        if (!today || verdict_of(today.anchor, band) != Conformity::unsure)
+            continue;
+        ++tally.unsure;
+        const Decider advice = what_would_decide(today, span, m, band, TensionAt::anchor);
+        if (advice.kind != Decider::Kind::read_temperature_to)
+            continue;
+        ++advised_temperature;
+        const std::string text = advice.text(celsius);
+        EXPECT_EQ(text.substr(text.size() - 2), celsius ? " C" : " F") << text;
+        const double step_f = advice.step * (celsius ? 1.8 : 1.0);
+        EXPECT_LT(step_f / 2, half_width) << text;
+        // Read again, within 0.1 F of today's reading, to the step advised.
+        const double true_f = read_f + 0.2 * (u(random) - 0.5);
+        const double again_f = celsius ? rounded((true_f - 32) / 1.8, advice.step) * 1.8 + 32
+                                       : rounded(true_f, advice.step);
+        const Band again = band_at(again_f, step_f / 2, celsius);
+        const Conformity v = verdict_of(today.anchor, again);
+        if (v == Conformity::unsure)
+            continue;
+        ++tally.decided;
+        const Band exact = band_at(true_f, 0, celsius);
+        const Conformity truly = truth.anchor > exact.edges.high  ? Conformity::high
+                                 : truth.anchor < exact.edges.low ? Conformity::low
+                                                                  : Conformity::ok;
+        if (v != truly)
+            ++tally.wrong;
+    }
+    ASSERT_GE(advised_temperature, 40) << tally.unsure << " unsure";
+    EXPECT_GE(tally.decided, 0.95 * advised_temperature) << tally.decided << " of " << advised_temperature;
+    EXPECT_EQ(tally.wrong, 0);
 }
 
 }  // namespace

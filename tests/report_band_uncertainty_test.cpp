@@ -239,4 +239,43 @@ TEST(ReportBandUncertainty, NoCorrectionNoUncertainty)
     }
 }
 
+// A short guy read finely at 0 F, its constants given: its band's edges are
+// uncertain for the temperature written to a whole degree, and the report
+// asks for the temperature to a tenth or two; written to a tenth it decides,
+// each to its side of the upper edge.
+TEST(ReportBandUncertainty, TheTemperatureWrittenWholeIsAskedForFiner)
+{
+    const std::string head = "guy,anchor_distance_ft,guy_height_ft,weight_lb_per_ft,breaking_strength_lb,"
+                             "design_tension_lb,design_temperature_f,temperature_f,modulus_ksi,area_in2,"
+                             "expansion_per_f,intercept_angle_deg\n";
+    struct Case {
+        const char* angle;
+        const char* advised;
+        const char* then;
+    };
+    const Case cases[] = {
+        {"26.2224", "read the temperature to 0.2 F", "ok"},
+        {"26.2227", "read the temperature to 0.1 F", "ok"},
+        {"26.2236", "read the temperature to 0.2 F", "HIGH"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.angle);
+        std::string verdict[2], advice[2];
+        const char* written[2] = {"0", "0.0"};
+        for (int i = 0; i < 2; ++i) {
+            const std::string row = std::string("G,100.0000,50.0000,0.273,20000,1500,60,") + written[i] +
+                                    ",24100,0.0799,0.0000064," + c.angle + "\n";
+            const ReportRun run = run_on(head + row, {"--format", "csv"});
+            ASSERT_EQ(run.status, 0) << run.err;
+            const CsvGuys guys = csv_by_guy(run.out);
+            verdict[i] = guys.at("G").at("intercept_verdict");
+            advice[i] = guys.at("G").at("intercept_to_decide");
+        }
+        EXPECT_EQ(verdict[0], "UNSURE");
+        EXPECT_EQ(advice[0], c.advised);
+        EXPECT_EQ(verdict[1], c.then);
+        EXPECT_EQ(advice[1], "");
+    }
+}
+
 }  // namespace

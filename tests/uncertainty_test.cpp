@@ -299,7 +299,7 @@ TEST(Decider, AtTheEdgeNothingDecides)
     MethodReading m;
     m.method = Method::intercept_distance;
     m.reading = reading_of(edge.catenary.intercept_distance_ft, 0.005);
-    const Decider decide = what_would_decide(span, m, {598.5, 731.5}, TensionAt::anchor);
+    const Decider decide = what_would_decide(span, m, Interval{598.5, 731.5}, TensionAt::anchor);
     EXPECT_EQ(decide.kind, Decider::Kind::near_lower_edge);
     EXPECT_EQ(decide.step, 0.1);
     EXPECT_EQ(decide.text().find("within 0.1 % of the lower edge"), 0u) << decide.text();
