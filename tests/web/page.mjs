@@ -102,7 +102,10 @@ export async function typeStep(page, step) {
   if (step.verb === "press" || step.verb === "type") {
     await page.keyboard.press(step.key);
   } else if (step.verb === "tap") {
-    await page.tap(`#keys button[data-key="${step.key.replace(/["\\]/g, "\\$&")}"]`);
+    const button = `#keys button[data-key="${step.key.replace(/["\\]/g, "\\$&")}"]`;
+    await page.tap(button);
+    // A key that would erase asks for a second tap, which gives the key.
+    if (await page.$eval(button, (b) => b.classList.contains("asking"))) await page.tap(button);
   } else if (step.verb === "input") {
     // What a phone's keyboard does: text into the focused field, no key event.
     if (!(await page.evaluate(() => document.activeElement && document.activeElement.id === "typing")))
