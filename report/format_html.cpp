@@ -58,6 +58,9 @@ namespace {
 constexpr const char* policy = "default-src 'none'; style-src 'unsafe-inline'; img-src data:";
 
 // Colours for the screen and for paper; outside the band is also a shape.
+// A table wider than the screen scrolls sideways, a shadow at its right edge
+// while more of it is beyond (covered once it is scrolled to its end), and
+// its first column, the guy, in view.
 constexpr const char* style = R"(
 *{box-sizing:border-box}
 html{-webkit-text-size-adjust:100%}
@@ -82,7 +85,9 @@ h1,h2,p,li{overflow-wrap:anywhere}
 .chart .moved-line{stroke:#999;stroke-width:1}
 .legend{display:flex;flex-wrap:wrap;gap:.2em 1.2em;font-size:.9em;margin:.2em 0 .6em;padding:0;list-style:none}
 .legend svg{vertical-align:middle}
-.wrap{overflow-x:auto;max-width:100%}
+.wrap{overflow-x:auto;max-width:100%;background:linear-gradient(to left,#fff 40%,rgba(255,255,255,0)) right/3em 100% no-repeat local,radial-gradient(farthest-side at 100% 50%,rgba(0,0,0,.4),rgba(0,0,0,0)) right/1.2em 100% no-repeat scroll}
+.wrap td:first-child,.wrap th:first-child{position:sticky;left:0;z-index:1}
+.wrap td:first-child{background:#fff}
 table{border-collapse:collapse;font-size:.92em;margin:.3em 0}
 th,td{padding:.15em .45em;border-bottom:1px solid #ccc;text-align:right;white-space:nowrap}
 th{background:#eee;font-weight:600}
@@ -96,7 +101,7 @@ td.unsure{color:#8a5200;font-weight:700}
  body{font-size:9.5pt;max-width:none;padding:0}
  .level,.keep{break-inside:avoid}
  h2{break-after:avoid}
- .wrap{overflow:visible}
+ .wrap{overflow:visible;background:none}
  table{font-size:8.5pt}
  th,td{padding:.1em .3em}
  .chart{max-height:75mm}
