@@ -28,19 +28,22 @@ const report = (what, value, unit, target, extra = "") => {
 };
 
 try {
-  report("kalvorin.html", statSync(html).size / 1024, "KB", 1024);
+  // Its programs deflated in it, unpacked as it opens.
+  report("kalvorin.html", statSync(html).size / 1000, "KB", 600);
 
   // Each opening in a fresh context, so nothing is cached between them.
   // The time is from the start of the page's navigation to the drawing of
   // the worksheet as it waits for its first key; the browser shows it at its
   // next paint.
+  // On a phone held upright, 360 x 740, where the unpacking and the first
+  // frame are the phone's.
   const drawn = [];
   for (let i = 0; i < opens; ++i) {
-    const page = await openWorksheet(browser, html);
+    const page = await openWorksheet(browser, html, { viewport: { width: 360, height: 740 }, hasTouch: true });
     drawn.push(await page.evaluate(() => kalvorinPage.state.readyAt));
     await page.context().close();
   }
-  report("opening to first whole frame", median(drawn), "ms", 300, `, ${spread(drawn)} ms over ${opens}`);
+  report("opening to first whole frame, 360 x 740", median(drawn), "ms", 100, `, ${spread(drawn)} ms over ${opens}`);
 
   // The bar up and down between the Function Menu and the first input row:
   // each key moves it, recalculates and redraws.

@@ -14,6 +14,7 @@ import { createServer } from "node:http";
 import { tmpdir } from "node:os";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
+import { inflateRawSync } from "node:zlib";
 import { idle, launch, openWorksheet, pageUrl, readScript, scripted, shown, typeStep } from "./page.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -327,10 +328,16 @@ describe("the page", { concurrency: 4 }, () => {
     }
   });
 
-  test("is one file of under 1.5 MB, the site report's module in it", () => {
-    assert.ok(statSync(html).size < 1.5 * 1024 * 1024, `${statSync(html).size} bytes`);
+  test("is one file of under 600 kB, the site report's module and the worksheet in it deflated", () => {
+    assert.ok(statSync(html).size < 600 * 1000, `${statSync(html).size} bytes`);
     const text = readFileSync(html, "utf8");
     assert.doesNotMatch(text, /<(script|link|img)[^>]+(src|href)="(?!data:)/i, "nothing loaded from elsewhere");
+    const parts = unpacked(text);
+    assert.equal(parts.length, 4);
+    assert.match(parts[0].toString("utf8"), /_kalvorin_key/);
+    assert.match(parts[2].toString("utf8"), /createKalvorinReport/);
+    // Each WebAssembly module whole: its magic number and version.
+    for (const wasm of [parts[1], parts[3]]) assert.deepEqual([...wasm.subarray(0, 8)], [0, 0x61, 0x73, 0x6d, 1, 0, 0, 0]);
   });
 
   test("draws each cell in its colours, blinking cells on the blinking layer", async () => {
@@ -413,6 +420,25 @@ describe("the page", { concurrency: 4 }, () => {
     }
   });
 
+  // The parts the page unpacks, read here by zlib: of each pack its count
+  // and lengths (32 bits, little-endian), then a script and its WebAssembly;
+  // the worksheet's, then the report's module's.
+  function unpacked(text) {
+    const found = /const PACKED = (\[[^\]]*\]);/.exec(text);
+    assert.ok(found, "the page's programs packed");
+    const parts = [];
+    for (const pack of JSON.parse(found[1])) {
+      const bytes = inflateRawSync(Buffer.from(pack, "base64"));
+      const count = bytes.readUInt32LE(0);
+      for (let i = 0, at = 4 * (count + 1); i < count; ++i) {
+        const length = bytes.readUInt32LE(4 * (i + 1));
+        parts.push(bytes.subarray(at, at + length));
+        at += length;
+      }
+    }
+    return parts;
+  }
+
   // The page's Content-Security-Policy.
   test("its policy allows its own scripts by their hashes, its WebAssembly and styles, and nothing from outside", () => {
     const text = readFileSync(html, "utf8");
@@ -424,6 +450,9 @@ describe("the page", { concurrency: 4 }, () => {
     const scripts = [...text.matchAll(/<script>([\s\S]*?)<\/script>/g)]
       .map((m) => `'sha256-${createHash("sha256").update(m[1], "utf8").digest("base64")}'`);
     assert.equal([...text.matchAll(/<script\b/g)].length, scripts.length, "no script but those");
+    // And the scripts it unpacks and runs.
+    const parts = unpacked(text);
+    scripts.unshift(...[parts[2], parts[0]].map((script) => `'sha256-${createHash("sha256").update(script).digest("base64")}'`));
     assert.deepEqual(policy, {
       "default-src": ["'none'"],
       "script-src": [...scripts, "'wasm-unsafe-eval'"],
