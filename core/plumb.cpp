@@ -921,6 +921,14 @@ MastShape mast_shape(const std::vector<Station>& stations, const std::vector<dou
         if (const Span* s = span_holding(raw, spans, el)) {
             double lo = raw.elevations[s->lo].elevation_ft, hi = raw.elevations[s->hi].elevation_ft;
             out.linearity = judged(f.values[at + 3], u[at + 3], linearity_limit_fraction * (hi - lo));
+            const RawElevation &a = raw.elevations[s->lo], &b = raw.elevations[s->hi];
+            const double t = (el.elevation_ft - lo) / (hi - lo);
+            const double east = el.east - (a.east + t * (b.east - a.east)),
+                         north = el.north - (a.north + t * (b.north - a.north));
+            if (east != 0 || north != 0) {
+                const double dir = deg(std::atan2(east, north));
+                out.off_line_direction_deg = dir < 0 ? dir + 360.0 : dir;
+            }
         }
         if (el.turn_deg && el.elevation_ft > 0) {
             JudgedFigure t{f.values[at + 2], u[at + 2], twist_limit_deg.value_or(0), ShapeVerdict::within};

@@ -91,6 +91,8 @@ struct ElevationShape {
     // its distance from the straight line joining the centres at those
     // levels. None at a guy level itself or outside every span.
     std::optional<JudgedFigure> linearity;
+    // The azimuth toward which the centre stands off that line (none on it).
+    std::optional<double> off_line_direction_deg;
     // Turn from the base, degrees clockwise from above; judged when a limit
     // is given. Why it could not be found, when it was not.
     std::optional<JudgedFigure> twist_deg;

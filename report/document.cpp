@@ -16,6 +16,7 @@
 #include <initializer_list>
 #include <limits>
 #include <memory>
+#include <numbers>
 #include <sstream>
 #include <span>
 #include <string_view>
@@ -266,6 +267,7 @@ struct Document::Build {
 
     Section guy_section(std::string name, std::string title, std::vector<Out> ids,
                         bool (*only)(const Guy&) = nullptr) const;
+    Section verdicts_section() const;
     Section guys_section() const;
     Section tensions_section() const;
     Section intervals_section() const;
@@ -330,6 +332,37 @@ Section Document::Build::guy_section(std::string name, std::string title, std::v
             row(cells);
         }
     };
+    return t;
+}
+
+// Each guy's verdicts at a glance, before the tables they come from: its
+// distance from its design tension (from the band's terms with a band) by
+// each method, and how far to turn it where it is to be turned.
+Section Document::Build::verdicts_section() const
+{
+    const Site& site = d.site_;
+    std::vector<Out> ids = site.settings.band ? std::vector<Out>{Out::guy,
+                                                                 Out::intercept_tension_lb,
+                                                                 Out::intercept_percent,
+                                                                 Out::intercept_verdict,
+                                                                 Out::pulse_tension_lb,
+                                                                 Out::pulse_percent,
+                                                                 Out::pulse_verdict}
+                                              : std::vector<Out>{Out::guy,
+                                                                 Out::design_tension_at_temperature_lb,
+                                                                 Out::intercept_deviation_percent,
+                                                                 Out::intercept_verdict,
+                                                                 Out::pulse_deviation_percent,
+                                                                 Out::pulse_verdict};
+    const bool turned = std::any_of(site.guys.begin(), site.guys.end(),
+                                    [&](const Guy& g) { return to_adjust(g, site.settings); });
+    if (turned)
+        ids.push_back(Out::adjust_length_in);
+    Section t = guy_section("Verdicts", "Verdicts of the guys", std::move(ids));
+    t.notes.push_back(site.settings.band ? "% BS: percent of the breaking strength"
+                                         : "dev %: above (+) or below (-) the design tension then");
+    if (turned)
+        t.notes.push_back("adjust: the length to let out (+) or take in (-) at the anchor");
     return t;
 }
 
@@ -818,8 +851,9 @@ std::vector<Section> Document::Build::sections_of(const RefusedOf& of) const
     const Site& site = d.site_;
     if (site.guys.empty())
         return {};
-    std::vector<Section> sections = {guys_section(),      readings_section(site),     tensions_section(),
-                                     intervals_section(), along_section("intercept"), along_section("pulse")};
+    std::vector<Section> sections = {verdicts_section(),    guys_section(),      readings_section(site),
+                                     tensions_section(),    intervals_section(), along_section("intercept"),
+                                     along_section("pulse")};
     if (std::any_of(site.guys.begin(), site.guys.end(), has_both_intercepts))
         sections.push_back(both_intercepts_section());
     sections.push_back(design_section());
@@ -1081,11 +1115,17 @@ Document::Document(const Site& site, const ReportHeading& h)
         warning_lines.push_back("line " + std::to_string(p.line) + ": " +
                                 (p.column.empty() ? "" : p.column + ": ") + p.reason);
     }
-    for (const auto& [name, value] : {std::pair<const char*, const std::string*>{"Site", &h.site_name},
-                                      {"Date", &h.date},
-                                      {"Inspector", &h.inspector}})
+    for (const auto& [name, value] :
+         {std::pair<const char*, const std::string*>{"Date", &h.date}, {"Inspector", &h.inspector}})
         if (!value->empty())
             title_items.emplace_back(name, *value);
+    // A report named by its site, or else by its file's name without the
+    // folders it was read from.
+    if (!h.site_name.empty())
+        title = h.site_name;
+    else
+        title = h.source.substr(
+            h.source.find_last_of('/') == std::string::npos ? 0 : h.source.find_last_of('/') + 1);
     band_line = band_line_of(site.settings, site.units);
     count_line = count_line_of(site, h);
     if (h.refused > 0)
@@ -1104,14 +1144,35 @@ Document::Document(const Site& site, const ReportHeading& h)
                 negative_ = negative_ ||
                             (t->verdict == Verdict::check && t->pounds.is_number() && t->pounds.value < 0);
         }
-        outside_ = outside_ || !outside_methods(g).empty();
+        const Rank rank = rank_of(g);
+        outside_ = outside_ || rank != Rank::none;
+        if (rank == Rank::check)
+            checked_.push_back(static_cast<std::uint32_t>(site.guys.place_of(g)));
+        else if (rank == Rank::outside)
+            worst_.push_back(static_cast<std::uint32_t>(site.guys.place_of(g)));
         unjudged_ = unjudged_ || (g.readings > 0 && !design_of(site, g).pounds.is_number());
     }
     if (h.plumb != nullptr) {
         mast = mast_part(*h.plumb, site);
-        mast_outside_ = mast_verdicts(*h.plumb, site.units);
+        mast_to_do_ = mast_to_do(*h.plumb, site);
     }
-    outside_ = outside_ || !mast_outside_.empty();
+    // The furthest from its design tension first; of as far, the file's first.
+    const auto furthest = [&](std::uint32_t i) {
+        const GuyResults r = results_of(site, site.guys[i], false);
+        double most = 0;
+        for (const Tension* t : {&r.intercept_tension, &r.pulse_tension})
+            if ((t->verdict == Verdict::high || t->verdict == Verdict::low) && t->deviation.is_number())
+                most = std::max(most, std::fabs(t->deviation.value));
+        return most;
+    };
+    std::vector<std::pair<double, std::uint32_t>> by_distance;
+    for (const std::uint32_t i : worst_)
+        by_distance.emplace_back(-furthest(i), i);
+    std::stable_sort(by_distance.begin(), by_distance.end());
+    for (std::size_t k = 0; k < by_distance.size(); ++k)
+        worst_[k] = by_distance[k].second;
+    level_to_do_ = levels_to_do();
+    outside_ = outside_ || !mast_to_do_.empty() || !level_to_do_.empty();
     const Build build{*this};
     sections = build.sections_of(refused_);
     assumptions = assumptions_of(site);
@@ -1140,12 +1201,11 @@ const char* Document::verdicts_title() const
 {
     const bool band = site_.settings.band;
     if (outside_)
-        return band ? "Outside the band, unsure, or to check:"
-                    : "Outside the tolerance, unsure, or to check:";
+        return "What to do, worst first:";
     if (judged_ == 0)
         return "No tension to judge.";
-    return band ? "Every tension with a verdict is within the band."
-                : "Every tension with a verdict is within the tolerance.";
+    return band ? "Nothing to do: every tension with a verdict is within the band."
+                : "Nothing to do: every tension with a verdict is within the tolerance.";
 }
 
 // The methods that put the guy outside the tolerance, "intercept +14.9 %
@@ -1172,8 +1232,6 @@ std::string Document::outside_methods(const Guy& g) const
                    verdict_text(t.verdict);
         if (const std::string why = check_reason(t); !why.empty())
             methods += " (" + why + ")";
-        if (t.verdict == Verdict::unsure)
-            methods += " (" + decider_text(t.decider, site_.units) + ")";
     };
     judge("intercept", r.intercept_tension);
     judge("pulse", r.pulse_tension);
@@ -1349,6 +1407,159 @@ LevelPart Document::part_of(const std::vector<std::uint32_t>& guys) const
             part.notes.push_back({g.label, "no length to turn: " + none});
     }
     return part;
+}
+
+Document::Rank Document::rank_of(const Guy& g) const
+{
+    const Verdict v[] = {g.intercept_tension.verdict, g.pulse_tension.verdict};
+    const auto any = [&](std::initializer_list<Verdict> of) {
+        return std::any_of(std::begin(v), std::end(v),
+                           [&](Verdict x) { return std::find(of.begin(), of.end(), x) != of.end(); });
+    };
+    if (g.check || any({Verdict::check}))
+        return Rank::check;
+    if (any({Verdict::high, Verdict::low}))
+        return Rank::outside;
+    if (any({Verdict::unsure}))
+        return Rank::unsure;
+    return Rank::none;
+}
+
+namespace {
+
+// Turns of a turnbuckle to the quarter as a rigger says them: "1 1/4 turns",
+// "3/4 turn".
+std::string turns_text(double turns)
+{
+    const double size = std::fabs(turns);
+    const long quarters = std::lround(size * 4);
+    const long whole = quarters / 4;
+    static constexpr const char* parts[] = {"", "1/4", "1/2", "3/4"};
+    std::string text = whole > 0 ? std::to_string(whole) : "";
+    if (quarters % 4 != 0)
+        text += (text.empty() ? "" : " ") + std::string(parts[quarters % 4]);
+    if (text.empty())
+        text = "0";
+    return text + (quarters > 4 ? " turns" : " turn");
+}
+
+}  // namespace
+
+ToDo Document::guy_to_do(const Guy& g) const
+{
+    const GuyView v = view_of(g);
+    const GuyResults& r = v.results();
+    ToDo item{g.label, outside_methods(g)};
+    const Rank rank = rank_of(g);
+    item.verdict = rank == Rank::check    ? Verdict::check
+                   : rank == Rank::unsure ? Verdict::unsure
+                   : r.intercept_tension.verdict == Verdict::high || r.pulse_tension.verdict == Verdict::high
+                       ? Verdict::high
+                       : Verdict::low;
+    item.verdict_word = verdict_text(item.verdict);
+    if (rank == Rank::check) {
+        item.action = "measure it again by both methods before it is turned";
+        return item;
+    }
+    if (rank == Rank::unsure) {
+        // The reading that would decide each method unsure.
+        std::vector<std::pair<const char*, std::string>> deciders;
+        for (const auto& [method, t] :
+             {std::pair{"intercept", &r.intercept_tension}, std::pair{"pulse", &r.pulse_tension}})
+            if (t->verdict == Verdict::unsure)
+                deciders.emplace_back(method, decider_text(t->decider, site_.units));
+        for (const auto& [method, text] : deciders)
+            item.action += (item.action.empty() ? "" : "; ") +
+                           (deciders.size() > 1 ? std::string(method) + ": " : std::string()) + text;
+        return item;
+    }
+    const Adjustment& a = v.adjustment();
+    if (!a.length.is_number()) {
+        if (!a.why_none.empty())
+            item.action = "no length to turn: " + a.why_none;
+        return item;
+    }
+    const OutputColumn& length = output_column_in(Out::adjust_length_in, site_.units);
+    std::string amount = cell(Out::adjust_length_in, v);
+    if (!amount.empty() && amount.front() == '-')
+        amount.erase(0, 1);
+    item.action = std::string(a.length.value < 0 ? "take in " : "let out ") + amount + " " + length.unit +
+                  " at the anchor";
+    if (a.turns.is_number())
+        item.action += " (about " + turns_text(a.turns.value) + ")";
+    item.action += " to bring it to " + cell(Out::design_tension_at_temperature_lb, v) + " " +
+                   output_column_in(Out::design_tension_at_temperature_lb, site_.units).unit;
+    return item;
+}
+
+// The levels whose net horizontal pull on the tower is more than the
+// tolerance of their mean pull, each with the guy to let out or take in to
+// lessen it: the one pulling most that way if it is above its design
+// tension, else the one pulling most against it if that is below, else the
+// one pulling most that way.
+std::vector<ToDo> Document::levels_to_do() const
+{
+    std::vector<ToDo> items;
+    for (const Level& level : site_.levels) {
+        const struct {
+            const char* method;
+            const Balance& balance;
+            Tension GuyResults::*tension;
+            Out pull, percent, direction;
+        } methods[] = {{"intercept", level.intercept_balance, &GuyResults::intercept_tension,
+                        Out::level_intercept_net_pull_lb, Out::level_intercept_net_pull_percent,
+                        Out::level_intercept_net_pull_direction_deg},
+                       {"pulse", level.pulse_balance, &GuyResults::pulse_tension,
+                        Out::level_pulse_net_pull_lb, Out::level_pulse_net_pull_percent,
+                        Out::level_pulse_net_pull_direction_deg}};
+        for (const auto& m : methods) {
+            const Balance& b = m.balance;
+            if (!b.known || !b.has_resultant || !b.net_percent.is_number() || !b.direction.is_number() ||
+                !(b.net_percent.value > site_.settings.tolerance))
+                continue;
+            std::string height;
+            for (const LevelColumn& c : level_columns_in(site_.units))
+                if (c.quantity == Quantity::length) {
+                    height = cell_text(doc_column(c), value_of(c, LevelView{site_, level})) + " " + c.unit;
+                    break;
+                }
+            ToDo item{"level at " + height + (level.name.empty() ? "" : " (" + level.name + ")"), ""};
+            const GuyView v{site_, site_.guys[level.guys.front()], 0};
+            item.found = "net pull " + cell(m.pull, v) + " " + output_column_in(m.pull, site_.units).unit +
+                         " toward " + cell(m.direction, v) + " deg, " + cell(m.percent, v) +
+                         " % of the mean horizontal pull (by the " + m.method + ")";
+            item.verdict = Verdict::high;
+            item.verdict_word = "outside";
+            const Guy *most_with = nullptr, *most_against = nullptr;
+            double with = 0, against = 0;
+            for (const std::uint32_t i : level.guys) {
+                const Guy& g = site_.guys[i];
+                if (!g.azimuth)
+                    continue;
+                const double along = std::cos((*g.azimuth - b.direction.value) * std::numbers::pi / 180);
+                if (most_with == nullptr || along > with) {
+                    most_with = &g;
+                    with = along;
+                }
+                if (most_against == nullptr || along < against) {
+                    most_against = &g;
+                    against = along;
+                }
+            }
+            const auto deviation = [&](const Guy* g) {
+                const Field f = (results_of(site_, *g, false).*m.tension).deviation;
+                return f.is_number() ? f.value : 0.0;
+            };
+            if (most_with != nullptr && with > 0 &&
+                (deviation(most_with) > 0 || against >= 0 || deviation(most_against) >= 0))
+                item.action = "let out " + most_with->label + ", which pulls that way";
+            else if (most_against != nullptr && against < 0)
+                item.action = "take in " + most_against->label + ", which pulls against it";
+            items.push_back(std::move(item));
+            break;  // one method's pull says it
+        }
+    }
+    return items;
 }
 
 std::size_t Document::level_count() const { return site_.levels.size(); }

@@ -138,7 +138,10 @@ public:
     // The previous inspection, when one is given.
     std::optional<Previous> previous;
 
-    // The title block as given (--site, --date, --inspector): the name and
+    // What the report is named by: the site as given, or the name of the
+    // file without its folders (not yet escaped).
+    std::string title;
+    // The rest of the title block as given (--date, --inspector): the name and
     // the value of each given, not yet escaped.
     std::vector<std::pair<const char*, std::string>> title_items;
     // The heading: the verdict's rule and the counts of guys and rows.
@@ -163,24 +166,33 @@ public:
     // The guys new or moved since the previous inspection, by label.
     std::vector<std::string> new_guys, moved_guys;
 
-    // The verdicts: a title, the guys outside the tolerance (or the band)
-    // with their methods ("intercept +14.9 % HIGH, ...") and then the
-    // elevations of the mast outside theirs ("line 0.120 ft (limit 0.100 ft)
-    // outside"), the guys that could not be judged, and the CHECK of a
-    // negative tension. They are found in one pass and written in another.
+    // What needs doing, worst first, as the head of the report lists it:
+    // the guys to CHECK, the guys HIGH or LOW (the furthest from their
+    // design tension first) with the length to turn them, the mast's
+    // elevations outside a limit, the levels whose net pull is more than
+    // the tolerance, then the guys and elevations UNSURE with the reading
+    // that would decide them. Found in one pass and written in another.
     const char* verdicts_title() const;
     bool any_outside() const { return outside_; }
     std::size_t label_width() const { return label_width_; }
     template <class F>
-    void each_outside(F f) const
+    void each_to_do(F f) const
     {
-        for (const Guy& g : site_.guys) {
-            const std::string methods = outside_methods(g);
-            if (!methods.empty())
-                f(g.label, methods);
-        }
-        for (const auto& [elevation, figures] : mast_outside_)
-            f(elevation, figures);
+        for (const std::uint32_t i : checked_)
+            f(guy_to_do(site_.guys[i]));
+        for (const std::uint32_t i : worst_)
+            f(guy_to_do(site_.guys[i]));
+        for (const ToDo& item : mast_to_do_)
+            if (item.verdict != Verdict::unsure)
+                f(item);
+        for (const ToDo& item : level_to_do_)
+            f(item);
+        for (const Guy& g : site_.guys)
+            if (rank_of(g) == Rank::unsure)
+                f(guy_to_do(g));
+        for (const ToDo& item : mast_to_do_)
+            if (item.verdict == Verdict::unsure)
+                f(item);
     }
     static constexpr const char* unjudged_title =
         "No verdict without a breaking strength or a design tension: ";
@@ -220,6 +232,11 @@ private:
             }
     }
     std::string outside_methods(const Guy& g) const;
+    // Where a guy stands in the list of what to do.
+    enum class Rank { none, check, outside, unsure };
+    Rank rank_of(const Guy& g) const;
+    ToDo guy_to_do(const Guy& g) const;
+    std::vector<ToDo> levels_to_do() const;
     // A section of these guys and output columns, for a format that shows
     // the guys of each level apart.
     Section guy_section(std::string name, std::string title, const std::vector<std::uint32_t>& guys,
@@ -230,7 +247,9 @@ private:
     const Site& site_;
     const ReportHeading& from_;
     RefusedOf refused_, warned_;
-    std::vector<std::pair<std::string, std::string>> mast_outside_;
+    std::vector<ToDo> mast_to_do_, level_to_do_;
+    // The guys to CHECK, and those HIGH or LOW from the furthest.
+    std::vector<std::uint32_t> checked_, worst_;
     bool outside_ = false, unjudged_ = false, negative_ = false;
     long long judged_ = 0;  // tensions with a verdict
     std::size_t label_width_ = 0;

@@ -319,7 +319,7 @@ void write_level_tables(std::ostream& out, const LevelPart& part)
 void write_heading(std::ostream& out, const Document& d)
 {
     const Heading& h = d.heading;
-    const std::string title = h.site_name.empty() ? h.source : h.site_name;
+    const std::string& title = d.title;
     out << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
         << "<meta http-equiv=\"Content-Security-Policy\" content=\"" << policy << "\">\n"
         << "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
@@ -350,8 +350,11 @@ void write_summary(std::ostream& out, const Document& d)
     out << "<p id=\"verdict\">" << d.verdicts_title() << "</p>\n";
     if (d.any_outside()) {
         out << "<ul class=\"outside-list\">\n";
-        d.each_outside([&](const std::string& label, const std::string& methods) {
-            out << "<li><b>" << html_text(label) << "</b>: " << html_text(methods) << "</li>\n";
+        d.each_to_do([&](const ToDo& item) {
+            out << "<li><b>" << html_text(item.label) << "</b>: " << html_text(item.found);
+            if (!item.action.empty())
+                out << "<br><span class=\"do\">" << html_text(item.action) << "</span>";
+            out << "</li>\n";
         });
         out << "</ul>\n";
     }

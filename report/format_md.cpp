@@ -62,10 +62,13 @@ void write_section(std::ostream& out, const Section& s)
 
 void write_verdicts(std::ostream& out, const Document& d)
 {
-    out << "## Verdicts\n\n" << d.verdicts_title() << "\n\n";
+    out << "## What to do\n\n" << d.verdicts_title() << "\n\n";
     // The label and the methods, without the padding of the terminal.
-    d.each_outside([&](const std::string& label, const std::string& methods) {
-        out << "- " << markdown_text(label) << ": " << markdown_text(methods) << '\n';
+    d.each_to_do([&](const ToDo& item) {
+        out << "- **" << markdown_text(item.label) << "**: " << markdown_text(item.found);
+        out << '\n';
+        if (!item.action.empty())
+            out << "  - " << markdown_text(item.action) << '\n';
     });
     if (d.any_outside())
         out << '\n';
@@ -92,23 +95,22 @@ void write_verdicts(std::ostream& out, const Document& d)
 
 Result<> write_markdown(std::ostream& out, const Document& d)
 {
-    out << "# Site report: " << markdown_text(d.heading.source) << "\n\n";
+    out << "# Site report: " << markdown_text(d.title) << "\n\n";
     for (const auto& [name, value] : d.title_items)
         out << "- " << name << ": " << markdown_text(value) << "\n";
-    if (!d.title_items.empty())
-        out << "\n";
+    out << "- Readings: " << markdown_text(d.heading.source) << "\n\n";
     out << markdown_text(d.band_line) << "\n" << markdown_text(d.count_line) << "\n\n";
     if (d.guy_count == 0)
         return {};
+    // What needs doing first, then the tables for whoever wants them.
+    write_verdicts(out, d);
+    if (!d.left_out_line.empty())
+        out << markdown_text(d.left_out_line) << "\n\n";
     for (const Section& s : d.sections)
         write_section(out, s);
     out << "## Assumptions\n\n";
     for (const Assumption& a : d.assumptions)
         if (!a.charts_only)
             out << "- " << markdown_text(a.text) << '\n';
-    out << '\n';
-    write_verdicts(out, d);
-    if (!d.left_out_line.empty())
-        out << markdown_text(d.left_out_line) << "\n";
     return {};
 }

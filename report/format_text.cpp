@@ -226,14 +226,20 @@ void write_verdicts(std::ostream& out, const Document& d)
 {
     out << d.verdicts_title() << '\n';
     const std::size_t width = d.label_width();
-    d.each_outside([&](const std::string& guy, const std::string& methods) {
-        // The guys' labels in a column; an elevation of the mast, longer,
-        // goes beyond it.
-        const std::string label = escaped(guy);
-        const std::size_t label_columns = std::max(width, display_columns(label));
-        const std::size_t at = 2 + label_columns + 2;
-        out << "  " << label << std::string(label_columns - display_columns(label) + 2, ' ')
-            << wrapped(escaped(methods), std::min<std::size_t>(at, 40), at) << '\n';
+    d.each_to_do([&](const ToDo& item) {
+        // The guys' labels in a column, what was found beside them and what
+        // to do under it; an elevation of the mast or a level, longer than
+        // the labels, stands on a line of its own above them.
+        const std::string label = escaped(item.label);
+        const std::size_t indent = std::min<std::size_t>(2 + width + 2, 40);
+        out << "  " << label;
+        if (2 + display_columns(label) + 2 > indent)
+            out << '\n' << std::string(indent, ' ');
+        else
+            out << std::string(indent - 2 - display_columns(label), ' ');
+        out << wrapped(escaped(item.found), indent, indent) << '\n';
+        if (!item.action.empty())
+            out << std::string(indent, ' ') << wrapped(escaped(item.action), indent, indent) << '\n';
     });
     if (d.any_unjudged()) {
         out << Document::unjudged_title;
@@ -259,21 +265,23 @@ void write_verdicts(std::ostream& out, const Document& d)
 
 Result<> write_text(std::ostream& out, const Document& d)
 {
-    out << "Site report: " << escaped(d.heading.source) << "\n";
+    out << "Site report: " << escaped(d.title) << "\n";
     for (const auto& [name, value] : d.title_items)
         out << wrapped(std::string(name) + ": " + escaped(value), 2) << "\n";
+    out << wrapped("Readings: " + escaped(d.heading.source), 2) << "\n";
     out << wrapped(d.band_line, 0) << "\n" << wrapped(d.count_line, 0) << "\n\n";
     if (d.guy_count == 0)
         return {};
+    // What needs doing first, then the tables for whoever wants them.
+    write_verdicts(out, d);
+    if (!d.left_out_line.empty())
+        out << d.left_out_line << '\n';
+    out << '\n';
     for (const Section& s : d.sections)
         write_section(out, s);
     out << "Assumptions\n\n";
     for (const Assumption& a : d.assumptions)
         if (!a.charts_only)
             out << "  " << wrapped(escaped(a.text), 4, 2) << '\n';
-    out << '\n';
-    write_verdicts(out, d);
-    if (!d.left_out_line.empty())
-        out << d.left_out_line << '\n';
     return {};
 }

@@ -346,7 +346,7 @@ void write_section(Workbook& w, const Section& s)
 void write_first_sheet(Workbook& w, const Document& d)
 {
     const Heading& h = d.heading;
-    const std::string title = "Site report: " + (h.site_name.empty() ? h.source : h.site_name);
+    const std::string title = "Site report: " + d.title;
     SheetRun run(w, "Report", [&](SheetRun& r, int part) {
         worksheet_set_column(r.sheet(), 0, 0, 20, nullptr);
         if (part > 1) {
@@ -375,11 +375,13 @@ void write_first_sheet(Workbook& w, const Document& d)
     line(d.band_line);
     line(d.count_line);
     run.end_row();
-    line("Verdicts", w.title);
+    line("What to do", w.title);
     line(d.verdicts_title());
-    d.each_outside([&](const std::string& label, const std::string& methods) {
-        run.text(0, label, w.flag);
-        run.text(1, methods, w.flag);
+    d.each_to_do([&](const ToDo& item) {
+        run.text(0, item.label, w.flag);
+        run.text(1, item.found, w.flag);
+        if (!item.action.empty())
+            run.text(2, item.action, nullptr);
         run.end_row();
     });
     if (d.any_unjudged()) {

@@ -305,33 +305,123 @@ const Balance* balance_of(const Level& l)
 
 }  // namespace
 
-std::vector<std::pair<std::string, std::string>> mast_verdicts(const PlumbReport& p, Units units)
+std::string pulling_text(const Site& site, const std::vector<std::uint32_t>& guys, double toward_deg)
 {
-    std::vector<std::pair<std::string, std::string>> lines;
+    std::vector<std::string> with, against;
+    for (const std::uint32_t i : guys) {
+        const Guy& g = site.guys[i];
+        if (!g.azimuth)
+            continue;
+        const double along = std::cos((*g.azimuth - toward_deg) * std::numbers::pi / 180);
+        // A guy square to the way the mast goes pulls neither way.
+        if (std::fabs(along) < 1e-9)
+            continue;
+        (along > 0 ? with : against).push_back(g.label);
+    }
+    if (with.empty() && against.empty())
+        return "";
+    // "L1-N pulls", "L1-N and L1-SE pull", "L1-N, L1-SE and L1-SW pull".
+    const auto pull = [](const std::vector<std::string>& labels) {
+        std::string list;
+        for (std::size_t i = 0; i < labels.size(); ++i)
+            list += (i == 0 ? "" : i + 1 == labels.size() ? " and " : ", ") + labels[i];
+        return list + (labels.size() == 1 ? " pulls" : " pull");
+    };
+    if (against.empty())
+        return pull(with) + " that way";
+    if (with.empty())
+        return pull(against) + " against it";
+    std::string others = pull(against);
+    return pull(with) + " that way, " + others.substr(0, others.rfind(' ')) + " against it";
+}
+
+namespace {
+
+// The azimuth from the centre below to this one.
+std::optional<double> direction_from(const ElevationShape& below, const ElevationShape& e)
+{
+    const double east = e.east_ft - below.east_ft, north = e.north_ft - below.north_ft;
+    if (east == 0 && north == 0)
+        return std::nullopt;
+    const double dir = std::atan2(east, north) * 180 / std::numbers::pi;
+    return dir < 0 ? dir + 360 : dir;
+}
+
+// The guy level nearest an elevation by height, however far; of two as
+// near, the lower.
+const Level* nearest_level(const Site& site, double elevation_ft)
+{
+    const Level* best = nullptr;
+    for (const Level& l : site.levels) {
+        if (!l.height.is_number() || l.guys.empty())
+            continue;
+        const double off = std::fabs(l.height.value - elevation_ft);
+        if (best == nullptr || off < std::fabs(best->height.value - elevation_ft) ||
+            (off == std::fabs(best->height.value - elevation_ft) && l.height.value < best->height.value))
+            best = &l;
+    }
+    return best;
+}
+
+}  // namespace
+
+std::vector<ToDo> mast_to_do(const PlumbReport& p, const Site& site)
+{
+    const Units units = site.units;
+    std::vector<ToDo> outside, unsure;
+    const ElevationShape* below = nullptr;
     for (const ElevationShape& e : p.shape.elevations) {
-        std::string said;
-        const auto judged = [&](const char* what, const std::optional<JudgedFigure>& f,
-                                const std::string& value, const std::string& limit) {
+        if (!e.unsolved_reason.empty())
+            continue;
+        const Level* level = nearest_level(site, e.elevation_ft);
+        // "bows 0.120 ft toward 50.0 deg off the line between its guy levels
+        // (limit 0.100 ft), 0.020 ft beyond it".
+        const auto add = [&](const std::optional<JudgedFigure>& f, const std::string& verb,
+                             const std::string& value, std::optional<double> toward, const std::string& where,
+                             const std::string& limit, const std::string& beyond) {
             if (!f || f->verdict == ShapeVerdict::within)
                 return;
-            said += (said.empty() ? "" : ", ") + std::string(what) + " " + value + " (limit " + limit + ") " +
-                    shape_verdict_text(f->verdict);
+            ToDo item{"mast at " + length_text(e.elevation_ft, units), verb + " " + value};
+            if (toward)
+                item.found += " toward " + fixed(*toward, 1) + " deg";
+            item.found += " " + where + " (limit " + limit + ")";
+            if (f->verdict == ShapeVerdict::outside) {
+                item.found += ", " + beyond + " beyond it";
+                item.verdict = Verdict::high;
+                item.verdict_word = "outside";
+            } else {
+                item.found += ", UNSURE: its range crosses the limit";
+                item.verdict = Verdict::unsure;
+                item.verdict_word = "UNSURE";
+            }
+            if (toward && level != nullptr)
+                if (const std::string pulls = pulling_text(site, level->guys, *toward); !pulls.empty())
+                    item.action = "of the guys at " + length_text(level->height.value, units, 2) + ": " +
+                                  pulls;
+            (f->verdict == ShapeVerdict::outside ? outside : unsure).push_back(std::move(item));
         };
-        const auto length = [&](const std::optional<JudgedFigure>& f, bool limit) {
-            return f ? length_text(limit ? f->limit : f->value, units, 3) : std::string();
+        const auto length = [&](double ft) { return length_text(ft, units, 3); };
+        const auto figure = [&](const char* verb, const std::optional<JudgedFigure>& f,
+                                std::optional<double> toward, const char* where) {
+            if (f)
+                add(f, verb, length(std::fabs(f->value)), toward, where, length(f->limit),
+                    length(std::fabs(f->value) - f->limit));
         };
-        judged("plumb from the base", e.plumb_from_base, length(e.plumb_from_base, false),
-               length(e.plumb_from_base, true));
-        judged("plumb from below", e.plumb_from_below, length(e.plumb_from_below, false),
-               length(e.plumb_from_below, true));
-        judged("line", e.linearity, length(e.linearity, false), length(e.linearity, true));
-        if (e.twist_deg && e.twist_deg->limit > 0)
-            judged("twist", e.twist_deg, fixed(e.twist_deg->value, 2) + " deg",
-                   fixed(e.twist_deg->limit, 2) + " deg");
-        if (!said.empty())
-            lines.emplace_back("mast at " + length_text(e.elevation_ft, units), said);
+        figure("leans", e.plumb_from_base, e.offset_direction_deg, "from the base");
+        figure("leans", e.plumb_from_below, below != nullptr ? direction_from(*below, e) : std::nullopt,
+               "from the elevation below");
+        figure("bows", e.linearity, e.off_line_direction_deg, "off the line between its guy levels");
+        if (e.twist_deg && e.twist_deg->limit > 0) {
+            const JudgedFigure& t = *e.twist_deg;
+            add(e.twist_deg, "is turned", fixed(std::fabs(t.value), 2) + " deg", std::nullopt,
+                std::string(t.value < 0 ? "counterclockwise" : "clockwise") + " from above",
+                fixed(t.limit, 2) + " deg", fixed(std::fabs(t.value) - t.limit, 2) + " deg");
+        }
+        below = &e;
     }
-    return lines;
+    outside.insert(outside.end(), std::make_move_iterator(unsure.begin()),
+                   std::make_move_iterator(unsure.end()));
+    return outside;
 }
 
 const char* shape_verdict_text(ShapeVerdict v)

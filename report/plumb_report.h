@@ -29,9 +29,15 @@ Result<PlumbReport> read_plumb_report(const std::string& name, const Site& site,
                                       std::optional<double> twist_limit_deg, std::ostream& err);
 
 // The elevations whose plumb, line or twist is outside its limit or UNSURE,
-// for the verdicts a reader looks at first beside the guys': "mast at 150.0
-// ft" and "line 0.120 ft (limit 0.100 ft) outside".
-std::vector<std::pair<std::string, std::string>> mast_verdicts(const PlumbReport& p, Units units);
+// for the list of what to do at the head of the report: "mast at 150.0 ft",
+// which way it leans or bows and by how much beyond the limit, and which
+// guys of the level nearest it pull that way or against it. Outside first.
+std::vector<ToDo> mast_to_do(const PlumbReport& p, const Site& site);
+
+// Of these guys, those that pull the mast toward an azimuth and those that
+// pull against it, "L1-N pulls that way; L1-SE, L1-SW against it": a guy
+// pulls toward its anchor. Empty when no guy has an azimuth.
+std::string pulling_text(const Site& site, const std::vector<std::uint32_t>& guys, double toward_deg);
 
 // One view of the mast as a chart: its axes (across, the offset either way
 // to `extent_ft`; up, the elevation to `top_ft`), the envelope of the

@@ -47,6 +47,17 @@ struct Cell {
     std::string json = {};
 };
 
+// One thing to do, as the list at the head of the report gives it: what it
+// is of (a guy's label as the file gives it, "mast at 150.0 ft", "level at
+// 290.00 ft"), what was found, and what to do about it in a rigger's words.
+struct ToDo {
+    std::string label;
+    std::string found;
+    std::string action = {};          // empty when there is nothing to add to the finding
+    Verdict verdict = Verdict::none;  // its colour
+    const char* verdict_word = "";    // "HIGH", "LOW", "CHECK", "UNSURE", "outside"
+};
+
 using CellRow = std::vector<Cell>;
 using CellSink = std::function<void(const CellRow&)>;
 

@@ -32,11 +32,13 @@ expect_status 0 "$report" "$site"
 [ -s "$work/err" ] && fail "standard error not empty for the example site"
 expect_in out "9 guys from 19 readings."
 expect_in out "L3-SE  intercept +63.9 % HIGH, pulse +63.1 % HIGH"
-expect_in out "L2-SE  pulse -6.7 % UNSURE (time 20 returns with a stopwatch)"
+expect_in out "L2-SE  pulse -6.7 % UNSURE"
+expect_in out "         time 20 returns with a stopwatch"
 cp "$work/out" "$work/from_file"
 
 expect_status 0 "$report" - <"$site"
-diff <(tail -n +2 "$work/from_file") <(tail -n +2 "$work/out") >/dev/null ||
+# Only the name and the path of what was read differ.
+diff <(tail -n +3 "$work/from_file") <(tail -n +3 "$work/out") >/dev/null ||
     fail "standard input gives another report than the file"
 expect_in out "Site report: standard input"
 

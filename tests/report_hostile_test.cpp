@@ -90,13 +90,13 @@ std::vector<EscapeCase> escape_cases()
                   "A,5\n",
          "", ": guy: the guy label is not valid UTF-8", ""},
         {"a file name with an escape", bad_row, "n\033[2Jm.csv", ":/n\\x1b[2Jm.csv:2: pulses",
-         "Site report: :/n\\x1b[2Jm.csv\n"},
+         "Site report: n\\x1b[2Jm.csv\nReadings: :/n\\x1b[2Jm.csv\n"},
         {"a file name that is not UTF-8", bad_row, "bad\xffname.csv", ":/bad\\xffname.csv:2",
-         "Site report: :/bad\\xffname.csv\n"},
+         "Site report: bad\\xffname.csv\nReadings: :/bad\\xffname.csv\n"},
         {"a file name with a bidirectional override", bad_row,
          "\xe2\x80\xae"
          "vsc.csv",
-         ":/\\u202evsc.csv:2", "Site report: :/\\u202evsc.csv\n"},
+         ":/\\u202evsc.csv:2", "Site report: \\u202evsc.csv\nReadings: :/\\u202evsc.csv\n"},
     };
 }
 
@@ -109,8 +109,9 @@ TEST(ReportHostile, InputIsShownEscapedInEveryFormat)
         const auto with_path = [&](std::string s) {
             if (s.starts_with(":/"))
                 s = dir.path().string() + s.substr(1);
-            else if (s.starts_with("Site report: :/"))
-                s = "Site report: " + dir.path().string() + s.substr(14);
+            // The report is named by the file's name, and says its path.
+            else if (const std::size_t at = s.find("Readings: :/"); at != std::string::npos)
+                s = s.substr(0, at) + "Readings: " + dir.path().string() + s.substr(at + 11);
             return s;
         };
         for (const char* format : {"text", "md", "csv", "json"}) {

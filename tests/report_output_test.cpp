@@ -375,7 +375,7 @@ TEST(ReportOutput, MarkdownTablesHaveOneCellForEachColumn)
         }
         EXPECT_EQ(bars, cells) << line;
     }
-    EXPECT_EQ(tables, 13);
+    EXPECT_EQ(tables, 14);  // the verdicts of the guys first, then the detail tables
 }
 
 }  // namespace

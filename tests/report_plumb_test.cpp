@@ -192,8 +192,10 @@ TEST_F(PlumbReport, TwistIsJudgedAgainstTheLimitGiven)
     EXPECT_EQ(rows.at("300.0").at("twist_verdict"), "outside");
     EXPECT_EQ(rows.at("150.0").at("twist_verdict"), "ok");
     const ReportRun text = report(site, readings, {"--twist-limit-deg", "0.5"});
-    EXPECT_NE(text.out.find("mast at 300.0 ft  twist 0.6"), std::string::npos) << text.out;
-    EXPECT_NE(text.out.find(" deg (limit 0.50 deg) outside"), std::string::npos) << text.out;
+    // The elevation on a line of its own, which way it turns and by how much beyond.
+    EXPECT_NE(text.out.find("  mast at 300.0 ft\n      is turned 0.6"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find(" deg clockwise from above (limit 0.50 deg), 0.1"), std::string::npos)
+        << text.out;
     EXPECT_EQ(text.out.find("mast at 150.0 ft"), std::string::npos) << text.out;
 }
 

@@ -108,7 +108,8 @@ std::vector<OutputCase> output_cases()
          0,
          {},
          {{"text", "\nL2-SW        1386.0    1694.0               9.5  UNSURE          10.0  UNSURE\n"},
-          {"text", "  L2-SW  intercept +9.5 % UNSURE (measure the anchor distance to 0.2 ft), pulse\n"},
+          {"text", "  L2-SW  intercept +9.5 % UNSURE, pulse +10.0 % UNSURE\n         intercept: measure the "
+                   "anchor distance to 0.2 ft; pulse:"},
           {"md", "| L2-SW | 1386.0 | 1694.0 |  | 9.5 | UNSURE | 10.0 | UNSURE |"}},
          {{"text", "11.0  HIGH"}, {"text", "11.0  ok"}}},
         {"with a band the verdict stands beside the percent of the breaking strength",
@@ -135,8 +136,10 @@ std::vector<OutputCase> output_cases()
          0,
          {},
          {{"text",
-           "Site report: standard input\nSite: Hill 12\nDate: 2025-05-01\nInspector: J. \\x1b[31mDoe\n"},
-          {"md", "- Site: Hill 12\n- Date: 2025-05-01\n- Inspector: J. \\\\x1b\\[31mDoe\n"},
+           "Site report: Hill 12\nDate: 2025-05-01\nInspector: J. \\x1b[31mDoe\nReadings: standard input\n"},
+          {"md",
+           "# Site report: Hill 12\n\n- Date: 2025-05-01\n- Inspector: J. \\\\x1b\\[31mDoe\n- Readings: "
+           "standard input\n"},
           {"html", "<dd id=\"inspector\">J. \\x1b[31mDoe</dd>"}},
          {{"text", "\x1B"}, {"md", "\x1B"}, {"html", "\x1B"}}},
         {"a value far from its wire's is warned of in every format",

@@ -67,11 +67,14 @@ TEST(ReportUncertainty, AnIntervalAcrossAnEdgeIsUnsureInEveryFormat)
         std::istringstream out(run_on(site, {"--format", format}).out);
         for (std::string w; out >> w;)
             words += w + " ";
-        const std::string after = std::string(format) == "md" ? ": " : " ";
-        EXPECT_NE(words.find("edge" + after + "pulse +10.0 % UNSURE ("), std::string::npos) << words;
+        const bool md = std::string(format) == "md";
+        const std::string before = md ? "**" : "", after = md ? "**: " : " ";
+        EXPECT_NE(words.find(before + "edge" + after + "pulse +10.0 % UNSURE " + (md ? "- " : "")),
+                  std::string::npos)
+            << words;
         EXPECT_NE(words.find(decide), std::string::npos) << decide;
-        EXPECT_NE(words.find("outside" + after + "pulse +40.0 % HIGH"), std::string::npos);
-        EXPECT_EQ(words.find("inside" + after + "pulse"), std::string::npos);
+        EXPECT_NE(words.find(before + "outside" + after + "pulse +40.0 % HIGH"), std::string::npos);
+        EXPECT_EQ(words.find(before + "inside" + after + "pulse"), std::string::npos);
     }
     const std::string json = run_on(site, {"--format", "json"}).out;
     EXPECT_NE(json.find("\"verdict\": \"UNSURE\", \"to_decide\": \"" + decide + "\""), std::string::npos)
@@ -79,7 +82,7 @@ TEST(ReportUncertainty, AnIntervalAcrossAnEdgeIsUnsureInEveryFormat)
     const std::string html = run_on(site, {"--format", "html"}).out;
     EXPECT_NE(html.find("class=\"mark unsure\" data-guy=\"edge\""), std::string::npos);
     EXPECT_NE(html.find("class=\"words unsure\">UNSURE</td>"), std::string::npos);
-    EXPECT_NE(html.find("<li><b>edge</b>: pulse +10.0 % UNSURE ("), std::string::npos);
+    EXPECT_NE(html.find("<li><b>edge</b>: pulse +10.0 % UNSURE<br><span class=\"do\">"), std::string::npos);
     EXPECT_NE(html.find("class=\"error-bar\" data-guy=\"edge\" data-method=\"pulse\""), std::string::npos);
 }
 

@@ -79,7 +79,7 @@ def check(case, args, si=False):
         book = openpyxl.load_workbook(f.name)
     md = run(["--format", "md"] + args).stdout.decode()
     titles = [l[3:].replace("\\", "") for l in md.splitlines() if l.startswith("## ")]
-    titles = [t for t in titles if t not in ("Assumptions", "Verdicts")]
+    titles = [t for t in titles if t not in ("Assumptions", "What to do")]
     sheet_titles = [book[name]["A1"].value for name in book.sheetnames[1:]]
     if book.sheetnames[0] != "Report" or sheet_titles != titles:
         failures.append(f"{case}: sheets {book.sheetnames} titled {sheet_titles}, not the tables {titles}")

@@ -30,19 +30,20 @@ function run(args) {
 }
 
 const heading = ["--site", "Kalvorin Hill mast", "--date", "2026-05-14", "--inspector", "A. Inspector"];
-// The pages each example prints on: a level to a page, the heading with the
-// first and the rest of the report with the last, whose assumptions, kept
+// The pages each example prints on: a level to a page, the heading and what
+// to do with the first, or on a page of their own when what to do takes two
+// lines a guy for six guys or more, and the rest of the report with the last, whose assumptions, kept
 // whole, go on a page of their own when the changes since the previous
 // inspection, or the constants of three wire types and their sources, come
 // before them; the file with errors ends with its guys at no level and its
 // refused rows on the second page, its assumptions on the third.
 const cases = [
-  { name: "site", args: ["site.csv"], pages: { A4: 4, Letter: 4 } },
+  { name: "site", args: ["site.csv"], pages: { A4: 5, Letter: 5 } },
   { name: "site-since-2025", args: ["--previous", "site-2025.csv", "site.csv"],
     pages: { A4: 5, Letter: 5 } },
   { name: "site-with-errors", args: ["site-with-errors.csv"], pages: { A4: 3, Letter: 3 } },
-  { name: "site-inspection", args: ["site-inspection.csv"], pages: { A4: 4, Letter: 5 } },
-  { name: "site-inspection-metric", args: ["site-inspection-metric.csv"], pages: { A4: 4, Letter: 5 } },
+  { name: "site-inspection", args: ["site-inspection.csv"], pages: { A4: 5, Letter: 5 } },
+  { name: "site-inspection-metric", args: ["site-inspection-metric.csv"], pages: { A4: 5, Letter: 5 } },
   { name: "site-returns", args: ["site-returns.csv"], pages: { A4: 3, Letter: 3 } },
 ];
 
