@@ -157,6 +157,45 @@ while IFS= read -r line; do
     at=$((at + found))
 done <<<"$shown"
 
+# In every format the report opens with its heading and what to do, worst
+# first: the furthest guy's length to turn before the next one's, and both
+# before the first table. Each case: its arguments, then the first and the
+# second thing to do, then where the tables begin in each format.
+first_cases=(
+    "examples/site.csv|let out 2.17 in at the anchor|take in 1.09 in at the anchor"
+    "--plumb examples/site-inspection-plumb.csv examples/site-inspection.csv|let out 2.04 in at the anchor|bows 0.120 ft toward 50.0 deg"
+)
+tables_begin() {
+    case $1 in
+    text) echo "Guys" ;;
+    md) echo "## Guys" ;;
+    html) echo "<section class=\"level\"" ;;
+    json) echo "\"guys\":" ;;
+    esac
+}
+for entry in "${first_cases[@]}"; do
+    IFS='|' read -r args first second <<<"$entry"
+    read -r -a words <<<"$args"
+    for format in text md html json xlsx; do
+        out="$work/first.$format"
+        "$report" --format "$format" "${words[@]}" >"$out" 2>/dev/null || fail "$format of $args failed"
+        if [ "$format" = xlsx ]; then
+            # The first sheet holds the heading and what to do, before the tables' sheets.
+            unzip -p "$out" xl/worksheets/sheet1.xml >"$work/first.sheet" 2>/dev/null || fail "no first sheet"
+            unzip -p "$out" xl/sharedStrings.xml >>"$work/first.sheet" 2>/dev/null
+            grep -qF -- "$first" "$work/first.sheet" || fail "xlsx of $args: the first sheet lacks: $first"
+            continue
+        fi
+        line_of() { grep -n -F -m 1 -- "$1" "$out" | cut -d: -f1; }
+        a=$(line_of "$first") b=$(line_of "$second") t=$(line_of "$(tables_begin "$format")")
+        if [ -z "$a" ] || [ -z "$b" ] || [ -z "$t" ]; then
+            fail "$format of $args lacks what to do or its tables ($a, $b, $t)"
+        elif [ "$a" -ge "$b" ] || [ "$b" -ge "$t" ]; then
+            fail "$format of $args: what to do is not first and worst first (lines $a, $b, tables at $t)"
+        fi
+    done
+done
+
 if [ "$failures" -gt 0 ]; then
     echo "$failures failures"
     exit 1

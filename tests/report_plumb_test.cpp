@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <sstream>
 #include <fstream>
 #include <unistd.h>
 
@@ -313,3 +314,141 @@ TEST(PlumbOptions, AreRefusedWithWhatTheyTake)
 }
 
 }  // namespace
+
+namespace {
+
+// An entry of what to do about an elevation of the mast or a level, whole:
+// the text report's entry from its label to the next, the first of the label
+// that says `having`, its words one blank apart.
+std::string to_do_of(const std::string& text, const std::string& label, const std::string& having = "")
+{
+    for (std::size_t at = text.find("  " + label + "\n"); at != std::string::npos;
+         at = text.find("  " + label + "\n", at + 1)) {
+        std::size_t end = at + 2 + label.size() + 1;
+        while (end < text.size() && text.compare(end, 3, "   ") == 0)
+            end = text.find('\n', end) + 1;
+        std::string words;
+        std::istringstream in(text.substr(at, end - at));
+        for (std::string w; in >> w;)
+            words += (words.empty() ? "" : " ") + w;
+        if (words.find(having) != std::string::npos)
+            return words;
+    }
+    return "";
+}
+
+// The azimuth a to-do line gives after "toward".
+double toward_in(const std::string& line)
+{
+    const std::size_t at = line.find(" toward ");
+    return at == std::string::npos ? -1 : std::stod(line.substr(at + 8));
+}
+
+// Which of the guys of a level pull toward an azimuth and which against it,
+// as a rigger reckons it: a guy pulls the mast toward its anchor, so it pulls
+// that way when its anchor lies within a right angle of it.
+std::string pulls_by_model(const std::vector<std::pair<std::string, double>>& guys, double toward_deg)
+{
+    std::vector<std::string> with, against;
+    for (const auto& [label, azimuth] : guys) {
+        const double e = std::sin(azimuth * pi / 180), n = std::cos(azimuth * pi / 180);
+        const double te = std::sin(toward_deg * pi / 180), tn = std::cos(toward_deg * pi / 180);
+        (e * te + n * tn > 0 ? with : against).push_back(label);
+    }
+    const auto list = [](const std::vector<std::string>& l) {
+        std::string s;
+        for (std::size_t i = 0; i < l.size(); ++i)
+            s += (i == 0 ? "" : i + 1 == l.size() ? " and " : ", ") + l[i];
+        return s;
+    };
+    std::string s = list(with) + (with.size() == 1 ? " pulls" : " pull") + " that way";
+    if (!against.empty())
+        s += ", " + list(against) + " against it";
+    return s;
+}
+
+}  // namespace
+
+// A mast bowed between its levels, or leaning from its base, toward a known
+// azimuth: the list of what to do says that azimuth, by how much the figure
+// is beyond its limit, and which guys of the nearest level pull that way,
+// against a model of the mast's centre and its guys' anchors of its own.
+TEST_F(PlumbReport, WhatToDoSaysWhichWayTheMastGoesAndWhichGuysPullThatWay)
+{
+    const std::vector<std::pair<std::string, double>> lower = {{"A1", 0}, {"B1", 120}, {"C1", 240}},
+                                                      upper = {{"A2", 0}, {"B2", 120}, {"C2", 240}};
+    const struct {
+        const char* name;
+        double lean, bow, toward_deg;
+        const char* label;
+        const char* figure;
+        double beyond_ft;  // of the figure beyond its limit
+        const std::vector<std::pair<std::string, double>>* level;
+        const char* level_height;
+    } cases[] = {
+        // 0.3 ft off the straight line from 150 to 300, whose limit is 0.15 ft;
+        // of the two levels as near, the lower.
+        {"a bow", 0, 0.3, 200, "mast at 225.0 ft", "bows 0.300 ft", 0.15, &lower, "150.00"},
+        {"a bow the other way", 0, 0.3, 20, "mast at 225.0 ft", "bows 0.300 ft", 0.15, &lower, "150.00"},
+        // 1/200 of the height from the base, twice the limit of 1/400: at the
+        // top 1.5 ft against 0.75 ft, beside the upper level.
+        {"a lean", 1.0 / 200, 0, 75, "mast at 300.0 ft", "leans 1.500 ft", 0.75, &upper, "300.00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Mast m;
+        m.face_normal_deg = 60;
+        const double a = c.toward_deg * pi / 180;
+        for (double h : {0.0, 75.0, 150.0, 225.0, 300.0}) {
+            const double off = c.lean * h + (h == 225 ? c.bow : 0);
+            m.elevations.push_back({h, off * std::sin(a), off * std::cos(a), 0});
+        }
+        const ReportRun r = report(site, plumb_csv(observe_all(m, stations, 0.0001)));
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::string line = to_do_of(r.out, c.label, c.figure);
+        ASSERT_FALSE(line.empty()) << r.out;
+        EXPECT_NE(line.find(c.figure), std::string::npos) << line;
+        EXPECT_NEAR(toward_in(line), c.toward_deg, 0.5) << line;
+        const std::size_t limit = line.find("(limit ");
+        ASSERT_NE(limit, std::string::npos) << line;
+        const std::size_t beyond = line.find("), ", limit);
+        ASSERT_NE(beyond, std::string::npos) << line;
+        EXPECT_NEAR(std::stod(line.substr(beyond + 3)), c.beyond_ft, 0.003) << line;
+        EXPECT_NE(line.find(std::string("of the guys at ") + c.level_height +
+                            " ft: " + pulls_by_model(*c.level, c.toward_deg)),
+                  std::string::npos)
+            << line;
+        // What to do comes before every table of the report.
+        EXPECT_LT(r.out.find(c.label), r.out.find("\nGuys\n")) << r.out;
+    }
+}
+
+// A level pulled off by one guy set too hard: the list names its net pull,
+// toward the azimuth the vector sum of its guys' horizontal pulls points to,
+// and the guy to let out is the one above its design tension that pulls
+// most nearly that way.
+TEST(ReportLevelPull, WhatToDoNamesTheDirectionAndTheGuyToLetOut)
+{
+    const std::string site = "guy,anchor_distance_ft,guy_height_ft,wire,intercept_distance_ft,azimuth_deg\n"
+                             "A,200,200,4,6.8,10\nB,200,200,4,4.0,130\nC,200,200,4,6.8,250\n";
+    const ReportRun csv = run_on(site, {"--format", "csv"});
+    ASSERT_EQ(csv.status, 0) << csv.err;
+    const CsvGuys guys = csv_by_guy(csv.out);
+    double east = 0, north = 0;
+    for (const auto& [label, azimuth] :
+         {std::pair{"A", 10.0}, std::pair{"B", 130.0}, std::pair{"C", 250.0}}) {
+        const double h = std::stod(guys.at(label).at("intercept_horizontal_lb"));
+        east += h * std::sin(azimuth * pi / 180);
+        north += h * std::cos(azimuth * pi / 180);
+    }
+    double toward = std::atan2(east, north) * 180 / pi;
+    toward += toward < 0 ? 360 : 0;
+    const ReportRun text = run_on(site, {});
+    const std::string words = to_do_of(text.out, "level at 200.00 ft");
+    ASSERT_FALSE(words.empty()) << text.out;
+    EXPECT_NEAR(toward_in(words), toward, 0.05) << words;
+    // The shortest intercept is the tightest guy, and pulls the tower toward its anchor.
+    EXPECT_GT(std::stod(guys.at("B").at("intercept_deviation_percent")), 0);
+    EXPECT_NE(words.find("let out B, which pulls that way"), std::string::npos) << words;
+    EXPECT_LT(text.out.find("level at 200.00 ft"), text.out.find("\nGuys\n"));
+}
