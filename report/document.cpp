@@ -584,28 +584,110 @@ Section Document::Build::balance_section() const
 
 namespace {
 
-// Under a table of expected readings, each guy whose readings there at the
-// band's edges or its target need more than their instrument reads, with
-// what reaches them instead.
+// Under a table of expected readings, the readings of that table at the
+// band's edges or its target that need more than their instrument reads,
+// each said once with the guys that need it and what reaches them instead.
 void finer_notes(const Site& site, Section& t, std::initializer_list<std::string_view> readings)
 {
-    bool any = false;
+    // Of each guy, "angle 0.01 deg, time of 10 returns 0.001 s; instead: ...":
+    // what this table's readings need, and what reaches them instead, its
+    // times left to the table of expected readings when it gives them.
+    std::vector<std::pair<std::string, std::vector<std::string>>> said;  // the words, the guys
     for (const Guy& g : site.guys) {
         // Most guys' places alone say that each instrument reads them.
         if (!ExpectedPlaces::of_packed(g.expected_places).finer_than_instrument())
             continue;
         const GuyResults r = results_of(site, g);
-        const std::string& finer = r.expected.finer_than_instrument;
-        if (std::none_of(readings.begin(), readings.end(),
-                         [&](std::string_view reading) { return finer.find(reading) != std::string::npos; }))
+        const std::string text = finer_than_instrument_text(r.expected, site.units);
+        const std::size_t split = text.find("; ");
+        std::string needs, rest = split == std::string::npos ? "" : text.substr(split);
+        std::istringstream items(text.substr(0, split));
+        for (std::string item; std::getline(items, item, ',');) {
+            if (item.starts_with(" "))
+                item.erase(0, 1);
+            if (std::any_of(readings.begin(), readings.end(),
+                            [&](std::string_view reading) { return item.starts_with(reading); }))
+                needs += (needs.empty() ? "" : ", ") + item;
+        }
+        if (needs.empty())
             continue;
-        if (!any)
-            t.notes.push_back(
-                std::string("finer than an instrument reads (an angle finder 0.1 deg, a tape ") +
-                (site.units == Units::si ? "0.001 m" : "0.01 ft") +
-                ", a stopwatch 0.01 s) at the band's edges or its target:");
-        any = true;
-        t.notes.push_back(g.label + ": " + finer_than_instrument_text(r.expected, site.units));
+        if (const std::size_t times = rest.find(" returns: ");
+            times != std::string::npos && r.expected.reach_returns == 10)
+            rest = rest.substr(0, times) + " returns, as the expected readings give them" +
+                   rest.substr(std::min(rest.size(), rest.find(" s at high", times) + 10));
+        const std::string words = needs + rest;
+        const auto at = std::find_if(said.begin(), said.end(),
+                                     [&](const auto& s) { return s.first == words; });
+        if (at == said.end())
+            said.push_back({words, {g.label}});
+        else
+            at->second.push_back(g.label);
+    }
+    if (said.empty())
+        return;
+    t.notes.push_back(std::string("finer than an instrument reads (an angle finder 0.1 deg, a tape ") +
+                      (site.units == Units::si ? "0.001 m" : "0.01 ft") +
+                      ", a stopwatch 0.01 s) at the band's edges or its target:");
+    for (const auto& [words, guys] : said) {
+        std::string labels;
+        for (const std::string& label : guys)
+            labels += (labels.empty() ? "" : ", ") + label;
+        t.notes.push_back(labels + ": " + words);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The decimals a guy keeps for a column of its expected readings; none for
+// another column.
+std::optional<int> kept_places(Out id, const ExpectedPlaces& p, Units units)
+{
+    using A = ExpectedPlaces::At;
+    const int metres = units == Units::si ? 1 : 0;
+    switch (id) {
+    case Out::expected_time_10_returns_at_allowed_low_s:
+        return p.time_10_returns[A::low];
+    case Out::expected_time_10_returns_s:
+        return p.time_10_returns[A::target];
+    case Out::expected_time_10_returns_at_allowed_high_s:
+        return p.time_10_returns[A::high];
+    case Out::expected_intercept_distance_at_allowed_low_ft:
+        return p.distance[A::low] + metres;
+    case Out::expected_intercept_distance_ft:
+        return p.distance[A::target] + metres;
+    case Out::expected_intercept_distance_at_allowed_high_ft:
+        return p.distance[A::high] + metres;
+    case Out::expected_intercept_angle_at_allowed_low_deg:
+        return p.angle[A::low];
+    case Out::expected_intercept_angle_deg:
+        return p.angle[A::target];
+    case Out::expected_intercept_angle_at_allowed_high_deg:
+        return p.angle[A::high];
+    default:
+        break;
+    }
+    return std::nullopt;
+}
+
+// A table's column of readings each to the decimals that land it shows them
+// all to the most any of them takes, zeros after those that need fewer, so
+// that its numbers line up and read alike; the CSV and JSON reports keep
+// each reading's own.
+void one_decimals_a_column(Section& t, const std::vector<Out>& ids, const Site& site)
+{
+    for (std::size_t i = 0; i < ids.size() && i < t.columns.size(); ++i) {
+        DocColumn& c = t.columns[i];
+        if (!c.own_decimals)
+            continue;
+        int most = c.decimals;
+        for (const Guy& g : site.guys)
+            if (g.expected_places != 0)
+                if (const std::optional<int> places = kept_places(
+                        ids[i], ExpectedPlaces::of_packed(g.expected_places), site.units))
+                    most = std::max(most, *places);
+        c.least_decimals = most;
     }
 }
 
@@ -620,8 +702,9 @@ Section Document::Build::expected_section() const
                             Out::expected_time_10_returns_at_allowed_low_s,
                             Out::expected_time_10_returns_s,
                             Out::expected_time_10_returns_at_allowed_high_s};
-    Section t = guy_section(
-        "Expected", "Expected readings at the design tension at the readings' temperature", std::move(ids));
+    Section t = guy_section("Expected",
+                            "Expected readings at the design tension at the readings' temperature", ids);
+    one_decimals_a_column(t, ids, d.site_);
     t.notes.push_back("10 returns s: the stopwatch time of ten returns of the pulse");
     // A guy whose returns were timed is told what to time, in its own count.
     for (const Guy& g : d.site_.guys) {
@@ -636,7 +719,8 @@ Section Document::Build::expected_section() const
     }
     t.notes.push_back(
         "at low, at high: the reading at the allowed band's low and high tension; each reading to "
-        "as many decimals as put it, read back, within 1 % of the design tension of its own");
+        "as many decimals as put it, read back, within 1 % of the design tension of its own, with "
+        "zeros after it to those of the finest in its column");
     for (const Guy& g : d.site_.guys)
         if (g.expected_refusal == CatenaryRefusal::below_least_tension && std::isnan(g.target_k))
             t.notes.push_back(g.label + ": no catenary of this guy holds the target; every one holds more");
@@ -650,12 +734,16 @@ Section Document::Build::expected_section() const
 
 Section Document::Build::expected_intercepts_section() const
 {
-    Section t = guy_section(
-        "Expected intercepts", "Expected intercepts at the allowed band's edges and the target",
-        {Out::guy, Out::expected_intercept_distance_at_allowed_low_ft, Out::expected_intercept_distance_ft,
-         Out::expected_intercept_distance_at_allowed_high_ft,
-         Out::expected_intercept_angle_at_allowed_low_deg, Out::expected_intercept_angle_deg,
-         Out::expected_intercept_angle_at_allowed_high_deg});
+    const std::vector<Out> ids = {Out::guy,
+                                  Out::expected_intercept_distance_at_allowed_low_ft,
+                                  Out::expected_intercept_distance_ft,
+                                  Out::expected_intercept_distance_at_allowed_high_ft,
+                                  Out::expected_intercept_angle_at_allowed_low_deg,
+                                  Out::expected_intercept_angle_deg,
+                                  Out::expected_intercept_angle_at_allowed_high_deg};
+    Section t = guy_section("Expected intercepts",
+                            "Expected intercepts at the allowed band's edges and the target", ids);
+    one_decimals_a_column(t, ids, d.site_);
     finer_notes(d.site_, t, {"angle", "distance"});
     return t;
 }
@@ -1073,7 +1161,9 @@ std::string cell_text(const DocColumn& c, const Value& v)
 {
     if (v.kind == Value::field)
         return v.number.kind == Field::number
-                   ? fixed(v.number.value, c.own_decimals ? v.number.places : c.decimals)
+                   ? (c.own_decimals ? fixed(rounded(v.number.value, v.number.places),
+                                             std::max<int>(v.number.places, c.least_decimals))
+                                     : fixed(v.number.value, c.decimals))
                    : v.number.text();
     return v.words;
 }

@@ -329,7 +329,9 @@ void write_section(Workbook& w, const Section& s)
             const bool flag = is_flagged(cell);
             const int places = c.own_decimals ? cell.value.number.places : c.decimals;
             if (cell.value.kind == Value::field && cell.value.number.is_number())
-                run.number(col, rounded(cell.value.number.value, places), w.number_format(places, flag));
+                run.number(
+                    col, rounded(cell.value.number.value, places),
+                    w.number_format(c.own_decimals ? std::max(places, c.least_decimals) : places, flag));
             else if (const std::string text = cell_text(c, cell.value); !text.empty())
                 run.text(col, text, flag ? w.flag : nullptr, c.title);
         }

@@ -28,8 +28,11 @@ struct DocColumn {
     // table, the cell naming its note (`listed`).
     bool cut = false;
     bool listed = false;
-    // Its numbers have their own decimals (Field::places), not `decimals`.
+    // Its numbers have their own decimals (Field::places), not `decimals`;
+    // a table prints each so rounded with zeros after it to at least
+    // `least_decimals`, so that a column reads to one number of decimals.
     bool own_decimals = false;
+    int least_decimals = 0;
     // A record's member: its key, and the object of the record that holds
     // it with the members beside it of the same group (empty: the record).
     std::string key = {};

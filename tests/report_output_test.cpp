@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -354,6 +355,49 @@ TEST(ReportOutput, ExampleReportFitsAnEightyColumnTerminal)
         ++count;
     }
     EXPECT_GT(count, 40);
+}
+
+// Every column of numbers in the Markdown tables of the example, the
+// expected readings' among them, has one number of decimals; and what an
+// instrument cannot read is said once for all the guys that need it, under
+// the one table it belongs to.
+TEST(ReportOutput, AColumnHasOneNumberOfDecimalsAndFinerReadingsAreSaidOnce)
+{
+    const std::string md = example_report("md");
+    std::istringstream lines(md);
+    std::vector<std::set<std::size_t>> decimals;  // of each column of the table
+    std::string table;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with("## "))
+            table = line;
+        if (!line.starts_with("| ") || line.starts_with("| ---")) {
+            if (!line.starts_with("| ---"))
+                decimals.clear();
+            continue;
+        }
+        std::vector<std::string> cells;
+        std::istringstream row(line.substr(1));
+        for (std::string cell; std::getline(row, cell, '|');)
+            cells.push_back(cell.substr(1, cell.size() >= 2 ? cell.size() - 2 : 0));
+        decimals.resize(std::max(decimals.size(), cells.size()));
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            const std::string& c = cells[i];
+            if (c.empty() || c.find_first_not_of("-0123456789.") != std::string::npos ||
+                c.find_first_of("0123456789") == std::string::npos)
+                continue;
+            const std::size_t dot = c.find('.');
+            decimals[i].insert(dot == std::string::npos ? 0 : c.size() - dot - 1);
+            EXPECT_EQ(decimals[i].size(), 1u) << table << ": column " << i + 1 << ": " << line;
+        }
+    }
+    // Each guy needs the angle finer than an angle finder reads, and nothing else.
+    const std::size_t finer = md.find("finer than an instrument reads");
+    ASSERT_NE(finer, std::string::npos) << md;
+    EXPECT_EQ(md.find("finer than an instrument reads", finer + 1), std::string::npos) << md;
+    EXPECT_GT(finer, md.find("## Expected intercepts"));
+    EXPECT_NE(md.find("L1-N, L1-SE, L1-SW, L2-N, L2-SE, L2-SW, L3-N, L3-SE, L3-SW: angle 0.01 deg;", finer),
+              std::string::npos)
+        << md.substr(finer, 600);
 }
 
 TEST(ReportOutput, MarkdownTablesHaveOneCellForEachColumn)
