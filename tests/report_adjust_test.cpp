@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -241,4 +242,47 @@ TEST(ReportAdjust, BothMethodsTurnFromTheNarrowerIntervalOrSayWhyNot)
     }
     const ReportRun text = run_command(folder, {file});
     EXPECT_NE(text.out.find("T6-BOTH: no length: one method finds it HIGH"), std::string::npos) << text.out;
+}
+
+// What to do gives each guy HIGH or LOW its length in a rigger's words, the
+// turns as a rigger counts them (whole turns and quarters of the length over
+// the take-up of a turn), and the design tension it comes to.
+TEST(ReportAdjust, WhatToDoSaysTheLengthAndTheTurnsInWords)
+{
+    TempFolder folder;
+    const std::string file = folder.write("site.csv", site);
+    const CsvGuys guys = csv_by_guy(run_command(folder, {"--format", "csv", file}).out);
+    const std::string text = run_command(folder, {file}).out;
+    const std::size_t tables = text.find("\nVerdicts of the guys\n");
+    std::string words;  // what to do, its words one blank apart
+    std::istringstream in(text.substr(0, tables));
+    for (std::string w; in >> w;)
+        words += (words.empty() ? "" : " ") + w;
+    const std::map<std::string, double> take_up = {{"T1-HIGH", 0.25}, {"T2-LOW", 0.2}, {"T5-HEAVY", 0.5}};
+    for (const char* label : {"T1-HIGH", "T2-LOW", "T3-LONG", "T5-HEAVY"}) {
+        SCOPED_TRACE(label);
+        const auto& g = guys.at(label);
+        const double length = number(g, "adjust_length_in");
+        std::string said = std::string(length < 0 ? "take in " : "let out ") + fixed(std::fabs(length), 2) +
+                           " in at the anchor";
+        if (const auto t = take_up.find(label); t != take_up.end()) {
+            const long quarters = std::lround(std::fabs(length) / t->second * 4);
+            const char* parts[] = {"", "1/4", "1/2", "3/4"};
+            std::ostringstream turns_of;
+            if (quarters / 4 > 0)
+                turns_of << quarters / 4 << (quarters % 4 != 0 ? " " : "");
+            turns_of << parts[quarters % 4];
+            const std::string turns = turns_of.str();
+            said += " (about " + turns + (quarters > 4 ? " turns)" : " turn)");
+        }
+        said += " to bring it to " + g.at("design_tension_at_temperature_lb") + " lb";
+        EXPECT_NE(words.find(label + std::string(" ")), std::string::npos) << words;
+        EXPECT_NE(words.find(said), std::string::npos) << said << "\n" << words;
+    }
+    EXPECT_EQ(words.find("T1-OK"), std::string::npos) << words;
+    // Worst first: the furthest from its design tension (+144.8 %, -61.7 %,
+    // +46.2 %, -30.8 %, -21.1 %) first.
+    const char* order[] = {"T5-HEAVY ", "T4-ARAMID ", "T1-HIGH ", "T2-LOW ", "T3-LONG "};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        EXPECT_LT(words.find(order[i - 1]), words.find(order[i])) << order[i] << "\n" << words;
 }
