@@ -213,10 +213,11 @@ TEST(ReportBandUncertainty, UnsureForTheModulusAloneUntilTheGuysOwnIsGiven)
     // The text report says why, in the file's own column names, and so does
     // a metric one.
     const ReportRun text = run_on(header + row("table", s, 100, 50, 1120, angle, "0", false), {});
-    EXPECT_NE(text.out.find("UNSURE (give the guy's modulus_ksi"), std::string::npos) << text.out;
+    // What to do with an UNSURE stands under it.
+    EXPECT_NE(text.out.find("UNSURE\n         give the guy's modulus_ksi"), std::string::npos) << text.out;
     const ReportRun si = run_on(header + row("table", s, 100, 50, 1120, angle, "0", false),
                                 {"--units", "si"});
-    EXPECT_NE(si.out.find("UNSURE (give the guy's modulus_mpa"), std::string::npos) << si.out;
+    EXPECT_NE(si.out.find("UNSURE\n         give the guy's modulus_mpa"), std::string::npos) << si.out;
 }
 
 // The band's own uncertainty is only the temperature correction's: a guy

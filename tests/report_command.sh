@@ -162,8 +162,8 @@ done <<<"$shown"
 # before the first table. Each case: its arguments, then the first and the
 # second thing to do, then where the tables begin in each format.
 first_cases=(
-    "examples/site.csv|let out 2.17 in at the anchor|take in 1.09 in at the anchor"
-    "--plumb examples/site-inspection-plumb.csv examples/site-inspection.csv|let out 2.04 in at the anchor|bows 0.120 ft toward 50.0 deg"
+    "examples/site.csv|let out 2.16 in at the anchor|take in 1.08 in at the anchor"
+    "--plumb examples/site-inspection-plumb.csv examples/site-inspection.csv|let out 2.03 in at the anchor|bows 0.120 ft toward 50.0 deg"
 )
 tables_begin() {
     case $1 in

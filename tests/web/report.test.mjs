@@ -44,7 +44,7 @@ const cases = [
   { name: "site-with-errors", args: ["site-with-errors.csv"], pages: { A4: 3, Letter: 3 } },
   { name: "site-inspection", args: ["site-inspection.csv"], pages: { A4: 5, Letter: 5 } },
   { name: "site-inspection-metric", args: ["site-inspection-metric.csv"], pages: { A4: 5, Letter: 5 } },
-  { name: "site-returns", args: ["site-returns.csv"], pages: { A4: 3, Letter: 3 } },
+  { name: "site-returns", args: ["site-returns.csv"], pages: { A4: 3, Letter: 4 } },
 ];
 
 function htmlOf(c) {
