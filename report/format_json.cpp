@@ -180,15 +180,19 @@ Result<> write_json(std::ostream& out, const Document& d)
     top.raw("units", json_string(d.units == Units::si ? "si" : "us"));
     top.raw("readings", std::to_string(d.readings));
     top.raw("rows_left_out", std::to_string(h.refused));
-    // What needs doing, worst first, before the records it is drawn from.
-    std::vector<ToDo> to_do;
-    d.each_to_do([&](const ToDo& item) { to_do.push_back(item); });
-    write_list(top.begin("to_do"), to_do.size(), [&](std::size_t i) {
-        const ToDo& t = to_do[i];
-        out << "{\"of\": " << json_string(t.label) << ", \"found\": " << json_string(t.found)
-            << ", \"action\": " << (t.action.empty() ? std::string("null") : json_string(t.action))
-            << ", \"verdict\": " << json_string(t.verdict_word) << "}";
+    // What needs doing, worst first, before the records it is drawn from;
+    // written as it is found, since every guy of a million may be in it.
+    std::ostream& list = top.begin("to_do");
+    bool first = true;
+    list << "[";
+    d.each_to_do([&](const ToDo& t) {
+        list << (first ? "\n    " : ",\n    ") << "{\"of\": " << json_string(t.label)
+             << ", \"found\": " << json_string(t.found)
+             << ", \"action\": " << (t.action.empty() ? std::string("null") : json_string(t.action))
+             << ", \"verdict\": " << json_string(t.verdict_word) << "}";
+        first = false;
     });
+    list << (first ? "]" : "\n  ]");
     // Every refused row's messages, as many as are kept, and how many more.
     write_list(top.begin("refused_rows"), h.messages.size(), [&](std::size_t i) {
         const Problem& p = h.messages[i];
