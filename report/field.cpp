@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <string_view>
 
 Field Field::marked(const char* mark)
@@ -40,8 +42,55 @@ std::string Field::text() const
     return "";
 }
 
+namespace {
+
+constexpr double powers_of_ten[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                    1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// The units of the last decimal of value >= 0 that printf prints, ties to
+// even, as in `rounded`: below 2^50 the fraction of the scaled value is a
+// multiple of its last bit at least 1/8, so it is apart from one half by
+// more than the product's rounding error unless it is one half.
+constexpr double most_scaled = 0x1p50;
+
+std::uint64_t scaled_units(double value, double scale)
+{
+    const double x = value * scale;
+    const double error = std::fma(value, scale, -x);
+    const double n = std::floor(x);
+    const double fraction = x - n;
+    auto units = static_cast<std::uint64_t>(n);
+    if (fraction > 0.5 || (fraction == 0.5 && (error > 0 || (error == 0 && units % 2 == 1))))
+        ++units;
+    return units;
+}
+
+}  // namespace
+
 std::size_t fixed_to(char* buffer, double value, int places)
 {
+    // Every number of a report but the huge: its units of the last decimal
+    // as an integer, written digit by digit, a hundred times less work than
+    // to_chars's exact decimal expansion.
+    if (places >= 0 && places < static_cast<int>(std::size(powers_of_ten)) && std::isfinite(value) &&
+        std::fabs(value) * powers_of_ten[places] < most_scaled) {
+        std::uint64_t units = scaled_units(std::fabs(value), powers_of_ten[places]);
+        char digits[24];
+        int count = 0;
+        do {
+            digits[count++] = static_cast<char>('0' + units % 10);
+            units /= 10;
+        } while (units > 0 || count <= places);
+        std::size_t length = 0;
+        if (std::signbit(value))
+            buffer[length++] = '-';
+        for (int i = count - 1; i >= 0; --i) {
+            buffer[length++] = digits[i];
+            if (i == places && places > 0)
+                buffer[length++] = '.';
+        }
+        return length;
+    }
     // to_chars rounds as printf does, without its locale and its parsing.
     const auto [end, ec] = std::to_chars(buffer, buffer + fixed_size, value, std::chars_format::fixed,
                                          places);

@@ -445,4 +445,43 @@ TEST(ReportOutput, NumbersArePrintedAsPrintfPrintsThem)
         }
 }
 
+// Against printf at every number of decimals a report prints and beyond:
+// halves exact in binary (ties, to even), numbers a hair either side of a
+// half once scaled, both sides of the largest scaled number written as an
+// integer, and doubles of any bits from 1e-20 to 1e20.
+TEST(ReportOutput, NumbersOfAnyDecimalsArePrintedAsPrintfPrintsThem)
+{
+    std::vector<double> values = {0.5,       1.5,        2.5,    -2.5,    0.125, 0.375, 1e15,  1e16,
+                                  0x1p50,    0x1p50 - 1, 0x1p51, 0x1p53,  1e-20, 4.35,  0.045, 2.675,
+                                  1125.0625, 9.9999995,  0.0005, -0.0005, -0.0,  1e-300};
+    for (int m = 1; m <= 20; ++m)
+        for (long long k = 1; k < 64; k += 2) {
+            const double half = static_cast<double>(k) / static_cast<double>(1LL << m);
+            values.push_back(half);
+            values.push_back(std::nextafter(half, 0.0));
+            values.push_back(std::nextafter(half, 1.0));
+        }
+    for (int places = 0; places <= 15; ++places) {
+        const double edge = 0x1p50 / std::pow(10.0, places);
+        for (const double v : {edge, std::nextafter(edge, 0.0), std::nextafter(edge, 1e300)})
+            values.push_back(v);
+    }
+    std::uint64_t x = 0x9E3779B97F4A7C15u;
+    for (int i = 0; i < 20000; ++i) {
+        x ^= x << 13;
+        x ^= x >> 7;
+        x ^= x << 17;
+        // A uniform exponent from 1e-20 to 1e20 and random mantissa bits.
+        const double v = std::ldexp(1.0 + static_cast<double>(x >> 12) * 0x1p-52,
+                                    static_cast<int>(x % 133) - 66);
+        values.push_back((x >> 11) % 2 == 1 ? -v : v);
+    }
+    for (const double v : values)
+        for (int places = 0; places <= 17; ++places) {
+            char want[512];
+            std::snprintf(want, sizeof want, "%.*f", places, v);
+            ASSERT_EQ(fixed(v, places), want) << std::hexfloat << v << " with " << places << " decimals";
+        }
+}
+
 }  // namespace
