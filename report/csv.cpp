@@ -738,15 +738,25 @@ std::string cell_name(int column, int row) { return column_letters(column) + std
 
 std::string csv_field(std::string_view text, char separator)
 {
-    const char specials[] = {separator, '"', '\r', '\n', '\0'};
-    if (text.find_first_of(specials) == std::string_view::npos)
-        return std::string(text);
-    std::string quoted = "\"";
+    std::string field;
+    append_csv_field(field, text, separator);
+    return field;
+}
+
+void append_csv_field(std::string& out, std::string_view text, char separator)
+{
+    // A byte at a time: most fields are a few bytes, shorter than a search
+    // for each special apart would take to start.
+    if (std::none_of(text.begin(), text.end(),
+                     [separator](char c) { return c == separator || c == '"' || c == '\r' || c == '\n'; })) {
+        out += text;
+        return;
+    }
+    out += '"';
     for (const char c : text) {
         if (c == '"')
-            quoted += '"';
-        quoted += c;
+            out += '"';
+        out += c;
     }
-    quoted += '"';
-    return quoted;
+    out += '"';
 }

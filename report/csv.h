@@ -198,6 +198,8 @@ const char* separator_name(char separator);
 // A field as CSV writes it: in quotes when it holds a comma, a quote or a
 // line end.
 std::string csv_field(std::string_view text, char separator = ',');
+// The same, added to the end of `out`.
+void append_csv_field(std::string& out, std::string_view text, char separator = ',');
 
 // How a CSV file is written: its separator, its decimal mark, a byte order
 // mark or none, its line ends. By default, RFC 4180's commas and points in

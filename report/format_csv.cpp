@@ -1,6 +1,7 @@
 // The report as CSV: one row of every result for each guy, and one for each
 // guy gone since the previous inspection.
 #include "csv.h"
+#include "field.h"
 #include "formats.h"
 #include "text.h"
 
@@ -10,33 +11,55 @@
 #include <filesystem>
 #include <fstream>
 #include <span>
+#include <string_view>
 
 namespace {
 
-// A row of the CSV columns, each field the value `of` gives for the
-// column at its place.
-template <class F>
-void write_row(std::ostream& out, const CsvDialect& dialect, std::size_t columns, std::string& line, F of)
+// The header row: each column's name as a field.
+void write_names(std::ostream& out, const CsvDialect& dialect, const Section& s, std::string& line)
 {
     line.clear();
-    for (std::size_t i = 0; i < columns; ++i) {
+    for (std::size_t i = 0; i < s.columns.size(); ++i) {
         if (i > 0)
             line += dialect.separator;
-        line += csv_field(of(i), dialect.separator);
+        append_csv_field(line, s.columns[i].name, dialect.separator);
     }
     out << line << dialect.line_end;
 }
 
-// A field of the value in the dialect: a number with its decimal mark, a
-// text escaped as every format shows one, its line feeds kept in its quotes.
-std::string dialect_cell(const CsvDialect& dialect, const DocColumn& c, const Value& v)
+// Printable ASCII, which `escaped` gives back as it is.
+bool plain_text(std::string_view text)
 {
-    if (v.kind != Value::field)
-        return escaped(csv_cell(c, v), true);
-    std::string text = csv_cell(c, v);
-    if (dialect.decimal_mark != '.' && v.number.is_number())
-        std::replace(text.begin(), text.end(), '.', dialect.decimal_mark);
-    return text;
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+}
+
+// A field of the value in the dialect, added to the line: a number with
+// its decimal mark, a text escaped as every format shows one, its line
+// feeds kept in its quotes. A number and a plain text go straight into the
+// line; only the rest (a marker, a text to escape, a label that a
+// spreadsheet would take for a formula) is made as a text of its own.
+void append_cell(std::string& line, const CsvDialect& dialect, const DocColumn& c, const Value& v)
+{
+    if (v.kind == Value::field && v.number.is_number()) {
+        char text[fixed_size];
+        const std::size_t length = fixed_to(text, v.number.value,
+                                            c.own_decimals ? v.number.places : c.decimals);
+        if (dialect.decimal_mark != '.')
+            std::replace(text, text + length, '.', dialect.decimal_mark);
+        append_csv_field(line, std::string_view(text, length), dialect.separator);
+        return;
+    }
+    if (v.kind == Value::field) {
+        append_csv_field(line, csv_cell(c, v), dialect.separator);
+        return;
+    }
+    const bool formula_like = v.kind == Value::label && !v.words.empty() &&
+                              std::string_view("=+-@").find(v.words.front()) != std::string_view::npos;
+    if (!formula_like && plain_text(v.words)) {
+        append_csv_field(line, v.words, dialect.separator);
+        return;
+    }
+    append_csv_field(line, escaped(csv_cell(c, v), true), dialect.separator);
 }
 
 }  // namespace
@@ -48,10 +71,15 @@ Result<> write_csv(std::ostream& out, const Document& d)
         out << "\xEF\xBB\xBF";
     const Section& s = d.csv_records;
     std::string line;
-    write_row(out, dialect, s.columns.size(), line, [&](std::size_t i) { return s.columns[i].name; });
+    write_names(out, dialect, s, line);
     s.rows([&](const CellRow& row) {
-        write_row(out, dialect, s.columns.size(), line,
-                  [&](std::size_t i) { return dialect_cell(dialect, s.columns[i], row[i].value); });
+        line.clear();
+        for (std::size_t i = 0; i < s.columns.size(); ++i) {
+            if (i > 0)
+                line += dialect.separator;
+            append_cell(line, dialect, s.columns[i], row[i].value);
+        }
+        out << line << dialect.line_end;
     });
     return {};
 }
