@@ -604,6 +604,49 @@ CatenaryResult catenary_at_tension(const GuySpan& span, double tension_lb, Tensi
     }
 }
 
+// Secant steps on f(log k) = tension - tension_lb from near's k and the
+// k that a tension falling as 1 / k would put the root at. A step within
+// step_tolerance, or an f within four bits of the tension, ends them, once the last secant falls (the root on
+// the taut side) and the tension is within the check of `found` above; any other end (a point with no
+// tension, a secant not falling, most_steps) hands over to the search from H = tension_lb.
+CatenaryResult catenary_at_tension(const GuySpan& span, double tension_lb, TensionAt at, const Catenary& near)
+{
+    const double near_tension = near.tension(at);
+    if (span_refusal(span) != CatenaryRefusal::none || !std::isfinite(tension_lb) || !(tension_lb > 0) ||
+        !(near.k > 0) || !(near_tension > 0) || !std::isfinite(near_tension))
+        return catenary_at_tension(span, tension_lb, at);
+    int steps = 0;
+    double a = std::log(near.k), fa = near_tension - tension_lb;
+    double b = a - std::log(tension_lb / near_tension);
+    double fb = 0;
+    for (;;) {
+        if (steps == most_steps)
+            return catenary_at_tension(span, tension_lb, at);
+        fb = tension_of_log_k(span, b, at) - tension_lb;
+        ++steps;
+        if (!std::isfinite(fb) || fb == fa)
+            return catenary_at_tension(span, tension_lb, at);
+        const double slope = (fb - fa) / (b - a);
+        if (!(slope < 0))
+            return catenary_at_tension(span, tension_lb, at);
+        const double next = b - fb / slope;
+        // Within a few bits of the tension, f is rounding: the step from
+        // there is the last that says anything.
+        const bool done = std::fabs(fb) <= 4 * std::numeric_limits<double>::epsilon() * tension_lb ||
+                          std::fabs(next - b) <= step_tolerance * std::max(1.0, std::fabs(b));
+        a = b;
+        fa = fb;
+        b = next;
+        if (done)
+            break;
+    }
+    CatenaryResult r = catenary_of_k(span, std::exp(b));
+    if (!r || !(std::fabs(r.catenary.tension(at) - tension_lb) <= 1e-9 * tension_lb))
+        return catenary_at_tension(span, tension_lb, at);
+    r.steps = steps;
+    return r;
+}
+
 std::uint64_t round_trip_integrals() { return integrals; }
 
 std::optional<double> least_tension(const GuySpan& span, TensionAt at)

@@ -127,6 +127,14 @@ CatenaryResult catenary_from_pulses(const GuySpan& span, double pulses, double p
 // deeply sagging wire: the taut side is the guy. Refused below the least.
 CatenaryResult catenary_at_tension(const GuySpan& span, double tension_lb, TensionAt at);
 
+// The same, started from `near`, a catenary of this span on the taut side
+// at a tension close to it (within a few percent): secant steps on log k
+// from near's k, which the tension falls along; the search above where
+// they do not end within their tolerance on the taut side, so that the
+// answer and the refusals are those of the search above.
+CatenaryResult catenary_at_tension(const GuySpan& span, double tension_lb, TensionAt at,
+                                   const Catenary& near);
+
 // How many round trips this thread has integrated so far: what a search
 // costs, counted (the tests and the benchmark read it).
 std::uint64_t round_trip_integrals();

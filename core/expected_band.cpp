@@ -35,7 +35,7 @@ EdgeWindows edge_windows(const GuySpan& span, const Catenary& edge, double near_
 {
     const double tension = edge.tension(at);
     const auto bound = [&](double t) {
-        const CatenaryResult r = catenary_at_tension(span, t, at);
+        const CatenaryResult r = catenary_at_tension(span, t, at, edge);
         return r ? r.catenary : edge;
     };
     const Catenary below = bound(tension - near_lb), above = bound(tension + near_lb);

@@ -150,8 +150,9 @@ Found search_guy(const Site& site, Guy& g)
         g.expected_refusal = e.target.refusal;
         const std::optional<Interval> allowed = allowed_of(g, r, s);
         if (e.target && allowed) {
-            e.band_low = catenary_at_tension(*span, allowed->low, s.tension_at);
-            e.band_high = catenary_at_tension(*span, allowed->high, s.tension_at);
+            // Each edge from the target, a few percent of the tension away.
+            e.band_low = catenary_at_tension(*span, allowed->low, s.tension_at, e.target.catenary);
+            e.band_high = catenary_at_tension(*span, allowed->high, s.tension_at, e.target.catenary);
             g.band_low_k = e.band_low ? e.band_low.catenary.k : Guy::none;
             g.band_high_k = e.band_high ? e.band_high.catenary.k : Guy::none;
             g.expected_refusal = !e.band_low ? e.band_low.refusal : e.band_high.refusal;

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -146,6 +147,69 @@ TEST(CatenarySearch, AMovedReadingStartsFromItsNeighbour)
     }
     // On the whole, a third fewer.
     EXPECT_LT(warm_steps * 3, cold_steps * 2);
+}
+
+// A tension near one solved (the edges of a window about an edge of the
+// band, an edge of the band from its target) starts from that catenary:
+// the same answer as the search from H, to 1e-12, its anchor tension that
+// of the closed form at its H, and the same refusal below the least, in a
+// few steps of the tension alone; a start on the slack side, past the
+// least, still ends on the taut side. Within 1 % at most eight steps,
+// most of them five.
+TEST(CatenarySearch, ATensionNearASolvedOneStartsFromIt)
+{
+    int warm_steps = 0, cold_steps = 0, refusals = 0;
+    const auto compare = [&](const GuySpan& span, double tension, TensionAt at, const Catenary& near,
+                             int most) {
+        const CatenaryResult warm = catenary_at_tension(span, tension, at, near);
+        const CatenaryResult cold = catenary_at_tension(span, tension, at);
+        ASSERT_EQ(warm.refusal, cold.refusal)
+            << refusal_text(warm.refusal) << " / " << refusal_text(cold.refusal);
+        if (!cold) {
+            ++refusals;
+            return;
+        }
+        EXPECT_NEAR(warm.catenary.k / cold.catenary.k, 1, 1e-12);
+        for (const TensionAt any : {TensionAt::anchor, TensionAt::tower, TensionAt::average})
+            EXPECT_NEAR(warm.catenary.tension(any) / cold.catenary.tension(any), 1, 1e-12);
+        EXPECT_NEAR(warm.catenary.round_trip_s / cold.catenary.round_trip_s, 1, 1e-12);
+        const CatenaryReadings closed = catenary(span.guy_dist, span.guy_hght, span.guy_wght,
+                                                 warm.catenary.horizontal_lb);
+        EXPECT_NEAR(warm.catenary.anchor_lb / closed.anchor_tension, 1, 1e-11);
+        if (most > 0) {
+            EXPECT_LE(warm.steps, most);
+        }
+        warm_steps += warm.steps;
+        cold_steps += cold.steps;
+    };
+    for (const Made& g : guys()) {
+        SCOPED_TRACE(name(g));
+        for (const TensionAt at : {TensionAt::anchor, TensionAt::tower, TensionAt::average}) {
+            SCOPED_TRACE(tension_at_name(at));
+            const CatenaryResult own = catenary_at_tension(g.span, g.readings.anchor_tension, at);
+            if (own) {
+                const double t = own.catenary.tension(at);
+                for (const double by : {-0.01, 0.01})
+                    compare(g.span, t * (1 + by), at, own.catenary, 8);
+                for (const double by : {-0.1, 0.1, 0.5})
+                    compare(g.span, t * (1 + by), at, own.catenary, 0);
+            }
+            // About the least: just above it, and below, where both refuse.
+            const std::optional<double> least = least_tension(g.span, at);
+            ASSERT_TRUE(least);
+            const CatenaryResult close = catenary_at_tension(g.span, *least * 1.005, at);
+            ASSERT_TRUE(close) << refusal_text(close.refusal);
+            for (const double by : {0.99, 1.0001, 1.02})
+                compare(g.span, *least * by, at, close.catenary, 0);
+            // From the slack side of the least.
+            const CatenaryResult slack = catenary_of_k(g.span, 4 * close.catenary.k);
+            if (slack)
+                compare(g.span, *least * 1.02, at, slack.catenary, 0);
+        }
+    }
+    EXPECT_GT(refusals, 0);
+    // On the whole, less than half the steps.
+    EXPECT_LT(warm_steps * 2, cold_steps);
 }
 
 // An interval costs its readings and no more: by an intercept only the one
