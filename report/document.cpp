@@ -260,6 +260,15 @@ std::string balance_json(const BalanceView& v)
 
 }  // namespace
 
+// A guy whose expected readings need more than their instrument reads:
+// which readings (Expected::finer_than_instrument), and the note of them.
+struct FinerGuy {
+    const Guy* guy;
+    std::string readings;
+    std::string note;
+    int reach_returns;  // the returns whose times reach the edges
+};
+
 // The parts of the document made from the site, each by a function that
 // reads the site and the earlier inspection the writers cannot.
 struct Document::Build {
@@ -286,7 +295,60 @@ struct Document::Build {
     Section level_records_of() const;
     Section gone_records_of() const;
     std::vector<Section> sections_of(const RefusedOf& of) const;
+
+    // The width of the numbers after the marks of a marked output column.
+    std::size_t marked_width(Out id) const;
+    // Each guy whose expected readings need more than their instrument
+    // reads, in the site's order.
+    const std::vector<FinerGuy>& finer_guys() const;
+
+    // Worked out once for every section that asks: each takes a pass over
+    // the guys that works out what the report shows of each.
+    mutable std::vector<std::size_t> marked_widths_ = {};
+    mutable std::optional<std::vector<FinerGuy>> finer_guys_ = std::nullopt;
 };
+
+// The numbers after the marks are as wide in every report, and in every
+// table of it: the widths of every marked column, from one view of each
+// guy, when the first section asks.
+std::size_t Document::Build::marked_width(Out id) const
+{
+    if (marked_widths_.empty()) {
+        const Site& site = d.site_;
+        const std::span<const OutputColumn> all = output_columns_in(site.units);
+        marked_widths_.assign(all.size(), 0);
+        std::vector<std::pair<std::size_t, DocColumn>> marked;
+        for (std::size_t i = 0; i < all.size(); ++i)
+            if (all[i].mark != nullptr) {
+                marked.emplace_back(i, doc_column(all[i]));
+                marked_widths_[i] = all[i].width > 2 ? all[i].width - 2 : 0;
+            }
+        for (const Guy& g : site.guys) {
+            const GuyView view = d.view_of(g);
+            for (const auto& [i, column] : marked)
+                marked_widths_[i] = std::max(marked_widths_[i],
+                                             cell_text(column, value_of(all[i], view)).size());
+        }
+    }
+    return marked_widths_[static_cast<std::size_t>(id)];
+}
+
+const std::vector<FinerGuy>& Document::Build::finer_guys() const
+{
+    if (!finer_guys_) {
+        finer_guys_.emplace();
+        for (const Guy& g : d.site_.guys) {
+            // Most guys' places alone say that each instrument reads them.
+            if (!ExpectedPlaces::of_packed(g.expected_places).finer_than_instrument())
+                continue;
+            const GuyResults r = results_of(d.site_, g);
+            finer_guys_->push_back({&g, r.expected.finer_than_instrument,
+                                    finer_than_instrument_text(r.expected, d.site_.units),
+                                    r.expected.reach_returns});
+        }
+    }
+    return *finer_guys_;
+}
 
 // A section of one row for each guy with a used row, of these output
 // columns; with `only`, of the guys it picks.
@@ -301,13 +363,8 @@ Section Document::Build::guy_section(std::string name, std::string title, std::v
         const OutputColumn& c = output_column_in(id, site.units);
         DocColumn column = doc_column(c);
         if (c.mark != nullptr) {
-            // The numbers after the marks are as wide in every report, and
-            // in every table of it.
             column.marked = true;
-            column.number_width = c.width > 2 ? c.width - 2 : 0;
-            for (const Guy& g : site.guys)
-                column.number_width = std::max(column.number_width,
-                                               cell_text(column, value_of(c, d.view_of(g))).size());
+            column.number_width = marked_width(id);
         }
         t.columns.push_back(std::move(column));
     }
@@ -587,18 +644,15 @@ namespace {
 // Under a table of expected readings, the readings of that table at the
 // band's edges or its target that need more than their instrument reads,
 // each said once with the guys that need it and what reaches them instead.
-void finer_notes(const Site& site, Section& t, std::initializer_list<std::string_view> readings)
+void finer_notes(const Site& site, const std::vector<FinerGuy>& finer_guys, Section& t,
+                 std::initializer_list<std::string_view> readings)
 {
     // Of each guy, "angle 0.01 deg, time of 10 returns 0.001 s; instead: ...":
     // what this table's readings need, and what reaches them instead, its
     // times left to the table of expected readings when it gives them.
     std::vector<std::pair<std::string, std::vector<std::string>>> said;  // the words, the guys
-    for (const Guy& g : site.guys) {
-        // Most guys' places alone say that each instrument reads them.
-        if (!ExpectedPlaces::of_packed(g.expected_places).finer_than_instrument())
-            continue;
-        const GuyResults r = results_of(site, g);
-        const std::string text = finer_than_instrument_text(r.expected, site.units);
+    for (const FinerGuy& f : finer_guys) {
+        const std::string& text = f.note;
         const std::size_t split = text.find("; ");
         std::string needs, rest = split == std::string::npos ? "" : text.substr(split);
         std::istringstream items(text.substr(0, split));
@@ -612,16 +666,16 @@ void finer_notes(const Site& site, Section& t, std::initializer_list<std::string
         if (needs.empty())
             continue;
         if (const std::size_t times = rest.find(" returns: ");
-            times != std::string::npos && r.expected.reach_returns == 10)
+            times != std::string::npos && f.reach_returns == 10)
             rest = rest.substr(0, times) + " returns, as the expected readings give them" +
                    rest.substr(std::min(rest.size(), rest.find(" s at high", times) + 10));
         const std::string words = needs + rest;
         const auto at = std::find_if(said.begin(), said.end(),
                                      [&](const auto& s) { return s.first == words; });
         if (at == said.end())
-            said.push_back({words, {g.label}});
+            said.push_back({words, {f.guy->label}});
         else
-            at->second.push_back(g.label);
+            at->second.push_back(f.guy->label);
     }
     if (said.empty())
         return;
@@ -728,7 +782,7 @@ Section Document::Build::expected_section() const
             t.notes.push_back(g.label + ": no expected readings" +
                               (std::isnan(g.target_k) ? "" : " at the allowed band's edges") + ": " +
                               refusal_text(g.expected_refusal));
-    finer_notes(d.site_, t, {"time of 10 returns"});
+    finer_notes(d.site_, finer_guys(), t, {"time of 10 returns"});
     return t;
 }
 
@@ -744,7 +798,7 @@ Section Document::Build::expected_intercepts_section() const
     Section t = guy_section("Expected intercepts",
                             "Expected intercepts at the allowed band's edges and the target", ids);
     one_decimals_a_column(t, ids, d.site_);
-    finer_notes(d.site_, t, {"angle", "distance"});
+    finer_notes(d.site_, finer_guys(), t, {"angle", "distance"});
     return t;
 }
 
