@@ -1318,7 +1318,8 @@ Document::Document(const Site& site, const ReportHeading& h)
     level_to_do_ = levels_to_do();
     outside_ = outside_ || !mast_to_do_.empty() || !level_to_do_.empty();
     const Build build{*this};
-    sections = build.sections_of(refused_);
+    if (h.sections)
+        sections = build.sections_of(refused_);
     assumptions = assumptions_of(site);
     guy_records = build.guy_records_of(in_json);
     level_records = build.level_records_of();

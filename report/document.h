@@ -45,6 +45,7 @@ struct Heading {
 struct ReportHeading : Heading {
     const Since* since = nullptr;        // the earlier inspection, when one is given
     const PlumbReport* plumb = nullptr;  // the mast's shape, when a plumb file is given
+    bool sections = true;                // false: no sections, for a format that writes none
 };
 
 // The previous inspection as the report names it.
@@ -150,7 +151,7 @@ public:
     // without; empty when every row was used.
     std::string left_out_line;
 
-    std::vector<Section> sections;  // none for a site without a guy
+    std::vector<Section> sections;  // none for a site without a guy, or when the heading wants none
     std::vector<Assumption> assumptions;
 
     // The report as records, a row each of all there is to say of it, as

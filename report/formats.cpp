@@ -4,7 +4,8 @@
 const Format formats[] = {
     {"text", "txt", "(default)", "(the default: aligned tables for a terminal)", write_text},
     {"md", "markdown", "", "(Markdown)", write_markdown},
-    {"csv", nullptr, "(one row per guy)", "(one row per guy, with every result of the report)", write_csv},
+    {"csv", nullptr, "(one row per guy)", "(one row per guy, with every result of the report)", write_csv,
+     nullptr, false},
     {"json", nullptr, "", "", write_json},
     {"html", "htm", "(one page with a chart of each level, to print or keep)",
      "(one page to hand to the tower's owner; see\n.BR \"The HTML report\" )", write_html},

@@ -24,6 +24,10 @@ struct Format {
     // Why this build cannot write it (a library it was built without), or
     // nullptr when it can.
     const char* (*missing)() = nullptr;
+    // Whether its writer reads the document's sections (the tables and
+    // their notes); the document of a format that reads only the records of
+    // the guys makes none, which would cost a pass over the guys each.
+    bool reads_sections = true;
 };
 
 Result<> write_text(std::ostream& out, const Document& d);

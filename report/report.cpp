@@ -252,6 +252,7 @@ int run_report(const std::vector<std::string>& args, std::istream& input, std::o
     heading.warnings = std::move(site->warnings);
     if (!options->csv_rfc)
         heading.csv_dialect = site->dialect;
+    heading.sections = options->format->reads_sections;
     std::optional<Since> since;
     long long refused = site->refused;
     if (!options->previous.empty()) {

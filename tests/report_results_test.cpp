@@ -244,6 +244,44 @@ TEST(ReportResults, AGuyOfManyReadingsShowsWhatItsReadingsGatheredAgainGive)
     }
 }
 
+// A format that reads no sections (the CSV report) writes the same from a
+// document that made none as from one that made them all, for guys of
+// every kind, judged by each setting; the other formats' documents keep
+// theirs.
+TEST(ReportResults, AFormatThatReadsNoSectionsWritesTheSameWithoutThem)
+{
+    Settings by_band;
+    by_band.band = true;
+    Settings at_tower;
+    at_tower.tension_at = TensionAt::tower;
+    int without = 0;
+    for (const Settings& s : {Settings{}, by_band, at_tower}) {
+        std::vector<Problem> problems;
+        const Site site = site_from_readings(guys_of_every_kind(40, 7), s, problems);
+        ReportHeading all;
+        all.source = "site.csv";
+        all.messages = problems;
+        ReportHeading none = all;
+        none.sections = false;
+        const Document with_sections(site, all), without_sections(site, none);
+        EXPECT_FALSE(with_sections.sections.empty());
+        EXPECT_TRUE(without_sections.sections.empty());
+        for (std::size_t i = 0; i < format_count; ++i) {
+            const Format& f = formats[i];
+            if (f.reads_sections)
+                continue;
+            SCOPED_TRACE(f.name);
+            ++without;
+            std::ostringstream a, b;
+            ASSERT_TRUE(f.write(a, with_sections));
+            ASSERT_TRUE(f.write(b, without_sections));
+            EXPECT_GT(a.str().size(), 1000u);
+            EXPECT_EQ(a.str(), b.str());
+        }
+    }
+    EXPECT_GT(without, 0);
+}
+
 // A guy of pulses, warm, with its constants: its design tension corrected.
 Reading warm_guy()
 {
