@@ -46,7 +46,12 @@ void append_cell(std::string& line, const CsvDialect& dialect, const DocColumn& 
                                             c.own_decimals ? v.number.places : c.decimals);
         if (dialect.decimal_mark != '.')
             std::replace(text, text + length, '.', dialect.decimal_mark);
-        append_csv_field(line, std::string_view(text, length), dialect.separator);
+        // Digits, a sign and the decimal mark (or nan, inf): a field in
+        // quotes only where that mark is the separator.
+        if (dialect.decimal_mark != dialect.separator)
+            line.append(text, length);
+        else
+            append_csv_field(line, std::string_view(text, length), dialect.separator);
         return;
     }
     if (v.kind == Value::field) {
