@@ -141,6 +141,13 @@ MethodReading pulses_counted(double pulses, double pulse_tx, double pulses_half_
     return m;
 }
 
+MethodReading frequency_heard(double frequency_hz, double half_width_hz, double record_s)
+{
+    MethodReading m = pulses_counted(frequency_hz, 1, half_width_hz, 0);
+    m.record_s = record_s;
+    return m;
+}
+
 MethodReading returns_timed(int returns, double time_s, double time_half_width)
 {
     return pulses_counted(returns, time_s, 0, time_half_width);
@@ -358,6 +365,10 @@ std::string Decider::text(bool metric) const
         return "read the intercept distance to " + length_text(step, metric) + span;
     case Kind::returns_and_span:
         return "time " + step_text(step) + " returns with a stopwatch" + span;
+    case Kind::listen_for:
+        return "listen for " + step_text(step) + " s";
+    case Kind::listen_and_span:
+        return "listen for " + step_text(step) + " s" + span;
     case Kind::near_upper_edge:
         return "within " + step_text(step) + " % of the upper edge," + near;
     case Kind::near_lower_edge:
@@ -398,6 +409,16 @@ Steps round_steps(double coarser_than, double finest)
     return out;
 }
 
+// Round lengths of a record longer than `longer_than`, s.
+Steps round_records(double longer_than)
+{
+    Steps out;
+    for (double s : {30.0, 40.0, 60.0, 90.0, 120.0, 180.0, 240.0, longest_listening_s})
+        if (s > longer_than * (1 + 1e-9))
+            out.at[out.count++] = s;
+    return out;
+}
+
 Steps round_counts(double more_than)
 {
     Steps out;
@@ -418,12 +439,13 @@ struct Base {
 };
 
 // What is read again, and the inputs that then change.
-enum class Retake : std::uint8_t { reading, returns, anchor_distance, height, span };
+enum class Retake : std::uint8_t { reading, returns, listen, anchor_distance, height, span };
 
 bool changes(Retake what, int i)
 {
     switch (what) {
     case Retake::reading:
+    case Retake::listen:
         return i == 2;
     case Retake::returns:
         return i >= 2;
@@ -461,6 +483,11 @@ public:
             break;
         case Retake::returns:
             r = returns_timed(static_cast<int>(step), step * c.base->round_trip(), c.period_half_width);
+            break;
+        case Retake::listen:
+            // The same frequency from a record `step` s long: its resolution
+            // narrows as the record lengthens.
+            r = frequency_heard(r.reading.value, r.reading.half_width * r.record_s / step, step);
             break;
         case Retake::anchor_distance:
             s.guy_dist.half_width = step / 2;
@@ -783,6 +810,10 @@ Decider::Kind with_span_kind(Method m)
 Candidate own_reading(const Base& b, Decider::Kind kind)
 {
     const MethodReading& m = b.m;
+    if (m.record_s > 0)
+        return {kind == Decider::Kind::returns_and_span ? Decider::Kind::listen_and_span
+                                                        : Decider::Kind::listen_for,
+                Retake::listen, &b, round_records(m.record_s)};
     if (m.method != Method::pulses) {
         const double finest = m.method == Method::intercept_angle ? finest_angle_deg : finest_intercept_ft;
         return {kind, Retake::reading, &b, round_steps(2 * m.reading.half_width, finest)};

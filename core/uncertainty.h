@@ -31,6 +31,10 @@ extern const char* const stopwatch_source;
 // 2 covers about 95 % of a normal distribution (GUM 6.2, 6.3).
 constexpr double coverage_factor = 2;
 
+// How long the page listens to a guy unless told: 20 s hold forty cycles of
+// a 2 Hz guy and its first dozen harmonics.
+constexpr double listening_record_s = 20;
+
 // What an angle finder, a sight bar and a hand on a stopwatch read to: the
 // steps against which expected readings are flagged as too fine to tell apart.
 constexpr double angle_finder_step_deg = 0.1;
@@ -67,6 +71,9 @@ struct MethodReading {
     Method method = Method::intercept_angle;
     Measured reading;  // the angle (deg), the distance (ft) or the pulses counted
     Measured period;   // pulse_tx, s; for pulses only
+    // A frequency heard (pulses: f in an exact second): the length of the
+    // record it came from, s; 0 for pulses counted or returns timed.
+    double record_s = 0;
 };
 
 // Pulses counted in a fixed period: the count to half a pulse unless written
@@ -75,6 +82,11 @@ MethodReading pulses_counted(double pulses, double pulse_tx, double pulses_half_
                              double period_half_width = stopwatch_resolution_s);
 // `returns` returns timed: the count exact, the time to the stopwatch's.
 MethodReading returns_timed(int returns, double time_s, double time_half_width = stopwatch_resolution_s);
+// A guy's sideways ringing heard at frequency_hz, its fundamental, which is
+// f_n / n of each mode n: f round trips of a pulse in a second, the second
+// exact, the frequency to its half-width, from a record of record_s.
+MethodReading frequency_heard(double frequency_hz, double half_width_hz,
+                              double record_s = listening_record_s);
 
 struct Interval {
     double low = 0;
@@ -166,6 +178,11 @@ constexpr double finest_span_ft = 0.1;
 constexpr int most_returns = 200;
 // A thermometer read to its tenth, F or C.
 constexpr double finest_temperature = 0.1;
+// A frequency heard is taken as from a record of the page's default
+// length; its resolution narrows as the record lengthens, as the bins of
+// its spectrum do (1 / T), and a crew is asked to listen for 5 minutes at
+// most.
+constexpr double longest_listening_s = 300;
 
 // What would decide an unsure guy, found by search: the reading taken again
 // that needs the least, as how many times more finely it is read, at the
@@ -194,6 +211,9 @@ struct Decider {
         angle_and_span,
         distance_and_span,
         returns_and_span,
+        // Listen for `step` seconds: a frequency heard from a longer record.
+        listen_for,
+        listen_and_span,
         // Nearer an edge than any reading within reach tells: `step` is
         // how near, percent of the edge.
         near_upper_edge,

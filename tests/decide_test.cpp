@@ -51,6 +51,13 @@ bool follow(const Decider& advice, const ModelGuy& truth, std::mt19937& random, 
         const int n = static_cast<int>(count);
         m = returns_timed(n, rounded(n * truth.round_trip + hand(random), 0.01));
     };
+    // Listened to for longer: the frequency anywhere within its narrower
+    // resolution.
+    const auto listen = [&](double record_s) {
+        const double half = m.reading.half_width * m.record_s / record_s;
+        std::uniform_real_distribution<double> within(-half, half);
+        m = frequency_heard(1 / truth.round_trip + within(random), half, record_s);
+    };
     const auto fine_span = [&] {
         span.guy_dist.half_width = std::min(span.guy_dist.half_width, finest_span_ft / 2);
         span.guy_hght.half_width = std::min(span.guy_hght.half_width, finest_span_ft / 2);
@@ -85,6 +92,13 @@ bool follow(const Decider& advice, const ModelGuy& truth, std::mt19937& random, 
         return true;
     case Decider::Kind::returns_and_span:
         returns(advice.step);
+        fine_span();
+        return true;
+    case Decider::Kind::listen_for:
+        listen(advice.step);
+        return true;
+    case Decider::Kind::listen_and_span:
+        listen(advice.step);
         fine_span();
         return true;
     case Decider::Kind::decided:
@@ -174,6 +188,59 @@ TEST(Decider, AdviceFollowedDecides)
     EXPECT_LE(tally.near_edge, tally.unsure / 4) << tally.near_edge << " of " << tally.unsure;
 }
 
+// Frequencies heard for 20 s and written to 0.01 Hz: the longer record
+// advised, heard again from the model's guy anywhere within its narrower
+// resolution, decides at least 95 % of them, and never wrongly.
+TEST(Decider, ListeningLongerDecides)
+{
+    std::mt19937 random(35);
+    std::uniform_real_distribution<double> u(0, 1);
+    const double weights[] = {0.12, 0.205, 0.33, 0.517, 0.85};
+    Tally tally;
+    int listened = 0;
+    for (int guy = 0; guy < 3000 && tally.unsure < 120; ++guy) {
+        const double chord = 100 + 400 * u(random), slope = (30 + 30 * u(random)) * pi / 180;
+        const double w = weights[guy % 5];
+        const double d = rounded(chord * std::cos(slope), 0.1), h = rounded(chord * std::sin(slope), 0.1);
+        const double horizontal = w * chord / (8 * (0.003 + 0.017 * u(random)));
+        const ModelGuy guy_model = model_guy(d, h, w, horizontal);
+        SpanReadings span{reading_of(d, 0.05), reading_of(h, 0.05), w};
+        MethodReading m = frequency_heard(rounded(1 / guy_model.round_trip, 0.01), 0.005);
+        const double design = guy_model.anchor * (0.86 + 0.28 * u(random));
+        const Band band{{0.9 * design, 1.1 * design}};
+        const TensionEstimate today = estimate_tension(span, m);
+        if (!today || verdict_of(today.anchor, band) != Conformity::unsure)
+            continue;
+        ++tally.unsure;
+        const Decider advice = what_would_decide(today, span, m, band, TensionAt::anchor);
+        listened += advice.kind == Decider::Kind::listen_for || advice.kind == Decider::Kind::listen_and_span;
+        const double t = today.nominal.anchor_lb;
+        const ModelGuy truth = model_at_tension(d, h, w, t * (1 + 0.002 * (u(random) - 0.5)),
+                                                today.nominal.horizontal_lb);
+        if (!follow(advice, truth, random, span, m)) {
+            ++tally.near_edge;
+            continue;
+        }
+        ++tally.advised;
+        const TensionEstimate again = estimate_tension(span, m);
+        ASSERT_TRUE(again) << advice.text();
+        const Conformity v = verdict_of(again.anchor, band);
+        if (v == Conformity::unsure)
+            continue;
+        ++tally.decided;
+        const Conformity truly = truth.anchor > band.edges.high  ? Conformity::high
+                                 : truth.anchor < band.edges.low ? Conformity::low
+                                                                 : Conformity::ok;
+        if (v != truly)
+            ++tally.wrong;
+    }
+    ASSERT_GE(tally.unsure, 100);
+    EXPECT_GE(listened, tally.unsure / 2) << listened << " of " << tally.unsure << " told to listen longer";
+    EXPECT_GE(tally.decided, 0.95 * tally.advised)
+        << tally.decided << " of " << tally.advised << " advised decide";
+    EXPECT_EQ(tally.wrong, 0);
+}
+
 TEST(Decider, TextsSayWhatToDo)
 {
     using K = Decider::Kind;
@@ -207,6 +274,8 @@ TEST(Decider, TextsSayWhatToDo)
         {{200, K::returns_and_span},
          "time 200 returns with a stopwatch" + span_ft,
          "time 200 returns with a stopwatch" + span_m},
+        {{40, K::listen_for}, "listen for 40 s", "listen for 40 s"},
+        {{90, K::listen_and_span}, "listen for 90 s" + span_ft, "listen for 90 s" + span_m},
         {{0.4, K::near_upper_edge},
          "within 0.4 % of the upper edge" + near,
          "within 0.4 % of the upper edge" + near},

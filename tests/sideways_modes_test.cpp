@@ -93,8 +93,8 @@ struct Case {
 constexpr Case cases[] = {
     {"200 x 100 ft, 1/4 EHS at 10 %", 200, 100, 2, 0.10, 0.00002},
     {"600 x 800 ft, 1/2 EHS at 10 %", 600, 800, 6, 0.10, 0.00012},
-    {"2,000 ft chord at 45 deg, 3/8 EHS at 4 %", 2000 / std::numbers::sqrt2, 2000 / std::numbers::sqrt2, 4, 0.04,
-     0.0025},
+    {"2,000 ft chord at 45 deg, 3/8 EHS at 4 %", 2000 / std::numbers::sqrt2, 2000 / std::numbers::sqrt2, 4,
+     0.04, 0.0025},
 };
 
 TEST(SidewaysModes, RingAtWholeMultiplesOfTheInverseRoundTrip)
@@ -103,10 +103,13 @@ TEST(SidewaysModes, RingAtWholeMultiplesOfTheInverseRoundTrip)
         SCOPED_TRACE(c.name);
         const WireType& wire = wire_type(c.wire);
         const GuySpan span{c.dist, c.hght, wire.weight_lb_per_ft};
-        const CatenaryResult r = catenary_at_tension(span, c.fraction * wire.breaking_strength_lb, TensionAt::anchor);
+        const CatenaryResult r = catenary_at_tension(span, c.fraction * wire.breaking_strength_lb,
+                                                     TensionAt::anchor);
         ASSERT_TRUE(r);
-        const Modes fine = sideways_modes(c.dist, c.hght, wire.weight_lb_per_ft, r.catenary.horizontal_lb, 5, 40000);
-        const Modes coarse = sideways_modes(c.dist, c.hght, wire.weight_lb_per_ft, r.catenary.horizontal_lb, 5, 20000);
+        const Modes fine = sideways_modes(c.dist, c.hght, wire.weight_lb_per_ft, r.catenary.horizontal_lb, 5,
+                                          40000);
+        const Modes coarse = sideways_modes(c.dist, c.hght, wire.weight_lb_per_ft, r.catenary.horizontal_lb,
+                                            5, 20000);
         for (std::size_t i = 0; i < fine.hz.size(); ++i) {
             const double n = static_cast<double>(i + 1);
             // Halving the cells moves the modes by a quarter of what is left:
