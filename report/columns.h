@@ -70,6 +70,8 @@ enum class Out {
     returns_time_s,
     returns_spread,
     returns_time_spread_s,
+    frequency_hz,
+    frequency_spread_hz,
     pulse_tension_lb,
     pulse_tension_tower_lb,
     pulse_tension_average_lb,
@@ -295,14 +297,17 @@ Value value_of(const ColumnRecord<View, Id>& c, const View& v)
 
 // The measured values of a reading, which its guy's mean and spread have too:
 // the members of each in the JSON report, the columns of the readings table.
+enum class PulseKind : std::uint8_t { any, returns, frequency };
+
 struct MeasureColumn {
     const char* name;   // its JSON key, in US units
     const char* title;  // in the readings table
     int decimals;
     Field Measures::*field;
     Quantity quantity = Quantity::none;
-    // The readings table shows it only for a site that times returns.
-    bool returns = false;
+    // The readings table shows it only for a site that times returns, or
+    // that hears frequencies.
+    PulseKind only = PulseKind::any;
 };
 
 inline constexpr MeasureColumn measure_columns[] = {
@@ -310,8 +315,10 @@ inline constexpr MeasureColumn measure_columns[] = {
     {"intercept_distance_ft", "icpt ft", decimals::feet, &Measures::intercept_distance, Quantity::length},
     {"pulse_period_s", "period s", decimals::seconds, &Measures::pulse_period},
     {"pulses", "pulses", decimals::pulses, &Measures::pulses},
-    {"returns", "returns", decimals::returns, &Measures::returns, Quantity::none, true},
-    {"returns_time_s", "in s", decimals::stopwatch, &Measures::returns_time, Quantity::none, true},
+    {"returns", "returns", decimals::returns, &Measures::returns, Quantity::none, PulseKind::returns},
+    {"returns_time_s", "in s", decimals::stopwatch, &Measures::returns_time, Quantity::none,
+     PulseKind::returns},
+    {"frequency_hz", "Hz", decimals::hertz, &Measures::frequency, Quantity::none, PulseKind::frequency},
 };
 
 // A measured value in the units of the report, with its decimals.

@@ -5,6 +5,7 @@
 #include "expected_places.h"
 #include "normalization.h"
 #include "pulse.h"
+#include "ringing.h"
 #include "text.h"
 #include "units.h"
 #include "wire_constants.h"
@@ -56,19 +57,33 @@ std::string per_degree(Units units)
                                                      : names_of(Quantity::temperature).us_unit);
 }
 
-// The measured values the readings table shows: the returns timed only for
-// a site that times them.
-std::vector<const MeasureColumn*> shown_measures(const Site& site)
+// Which ways of reading the pulse a site takes beyond counting pulses.
+struct PulseKinds {
+    bool timed = false, heard = false;
+};
+PulseKinds pulse_kinds_of(const Site& site)
 {
-    bool timed = false;
+    PulseKinds k;
     for (const Guy& g : site.guys) {
-        site.each_reading(g, [&](const KeptReading& r) { timed = timed || r.returns_timed; });
-        if (timed)
+        site.each_reading(g, [&](const KeptReading& r) {
+            k.timed = k.timed || r.returns_timed;
+            k.heard = k.heard || r.heard;
+        });
+        if (k.timed && k.heard)
             break;
     }
+    return k;
+}
+
+// The measured values the readings table shows: the returns timed only for
+// a site that times them, the frequency only for one that hears it.
+std::vector<const MeasureColumn*> shown_measures(const Site& site)
+{
+    const PulseKinds k = pulse_kinds_of(site);
     std::vector<const MeasureColumn*> shown;
     for (const MeasureColumn& c : measure_columns)
-        if (!c.returns || timed)
+        if (c.only == PulseKind::any || (c.only == PulseKind::returns && k.timed) ||
+            (c.only == PulseKind::frequency && k.heard))
             shown.push_back(&c);
     return shown;
 }
@@ -149,7 +164,7 @@ Section readings_section(const Site& site)
     t.title = "Readings";
     t.columns.push_back({.name = "guy", .title = "guy", .words = true, .width = 8, .cut = true});
     t.columns.push_back({.name = "line", .title = "line", .width = 6});
-    constexpr std::size_t widths[] = {8, 7, 8, 6, 7, 6};
+    constexpr std::size_t widths[] = {8, 7, 8, 6, 7, 6, 7};
     static_assert(std::size(widths) == std::size(measure_columns));
     const std::vector<const MeasureColumn*> shown = shown_measures(site);
     for (const MeasureColumn* m : shown)
@@ -184,9 +199,14 @@ Section readings_section(const Site& site)
     t.widths = [&site, shown] { return readings_widths(site, shown); };
     if (std::any_of(site.guys.begin(), site.guys.end(), [](const Guy& g) { return g.readings > 1; }))
         t.notes.push_back("spread: the largest reading less the smallest");
-    if (shown.size() == std::size(measure_columns))
+    const PulseKinds kinds = pulse_kinds_of(site);
+    if (kinds.timed)
         t.notes.push_back("returns, in s: the returns of the pulse timed with a stopwatch, instead of the "
                           "pulses counted in a period");
+    if (kinds.heard)
+        t.notes.push_back(
+            "Hz: the fundamental of the guy's sideways ringing, a round trip of 1 / f, instead of "
+            "the pulses counted in a period");
     return t;
 }
 
@@ -1074,6 +1094,65 @@ std::string constants_text(const GuyConstants& c, Units units, const GuyConstant
 // The assumptions the verdicts rest on: the model, the constants of each
 // wire type used and of each guy the file gives them for, and the guys that
 // are not corrected and why; and, for the charts, how they show it.
+// What a frequency heard stands for, and the guys whose ringing is more
+// than a string's: their sag parts the in-plane modes from the sideways ones
+// (Irvine's lambda^2 above 1), or their bending raises every mode.
+template <class Line>
+void heard_lines(const Site& site, const Line& line)
+{
+    const Units units = site.units;
+    line("Frequencies (" + column_name_in(Column::frequency_hz, units) +
+         "): the fundamental of the guy's sideways (out-of-plane) ringing, f_n / n of its modes n, read as "
+         "a pulse whose round trip is 1 / f, to its resolution column, else half a unit of its last written "
+         "decimal. The sideways modes of a string whose tension changes along the catenary ring at n / t "
+         "within 0.002 % on a 200 x 100 ft guy at 10 % of its breaking strength and 0.25 % on a 2,000 ft "
+         "chord at 45 deg at 4 %; it stops holding where a deep sag changes the tension along the arc (over "
+         "1 % on a flat guy sagging a tenth of its span). UNSURE asks to listen longer: a frequency is "
+         "taken as heard for " +
+         plain_number(listening_record_s) + " s, its resolution narrowing as 1 / the record's length.");
+    std::string sagging, stiff;
+    const auto add = [](std::string& list, const std::string& item) {
+        if (list.size() < 400)
+            list += (list.empty() ? "" : ", ") + item;
+        else if (!list.ends_with("..."))
+            list += ", ...";
+    };
+    for (const Guy& g : site.guys) {
+        bool heard = false;
+        site.each_reading(g,
+                          [&](const KeptReading& r) { heard = heard || (r.heard && !std::isnan(r.pulses)); });
+        if (!heard || !g.anchor_distance || !g.guy_height || !g.weight_per_ft)
+            continue;
+        const GuyResults r = results_of(site, g, false);
+        if (!r.pulse_tension.horizontal.is_number() || !r.pulse_tension.average.is_number())
+            continue;
+        const GuySpan span{*g.anchor_distance, *g.guy_height, *g.weight_per_ft};
+        const CatenaryResult c = catenary_of_horizontal(span, r.pulse_tension.horizontal.value);
+        const ChosenConstants k = design_of(site, g).constants;
+        if (!c || k.from == ConstantsFrom::none)
+            continue;
+        const double lambda2 = irvine_lambda2(span, c.catenary,
+                                              k.values.modulus_ksi * 1000 * k.values.area_in2);
+        if (lambda2 > 1)
+            add(sagging, g.label + " " + fixed(lambda2, 1));
+        const double rise = bending_rise(
+            strand_bending_stiffness_lb_ft2(k.values.modulus_ksi, k.values.area_in2),
+            r.pulse_tension.average.value, c.catenary.arc_length_ft);
+        if (rise > bending_rise_told)
+            add(stiff, g.label + " " + fixed(100 * rise, 2) + " %");
+    }
+    if (!sagging.empty())
+        line("Irvine's lambda^2 above 1 (" + sagging +
+             "): the sag parts the in-plane modes from the sideways ones; take the frequency of the guy "
+             "swinging across its plane, not up and down in it.");
+    if (!stiff.empty())
+        line("Bending: a strand as stiff as a solid bar of its metallic area (EI against T L^2) would raise "
+             "the fundamental of " +
+             stiff +
+             " over a string's, the tension from it twice as much: short, stout guys; judge them by "
+             "the intercept too.");
+}
+
 std::vector<Assumption> assumptions_of(const Site& site)
 {
     std::vector<Assumption> lines;
@@ -1127,6 +1206,8 @@ std::vector<Assumption> assumptions_of(const Site& site)
         fixed(s.stopwatch_s, 2) +
         " s (--stopwatch-s; a person's reaction time, Kosinski, Clemson University), the anchor distance and "
         "height to their decimals; several readings' standard error combined as the GUM does; k = 2.");
+    if (pulse_kinds_of(site).heard)
+        heard_lines(site, line);
     bool used[wire_type_count + 1] = {};
     for (const Guy& g : site.guys) {
         if (!g.wire)

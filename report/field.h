@@ -18,6 +18,7 @@ constexpr int lb_per_ft = 3;
 constexpr int seconds = 1;
 constexpr int pulses = 1;
 constexpr int returns = 0;  // a whole count
+constexpr int hertz = 3;    // a frequency heard, as the page writes it
 constexpr int percent = 1;
 constexpr int temperature = 1;
 constexpr int stopwatch = 2;  // the time for ten returns, to 0.01 s

@@ -39,6 +39,7 @@ void take_means(const Site& site, const Guy& guy, GuyReadings& out)
 {
     Summary angle, distance, period, pulses, temperature;
     bool timed = false;  // the pulses are returns timed (all of them: SiteBuilder)
+    bool heard = false;  // the pulses are frequencies heard, in one second each
     site.each_reading(guy, [&](const KeptReading& r) {
         angle.take(r.intercept_angle);
         distance.take(r.intercept_distance);
@@ -46,6 +47,7 @@ void take_means(const Site& site, const Guy& guy, GuyReadings& out)
         pulses.take(r.pulses);
         temperature.take(r.temperature);
         timed = timed || (r.returns_timed && !std::isnan(r.pulses));
+        heard = heard || (r.heard && !std::isnan(r.pulses));
         ++out.count;
     });
     out.temperature = temperature.mean_field(decimals::temperature);
@@ -53,7 +55,10 @@ void take_means(const Site& site, const Guy& guy, GuyReadings& out)
     out.mean.intercept_distance = distance.mean_field(decimals::feet);
     out.spread.intercept_angle = angle.spread_field(decimals::degrees);
     out.spread.intercept_distance = distance.spread_field(decimals::feet);
-    if (timed) {
+    if (heard) {
+        out.mean.frequency = pulses.mean_field(decimals::hertz);
+        out.spread.frequency = pulses.spread_field(decimals::hertz);
+    } else if (timed) {
         // A mean count of returns of unequal counts keeps its decimal.
         const int places = pulses.low == pulses.high ? decimals::returns : decimals::pulses;
         out.mean.returns = pulses.mean_field(places);
@@ -114,7 +119,7 @@ TensionReadings tension_readings(const Site& site, const Guy& g, const GuyReadin
 {
     const Settings& s = site.settings;
     Gathered angle, distance, period, pulses;
-    bool timed = false;
+    bool timed = false, heard = false;
     for (Gathered* each : {&angle, &distance, &period, &pulses})
         each->values.reserve(static_cast<std::size_t>(readings.count));
     site.each_reading(g, [&](const KeptReading& r) {
@@ -123,6 +128,7 @@ TensionReadings tension_readings(const Site& site, const Guy& g, const GuyReadin
         period.take(r.pulse_period, std::isnan(r.period_resolution) ? s.stopwatch_s : r.period_resolution);
         pulses.take(r.pulses, r.pulses_resolution);
         timed = timed || (r.returns_timed && !std::isnan(r.pulses));
+        heard = heard || (r.heard && !std::isnan(r.pulses));
     });
     TensionReadings used;
     if (!g.anchor_distance || !g.guy_height || !g.weight_per_ft)
@@ -139,6 +145,10 @@ TensionReadings tension_readings(const Site& site, const Guy& g, const GuyReadin
         used.pulse = returns_timed_several(pulses.values, period.values, period.half_width);
     else if (pulses.any() && period.any())
         used.pulse = MethodReading{Method::pulses, pulses.measured(), period.measured()};
+    // A frequency heard is f pulses in an exact second; listening longer
+    // reads it finer.
+    if (heard && used.pulse)
+        used.pulse->record_s = listening_record_s;
     return used;
 }
 
@@ -652,7 +662,8 @@ std::string why_not_judged(const Guy& g, const GuyResults& r)
     lacks(!g.anchor_distance, "no anchor distance");
     lacks(!g.guy_height, "no guy height");
     const bool intercept = !r.mean.intercept_angle.is_number() && !r.mean.intercept_distance.is_number();
-    lacks(intercept && !r.mean.pulses.is_number() && !r.mean.returns.is_number(),
+    lacks(intercept && !r.mean.pulses.is_number() && !r.mean.returns.is_number() &&
+              !r.mean.frequency.is_number(),
           "no intercept and no pulses");
     lacks(intercept && r.mean.pulses.is_number() && !r.mean.pulse_period.is_number(),
           "pulses without a pulse period");

@@ -811,6 +811,31 @@ std::string fields_problem(const Header& header, const CsvRecord& record)
     return why;
 }
 
+// A frequency heard is a pulse reading of its own: a row gives it instead of
+// pulses counted or returns timed, and its resolution only with it.
+void heard_frequency(Reading& r, std::vector<Problem>& problems)
+{
+    const auto tell = [&](Column c, std::string reason) {
+        Problem p{r.line, column_name(c), std::move(reason)};
+        p.dropped = true;
+        problems.push_back(std::move(p));
+    };
+    if (r.frequency && (r.pulses || r.pulse_period || r.returns || r.returns_time)) {
+        tell(Column::frequency_hz,
+             "the row gives both a frequency (frequency_hz) and pulses (pulses, pulse_period_s or returns, "
+             "returns_time_s): give one or the other; left out of this row, its other readings kept");
+        r.frequency.reset();
+        r.pulses.reset();
+        r.pulse_period.reset();
+        r.returns.reset();
+        r.returns_time.reset();
+    }
+    if (r.frequency_resolution && !r.frequency) {
+        tell(Column::frequency_resolution_hz, "a resolution without its frequency_hz: not used");
+        r.frequency_resolution.reset();
+    }
+}
+
 }  // namespace
 
 std::optional<Reading> read_reading(const Header& header, const CsvRecord& record,
@@ -989,9 +1014,11 @@ std::optional<Reading> read_reading(const Header& header, const CsvRecord& recor
         r.pulses.reset();
     }
     timed_returns(r, row, problems);
+    heard_frequency(r, problems);
     r.written = {row.written_resolution(Column::intercept_angle_deg),
                  row.written_resolution(Column::intercept_distance_ft),
                  row.written_resolution(Column::pulses),
+                 row.written_resolution(Column::frequency_hz),
                  row.written_resolution(Column::anchor_distance_ft),
                  row.written_resolution(Column::guy_height_ft),
                  row.written_resolution(Column::temperature_f)};

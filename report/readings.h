@@ -30,6 +30,7 @@ enum class Column {
     pulses,
     returns,
     returns_time_s,
+    frequency_hz,
     level,
     notes,
     design_tension_lb,
@@ -44,6 +45,7 @@ enum class Column {
     intercept_distance_resolution_ft,
     pulse_period_resolution_s,
     pulses_resolution,
+    frequency_resolution_hz,
     take_up_per_turn_in,
     anchor_distance_m,
     guy_height_m,
@@ -130,6 +132,9 @@ struct Reading : GuyValues {
     // to the stopwatch's resolution; a row gives these or pulses, not both.
     GivenNumber returns;
     GivenNumber returns_time;
+    // The fundamental of the guy's sideways ringing, Hz: a pulse reading
+    // whose round trip is 1 / f; a row gives it or pulses, not both.
+    GivenNumber frequency;
     GivenNumber temperature;  // F
     Units units = Units::us;  // of the file it came from, for its messages
     std::string level;        // the guy's level, when the file names it
@@ -139,10 +144,11 @@ struct Reading : GuyValues {
     GivenNumber intercept_distance_resolution;
     GivenNumber pulse_period_resolution;
     GivenNumber pulses_resolution;
+    GivenNumber frequency_resolution;
     // Half a unit of the last decimal written of each number, in the unit
     // it is kept in ("44.6" 0.05, "5.5" C 0.09 F); 0 where not given.
     struct Written {
-        double intercept_angle = 0, intercept_distance = 0, pulses = 0;
+        double intercept_angle = 0, intercept_distance = 0, pulses = 0, frequency = 0;
         double anchor_distance = 0, guy_height = 0;
         double temperature = 0;
     } written;
@@ -234,6 +240,10 @@ inline constexpr InputColumn input_columns[] = {
     {.column = Column::returns_time_s, .name = "returns_time_s", .unit = "s", .parse = Parse::number,
      .limit = std::nullopt, .number = &Reading::returns_time, .guy_number = nullptr,
      .help = "the stopwatch's time of them,\nto --stopwatch-s", .low = 0.01, .high = 9999.9, .drops = true},
+    {.column = Column::frequency_hz, .name = "frequency_hz", .unit = "Hz", .parse = Parse::number,
+     .limit = std::nullopt, .number = &Reading::frequency, .guy_number = nullptr,
+     .help = "instead, the fundamental of the guy's\nsideways ringing (the page's Listen)",
+     .low = 0.001, .high = 999.9, .drops = true},
     {Column::level, "level", "", Parse::text, std::nullopt, nullptr, nullptr,
      "the guy's level, such as 2; without it guys of\nabout one height are one level", &Reading::level},
     {Column::notes, "notes", "", Parse::text, std::nullopt, nullptr, nullptr,
@@ -274,6 +284,9 @@ inline constexpr InputColumn input_columns[] = {
      .guy_number = nullptr, .help = "(default --stopwatch-s)", .low = 0.00001, .high = 10},
     {.column = Column::pulses_resolution, .name = "pulses_resolution", .unit = "",
      .parse = Parse::number, .limit = std::nullopt, .number = &Reading::pulses_resolution,
+     .guy_number = nullptr, .help = "", .low = 0.00001, .high = 10},
+    {.column = Column::frequency_resolution_hz, .name = "frequency_resolution_hz", .unit = "Hz",
+     .parse = Parse::number, .limit = std::nullopt, .number = &Reading::frequency_resolution,
      .guy_number = nullptr, .help = "", .low = 0.00001, .high = 10},
     {.column = Column::take_up_per_turn_in, .name = "take_up_per_turn_in", .unit = "in", .parse = Parse::number,
      .limit = std::nullopt, .number = nullptr, .guy_number = &GuyValues::take_up_per_turn,

@@ -492,7 +492,9 @@ Measures measures_of(const KeptReading& r)
     Measures m;
     m.intercept_angle = optional_field(r.intercept_angle, decimals::degrees);
     m.intercept_distance = optional_field(r.intercept_distance, decimals::feet);
-    if (r.returns_timed) {
+    if (r.heard) {
+        m.frequency = optional_field(r.pulses, decimals::hertz);
+    } else if (r.returns_timed) {
         m.returns = optional_field(r.pulses, decimals::returns);
         m.returns_time = optional_field(r.pulse_period, decimals::stopwatch);
     } else {
@@ -816,6 +818,14 @@ void SiteBuilder::add(const Reading& r)
         k.pulses_resolution = 0;
         k.returns_timed = 1;
     }
+    // A frequency heard: f round trips in a second, which is exact.
+    if (r.frequency) {
+        k.pulses = *r.frequency;
+        k.pulse_period = 1;
+        k.pulses_resolution = resolution_of(r.frequency_resolution, r.written.frequency);
+        k.period_resolution = 0;
+        k.heard = 1;
+    }
     const std::uint32_t at = site_.kept.add(k);
     state_->guy_of_reading.push_back(g);
     // A note is shown as it is kept: a character that shows nothing is
@@ -932,9 +942,15 @@ void SiteBuilder::drop_angles_not_below_chord(const Guy& g)
     }
 }
 
-// A guy's pulse readings are all pulses counted in a period or all returns
-// timed, as its first gives them: a count of one kind and a time of the
-// other make no mean. A row of the other kind keeps its other readings.
+namespace {
+// Pulses counted 0, returns timed 1, a frequency heard 2.
+int kind_of(const KeptReading& r) { return r.heard ? 2 : static_cast<int>(r.returns_timed); }
+}  // namespace
+
+// A guy's pulse readings are all pulses counted in a period, all returns
+// timed or all frequencies heard, as its first gives them: a count of one
+// kind and a time of another make no mean. A row of another kind keeps its
+// other readings.
 void SiteBuilder::drop_other_pulse_readings(const Guy& g)
 {
     int kind = -1;
@@ -943,21 +959,26 @@ void SiteBuilder::drop_other_pulse_readings(const Guy& g)
         if (!r.used || std::isnan(r.pulses))
             continue;
         if (kind < 0) {
-            kind = static_cast<int>(r.returns_timed);
+            kind = kind_of(r);
             continue;
         }
-        if (static_cast<int>(r.returns_timed) == kind)
+        if (kind_of(r) == kind)
             continue;
-        Problem p{r.line, column_name(r.returns_timed ? Column::returns : Column::pulses),
+        Problem p{r.line,
+                  column_name(r.heard           ? Column::frequency_hz
+                              : r.returns_timed ? Column::returns
+                                                : Column::pulses),
                   std::string("the earlier rows of ") + g.label +
-                      (kind == 1 ? " time returns (returns, returns_time_s)"
-                                 : " count pulses in a period (pulses, pulse_period_s)") +
+                      (kind == 2   ? " give a frequency heard (frequency_hz)"
+                       : kind == 1 ? " time returns (returns, returns_time_s)"
+                                   : " count pulses in a period (pulses, pulse_period_s)") +
                       ": give every row of a guy one way; left out of this row, its other readings kept",
                   g.label};
         p.dropped = true;
         dropped(std::move(p));
         r.pulses = r.pulse_period = not_given;
         r.returns_timed = 0;
+        r.heard = 0;
     }
 }
 

@@ -68,6 +68,8 @@ struct Measures {
     // and the pulse period (their time), shown as what they are.
     Field returns;
     Field returns_time;
+    // A frequency heard: kept as that many pulses in one second.
+    Field frequency;
 };
 
 // A tension by one method from the exact catenary of the readings: at the
@@ -158,14 +160,17 @@ struct Expected {
 // guy. Sixty-four bytes, so that a hundred megabytes of readings take about
 // twice that.
 struct KeptReading {
-    static constexpr std::uint32_t none = 0x3FFFFFFF;  // no next reading
+    static constexpr std::uint32_t none = 0x1FFFFFFF;  // no next reading
     double intercept_angle, intercept_distance, pulse_period, pulses, temperature;
     int line;
-    std::uint32_t next : 30 = none;
+    std::uint32_t next : 29 = none;
     std::uint32_t used : 1 = 0;  // not while it waits, nor once it is left out
     // The pulses are returns timed with a stopwatch, their count exact, and
     // the pulse period their time.
     std::uint32_t returns_timed : 1 = 0;
+    // The pulses are a frequency heard, f round trips in an exact second:
+    // the round trip 1 / f.
+    std::uint32_t heard : 1 = 0;
     // The half-width of each measured value: the file's resolution column,
     // else half a unit of its last written decimal; NaN for a period whose
     // resolution is not given (the stopwatch's then).

@@ -235,10 +235,13 @@ TEST(ReportColumns, EachInputNumberIsKeptWhereItsRecordSays)
         const std::size_t to = values.find(" to ");
         ASSERT_NE(to, std::string::npos) << values;
         const std::string ends[] = {values.substr(0, to), values.substr(to + 4)};
-        // Returns timed are a reading only with their time, and their time with them.
+        // Returns timed are a reading only with their time, and their time
+        // with them; a frequency's resolution is used only with it.
         const InputColumn* partner = c.column == Column::returns ? &input_column(Column::returns_time_s)
                                      : c.column == Column::returns_time_s ? &input_column(Column::returns)
-                                                                          : nullptr;
+                                     : c.column == Column::frequency_resolution_hz
+                                         ? &input_column(Column::frequency_hz)
+                                         : nullptr;
         Header paired;
         if (partner != nullptr) {
             ASSERT_TRUE(read_header(split_csv_line(std::string("guy,") + c.name + "," + partner->name, 1),

@@ -28,6 +28,7 @@ cases=(
     "site-inspection-plumb|--twist-limit-deg 0.5 --plumb examples/site-inspection-plumb.csv examples/site-inspection.csv"
     "site-with-errors|examples/site-with-errors.csv"
     "site-returns|examples/site-returns.csv"
+    "site-listen|examples/site-listen.csv"
     "example1-txt|examples/EXAMPLE1.TXT"
     "edge-cases|tests/golden/edge-cases.csv"
     "edge-cases-si|--units si --judge-by angle --check-limit 50 tests/golden/edge-cases.csv"

@@ -224,8 +224,9 @@ TEST(ReportSiteOutput, EachFileSaysWhatItShouldInEveryFormat)
 // under the tables.
 TEST(ReportSiteOutput, EveryExampleFitsEightyColumns)
 {
-    for (const char* example : {"site.csv", "site-with-errors.csv", "site-inspection.csv",
-                                "site-inspection-metric.csv", "site-2025.csv", "site-returns.csv"}) {
+    for (const char* example :
+         {"site.csv", "site-with-errors.csv", "site-inspection.csv", "site-inspection-metric.csv",
+          "site-2025.csv", "site-returns.csv", "site-listen.csv"}) {
         SCOPED_TRACE(example);
         const std::string path = std::string(EXAMPLES_DIR) + "/" + example;
         std::ifstream in(path, std::ios::binary);
