@@ -367,8 +367,8 @@ describe("the site log", () => {
       const header = csv.split("\r\n")[0].split(",");
       assert.deepEqual(header, ["guy", "level", "anchor_distance_ft", "guy_height_ft", "wire", "breaking_strength_lb",
                                 "weight_lb_per_ft", "intercept_angle_deg", "intercept_distance_ft", "pulse_period_s",
-                                "pulses", "returns", "returns_time_s", "azimuth_deg", "temperature_f", "notes",
-                                "pulse_period_resolution_s"]);
+                                "pulses", "returns", "returns_time_s", "frequency_hz", "frequency_resolution_hz",
+                                "azimuth_deg", "temperature_f", "notes", "pulse_period_resolution_s"]);
       // Read unchanged by the command: every row used (status 0), the
       // worksheet's columns as the worksheet showed them.
       // Exits 0 (every row used) or throws.
