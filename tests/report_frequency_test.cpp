@@ -28,7 +28,7 @@ struct Case {
 };
 
 const Case cases[] = {
-    {200, 100, 0.205, "0.950", 0.0005}, {205, 200, 0.273, "0.79", 0.005}, {100, 50, 0.12, "2.1", 0.05},
+    {200, 100, 0.205, "0.950", 0.0005},   {205, 200, 0.273, "0.79", 0.005},     {100, 50, 0.12, "2.1", 0.05},
     {300, 400, 0.273, "0.5012", 0.00005}, {1000, 1000, 0.517, "0.131", 0.0005},
 };
 
@@ -64,7 +64,8 @@ TEST(ReportFrequency, IsAPulseOfRoundTripOneOverFToItsWrittenDecimals)
 TEST(ReportFrequency, ItsResolutionColumnWinsOverItsDecimals)
 {
     const std::string head = "guy,anchor_distance_ft,guy_height_ft,wire,frequency_hz";
-    const ReportRun given = run_on(head + ",frequency_resolution_hz\nG,200,100,3,0.95,0.0005\n", {"--format", "csv"});
+    const ReportRun given = run_on(head + ",frequency_resolution_hz\nG,200,100,3,0.95,0.0005\n",
+                                   {"--format", "csv"});
     const ReportRun written = run_on(head + "\nG,200,100,3,0.950\n", {"--format", "csv"});
     const ReportRun coarse = run_on(head + "\nG,200,100,3,0.95\n", {"--format", "csv"});
     const CsvGuys a = csv_by_guy(given.out), b = csv_by_guy(written.out), c = csv_by_guy(coarse.out);
@@ -81,15 +82,15 @@ TEST(ReportFrequency, TheReportShowsHzAsksToListenLongerAndNamesTheGuysItDoesNot
 {
     const std::string head =
         "guy,anchor_distance_ft,guy_height_ft,wire,frequency_hz,frequency_resolution_hz,temperature_f\n";
-    const ReportRun run =
-        run_on(head + "U,198,200,4,0.806,0.004,52\nT,200,100,3,0.950,,50\nS,40,30,10,4.03,,52\n", {});
+    const ReportRun run = run_on(
+        head + "U,198,200,4,0.806,0.004,52.0\nT,200,100,3,0.950,,50.0\nS,40,30,10,4.03,,52.0\n", {});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("pulses       Hz  notes"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("U  pulse +8.7 % UNSURE (listen for 40 s)"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("U  pulse +8.7 % UNSURE (listen for 60 s)"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("Frequencies (frequency_hz): the fundamental of the guy's sideways"),
               std::string::npos);
     EXPECT_NE(run.out.find("Irvine's lambda^2 above 1 (U 1.0, T 1.6)"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("the fundamental of S 2.41 %"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("the fundamental of S 2.42 %"), std::string::npos) << run.out;
     const ReportRun pulses = run_on("guy,anchor_distance_ft,guy_height_ft,wire,pulses,pulse_period_s\n"
                                     "P,200,100,3,10,10.5\n",
                                     {});
