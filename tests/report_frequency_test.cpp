@@ -86,7 +86,7 @@ TEST(ReportFrequency, TheReportShowsHzAsksToListenLongerAndNamesTheGuysItDoesNot
         head + "U,198,200,4,0.806,0.004,52.0\nT,200,100,3,0.950,,50.0\nS,40,30,10,4.03,,52.0\n", {});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("pulses       Hz  notes"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("U  pulse +8.7 % UNSURE (listen for 60 s)"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("U  pulse +8.7 % UNSURE\n     listen for 60 s"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("Frequencies (frequency_hz): the fundamental of the guy's sideways"),
               std::string::npos);
     EXPECT_NE(run.out.find("Irvine's lambda^2 above 1 (U 1.0, T 1.6)"), std::string::npos) << run.out;
