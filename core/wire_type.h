@@ -53,7 +53,8 @@ constexpr double guy_strand_modulus_half_width_ksi = (guy_strand_modulus_high_ks
                                                       guy_strand_modulus_low_ksi) /
                                                      2;
 constexpr const char* guy_strand_modulus_source =
-    "24,100 ksi, the middle of 21,300 to 26,900 ksi (GUM 4.3.7) for ASTM A475 strand, which has none of its "
+    "24,100 ksi, the middle of 21,300 to 26,900 ksi, any value between alike, for ASTM A475 strand, which "
+    "has none of its "
     "own: a strand maker's sheet 21,300 initial, 22,760 final, a rope maker's stretch factor 26,900";
 
 // The bridge strand keeps the minimum modulus ASTM A586 sets for

@@ -311,8 +311,8 @@ struct MeasureColumn {
 };
 
 inline constexpr MeasureColumn measure_columns[] = {
-    {"intercept_angle_deg", "icpt deg", decimals::degrees, &Measures::intercept_angle},
-    {"intercept_distance_ft", "icpt ft", decimals::feet, &Measures::intercept_distance, Quantity::length},
+    {"intercept_angle_deg", "angle deg", decimals::degrees, &Measures::intercept_angle},
+    {"intercept_distance_ft", "distance ft", decimals::feet, &Measures::intercept_distance, Quantity::length},
     {"pulse_period_s", "period s", decimals::seconds, &Measures::pulse_period},
     {"pulses", "pulses", decimals::pulses, &Measures::pulses},
     {"returns", "returns", decimals::returns, &Measures::returns, Quantity::none, PulseKind::returns},

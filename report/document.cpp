@@ -436,7 +436,7 @@ Section Document::Build::verdicts_section() const
     if (turned)
         ids.push_back(Out::adjust_length_in);
     Section t = guy_section("Verdicts", "Verdicts of the guys", std::move(ids));
-    t.notes.push_back(site.settings.band ? "% BS: percent of the breaking strength"
+    t.notes.push_back(site.settings.band ? "% break: percent of the breaking strength"
                                          : "dev %: above (+) or below (-) the design tension then");
     if (turned)
         t.notes.push_back("adjust: the length to let out (+) or take in (-) at the anchor");
@@ -484,7 +484,8 @@ Section Document::Build::tensions_section() const
                                 Out::intercept_percent, pulse, Out::pulse_percent,
                                 Out::methods_differ_percent});
     t.notes.push_back(": the mean of the readings, = derived from it");
-    t.notes.push_back("% BS: percent of the breaking strength");
+    t.marks_note = true;
+    t.notes.push_back("% break: percent of the breaking strength");
     if (!band)
         t.notes.push_back("differ %: the two methods apart, in percent of their mean");
     for (const Guy& g : d.site_.guys)
@@ -511,7 +512,7 @@ Section Document::Build::intervals_section() const
     Section t = guy_section(
         "Intervals", "Intervals of the tensions judged, " + place_text(d.site_.settings.tension_at),
         {Out::guy, Out::intercept_range_lb, Out::intercept_verdict, Out::pulse_range_lb, Out::pulse_verdict});
-    t.notes.push_back("range: from the readings' resolution and spread, k = 2 (about 95 %)");
+    t.notes.push_back("range (about 95 %): from the readings' resolution and spread");
     t.notes.push_back("UNSURE: the range crosses an edge of the band; read finer, as the verdicts say");
     return t;
 }
@@ -551,7 +552,7 @@ Section Document::Build::design_section() const
                             {Out::guy, Out::design_tension_lb, Out::design_percent, Out::design_temperature_f,
                              Out::temperature_f, Out::design_tension_at_temperature_lb,
                              Out::temperature_correction});
-    t.notes.push_back("design then: at the temperature of the readings (read)");
+    t.notes.push_back("design then: at the temperature of the readings");
     return t;
 }
 
@@ -571,7 +572,7 @@ Section Document::Build::against_design_section() const
                       percent_text(d.site_.settings.tolerance) + " of it");
     if (!band)
         t.notes.push_back(
-            "+- %: each edge's own uncertainty (k = 2), in percent of it, from the modulus's range "
+            "+- %: each edge's own range (about 95 %), in percent of it, from the modulus's range "
             "and the temperature as read; ok only within the band narrowed by it, HIGH or LOW "
             "only beyond the band widened by it");
     t.notes.push_back(band ? "dev %: above (+) or below (-) the design tension then"
@@ -651,11 +652,11 @@ Section Document::Build::balance_section() const
             }
         }
     };
-    t.notes.push_back("H: the horizontal component of a guy's tension, the same all along it");
+    t.notes.push_back("pull: the horizontal part of a guy's tension, the same all along it");
     t.notes.push_back("net: the vector sum of the pulls, when every guy has an " +
                       column_name_in(Column::azimuth_deg, d.site_.units) + ";");
-    t.notes.push_back("  net %: of the mean H; toward: the azimuth it pulls the tower to");
-    t.notes.push_back("H spread %: without azimuths, the largest H less the smallest, % of mean");
+    t.notes.push_back("  net %: of the mean pull; toward: the azimuth it pulls the tower to");
+    t.notes.push_back("pull spread %: without azimuths, the largest pull less the smallest, % of mean");
     return t;
 }
 
@@ -1091,6 +1092,46 @@ std::string constants_text(const GuyConstants& c, Units units, const GuyConstant
     return e + ", A " + quantity_text(c.area_in2, Quantity::area, 4, units) + a;
 }
 
+// The glossary: the terms the report's tables and assumptions use, each
+// where a table that uses it is shown, and the standards named only here.
+std::vector<Term> glossary_of(const Site& site, const std::vector<Section>& sections)
+{
+    const auto shown = [&](std::string_view name) {
+        return std::any_of(sections.begin(), sections.end(),
+                           [&](const Section& s) { return s.name == name; });
+    };
+    std::vector<Term> g;
+    const auto term = [&](std::string t, std::string meaning, bool tables_only = false) {
+        g.push_back({std::move(t), std::move(meaning), tables_only});
+    };
+    if (site.guys.empty())
+        return g;
+    term("intercept", "the tension from the guy's slope at the anchor, read as an angle or as a "
+                      "distance along it");
+    term("pulse", "the tension from the time a pulse struck into the guy takes to run to the top and "
+                  "back");
+    term("catenary", "the curve a guy hangs in under its own weight");
+    term("% break", "a tension in percent of the wire's breaking strength", true);
+    term("design tension", "the tension the guy is to carry; \"then\": moved to the temperature of "
+                           "the readings");
+    term("range (about 95 %)", "where the tension lies with about 95 % confidence, from the "
+                               "readings' resolution and spread, as the GUM (Guide to the "
+                               "Expression of Uncertainty in Measurement) works it, coverage "
+                               "factor 2; a modulus known only within a range taken as anywhere in it "
+                               "alike (GUM 4.3.7)");
+    term("UNSURE", "the range crosses an edge of the band, so the readings tell neither ok nor HIGH "
+                   "or LOW; ok, HIGH and LOW are said only of a whole range, as ISO 14253-1 judges a "
+                   "measurement against its limits");
+    term("effective modulus", "the wire's stiffness less what its sag gives: E / (1 + (w D)\u00b2 E A / "
+                              "(12 T\u00b3)), after Ernst, used to move the design tension with the "
+                              "temperature");
+    if (shown("Balance"))
+        term("pull", "the horizontal part of a guy's tension, the same all along it");
+    if (shown("Turning"))
+        term("turnbuckle", "the screw at the anchor that lets a guy out or takes it in");
+    return g;
+}
+
 // The assumptions the verdicts rest on: the model, the constants of each
 // wire type used and of each guy the file gives them for, and the guys that
 // are not corrected and why; and, for the charts, how they show it.
@@ -1173,9 +1214,9 @@ std::vector<Assumption> assumptions_of(const Site& site)
          ", unless the file gives " + column_name_in(Column::design_tension_lb, units) + " or " +
          column_name_in(Column::design_percent, units) + ", and " +
          column_name_in(Column::design_temperature_f, units) + ".");
-    line("Temperature: T(t) = T_design - E_eq A (a_guy - a_tower sin^2 theta) (t - t_design), theta the "
-         "guy angle, E_eq = E / (1 + (w D)^2 E A / (12 T^3)) for the guy's sag (Ernst), T the mean tension "
-         "along the guy, integrated from the design temperature; the tower's steel a = " +
+    line("Temperature: the design tension moved to the readings' temperature by how much more or less the "
+         "wire grows than the tower's steel along it, the wire as stiff as its effective modulus, from the "
+         "design temperature; the tower's steel grows " +
          millionths(units == Units::si ? per_f_to_per_c(steel_tower_expansion_per_f)
                                        : steel_tower_expansion_per_f) +
          " " + per_degree(units) + " (AISC Steel Construction Manual; no range given, taken as exact).");
@@ -1184,9 +1225,9 @@ std::vector<Assumption> assumptions_of(const Site& site)
         return g.design_corrected_u > 0;
     });
     if (edges_uncertain)
-        line("Allowed band's edges (_u): each with its own uncertainty, k = 2: the modulus over its range "
-             "(rectangular, GUM 4.3.7) and the temperature to its written decimal, moved through the "
-             "correction; a file's constants are exact.");
+        line("Allowed band's edges: each with its own range (about 95 %): the modulus anywhere within its "
+             "range alike and the temperature to its written decimal, moved through the correction; a file's "
+             "constants are exact.");
     line(
         "Tensions: by the exact catenary through both ends, from the tangent at the anchor or from the round "
         "trip of a pulse (c = sqrt(T g / w), g = " +
@@ -1194,18 +1235,16 @@ std::vector<Assumption> assumptions_of(const Site& site)
         output_column_in(Out::intercept_tension_lb, units).name + " and " +
         output_column_in(Out::pulse_tension_lb, units).name +
         " at the anchor, _tower at the attachment, _average along the arc.");
-    line("Verdict by ISO 14253-1, " + place_text(s.tension_at) +
-         " (--tension-at) against the design tension there: ok only when the whole interval lies within the "
-         "band" +
-         std::string(edges_uncertain ? " narrowed by its edges' uncertainty" : "") +
+    line("Verdict, " + place_text(s.tension_at) +
+         " against the design tension there: ok only when the whole range lies within the band" +
+         std::string(edges_uncertain ? " narrowed by its edges' ranges" : "") +
          ", HIGH or LOW only when wholly outside it" + (edges_uncertain ? " widened by theirs" : "") +
          ", UNSURE across an edge: take the reading named again.");
-    line(
-        "Interval (_low, _high): each reading to its resolution column, else to half a unit of its last "
-        "written decimal (pulses 10 to 0.5, 10.0 to 0.05; returns timed exact), a pulse period to " +
-        fixed(s.stopwatch_s, 2) +
-        " s (--stopwatch-s; a person's reaction time, Kosinski, Clemson University), the anchor distance and "
-        "height to their decimals; several readings' standard error combined as the GUM does; k = 2.");
+    line("Range (about 95 %): each reading to its resolution column, else to half a unit of its last "
+         "written decimal (pulses 10 to 0.5, 10.0 to 0.05; returns timed exact), a pulse period to " +
+         fixed(s.stopwatch_s, 2) +
+         " s (a person's reaction time with a stopwatch, Kosinski, Clemson University), the anchor distance "
+         "and height to their decimals; several readings combined by their standard error.");
     if (pulse_kinds_of(site).heard)
         heard_lines(site, line);
     bool used[wire_type_count + 1] = {};
@@ -1316,6 +1355,64 @@ std::string csv_cell(const DocColumn& c, const Value& v)
     return cell_text(c, v);
 }
 
+void drop_empty_columns(Section& s)
+{
+    std::vector<bool> filled(s.columns.size(), false);
+    bool marked = false;
+    s.rows([&](const CellRow& row) {
+        for (std::size_t i = 0; i < row.size() && i < filled.size(); ++i) {
+            const bool text = !cell_text(s.columns[i], row[i].value).empty();
+            filled[i] = filled[i] || text;
+            marked = marked || (text && s.columns[i].marked && row[i].mark != 0);
+        }
+    });
+    if (s.marks_note && !marked && !s.notes.empty()) {
+        s.notes.erase(s.notes.begin());
+        s.marks_note = false;
+    }
+    // A note that explains a column gone goes with it.
+    for (std::size_t i = 0; i < filled.size(); ++i)
+        if (!filled[i]) {
+            const std::string explains = s.columns[i].title + ": ";
+            std::erase_if(s.notes, [&](const std::string& n) { return n.starts_with(explains); });
+        }
+    std::vector<std::size_t> kept;
+    for (std::size_t i = 0; i < filled.size(); ++i)
+        if (filled[i])
+            kept.push_back(i);
+    // A table of no rows keeps its titles.
+    if (kept.size() == s.columns.size() || kept.empty())
+        return;
+    std::vector<DocColumn> columns;
+    for (const std::size_t i : kept)
+        columns.push_back(std::move(s.columns[i]));
+    s.columns = std::move(columns);
+    s.rows = [rows = std::move(s.rows), kept](const CellSink& sink) {
+        CellRow shown(kept.size());
+        rows([&](const CellRow& row) {
+            for (std::size_t i = 0; i < kept.size(); ++i)
+                shown[i] = kept[i] < row.size() ? row[kept[i]] : Cell{};
+            sink(shown);
+        });
+    };
+    if (s.widths)
+        s.widths = [widths = std::move(s.widths), kept] {
+            const std::vector<std::size_t> all = widths();
+            std::vector<std::size_t> shown;
+            for (const std::size_t i : kept)
+                shown.push_back(i < all.size() ? all[i] : 0);
+            return shown;
+        };
+}
+
+// A path's last part: the owner reads the site's file by its name, not
+// where it lay on the inspector's disk.
+std::string file_name_of(const std::string& source)
+{
+    const std::size_t slash = source.find_last_of('/');
+    return slash == std::string::npos || slash + 1 == source.size() ? source : source.substr(slash + 1);
+}
+
 std::string table_text(const DocColumn& c, const Cell& cell)
 {
     std::string text = cell_text(c, cell.value);
@@ -1344,13 +1441,7 @@ Document::Document(const Site& site, const ReportHeading& h)
          {std::pair<const char*, const std::string*>{"Date", &h.date}, {"Inspector", &h.inspector}})
         if (!value->empty())
             title_items.emplace_back(name, *value);
-    // A report named by its site, or else by its file's name without the
-    // folders it was read from.
-    if (!h.site_name.empty())
-        title = h.site_name;
-    else
-        title = h.source.substr(
-            h.source.find_last_of('/') == std::string::npos ? 0 : h.source.find_last_of('/') + 1);
+    title = h.site_name.empty() ? file_name_of(h.source) : h.site_name;
     band_line = band_line_of(site.settings, site.units);
     count_line = count_line_of(site, h);
     if (h.refused > 0)
@@ -1399,9 +1490,13 @@ Document::Document(const Site& site, const ReportHeading& h)
     level_to_do_ = levels_to_do();
     outside_ = outside_ || !mast_to_do_.empty() || !level_to_do_.empty();
     const Build build{*this};
-    if (h.sections)
+    if (h.sections) {
         sections = build.sections_of(refused_);
+        for (Section& s : sections)
+            drop_empty_columns(s);
+    }
     assumptions = assumptions_of(site);
+    glossary = glossary_of(site, sections);
     guy_records = build.guy_records_of(in_json);
     level_records = build.level_records_of();
     csv_records = build.guy_records_of(in_csv);

@@ -56,6 +56,12 @@ struct Previous {
 
 // A line of the assumptions, its words made from the values and the names
 // of the columns it speaks of.
+// A word of the report's glossary and its meaning in a line.
+struct Term {
+    std::string term, meaning;
+    bool tables_only = false;  // only the tables of the text, Markdown and workbook use it
+};
+
 struct Assumption {
     std::string text;
     bool charts_only = false;  // it speaks of the charts of the HTML report
@@ -153,6 +159,9 @@ public:
 
     std::vector<Section> sections;  // none for a site without a guy, or when the heading wants none
     std::vector<Assumption> assumptions;
+    // The words of the report that need a meaning, and the standards and
+    // sources behind them, at its end: each a term and its meaning in a line.
+    std::vector<Term> glossary;
 
     // The report as records, a row each of all there is to say of it, as
     // JSON writes them: every guy, every level, and each guy of the

@@ -250,9 +250,12 @@ void write_chart(std::ostream& out, const Chart& chart)
             } else if (!now.empty()) {
                 not_charted.push_back(label + " " + m.method + " " + html_text(now));
             }
-            out << "<text x=\"" << coordinate(x) << "\" y=\"" << coordinate(s.bottom + 14)
-                << "\" text-anchor=\"middle\" font-size=\"9\">" << (m.method[0] == 'i' ? "icpt" : "pulse")
-                << "</text>\n";
+            // The method's name in words: "intercept" ends left of the
+            // guy's middle, "pulse" begins right of it, so the two stay apart.
+            const bool intercept = m.method[0] == 'i';
+            out << "<text x=\"" << coordinate(x0 + slot / 2 + (intercept ? -2 : 2)) << "\" y=\""
+                << coordinate(s.bottom + 14) << "\" text-anchor=\"" << (intercept ? "end" : "start")
+                << "\" font-size=\"7\">" << (intercept ? "intercept" : "pulse") << "</text>\n";
         }
         out << "<text x=\"" << coordinate(x0 + slot / 2) << "\" y=\"" << coordinate(s.bottom + 30)
             << "\" text-anchor=\"middle\" font-weight=\"600\">" << label << "</text>\n";
@@ -516,6 +519,18 @@ void write_assumptions(std::ostream& out, const Document& d)
     out << "</ul>\n</section>\n";
 }
 
+// What the report's words mean, and the standards behind them.
+void write_glossary(std::ostream& out, const Document& d)
+{
+    if (d.glossary.empty())
+        return;
+    out << "<section class=\"assumptions keep\" id=\"glossary\">\n<h2>Words used in this report</h2>\n<dl>\n";
+    for (const auto& [term, meaning, tables_only] : d.glossary)
+        if (!tables_only)
+            out << "<dt>" << html_text(term) << "</dt><dd>" << html_text(meaning) << "</dd>\n";
+    out << "</dl>\n</section>\n";
+}
+
 std::string svg_number(double v) { return fixed(v, 2); }
 
 // One view of the mast: the offset across the view (east in the view from
@@ -652,6 +667,7 @@ Result<> write_html(std::ostream& out, const Document& d)
     write_refused(out, d.heading);
     write_warnings(out, d);
     write_assumptions(out, d);
+    write_glossary(out, d);
     out << "</body>\n</html>\n";
     return {};
 }

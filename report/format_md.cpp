@@ -112,5 +112,10 @@ Result<> write_markdown(std::ostream& out, const Document& d)
     for (const Assumption& a : d.assumptions)
         if (!a.charts_only)
             out << "- " << markdown_text(a.text) << '\n';
+    if (!d.glossary.empty()) {
+        out << "\n## Words used in this report\n\n";
+        for (const auto& [term, meaning, tables_only] : d.glossary)
+            out << "- **" << markdown_text(term) << "**: " << markdown_text(meaning) << '\n';
+    }
     return {};
 }

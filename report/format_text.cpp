@@ -60,11 +60,28 @@ bool always_listed(const DocColumn& c, const std::string& text)
     return c.listed && text.find('\n') != std::string::npos;
 }
 
-std::vector<std::size_t> widths_of(const Section& s)
+// A title over two lines: its last word (the unit, mostly) under the rest.
+std::pair<std::string, std::string> title_lines(const std::string& title)
+{
+    const std::size_t space = title.rfind(' ');
+    if (space == std::string::npos)
+        return {"", title};
+    return {title.substr(0, space), title.substr(space + 1)};
+}
+
+std::size_t title_width(const DocColumn& c, bool two_lines)
+{
+    if (!two_lines)
+        return display_columns(c.title);
+    const auto [top, bottom] = title_lines(c.title);
+    return std::max(display_columns(top), display_columns(bottom));
+}
+
+std::vector<std::size_t> widths_of(const Section& s, bool two_lines)
 {
     std::vector<std::size_t> widths;
     for (const DocColumn& c : s.columns)
-        widths.push_back(std::max(display_columns(c.title), c.width));
+        widths.push_back(std::max(title_width(c, two_lines), c.width));
     if (s.widths) {
         const std::vector<std::size_t> cells = s.widths();
         for (std::size_t i = 0; i < cells.size() && i < widths.size(); ++i)
@@ -92,16 +109,16 @@ std::size_t table_width(const std::vector<std::size_t>& widths, std::size_t gap_
 // The widths of the columns within a terminal's 80: the listed columns give
 // up their long words first, then the labels are cut, each down to the
 // width of its title or its least width; numbers are never cut.
-std::vector<std::size_t> fitted_widths(const Section& s)
+std::vector<std::size_t> fitted_widths(const Section& s, bool two_lines)
 {
-    std::vector<std::size_t> widths = widths_of(s);
+    std::vector<std::size_t> widths = widths_of(s, two_lines);
     for (const bool listed : {true, false})
         for (std::size_t i = 0; i < s.columns.size(); ++i) {
             const DocColumn& c = s.columns[i];
             const std::size_t total = table_width(widths);
             if ((listed ? !c.listed : !c.cut) || total <= terminal_width)
                 continue;
-            const std::size_t least = std::max(display_columns(c.title), c.width);
+            const std::size_t least = std::max(title_width(c, two_lines), c.width);
             const std::size_t over = total - terminal_width;
             widths[i] = std::max(least, widths[i] > over ? widths[i] - over : 0);
         }
@@ -176,21 +193,40 @@ std::string note_mark(std::size_t n)
 
 void write_section(std::ostream& out, const Section& s)
 {
-    const std::vector<std::size_t> widths = fitted_widths(s);
-    // Numbers too wide for the table at two blanks apart stand one apart,
-    // when that makes it fit.
+    std::vector<std::size_t> widths = fitted_widths(s, false);
+    // Titles too wide for a terminal stand over two lines, their units under
+    // them; then numbers too wide at two blanks apart stand one apart, when
+    // that makes the table fit.
+    bool two_lines = false;
+    if (table_width(widths) > terminal_width) {
+        std::vector<std::size_t> narrower = fitted_widths(s, true);
+        if (table_width(narrower) < table_width(widths)) {
+            widths = std::move(narrower);
+            two_lines = true;
+        }
+    }
     const bool narrow = table_width(widths) > terminal_width && table_width(widths, 1) <= terminal_width;
     const std::string gap(narrow ? 1 : 2, ' ');
     out << escaped(s.title) << "\n\n";
-    std::string titles, rules;
+    std::string tops, titles, rules;
     for (std::size_t i = 0; i < s.columns.size(); ++i) {
         if (i > 0) {
+            tops += gap;
             titles += gap;
             rules += gap;
         }
-        pad(titles, s.columns[i].title, widths[i], !s.columns[i].words);
+        const bool right = !s.columns[i].words;
+        if (two_lines) {
+            const auto [top, bottom] = title_lines(s.columns[i].title);
+            pad(tops, top, widths[i], right);
+            pad(titles, bottom, widths[i], right);
+        } else {
+            pad(titles, s.columns[i].title, widths[i], right);
+        }
         rules.append(widths[i], '-');
     }
+    if (two_lines)
+        write_line(out, tops);
     write_line(out, titles);
     write_line(out, rules);
     std::string line;
@@ -283,5 +319,10 @@ Result<> write_text(std::ostream& out, const Document& d)
     for (const Assumption& a : d.assumptions)
         if (!a.charts_only)
             out << "  " << wrapped(escaped(a.text), 4, 2) << '\n';
+    if (!d.glossary.empty()) {
+        out << "\nWords used in this report\n\n";
+        for (const auto& [term, meaning, tables_only] : d.glossary)
+            out << "  " << wrapped(escaped(term + ": " + meaning), 4, 2) << '\n';
+    }
     return {};
 }

@@ -338,7 +338,8 @@ void write_section(Workbook& w, const Section& s)
         run.end_row();
     });
     run.end_row();
-    for (const std::string& note : s.notes) {
+    for (std::size_t n = s.marks_note ? 1 : 0; n < s.notes.size(); ++n) {
+        const std::string& note = s.notes[n];
         run.text(0, note, nullptr);
         run.end_row();
     }
@@ -400,6 +401,12 @@ void write_first_sheet(Workbook& w, const Document& d)
     for (const Assumption& a : d.assumptions)
         if (!a.charts_only)
             line(a.text);
+    if (!d.glossary.empty()) {
+        run.end_row();
+        line("Words used in this report", w.title);
+        for (const auto& [term, meaning, tables_only] : d.glossary)
+            line(term + ": " + meaning);
+    }
     run.write_cuts();
 }
 

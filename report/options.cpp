@@ -284,7 +284,8 @@ const Option options[] = {
      [](Options& o, const std::string& v) { o.date = v; return Result<>(); }},
     {"--inspector", nullptr, "NAME",
      "the heading of the report: the site's name, the date of\nthe readings and who took them",
-     "the heading of the report in every format: the site's name, the date of\nthe readings and who took them, "
+     "the heading of the report in every format: the site's name (the report's\ntitle; without it, the file's name "
+     "without its folders), the date of\nthe readings and who took them, "
      "shown as given (control and invisible\ncharacters written visibly, as the text of a file is; see\n"
      ".BR \"Text from the file\" ).",
      [](Options& o, const std::string& v) { o.inspector = v; return Result<>(); }},

@@ -230,23 +230,19 @@ std::string line_limit_note()
 
 std::string rule_note()
 {
-    char buf[240];
-    std::snprintf(
-        buf, sizeof buf,
-        "+-: expanded uncertainty (k = %.0f) from the readings' resolution, half a unit of their last "
-        "decimal; ok only when all of the interval is within the limit, outside only when all of it "
-        "is beyond, UNSURE otherwise",
-        shape_coverage_factor);
-    return buf;
+    static_assert(shape_coverage_factor == 2, "the glossary's range is about 95 %");
+    return "+-: the range (about 95 %) from the readings' resolution, half a unit of their last decimal; ok "
+           "only when all of the range is within the limit, outside only when all of it is beyond, UNSURE "
+           "otherwise";
 }
 
 std::string twist_note(const PlumbReport& p)
 {
     if (p.twist_limit_deg)
         return "twist: from the base, clockwise from above, within " + fixed(*p.twist_limit_deg, 2) +
-               " deg as --twist-limit-deg gives";
+               " deg, the limit given for it";
     return "twist: from the base, clockwise from above; not judged: no standard found gives a fixed limit, "
-           "so give yours with --twist-limit-deg";
+           "so the report judges it only against a limit given for it";
 }
 
 // The site's guy levels by height, for the one nearest each elevation.

@@ -69,7 +69,7 @@ double from_si(Quantity q, double si);
 int si_decimals(Quantity q, int us_decimals);
 
 // A name, title or unit written in US units as it is in these: the US suffix
-// at the end of a name, the US unit that ends a title ("icpt ft") or is the
+// at the end of a name, the US unit that ends a title ("distance ft") or is the
 // whole of it, or the word that is the whole of a JSON key. Text without a
 // quantity, or in US, is as given.
 std::string name_in(std::string_view us_name, Quantity q, Units units);

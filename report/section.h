@@ -76,7 +76,15 @@ struct Section {
     // making its rows.
     std::function<std::vector<std::size_t>()> widths = {};
     std::vector<std::string> notes = {};
+    // Its first note explains the marks ':' and '=' before numbers, which
+    // only the text tables write: a workbook's sheet leaves it out.
+    bool marks_note = false;
 };
+
+// The section without the columns that no row fills (a level column when
+// the file names no levels, the net pulls without azimuths); a table of no
+// rows keeps them all. Its rows are made once more to tell.
+void drop_empty_columns(Section& s);
 
 // The text of a value in its column: its number with the column's decimals,
 // its marker or its words; nothing for none.
@@ -96,6 +104,9 @@ std::string table_text(const DocColumn& c, const Cell& cell);
 
 // A value of a quantity in the report's units with its unit: "60.0 F".
 std::string quantity_text(double us, Quantity q, int decimals, Units units);
+
+// A file's name without its folders.
+std::string file_name_of(const std::string& source);
 
 // A refused row's message as standard error shows it: FILE:LINE: COLUMN: reason.
 std::string message_of(const std::string& source, const Problem& p);

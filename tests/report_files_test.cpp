@@ -224,21 +224,26 @@ std::string csv_value(const std::string& csv, const std::string& guy, const std:
 
 TEST(ReportFiles, NotesAreCarriedBesideTheirReadingInEveryFormat)
 {
-    const std::string input = "guy;anchor_distance_ft;guy_height_ft;wire;pulse_period_s;pulses;notes\n"
-                              "L1-N;200;100;3;10;9,5;rust at the clamp, \"loose\" <b>|x|</b>\n"
-                              "L1-N;200;100;3;10;9,6;\n";
+    const std::string input =
+        "guy;anchor_distance_ft;guy_height_ft;wire;pulse_period_s;pulses;notes\n"
+        "L1-N;200;100;3;10;9,5;rust at the clamp, \"loose\" <b>|x|</b>, see the photos of May\n"
+        "L1-N;200;100;3;10;9,6;\n";
     const Outcome csv = run_on(input, {"--format", "csv"});
     ASSERT_EQ(csv.status, 0) << csv.err;
-    EXPECT_EQ(csv_value(csv.out, "L1-N", "notes"), "line 2: rust at the clamp, \"loose\" <b>|x|</b>");
+    EXPECT_EQ(csv_value(csv.out, "L1-N", "notes"),
+              "line 2: rust at the clamp, \"loose\" <b>|x|</b>, see the photos of May");
     const Outcome json = run_on(input, {"--format", "json"});
     EXPECT_TRUE(valid_json(json.out));
-    EXPECT_NE(json.out.find("\"notes\": \"rust at the clamp, \\\"loose\\\" <b>|x|</b>\"}"), std::string::npos)
+    EXPECT_NE(
+        json.out.find("\"notes\": \"rust at the clamp, \\\"loose\\\" <b>|x|</b>, see the photos of May\"}"),
+        std::string::npos)
         << json.out;
     EXPECT_NE(json.out.find("\"notes\": null}"), std::string::npos);
     const Outcome text = run_on(input, {"--format", "text"});
     // Too long for its table within 80 columns, the note stands whole under it.
     EXPECT_NE(text.out.find("9.5  [1]\n"), std::string::npos) << text.out;
-    EXPECT_NE(text.out.find("\n[1] rust at the clamp, \"loose\" <b>|x|</b>\n"), std::string::npos)
+    EXPECT_NE(text.out.find("\n[1] rust at the clamp, \"loose\" <b>|x|</b>, see the photos of May\n"),
+              std::string::npos)
         << text.out;
     const Outcome md = run_on(input, {"--format", "md"});
     EXPECT_NE(md.out.find("rust at the clamp, \"loose\" \\<b\\>\\|x\\|\\</b\\>"), std::string::npos)

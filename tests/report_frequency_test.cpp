@@ -85,7 +85,11 @@ TEST(ReportFrequency, TheReportShowsHzAsksToListenLongerAndNamesTheGuysItDoesNot
     const ReportRun run = run_on(
         head + "U,198,200,4,0.806,0.004,52.0\nT,200,100,3,0.950,,50.0\nS,40,30,10,4.03,,52.0\n", {});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.out.find("pulses       Hz  notes"), std::string::npos) << run.out;
+    // No guy counts pulses or writes a note, so Hz stands next to the line.
+    EXPECT_NE(
+        run.out.find("guy         line       Hz\n--------  ------  -------\nU              2    0.806\n"),
+        std::string::npos)
+        << run.out;
     EXPECT_NE(run.out.find("U  pulse +8.7 % UNSURE\n     listen for 60 s"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("Frequencies (frequency_hz): the fundamental of the guy's sideways"),
               std::string::npos);

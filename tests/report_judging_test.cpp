@@ -191,8 +191,8 @@ TEST(ReportJudging, DesignTensionAtTheReadingsTemperature)
 
     const Outcome text = run(head + "cold,100,100,2,665,10,12,0,,,\naramid,100,100,16,665,10,12,0,,,\n");
     for (const char* said :
-         {"Assumptions", "(Ernst)", "wire 2 1/4 EHS", "aramid: no correction for temperature",
-          "give modulus_ksi, area_in2 and expansion_per_f for it."})
+         {"Assumptions", "effective modulus", "after Ernst", "wire 2 1/4 EHS",
+          "aramid: no correction for temperature", "give modulus_ksi, area_in2 and expansion_per_f for it."})
         EXPECT_NE(text.out.find(said), std::string::npos) << said << "\n" << text.out;
 }
 

@@ -79,7 +79,7 @@ def check(case, args, si=False):
         book = openpyxl.load_workbook(f.name)
     md = run(["--format", "md"] + args).stdout.decode()
     titles = [l[3:].replace("\\", "") for l in md.splitlines() if l.startswith("## ")]
-    titles = [t for t in titles if t not in ("Assumptions", "What to do")]
+    titles = [t for t in titles if t not in ("Assumptions", "What to do", "Words used in this report")]
     sheet_titles = [book[name]["A1"].value for name in book.sheetnames[1:]]
     if book.sheetnames[0] != "Report" or sheet_titles != titles:
         failures.append(f"{case}: sheets {book.sheetnames} titled {sheet_titles}, not the tables {titles}")
@@ -94,6 +94,14 @@ def check(case, args, si=False):
         sheet = book[name]
         # None: a column of the tables only, the interval as low..high.
         names = [c if c is None else in_si(c) if si else c for c in columns]
+        # A column that no guy of the sheet fills is left out of it.
+        guys = [str(r[0].value) for r in sheet.iter_rows(min_row=4) if r[0].value is not None]
+        names = [c for c in names if c is None or any(rows.get(g, {}).get(c, "") != "" for g in guys)]
+        # A column of the tables only (None) is left out alike; then the
+        # sheet has fewer titles than the list.
+        shown = [c.value for c in next(sheet.iter_rows(min_row=3, max_row=3)) if c.value is not None]
+        if len(shown) < len(names):
+            names = [c for c in names if c is not None]
         for cells in sheet.iter_rows(min_row=4):
             if cells[0].value is None:
                 break
@@ -232,19 +240,21 @@ def check_limits():
         site = f"{HEADER},notes\nL1-N,200,100,3,10,9.5,\"{note}\"\nL1-S,200,100,3,10,9.6,short\n"
         book = run_site("a note of 40000 characters", site, workdir)
         if book is not None:
-            check_cut("a note of 40000 characters", book, "Readings", "notes", note, "G4", True)
+            # Without intercepts, their two columns are left out: the notes in E.
+            check_cut("a note of 40000 characters", book, "Readings", "notes", note, "E4", True)
         # 20,000 characters past U+FFFF: 40,000 units in UTF-16, and no
         # word to cut after.
         note = "".join(chr(0x1F600 + i % 64) for i in range(20000))
         book = run_site("a note of 20000 emoji", f"{HEADER},notes\nL1-N,200,100,3,10,9.5,{note}\n", workdir)
         if book is not None:
-            check_cut("a note of 20000 emoji", book, "Readings", "notes", note, "G4", False)
+            check_cut("a note of 20000 emoji", book, "Readings", "notes", note, "E4", False)
         # A level of 20,000 guys: its list of guys is 180,000 characters.
         labels = [f"L1-{i:05d}" for i in range(20000)]
         site = HEADER + "\n" + "".join(f"{g},200,100,3,10,9.5\n" for g in labels)
         book = run_site("a level of 20000 guys", site, workdir)
         if book is not None:
-            check_cut("a level of 20000 guys", book, "Levels", "guys", " ".join(labels), "C4", True)
+            # Without a level's name, its column is left out: the guys in B.
+            check_cut("a level of 20000 guys", book, "Levels", "guys", " ".join(labels), "B4", True)
         # 1.1 million readings of one guy: more rows than a sheet has go on in
         # a sheet of their own, which begins as the first does.
         readings = 1100000
