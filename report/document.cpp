@@ -652,11 +652,23 @@ Section Document::Build::balance_section() const
             }
         }
     };
+    // Each level's pulls add up as a net pull when its guys have azimuths,
+    // and are told by their spread when not: the notes explain those shown.
+    bool net = false, spread = false;
+    for (const Level& l : d.site_.levels)
+        for (const Balance* b : {&l.intercept_balance, &l.pulse_balance})
+            if (b->known) {
+                net = net || b->has_resultant;
+                spread = spread || !b->has_resultant;
+            }
     t.notes.push_back("pull: the horizontal part of a guy's tension, the same all along it");
-    t.notes.push_back("net: the vector sum of the pulls, when every guy has an " +
-                      column_name_in(Column::azimuth_deg, d.site_.units) + ";");
-    t.notes.push_back("  net %: of the mean pull; toward: the azimuth it pulls the tower to");
-    t.notes.push_back("pull spread %: without azimuths, the largest pull less the smallest, % of mean");
+    if (net) {
+        t.notes.push_back("net: the vector sum of the pulls, when every guy has an " +
+                          column_name_in(Column::azimuth_deg, d.site_.units) + ";");
+        t.notes.push_back("  net %: of the mean pull; toward: the azimuth it pulls the tower to");
+    }
+    if (spread)
+        t.notes.push_back("pull spread %: without azimuths, the largest pull less the smallest, % of mean");
     return t;
 }
 
@@ -1370,9 +1382,13 @@ void drop_empty_columns(Section& s)
         s.notes.erase(s.notes.begin());
         s.marks_note = false;
     }
-    // A note that explains a column gone goes with it.
+    // A note that explains a column gone goes with it, unless a column
+    // kept has the same title.
     for (std::size_t i = 0; i < filled.size(); ++i)
-        if (!filled[i]) {
+        if (!filled[i] && std::none_of(s.columns.begin(), s.columns.end(), [&](const DocColumn& c) {
+                return filled[static_cast<std::size_t>(&c - s.columns.data())] &&
+                       c.title == s.columns[i].title;
+            })) {
             const std::string explains = s.columns[i].title + ": ";
             std::erase_if(s.notes, [&](const std::string& n) { return n.starts_with(explains); });
         }
@@ -1494,6 +1510,10 @@ Document::Document(const Site& site, const ReportHeading& h)
         sections = build.sections_of(refused_);
         for (Section& s : sections)
             drop_empty_columns(s);
+        // A table of the guys' labels alone says nothing (the intercepts along
+        // the guy, where no guy has an intercept).
+        std::erase_if(sections,
+                      [](const Section& s) { return s.columns.size() == 1 && s.columns[0].name == "guy"; });
     }
     assumptions = assumptions_of(site);
     glossary = glossary_of(site, sections);
@@ -1712,6 +1732,10 @@ LevelPart Document::part_of(const std::vector<std::uint32_t>& guys) const
                          Out::intercept_percent_of_design, Out::intercept_change_percent_of_design,
                          Out::previous_pulse_percent_of_design, Out::pulse_percent_of_design,
                          Out::pulse_change_percent_of_design}));
+    for (Section& t : part.tables)
+        drop_empty_columns(t);
+    std::erase_if(part.tables,
+                  [](const Section& t) { return t.columns.size() == 1 && t.columns[0].name == "guy"; });
     // The notes of the guys' readings, and why a guy could not be judged.
     for (const std::uint32_t i : guys) {
         const Guy& g = site_.guys[i];

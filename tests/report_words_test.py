@@ -13,6 +13,7 @@ import os
 import re
 import subprocess
 import sys
+import tempfile
 
 import openpyxl
 
@@ -167,6 +168,14 @@ def check_xlsx(case, fmt, data):
     check_words(case, fmt, "\n".join(texts), glossary)
 
 
+# A sheet of pulses alone: no intercept, so no marks ':' and '=' and no note
+# of them, and no azimuths, so no net pull.
+pulses_only = tempfile.NamedTemporaryFile("w", suffix=".csv", delete=False)
+pulses_only.write("guy,anchor_distance_ft,guy_height_ft,wire,pulse_period_s,pulses\n"
+                  "P1-A,200,100,3,10,9.5\nP1-B,205,100,3,10,9.1\nP1-C,198,100,3,10,9.9\n")
+pulses_only.close()
+CASES.append(("pulses alone", [pulses_only.name]))
+
 for name, args in CASES:
     check_text(name, "text", run(args, "text").decode())
     check_md(name, "md", run(args, "md").decode())
@@ -181,6 +190,7 @@ named = run(["--site", "Kalvorin Hill", "examples/site.csv"], "md").decode().spl
 if named != "# Site report: Kalvorin Hill":
     failures.append(f"the Markdown report's title with a site: {named!r}")
 
+os.unlink(pulses_only.name)
 for f in failures:
     print(f)
 print(f"{len(failures)} failures in {len(CASES)} cases, 4 formats each")

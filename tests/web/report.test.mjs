@@ -218,10 +218,19 @@ for (const c of cases) {
       const page = await open(path);
       const rows = await page.evaluate(() => [...document.querySelectorAll("table.tensions tr[data-guy], table.changes tr[data-guy], table.intervals tr[data-guy]")].map((tr) => ({
         guy: tr.dataset.guy,
+        table: ["tensions", "changes", "intervals"].find((t) => tr.closest("table").classList.contains(t)),
         cells: Object.fromEntries([...tr.querySelectorAll("td")].map((td) => [td.dataset.column, td.textContent])),
       })));
       const judged = json.guys.filter((g) => g.readings.length > 0).length;
-      assert.equal(rows.length, (json.guys.length) * (json.previous ? 3 : 2));
+      const count = (table) => rows.filter((r) => r.table === table).length;
+      // Every guy with a reading has its row; a table that would show
+      // nothing but labels (a guy with nothing that could be used, or no
+      // tension for an interval) is left out.
+      for (const table of ["tensions", "intervals"].concat(json.previous ? ["changes"] : []))
+        assert.ok(count(table) <= json.guys.length, `${count(table)} rows of ${table}`);
+      assert.ok(count("tensions") >= judged, `${count("tensions")} rows of tensions`);
+      if (!json.previous)
+        assert.equal(count("changes"), 0);
       assert.ok(judged > 0);
       const csv = csvOf(c);
       for (const r of rows)
