@@ -1243,10 +1243,8 @@ std::vector<Assumption> assumptions_of(const Site& site)
     line(
         "Tensions: by the exact catenary through both ends, from the tangent at the anchor or from the round "
         "trip of a pulse (c = sqrt(T g / w), g = " +
-        plain_number(rounded(standard_gravity_ft_s2, 3)) + " ft/s\u00b2); " +
-        output_column_in(Out::intercept_tension_lb, units).name + " and " +
-        output_column_in(Out::pulse_tension_lb, units).name +
-        " at the anchor, _tower at the attachment, _average along the arc.");
+        plain_number(rounded(standard_gravity_ft_s2, 3)) +
+        " ft/s\u00b2); each at the anchor, at the tower's attachment and on average along the arc.");
     line("Verdict, " + place_text(s.tension_at) +
          " against the design tension there: ok only when the whole range lies within the band" +
          std::string(edges_uncertain ? " narrowed by its edges' ranges" : "") +
@@ -1329,9 +1327,8 @@ std::vector<Assumption> assumptions_of(const Site& site)
         }
     if (any)
         line("No temperature given for " + untimed + ": the design tension as specified.");
-    line(std::string(output_column_in(Out::intercept_worksheet_tension_lb, units).name) + ", " +
-         output_column_in(Out::pulse_worksheet_tension_lb, units).name +
-         ": the worksheet's formulas at the anchor, a cross-check (the weight half way out; W L n\u00b2 / (" +
+    line(std::string("The worksheet's formulas: at the anchor, a cross-check (the weight half way out; W L "
+                     "n\u00b2 / (") +
          plain_number(pulse_divisor) + " t\u00b2), g = " + plain_number(worksheet_gravity_ft_s2) +
          " ft/s\u00b2).");
     charts(
