@@ -392,7 +392,7 @@ const Option options[] = {
      "feeds. A workbook's dialect is RFC 4180's.",
      take_csv_dialect},
     {"--jobs", "-j", "N",
-     "work the guys out on N threads (default: one for each\nprocessor the report may run on)",
+     "read the rows and work the guys out on N threads\n(default: one for each processor the report may run on)",
      "read the rows and work the guys out on\n.I N\nthreads, 1 to 1024 (default: one for each processor the report may run on,\n"
      "as its CPU affinity says, such as\n.BR taskset (1)\nsets it). The report is the same whatever their number.",
      take_jobs},
