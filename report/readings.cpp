@@ -137,6 +137,12 @@ public:
         const std::string* field = field_of(header_, record_, c);
         if (field == nullptr || field->empty())
             return;
+        // The site's name heads the report, shown as --site is, with its
+        // unseen characters written visibly: it refuses no reading.
+        if (c == Column::site) {
+            kept = *field;
+            return;
+        }
         const std::string what = "the " + std::string(column_name(c)) + " field";
         // A note may hold line breaks and any character, shown as it is;
         // a level names guys, as a label does.

@@ -33,6 +33,7 @@ enum class Column {
     frequency_hz,
     level,
     notes,
+    site,
     design_tension_lb,
     design_percent,
     design_temperature_f,
@@ -139,6 +140,7 @@ struct Reading : GuyValues {
     Units units = Units::us;  // of the file it came from, for its messages
     std::string level;        // the guy's level, when the file names it
     std::string notes;        // the inspector's words beside the reading
+    std::string site;         // the site's name, as the page's log writes it on each row
     // The resolution of each measured value, as the file's columns give it.
     GivenNumber intercept_angle_resolution;
     GivenNumber intercept_distance_resolution;
@@ -248,6 +250,8 @@ inline constexpr InputColumn input_columns[] = {
      "the guy's level, such as 2; without it guys of\nabout one height are one level", &Reading::level},
     {Column::notes, "notes", "", Parse::text, std::nullopt, nullptr, nullptr,
      "the inspector's words, shown beside the reading", &Reading::notes},
+    {Column::site, "site", "", Parse::text, std::nullopt, nullptr, nullptr,
+     "the site's name, which heads the report unless\n--site names it; the first row's is used", &Reading::site},
     {.column = Column::design_tension_lb, .name = "design_tension_lb", .unit = "lb", .parse = Parse::number,
      .limit = Item::guy_brk, .number = nullptr, .guy_number = &GuyValues::design_tension,
      .help = "at the design temperature\n(default --target, 10 % of the breaking strength)"},

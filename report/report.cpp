@@ -244,7 +244,8 @@ int run_report(const std::vector<std::string>& args, std::istream& input, std::o
     ReportHeading heading;
     heading.source = site->source;
     heading.refused = site->refused;
-    heading.site_name = options->site_name;
+    // --site names the site, or else the file's site column.
+    heading.site_name = options->site_name.empty() ? site->site.name : options->site_name;
     heading.date = options->date;
     heading.inspector = options->inspector;
     heading.messages = std::move(site->messages);

@@ -607,6 +607,7 @@ struct SiteBuilder::State {
         std::size_t size_ = 0;
     };
     State() : index(of), folded(of), latin(of) {}
+    bool other_site_told = false;
     States of;
     GuyIndex<States> index;
     AlikeIndex<States, case_key> folded;
@@ -786,6 +787,22 @@ bool SiteBuilder::plausible(const Reading& r, Of& of)
 
 void SiteBuilder::add(const Reading& r)
 {
+    // A report is of one site: the first name heads it, and the first row
+    // that names another is told.
+    if (!r.site.empty()) {
+        std::string name = normalized(r.site);
+        if (site_.name_line == 0) {
+            site_.name = std::move(name);
+            site_.name_line = r.line;
+        } else if (name != site_.name && !state_->other_site_told) {
+            state_->other_site_told = true;
+            refusals_.warn(
+                {r.line, column_name(Column::site),
+                 "the site \"" + escaped(name) + "\" differs from \"" + escaped(site_.name) + "\" of line " +
+                     std::to_string(site_.name_line) +
+                     ": a report is of one site, named by the first; give each site a file of its own"});
+        }
+    }
     const std::uint32_t g = guy_of(r.guy, r.line);
     State::Of& of = state_->of[g];
     if (auto p = contradiction(r, of)) {

@@ -462,6 +462,9 @@ struct Site {
     std::vector<std::string> level_names;  // of the level column, each once
     ReadingStore kept;
     long long readings = 0;  // the readings the report uses
+    // The site's name from the site column, normalized, and its line; empty without one.
+    std::string name;
+    int name_line = 0;
     // The notes of the kept readings that have them, by place in kept.
     std::vector<std::pair<std::uint32_t, std::string>> notes;
     // The readings of its guys of many readings, gathered (guy_results.h).
