@@ -61,14 +61,22 @@ std::string per_degree(Units units)
 struct PulseKinds {
     bool timed = false, heard = false;
 };
+PulseKinds pulse_kinds_of(const Site& site, const Guy& g)
+{
+    PulseKinds k;
+    site.each_reading(g, [&](const KeptReading& r) {
+        k.timed = k.timed || r.returns_timed;
+        k.heard = k.heard || r.heard;
+    });
+    return k;
+}
 PulseKinds pulse_kinds_of(const Site& site)
 {
     PulseKinds k;
     for (const Guy& g : site.guys) {
-        site.each_reading(g, [&](const KeptReading& r) {
-            k.timed = k.timed || r.returns_timed;
-            k.heard = k.heard || r.heard;
-        });
+        const PulseKinds of_guy = pulse_kinds_of(site, g);
+        k.timed = k.timed || of_guy.timed;
+        k.heard = k.heard || of_guy.heard;
         if (k.timed && k.heard)
             break;
     }
@@ -795,9 +803,7 @@ Section Document::Build::expected_section() const
     t.notes.push_back("10 returns s: the stopwatch time of ten returns of the pulse");
     // A guy whose returns were timed is told what to time, in its own count.
     for (const Guy& g : d.site_.guys) {
-        bool timed = false;
-        d.site_.each_reading(g, [&](const KeptReading& r) { timed = timed || r.returns_timed; });
-        if (!timed)
+        if (!pulse_kinds_of(d.site_, g).timed)
             continue;
         const std::string text =
             value_of(output_column_in(Out::expected_returns, d.site_.units), d.view_of(g)).words;
