@@ -366,8 +366,12 @@ bool has_byte(std::string_view text, char byte) { return text.find(byte) != std:
 
 void CsvStreamReader::saw_end(char c)
 {
-    if (line_end_ != nullptr || cr_pending_)
+    // Each line's end until the header's is known: a quoted cell of the
+    // header may break its line otherwise than the rows are ended.
+    if (header_read_)
         return;
+    line_end_ = nullptr;
+    cr_pending_ = false;
     if (c == '\n')
         line_end_ = "\n";
     else

@@ -76,7 +76,7 @@ public:
     char separator() const { return separator_; }
     // Whether the file began with a byte order mark (UTF-8 or UTF-16).
     bool byte_order_mark() const { return byte_order_mark_; }
-    // The end of its first line: "\n", "\r\n" or "\r" ("\n" before one).
+    // The end of its header's last line: "\n", "\r\n" or "\r" ("\n" before one).
     const char* line_end() const { return line_end_ != nullptr ? line_end_ : cr_pending_ ? "\r" : "\n"; }
 
 private:
@@ -103,7 +103,8 @@ private:
     bool at_start_ = true, at_end_ = false;
     bool skipping_ = false;  // the rest of a line already refused as too long
     bool after_cr_ = false;  // the last line ended with CR: a LF next is its end too
-    // The first line end, once known; a CR waits for what comes after it.
+    // The end of the header's last line, once known; a CR waits for what
+    // comes after it.
     void saw_end(char c);
     const char* line_end_ = nullptr;
     bool cr_pending_ = false;

@@ -281,3 +281,39 @@ TEST(ReportSiteOutput, CsvIsWrittenInTheDialectOfItsFile)
         run_on(plain, {"--format", "csv", "--csv-dialect", "excel"}).err,
         "kalvorin-report: --csv-dialect takes input or rfc, not \"excel\"\nTry 'kalvorin-report --help'.\n");
 }
+
+// The CSV report's line ends are those that end the file's rows, not a line
+// break within a quoted cell of its header: a bare CR there once made every
+// line of the report end in a CR, which a terminal writes over.
+TEST(ReportSiteOutput, CsvLineEndsAreThoseOfTheRowsNotOfABreakInAHeadersCell)
+{
+    const std::string names = header + ",\"x";
+    const std::string row = "L1-N,200,100,3,4.41,10,9.5,";
+    const struct {
+        const char* name;
+        std::string file;
+        const char* line_end;
+    } cases[] = {
+        {"a CR in a cell, rows ended by LF", names + "\ry\"\n" + row + "\n", "\n"},
+        {"a LF in a cell, rows ended by CRLF", names + "\ny\"\r\n" + row + "\r\n", "\r\n"},
+        {"a CRLF in a cell, rows ended by CR", names + "\r\ny\"\r" + row + "\r", "\r"},
+        {"a LF in a cell, rows ended by CR", names + "\ny\"\r" + row + "\r", "\r"},
+        {"a cell of one line, rows ended by CR", header + ",x\r" + row + "\r", "\r"},
+        {"a sep= line, a LF in a cell, rows ended by CRLF", "sep=,\r\n" + names + "\ny\"\r\n" + row + "\r\n",
+         "\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ReportRun r = run_on(c.file, {"--format", "csv"});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.err.find("column x"), std::string::npos) << r.err;
+        ASSERT_NE(r.out.find("L1-N"), std::string::npos) << r.out;
+        // Every line ended alike: the text holds no other CR or LF.
+        std::string ends = r.out;
+        std::erase_if(ends, [](char ch) { return ch != '\r' && ch != '\n'; });
+        std::string expected;
+        for (std::size_t i = 0; i < 2; ++i)
+            expected += c.line_end;
+        EXPECT_EQ(ends, expected);
+    }
+}
