@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -497,6 +498,120 @@ TEST(ReportEscapes, AUnitThatDiffersFromTheColumnsNamesWhereItWasGiven)
         const Ran r = run_command({dir.write("site.csv", c.file)}, dir);
         EXPECT_EQ(r.status, 2);
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    }
+}
+
+// Every character a terminal acts on, and how a message shows it: each C0
+// byte but the line feed, DEL, each C1 control as a raw byte and as its
+// code point in UTF-8, and Unicode's Bidi_Control characters.
+struct Control {
+    std::string bytes;
+    std::string shown;
+    unsigned code;  // its byte or its code point
+    bool in_xml;    // XML 1.0 can hold it, as a character reference
+};
+
+std::vector<Control> every_control()
+{
+    std::vector<Control> all;
+    const auto hex = [](const char* format, unsigned code) {
+        char text[16];
+        std::snprintf(text, sizeof text, format, code);
+        return std::string(text);
+    };
+    for (unsigned b = 0; b < 0x20; ++b)
+        if (b != '\n')
+            all.push_back(
+                {std::string(1, static_cast<char>(b)), hex("\\x%02x", b), b, b == '\t' || b == '\r'});
+    all.push_back({"\x7f", "\\x7f", 0x7f, true});
+    for (unsigned b = 0x80; b < 0xa0; ++b)
+        all.push_back({std::string(1, static_cast<char>(b)), hex("\\x%02x", b), b, false});
+    const auto utf8 = [](unsigned code) {
+        std::string s;
+        if (code < 0x800) {
+            s += static_cast<char>(0xc0 | (code >> 6));
+        } else {
+            s += static_cast<char>(0xe0 | (code >> 12));
+            s += static_cast<char>(0x80 | ((code >> 6) & 0x3f));
+        }
+        return s + static_cast<char>(0x80 | (code & 0x3f));
+    };
+    std::vector<unsigned> codes;
+    for (unsigned code = 0x80; code < 0xa0; ++code)
+        codes.push_back(code);
+    codes.insert(codes.end(), {0x061c, 0x200e, 0x200f, 0x202a, 0x202b, 0x202c, 0x202d, 0x202e, 0x2066, 0x2067,
+                               0x2068, 0x2069});
+    for (const unsigned code : codes)
+        all.push_back({utf8(code), hex("\\u%04x", code), code, true});
+    return all;
+}
+
+// Each of them in each place of one site file, one plumb file and one
+// workbook, in every format: nothing of them reaches standard output or
+// error as it was, and each header's name that holds one is still named,
+// escaped, in its message (a CR in a quoted field is a line break, shown as
+// the line feed the reader makes of it).
+TEST(ReportEscapes, NoControlCharacterOfAFileReachesAnyFormat)
+{
+    const std::vector<Control> controls = every_control();
+    std::string header = readings + ",notes,level,site", rows;
+    std::string plumb = plumb_header;
+    std::vector<std::string> book_header = {
+        text_cell("guy"),  text_cell("anchor_distance_ft"),    text_cell("guy_height_ft"),
+        text_cell("wire"), text_cell("intercept_distance_ft"), text_cell("pulses")};
+    std::vector<std::vector<std::string>> book_rows;
+    std::vector<std::string> said, said_of_book;  // in standard error, for every format
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        const Control& c = controls[i];
+        const std::string n = std::to_string(i);
+        header += ",\"x" + n + c.bytes + "y\"";
+        const std::string shown = c.bytes == "\r" ? "\\x0a" : c.shown;
+        said.push_back("site.csv:1: column x" + n + shown + "y is not used");
+        // Its label, its note, its level, its site: each refused or shown.
+        for (std::size_t place = 0; place < 4; ++place) {
+            std::string row = "\"L" + n + (place == 0 ? c.bytes : "") + "\"" + numbers;
+            for (std::size_t field = 1; field < 4; ++field)
+                row += ",\"" + (place == field ? "a" + c.bytes + "b" : std::string()) + "\"";
+            rows += row + std::string(controls.size(), ',') + "\n";
+        }
+        // A station sighted above the base only, which the report names.
+        const std::string station = "\"T" + n + c.bytes + "z\"";
+        plumb += station + ",60,250,50,352.25\n" + station + ",60,250,100,352.24\n";
+        said.push_back("station T" + n + shown + "z: no reading at the base");
+        if (c.in_xml) {
+            char reference[16];
+            std::snprintf(reference, sizeof reference, "&#x%x;", c.code);
+            book_header.push_back(text_cell("x" + n + reference + "y"));
+            said_of_book.push_back("site.xlsx:1: column x" + n + c.shown + "y is not used");
+            book_rows.push_back({text_cell("L" + n + reference), number_cell("200"), number_cell("100"),
+                                 number_cell("3"), number_cell("4.41"), number_cell("9.5")});
+        }
+    }
+    TempFolder dir;
+    dir.write("site.csv", header + "\n" + rows + good_row);
+    dir.write("plumb.csv", plumb);
+    book_rows.insert(book_rows.begin(), book_header);
+    book_rows.push_back({text_cell("L1-N"), number_cell("200"), number_cell("100"), number_cell("3"),
+                         number_cell("4.41"), number_cell("9.5")});
+    dir.write("site.xlsx", workbook("Readings", book_rows, dir));
+    const std::string at = dir.path().string() + "/";
+    const struct {
+        std::vector<std::string> args;
+        const std::vector<std::string>& said;
+    } runs[] = {{{"--plumb", at + "plumb.csv", at + "site.csv"}, said}, {{at + "site.xlsx"}, said_of_book}};
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.args.back());
+        for (const std::string& format : formats) {
+            SCOPED_TRACE("--format " + format);
+            std::vector<std::string> args = {"--format", format};
+            args.insert(args.end(), run.args.begin(), run.args.end());
+            const Ran r = run_command(args, dir);
+            EXPECT_EQ(r.status, 1) << r.err.substr(0, 2000);
+            EXPECT_EQ(terminal_fault(r.err), "");
+            EXPECT_EQ(format == "xlsx" ? xlsx_fault(r.out) : terminal_fault(r.out), "");
+            for (const std::string& s : run.said)
+                EXPECT_NE(r.err.find(s), std::string::npos) << s;
+        }
     }
 }
 
