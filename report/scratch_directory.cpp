@@ -102,16 +102,18 @@ ScratchDirectory::ScratchDirectory()
         why_ = "the name of the temporary directory is too long: " + escaped(base);
         return;
     }
-    // A signal that ignores the process (nohup's SIGHUP) stays ignored;
-    // every other one ending it finds the directory, once it is made.
+    // A signal that ignores the process (nohup's SIGHUP) stays ignored, and
+    // one the process handles itself (a fuzzer's timer) is left to it, which
+    // need not end it: the workbook goes on in its directory. Every other
+    // one ends the process, and finds the directory, once it is made.
     struct sigaction ours = {};
     ours.sa_sigaction = on_ending_signal;
     ours.sa_flags = SA_SIGINFO | SA_ONSTACK;
     sigfillset(&ours.sa_mask);
     for (const int sig : ending_signals()) {
         struct sigaction now = {};
-        guarded[sig] = ::sigaction(sig, nullptr, &now) == 0 && now.sa_handler != SIG_IGN &&
-                       ::sigaction(sig, &ours, &previous[sig]) == 0;
+        guarded[sig] = ::sigaction(sig, nullptr, &now) == 0 && (now.sa_flags & SA_SIGINFO) == 0 &&
+                       now.sa_handler == SIG_DFL && ::sigaction(sig, &ours, &previous[sig]) == 0;
     }
     guards_ = taken = true;
     // No signal between the directory's making and its being held.

@@ -5,6 +5,7 @@
 // reads one byte and then stops has the report caught mid-way with the
 // workbook in its scratch directory, and nothing here waits on a clock.
 #include "../report/formats.h"
+#include "../report/scratch_directory.h"
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -263,6 +264,37 @@ TEST_F(Scratch, ATemporaryDirectoryThatTakesNoDirectoryIsNamedInTheMessage)
     EXPECT_EQ(bytes, 0u);
     EXPECT_EQ(messages(), "kalvorin-report: cannot make a directory for the workbook in " + tmpdir.string() +
                               ": Not a directory; no report\n");
+}
+
+// A signal whose action is a handler of the process's own (a fuzzer's
+// timer, a program that runs the report within itself) does not end it: the
+// directory stays for the workbook being written, that handler is called as
+// before, and stands again once the directory is gone.
+volatile std::sig_atomic_t handled = 0;
+
+TEST(ScratchDirectory, ASignalTheProcessHandlesLeavesTheDirectoryToTheWorkbook)
+{
+    for (const int sig : {SIGALRM, SIGUSR1, SIGTERM}) {
+        SCOPED_TRACE(strsignal(sig));
+        struct sigaction counting = {}, before = {};
+        counting.sa_handler = [](int) { handled = handled + 1; };
+        ASSERT_EQ(sigaction(sig, &counting, &before), 0);
+        handled = 0;
+        std::string path;
+        {
+            const ScratchDirectory scratch;
+            path = scratch.path();
+            ASSERT_FALSE(path.empty()) << scratch.why();
+            std::ofstream(path + "/report.xlsx") << "part of a workbook";
+            ASSERT_EQ(raise(sig), 0);
+            EXPECT_EQ(handled, 1);
+            EXPECT_TRUE(fs::exists(path + "/report.xlsx"));
+        }
+        EXPECT_FALSE(fs::exists(path));
+        struct sigaction after = {};
+        ASSERT_EQ(sigaction(sig, &before, &after), 0);
+        EXPECT_EQ(after.sa_handler, counting.sa_handler);
+    }
 }
 
 }  // namespace
