@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <sstream>
 #include <string>
@@ -404,6 +405,24 @@ TEST(CsvBounds, HostileFilesReadRightInBoundedTimeAndMemory)
             EXPECT_NE(r.err.find(has), std::string::npos) << has << "\n" << r.err.substr(0, 2000);
         EXPECT_NE(r.out.find(c.out_has), std::string::npos) << r.out.substr(0, 2000);
     }
+}
+
+// The caps the reader keeps are those the man page states, as it states
+// them (a line break of the page may fall between the words).
+TEST(CsvBounds, TheManPageStatesEachCap)
+{
+    std::ifstream in(std::string(KALVORIN_SOURCE_DIR) + "/docs/kalvorin-report.1");
+    std::string page{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::replace(page.begin(), page.end(), '\n', ' ');
+    for (const std::string& said :
+         {"at most " + std::to_string(most_waiting) + " rows wait, in at most " +
+              std::to_string(most_waiting_bytes) + " bytes (" + std::to_string(most_waiting_bytes >> 20) +
+              " MiB)",
+          "a record over several lines runs to at most " + std::to_string(max_line_bytes) + " bytes (" +
+              std::to_string(max_line_bytes >> 20) + " MiB)",
+          "A line longer than " + std::to_string(max_line_bytes) + " bytes (" +
+              std::to_string(max_line_bytes >> 20) + " MiB) is refused"})
+        EXPECT_NE(page.find(said), std::string::npos) << said;
 }
 
 }  // namespace
