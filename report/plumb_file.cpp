@@ -2,6 +2,7 @@
 
 #include "characters.h"
 #include "csv.h"
+#include "normalization.h"
 #include "numbers.h"
 #include "uncertainty.h"
 
@@ -217,7 +218,10 @@ Result<PlumbFile> read_plumb_file(std::istream& in)
     if (!header)
         return Refusal{header.reason()};
     file.units = header->units;
+    // Each station by its label in normalization form C, so that Å is one
+    // station however a row composed it; named as its first row wrote it.
     std::map<std::string, std::size_t> by_label;
+    std::string scratch;
     // The elevations each station has sighted, to find a second row of one.
     std::vector<std::set<double>> sighted;
     DecimalMarks marks(reader.separator());
@@ -232,7 +236,7 @@ Result<PlumbFile> read_plumb_file(std::istream& in)
             file.refused.emplace_back(record.line, column, row.reason());
             continue;
         }
-        auto [it, added] = by_label.emplace(row->station, file.stations.size());
+        auto [it, added] = by_label.emplace(normalized_in(row->station, scratch), file.stations.size());
         if (added) {
             Station s;
             s.label = row->station;

@@ -178,6 +178,10 @@ std::vector<Case> cases()
          "station,\033[2Jx,station_azimuth_deg,station_distance_ft,elevation_ft,"
          "centre_angle_deg\nA,,0,200,0,360\n",
          "column \\x1b[2jx is not a column of a plumb file", "", false},
+        {"a station's label composed otherwise in its next row is the one station",
+         header + "\u00c5s,0,200,0,360,,,\nA\u030as,0,200,100,359.9427,,,\nB,90,200,0,0,,,\nB,90,200,100,0."
+                  "0000,,,\n",
+         "", "", true},
         {"a separator that is a control character", "sep=\033\n" + header + two_stations,
          "plumb.csv: line 1: the line \"sep=\\x1b\" names a separator", "", false},
     };
