@@ -496,8 +496,13 @@ std::string check_plumb_input(std::string_view plumb)
         .write(plumb.data(), static_cast<std::streamsize>(plumb.size()));
     const std::string prefix = "kalvorin-report: " + file.string() + ": ";
     // The fixed site is clean, so what comes with a full report is the plumb
-    // file's own: its columns not known and its stations that cannot be used.
+    // file's own: its columns not known, its stations that cannot be used and
+    // those whose labels print alike.
     const auto warning = [&](const std::string& line) {
+        const std::string at_line = "kalvorin-report: " + file.string() + ":";
+        if (line.starts_with(at_line) && line.find(": station: ") != std::string::npos &&
+            line.find(", which differs from it only in letters that look alike: ") != std::string::npos)
+            return true;
         if (!line.starts_with(prefix))
             return false;
         const std::string_view said = std::string_view(line).substr(prefix.size());

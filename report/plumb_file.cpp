@@ -222,6 +222,9 @@ Result<PlumbFile> read_plumb_file(std::istream& in)
     // station however a row composed it; named as its first row wrote it.
     std::map<std::string, std::size_t> by_label;
     std::string scratch;
+    // The first station by how its label prints, Cyrillic and Greek letters
+    // that look Latin written as those.
+    std::map<std::string, std::size_t> by_look;
     // The elevations each station has sighted, to find a second row of one.
     std::vector<std::set<double>> sighted;
     DecimalMarks marks(reader.separator());
@@ -246,6 +249,15 @@ Result<PlumbFile> read_plumb_file(std::istream& in)
             s.distance_half_width_ft = row->distance_half;
             file.stations.push_back(s);
             sighted.emplace_back();
+            const auto [first, looks_new] = by_look.emplace(latin_look(it->first), it->second);
+            if (!looks_new) {
+                const std::string& other = file.stations[first->second].label;
+                file.alike.emplace_back(record.line, "station",
+                                        "\"" + s.label + "\" is a station apart from \"" + other +
+                                            "\", which differs from it only in letters that look alike: " +
+                                            look_alike_letters_text(s.label, other) +
+                                            "; write both alike if they are one station");
+            }
         }
         Station& s = file.stations[it->second];
         if (row->azimuth != s.azimuth_deg || row->distance != s.distance_ft) {

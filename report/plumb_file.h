@@ -80,6 +80,9 @@ struct PlumbFile {
     long long rows = 0;                 // rows read into the stations
     std::vector<Problem> refused;       // rows left out, each with its reason
     std::vector<std::string> warnings;  // columns not known, and the like
+    // Stations apart whose labels print alike (Cyrillic A for Latin A),
+    // each by its first row: likely one station.
+    std::vector<Problem> alike;
 };
 
 // The stations of a plumb file, or why the file cannot be read at all (no

@@ -452,6 +452,8 @@ Result<PlumbReport> read_plumb_report(const std::string& name, const Site& site,
         return Refusal{report.source + ": " + escaped(file.reason())};
     for (const std::string& w : file->warnings)
         err << program << ": " << report.source << ": " << escaped(w) << "\n";
+    for (const Problem& p : file->alike)
+        err << program << ": " << escaped(message_of(report.source, p)) << "\n";
     for (const Problem& p : file->refused)
         err << escaped(message_of(report.source, p)) << "; row left out\n";
     std::vector<double> levels;

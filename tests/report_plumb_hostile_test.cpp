@@ -182,6 +182,12 @@ std::vector<Case> cases()
          header + "\u00c5s,0,200,0,360,,,\nA\u030as,0,200,100,359.9427,,,\nB,90,200,0,0,,,\nB,90,200,100,0."
                   "0000,,,\n",
          "", "", true},
+        {"a station whose label prints as another's is warned of, naming both and the letters",
+         header + two_stations + "\u0410,0,200,0,360,,,\n\u0410,0,200,50,359.9,,,\n",
+         "plumb.csv:6: station: \"\u0410\" is a station apart from \"A\", which differs from it only in "
+         "letters "
+         "that look alike: U+0410 (Cyrillic) for U+0041; write both alike if they are one station\n",
+         "", true},
         {"a separator that is a control character", "sep=\033\n" + header + two_stations,
          "plumb.csv: line 1: the line \"sep=\\x1b\" names a separator", "", false},
     };
