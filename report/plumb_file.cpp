@@ -228,15 +228,22 @@ Result<PlumbFile> read_plumb_file(std::istream& in)
     // The elevations each station has sighted, to find a second row of one.
     std::vector<std::set<double>> sighted;
     DecimalMarks marks(reader.separator());
+    // So many rows a file may leave out that their messages are kept only
+    // up to a bound, and the rest counted.
+    const auto refuse = [&file](int line, std::string column, std::string reason, std::string label = {}) {
+        if (file.refused.size() < plumb_messages_kept)
+            file.refused.emplace_back(line, std::move(column), std::move(reason), std::move(label));
+        ++file.refused_rows;
+    };
     while (reader.next(record)) {
         if (!record.error.empty()) {
-            file.refused.emplace_back(record.line, "", record.error);
+            refuse(record.line, "", record.error);
             continue;
         }
         std::string column;
         Result<PlumbRow> row = read_plumb_row(*header, record, marks, column);
         if (!row) {
-            file.refused.emplace_back(record.line, column, row.reason());
+            refuse(record.line, column, row.reason());
             continue;
         }
         auto [it, added] = by_label.emplace(normalized_in(row->station, scratch), file.stations.size());
@@ -261,15 +268,13 @@ Result<PlumbFile> read_plumb_file(std::istream& in)
         }
         Station& s = file.stations[it->second];
         if (row->azimuth != s.azimuth_deg || row->distance != s.distance_ft) {
-            file.refused.emplace_back(
-                record.line, row->azimuth != s.azimuth_deg ? "station_azimuth_deg" : "station_distance_ft",
-                "differs from the station's earlier rows: a station stands in one place", s.label);
+            refuse(record.line, row->azimuth != s.azimuth_deg ? "station_azimuth_deg" : "station_distance_ft",
+                   "differs from the station's earlier rows: a station stands in one place", s.label);
             continue;
         }
         if (!sighted[it->second].insert(row->sighting.elevation_ft).second) {
-            file.refused.emplace_back(record.line, "elevation_ft",
-                                      "the station sighted this elevation already: one row an elevation",
-                                      s.label);
+            refuse(record.line, "elevation_ft",
+                   "the station sighted this elevation already: one row an elevation", s.label);
             continue;
         }
         s.sightings.push_back(row->sighting);

@@ -78,12 +78,16 @@ struct PlumbFile {
     std::vector<Station> stations;
     Units units = Units::us;
     long long rows = 0;                 // rows read into the stations
-    std::vector<Problem> refused;       // rows left out, each with its reason
+    std::vector<Problem> refused;       // the first rows left out, each with its reason
+    long long refused_rows = 0;         // every row left out
     std::vector<std::string> warnings;  // columns not known, and the like
     // Stations apart whose labels print alike (Cyrillic A for Latin A),
     // each by its first row: likely one station.
     std::vector<Problem> alike;
 };
+
+// The rows left out whose messages are kept; the rest are only counted.
+constexpr std::size_t plumb_messages_kept = 1000;
 
 // The stations of a plumb file, or why the file cannot be read at all (no
 // header, a column missing, units mixed). A row that cannot be read is left

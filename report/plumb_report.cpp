@@ -456,13 +456,16 @@ Result<PlumbReport> read_plumb_report(const std::string& name, const Site& site,
         err << program << ": " << escaped(message_of(report.source, p)) << "\n";
     for (const Problem& p : file->refused)
         err << escaped(message_of(report.source, p)) << "; row left out\n";
+    if (const auto kept = static_cast<long long>(file->refused.size()); file->refused_rows > kept)
+        err << program << ": " << report.source << ": " << file->refused_rows - kept
+            << " more messages of rows left out are not shown\n";
     std::vector<double> levels;
     for (const Level& l : site.levels)
         if (l.height.is_number())
             levels.push_back(l.height.value);
     report.shape = mast_shape(file->stations, levels, twist_limit_deg);
     report.rows = file->rows;
-    report.refused = std::move(file->refused);
+    report.refused = file->refused_rows;
     for (const std::string& s : report.shape.refused_stations)
         err << program << ": " << report.source << ": " << escaped(s) << "\n";
     return report;

@@ -20,7 +20,7 @@ struct PlumbReport {
     MastShape shape;
     std::optional<double> twist_limit_deg;
     long long rows = 0;
-    std::vector<Problem> refused;  // rows left out, with their reasons
+    long long refused = 0;  // rows left out
 };
 
 // The plumb file `name` read and the shape worked out; each refused row and

@@ -282,7 +282,7 @@ int run_report(const std::vector<std::string>& args, std::istream& input, std::o
             err << program << ": " << read.reason() << "\n";
             return exit_status::no_report;
         }
-        refused += static_cast<long long>(read->refused.size());
+        refused += read->refused;
         plumb = std::move(*read);
         heading.plumb = &*plumb;
     }

@@ -235,6 +235,34 @@ TEST_F(PlumbHostile, EachRowIsReadOrRefusedNamingItAndEveryFormatIsSafe)
     }
 }
 
+// A plumb file of two million rows each left out: the first thousand
+// messages shown, the rest counted in one line, within the file's bounds
+// (each row's message once held, 110 bytes a byte of the file).
+TEST_F(PlumbHostile, RowsLeftOutPastAThousandAreCountedNotHeld)
+{
+    constexpr int rows = 2000000;
+    std::string file = header + two_stations;
+    file.reserve(file.size() + 2 * rows);
+    for (int i = 0; i < rows; ++i)
+        file += "x\n";
+    const CommandRun r = report(file, {"--format", "csv"});
+    ASSERT_EQ(r.status, 1) << "ended by a signal, or not as rows left out: " << r.err.substr(0, 2000);
+    std::size_t messages = 0, counted = 0;
+    const std::string source = (folder_.path() / "plumb.csv").string();
+    for (std::size_t at = 0, end; at < r.err.size(); at = end + 1) {
+        end = r.err.find('\n', at);
+        const std::string line = r.err.substr(at, end - at);
+        if (line.starts_with(source + ":") && line.ends_with("; row left out"))
+            ++messages;
+        if (line == "kalvorin-report: " + source + ": " + std::to_string(rows - 1000) +
+                        " more messages of rows left out are not shown")
+            ++counted;
+    }
+    EXPECT_EQ(messages, 1000u);
+    EXPECT_EQ(counted, 1u) << r.err.substr(r.err.size() > 500 ? r.err.size() - 500 : 0);
+    EXPECT_NE(r.err.find(source + ":6: "), std::string::npos);
+}
+
 // A mast leaning 1/1000 of its height east and 1/1500 north, read by
 // `stations` stations round it at 250 ft (two at right angles), each at `elevations` heights from
 // the base up, 0.4 ft apart past the base and the first at 100 ft; the
