@@ -257,7 +257,7 @@ Result<PlumbFile> read_plumb_file(std::istream& in)
             file.stations.push_back(s);
             sighted.emplace_back();
             const auto [first, looks_new] = by_look.emplace(latin_look(it->first), it->second);
-            if (!looks_new) {
+            if (!looks_new && file.alike.size() < plumb_messages_kept) {
                 const std::string& other = file.stations[first->second].label;
                 file.alike.emplace_back(record.line, "station",
                                         "\"" + s.label + "\" is a station apart from \"" + other +

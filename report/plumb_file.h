@@ -82,7 +82,8 @@ struct PlumbFile {
     long long refused_rows = 0;         // every row left out
     std::vector<std::string> warnings;  // columns not known, and the like
     // Stations apart whose labels print alike (Cyrillic A for Latin A),
-    // each by its first row: likely one station.
+    // each by its first row: likely one station. As many as the messages
+    // kept of rows left out, as a site file's warnings.
     std::vector<Problem> alike;
 };
 
