@@ -394,6 +394,12 @@ const char* refusal_text(CatenaryRefusal r)
     case CatenaryRefusal::no_convergence:
         return "no catenary: its search did not converge (a fault of the program; please report the "
                "readings)";
+    case CatenaryRefusal::makeup_not_a_guy:
+        return "no catenary: the makeup's pieces make no guy (a wire piece first and last, each weight above "
+               "zero, a length to each wire piece below the last)";
+    case CatenaryRefusal::pieces_longer_than_guy:
+        return "no catenary: the makeup's pieces below the last reach past the attachment (longer than the "
+               "guy)";
     }
     return "";
 }

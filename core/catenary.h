@@ -39,6 +39,8 @@ enum class CatenaryRefusal : std::uint8_t {
     too_slack,                        // more sag than any guy: tensions beyond any number
     below_least_tension,              // less than the least tension a catenary here can have
     no_convergence,                   // a search that did not reach its tolerance in its steps
+    makeup_not_a_guy,                 // a guy of pieces whose pieces make no guy (makeup.h)
+    pieces_longer_than_guy,           // pieces below a guy's last that reach past its attachment
 };
 
 // A sentence for a refusal, in the program's words: "the tangent at the
