@@ -24,6 +24,7 @@ struct ModelGuy {
     long double anchor_angle_deg = 0, tower_angle_deg = 0;
     long double round_trip = 0;                             // s, a pulse up through the wire pieces and back
     std::vector<long double> lower_tension, upper_tension;  // of each piece
+    std::vector<long double> start_x, start_y;              // where each piece begins
 };
 
 inline ModelGuy hang_model(const std::vector<ModelPiece>& pieces, long double h, long double v)
@@ -42,6 +43,8 @@ inline ModelGuy hang_model(const std::vector<ModelPiece>& pieces, long double h,
     long double moments = 0;
     for (const ModelPiece& p : pieces) {
         out.lower_tension.push_back(tension(v));
+        out.start_x.push_back(out.end_x);
+        out.start_y.push_back(out.end_y);
         if (p.point) {
             v += p.weight;
             out.upper_tension.push_back(tension(v));

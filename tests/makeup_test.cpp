@@ -144,10 +144,20 @@ void expect_as_hung(const ChainResult& r, const Sample& s, const char* reading)
     // The last wire piece's length as it hangs, and the tension at each
     // piece's ends.
     EXPECT_NEAR(r.pieces.back().length_ft, static_cast<double>(s.model.back().length), 1e-6);
+    double trips = 0;
     for (std::size_t i = 0; i < s.model.size(); ++i) {
         EXPECT_LT(relative(r.pieces[i].lower_lb, s.hung.lower_tension[i]), close) << "piece " << i + 1;
         EXPECT_LT(relative(r.pieces[i].upper_lb, s.hung.upper_tension[i]), close) << "piece " << i + 1;
+        EXPECT_NEAR(r.pieces[i].start_x_ft, static_cast<double>(s.hung.start_x[i]), 1e-6)
+            << "piece " << i + 1;
+        EXPECT_NEAR(r.pieces[i].start_y_ft, static_cast<double>(s.hung.start_y[i]), 1e-6)
+            << "piece " << i + 1;
+        if (s.model[i].point) {
+            EXPECT_EQ(r.pieces[i].round_trip_s, 0) << "piece " << i + 1;
+        }
+        trips += r.pieces[i].round_trip_s;
     }
+    EXPECT_NEAR(trips, r.guy.round_trip_s, 1e-12 * trips);
 }
 
 TEST(Makeup, EachReadingFindsTheGuyAsItHangs)
@@ -437,6 +447,22 @@ TEST(Makeup, EveryReadingGivesItsOwnChainOrARefusal)
         EXPECT_LT(r.steps, 400) << a;
     }
     EXPECT_GT(found, 60);
+    for (const TensionAt at : {TensionAt::anchor, TensionAt::tower, TensionAt::average}) {
+        found = 0;
+        for (double t = 1; t < 1e13; t *= 1.4) {
+            const ChainResult r = chain_at_tension(m, span, t, at);
+            if (!r) {
+                EXPECT_TRUE(r.refusal == CatenaryRefusal::below_least_tension ||
+                            r.refusal == CatenaryRefusal::too_taut)
+                    << t << ": " << refusal_text(r.refusal);
+                continue;
+            }
+            ++found;
+            EXPECT_NEAR(r.guy.tension(at), t, 1e-9 * t) << tension_at_name(at);
+            EXPECT_LT(r.steps, 20000) << t;
+        }
+        EXPECT_GT(found, 50) << tension_at_name(at);
+    }
 }
 
 }  // namespace
