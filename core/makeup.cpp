@@ -27,25 +27,27 @@ constexpr double largest_k = 350;
 constexpr double largest_horizontal_lb = 1e12;
 // A guy of pieces leaves its anchor at or above the horizontal: one that
 // would dip below its anchor lies on the ground, and is too slack. Above it
-// every V along the guy is positive, so that each piece's height and the
-// tensions move one way as H or the tangent at the anchor moves, and each
-// search below has one root.
+// every V along the guy is positive, so that the height the chain reaches
+// at the tower moves one way as H or the tangent at the anchor moves.
 constexpr double lowest_anchor_u = 0;
 
-// The searches' tolerances: a step of the search for u at the anchor within
-// u_tolerance (absolute where |u| is below one, else relative) ends it, the
-// height at the tower then within about d * 1e-15 of the attachment's; a
-// step of a search over log H within log_h_tolerance ends it, the tensions
-// then within about 1e-12 of those of a search run to the last bit (the
-// search for u under each step keeps them from going finer). A search not
-// there within most_steps is refused as no_convergence.
+// The searches' tolerances: the search for u at the anchor ends on a
+// bracket u_tolerance wide (absolute where |u| is below one, else
+// relative), the height at the tower then within about d * 1e-15 of the
+// attachment's; a search over log H ends on a bracket log_h_tolerance wide,
+// the tensions then within about 1e-12 of those of a search run to the last
+// bit (the search for u under each step keeps them from going finer). A
+// search not there within most_steps is refused as no_convergence.
 constexpr double u_tolerance = 4 * std::numeric_limits<double>::epsilon();
 constexpr double log_h_tolerance = 1e-12;
 constexpr double minimum_tolerance = 1e-10;  // golden section in log H: the least is flat there
 constexpr int most_steps = 200;
 // A chain of H and V kept is taken to come through the attachment when it
-// passes within this much of the chord's length of it.
-constexpr double end_tolerance = 1e-9;
+// passes within this much of the chord's length of it: a millionth, since
+// a chain a heavy point weight turns up steeply near the tower moves its
+// end by far more than H moves, and a search's bracket of 1e-12 in log H
+// leaves it within some 1e-7 of the chord there.
+constexpr double end_tolerance = 1e-6;
 
 CatenaryRefusal span_refusal(const ChainSpan& s)
 {
@@ -254,9 +256,12 @@ double miss(const Makeup& m, const ChainSpan& s, double h_lb, double v0_lb)
 
 // The root of f between lo and hi, f(lo) below zero and f(hi) above (or
 // at) it: secant steps through the two newest points, a bisection where one
-// leaves the bracket or where two steps have not halved it. Ends on a step
-// within tolerance (relative past one), a bracket that narrow or an f of
-// zero; nothing when it is not there within most_steps.
+// leaves the bracket or where two steps have not halved it, and a step below
+// the tolerance (relative past one) taken as the tolerance, so that the
+// bracket closes over the root: a secant's tiny step says nothing where f
+// is far from straight (a chain that a point weight turns up at the
+// tower). Ends on a bracket the tolerance wide or an f of zero; nothing
+// when it is not there within most_steps.
 template <class F>
 std::optional<double> root_between(F f, double lo, double flo, double hi, double fhi, double tolerance,
                                    int& steps)
@@ -273,10 +278,10 @@ std::optional<double> root_between(F f, double lo, double flo, double hi, double
             return std::nullopt;
         double x = fb != fa && std::isfinite(fa) && std::isfinite(fb) ? b - fb * (b - a) / (fb - fa)
                                                                       : (lo + hi) / 2;
-        const bool inside = x > lo && x < hi;
-        if (inside && std::fabs(x - b) <= tolerance * std::max(1.0, std::fabs(b)))
-            return x;
-        if (!inside || (i % 2 == 1 && hi - lo > width / 2))
+        const double least_step = tolerance * std::max(1.0, std::fabs(b));
+        if (std::fabs(x - b) < least_step)
+            x = x >= b ? b + least_step : b - least_step;
+        if (!(x > lo && x < hi) || (i % 2 == 1 && hi - lo > width / 2))
             x = (lo + hi) / 2;
         if (i % 2 == 1)
             width = hi - lo;

@@ -466,3 +466,81 @@ TEST(Makeup, EveryReadingGivesItsOwnChainOrARefusal)
 }
 
 }  // namespace
+
+namespace {
+
+// Makeups no tower has, readings no crew takes: pieces of a hundredth of a
+// foot to thousands of feet, of a thousandth of a pound a foot to a
+// hundred, point weights up to ten tons, guys from level to nearly plumb.
+// Each search either refuses with a reason of the reading (never that it
+// did not converge) or gives a chain of that very reading, within a bounded
+// count of walks.
+TEST(Makeup, HostileMakeupsAreFoundOrRefusedNeverLost)
+{
+    Draw draw(2027);
+    const auto log_between = [&](double lo, double hi) {
+        return std::exp(draw.between(std::log(lo), std::log(hi)));
+    };
+    int found = 0;
+    for (int n = 0; n < 1000; ++n) {
+        const ChainSpan span{log_between(1, 10000), draw.between(0, 1) < 0.1 ? 0 : log_between(1, 10000)};
+        const double chord = std::hypot(span.guy_dist, span.guy_hght);
+        Makeup m;
+        const int pieces = 1 + draw.up_to(60);
+        double fixed = 0;
+        for (int i = 0; i < pieces; ++i) {
+            const bool point = i > 0 && i + 1 < pieces && draw.between(0, 1) < 0.4;
+            if (point) {
+                m.pieces.push_back(
+                    MakeupPiece::point(draw.between(0, 1) < 0.2 ? 0 : log_between(0.01, 20000)));
+                continue;
+            }
+            const double length = std::min(log_between(0.01, chord), (chord - fixed) * 0.5);
+            fixed += length;
+            m.pieces.push_back(MakeupPiece::wire(log_between(0.001, 100), i + 1 < pieces ? length : 0));
+        }
+        if (m.pieces.back().kind != MakeupPiece::Kind::wire)
+            continue;
+        ASSERT_EQ(makeup_refusal(m), CatenaryRefusal::none);
+        const double chord_angle = std::atan2(span.guy_hght, span.guy_dist) * degrees;
+        const double angle = draw.between(-5, chord_angle + 1);
+        const double trip = log_between(1e-3, 1e3);
+        const double tension = log_between(1, 1e8);
+        const TensionAt at = draw.up_to(2) == 0   ? TensionAt::anchor
+                             : draw.up_to(1) == 0 ? TensionAt::tower
+                                                  : TensionAt::average;
+        SCOPED_TRACE("case " + std::to_string(n) + ": " + std::to_string(m.pieces.size()) + " pieces, " +
+                     std::to_string(span.guy_dist) + " x " + std::to_string(span.guy_hght));
+        const ChainResult by_angle = chain_from_intercept_angle(m, span, angle);
+        const ChainResult by_trip = chain_from_round_trip(m, span, trip);
+        const ChainResult by_tension = chain_at_tension(m, span, tension, at);
+        EXPECT_NE(by_angle.refusal, CatenaryRefusal::no_convergence) << "by the angle " << angle;
+        EXPECT_NE(by_trip.refusal, CatenaryRefusal::no_convergence) << "by the pulse " << trip;
+        EXPECT_NE(by_tension.refusal, CatenaryRefusal::no_convergence)
+            << "at " << tension_at_name(at) << "'s tension " << tension;
+        if (by_angle) {
+            ++found;
+            EXPECT_NEAR(by_angle.guy.anchor_angle_deg, angle, 1e-9);
+            EXPECT_LT(by_angle.steps, 1000);
+        }
+        if (by_trip) {
+            ++found;
+            EXPECT_NEAR(by_trip.guy.round_trip_s, trip, 1e-9 * trip);
+            EXPECT_LT(by_trip.steps, 20000);
+        }
+        if (by_tension) {
+            ++found;
+            EXPECT_NEAR(by_tension.guy.tension(at), tension, 1e-9 * tension);
+            EXPECT_LT(by_tension.steps, 40000);
+        }
+        for (const ChainResult* r : {&by_angle, &by_trip, &by_tension})
+            if (*r) {
+                EXPECT_EQ(r->pieces.size(), m.pieces.size());
+                EXPECT_GT(r->pieces.back().length_ft, 0);
+                EXPECT_TRUE(std::isfinite(r->guy.average_lb) && r->guy.average_lb >= r->guy.horizontal_lb);
+            }
+    }
+    EXPECT_GT(found, 750);
+}
+
+}  // namespace
