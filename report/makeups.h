@@ -121,8 +121,9 @@ struct MakeupsFile {
 // with its problem, and its makeup with it; so is a makeup whose pieces
 // make no guy (a piece missing or given twice, no wire piece, a point piece
 // at the anchor or past the last wire piece, a wire piece below the last
-// without a length or the last with one). Time linear in the file, memory
-// that of the rows taken.
+// without a length or the last with one). Each line is read once and each
+// makeup's rows sorted once by their piece numbers; memory is that of the
+// rows read, never of the piece numbers they give.
 Result<MakeupsFile> read_makeups_file(std::istream& in);
 
 // The makeup of that name, or nothing.
