@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -270,6 +272,63 @@ TEST(Makeups, HoldsNoMoreThanItsRows)
     // The repeated makeup is one problem, not one a row.
     ASSERT_EQ(file->refused.size(), 1u);
     EXPECT_EQ(file->refused[0].guy, "again");
+}
+
+// The example with bytes changed, dropped and doubled at random: every
+// makeup read is one the chain takes, and no message holds a byte that
+// would work a terminal.
+TEST(Makeups, ChangedBytesGiveMakeupsTheChainTakesOrEscapedMessages)
+{
+    std::ifstream in(EXAMPLES_DIR "/makeups.csv", std::ios::binary);
+    const std::string example{std::istreambuf_iterator<char>(in), {}};
+    ASSERT_FALSE(example.empty());
+    std::uint64_t state = 36;
+    const auto next = [&](std::uint64_t n) {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return (state >> 33) % n;
+    };
+    const char bytes[] = {',', ';', '\n',   '"',    '0',    '1',    '9', '.',
+                          '-', 'e', '\x1b', '\x00', '\x80', '\xff', ' '};
+    const auto clean = [](const std::string& text) {
+        for (const char c : text)
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+                return false;
+        return true;
+    };
+    int makeups = 0;
+    for (int n = 0; n < 3000; ++n) {
+        std::string text = example;
+        for (std::uint64_t k = 1 + next(4); k > 0; --k) {
+            const std::size_t at = static_cast<std::size_t>(next(text.size()));
+            switch (next(3)) {
+            case 0:
+                text[at] = bytes[next(sizeof bytes)];
+                break;
+            case 1:
+                text.erase(at, 1);
+                break;
+            default:
+                text.insert(at, 1, text[at]);
+                break;
+            }
+        }
+        const Result<MakeupsFile> file = read_text(text);
+        if (!file) {
+            EXPECT_TRUE(clean(file.reason())) << file.reason();
+            continue;
+        }
+        for (const NamedMakeup& m : file->makeups) {
+            ++makeups;
+            EXPECT_EQ(makeup_refusal(m.makeup), CatenaryRefusal::none) << m.name;
+            EXPECT_EQ(m.wire.size(), m.makeup.pieces.size());
+            EXPECT_EQ(m.breaking_strength_lb.size(), m.makeup.pieces.size());
+        }
+        for (const Problem& p : file->refused)
+            EXPECT_TRUE(clean(p.reason) && clean(p.column)) << p.reason;
+        for (const std::string& w : file->warnings)
+            EXPECT_TRUE(clean(w)) << w;
+    }
+    EXPECT_GT(makeups, 1000);
 }
 
 }  // namespace
