@@ -73,46 +73,51 @@ constexpr double step_tolerance = 1e-14;
 // below 1e-9 is done (over guys from taut to slack the answers are within
 // 1e-14 of a search run to the last bit).
 constexpr double newton_tolerance = 1e-9;
+// A step of Halley's (with the curvature) leaves an error of the order of
+// its cube times (f'' / 2f')^2 - f''' / 6f', below one on log t(log k)
+// from taut to slack: one below 1e-5 is done.
+constexpr double halley_tolerance = 1e-5;
 constexpr double bracket_tolerance = 1e-15;
 constexpr double minimum_tolerance = 1e-12;  // golden section: the least is flat there
 constexpr int most_steps = 100;
 
 // The logarithm of the round trip 2 sqrt(H / (w g)) integral of sqrt(cosh u)
-// du from u0 to u1, the integral by Gauss-Legendre scaled by e^(-max|u| /
-// 2), so that it never overflows. sqrt(cosh u) is analytic but for its
-// branch points at u = +-i pi / 2, so a few points do over panels at most
-// half a u wide: one panel for every guy of k below 0.25, and one exp a
-// point. With `slope`, also d log t / d log k: -1/2 from H =
-// w d / 2k, and k times the integrand at each end times the rate its end
-// moves at, u1' = m' + 1 and u0' = m' - 1, over the integral.
+// du from u0 to u1, the integral by Gauss-Legendre. sqrt(cosh u) is
+// analytic but for its branch points at u = +-i pi / 2, so a few points do
+// over panels at most half a u wide: one panel for every guy of k below
+// 0.25. With `slope`, also d log t / d log k: -1/2 from H = w d / 2k, and k
+// times the integrand at each end times the rate its end moves at, u1' =
+// m' + 1 and u0' = m' - 1, over the integral; with `curve` too, its own
+// rate in log k.
 thread_local std::uint64_t integrals = 0;
 
-double log_round_trip(const GuySpan& s, double k, double* slope = nullptr)
+// Gauss-Legendre of 4, 6 and 8 points (half of each, the nodes in (0, 1)),
+// the fewest that keep the integral to its last bits: 4 up to k = 0.01 (at
+// 0.1 they are 1.4e-15 off), 6 up to 0.1, 8 over panels up to half a u wide
+// (CatenarySearch checks each edge against Simpson's).
+struct Rule {
+    int points;
+    double node[4], weight[4];
+};
+constexpr Rule rules[3] = {
+    {2, {0.3399810435848563, 0.8611363115940526}, {0.6521451548625461, 0.3478548451374538}},
+    {3,
+     {0.2386191860831969, 0.6612093864662645, 0.9324695142031521},
+     {0.4679139345726910, 0.3607615730481386, 0.1713244923791704}},
+    {4,
+     {0.1834346424956498, 0.5255324099163290, 0.7966664774136267, 0.9602898564975363},
+     {0.3626837833783620, 0.3137066458778873, 0.2223810344533745, 0.1012285362903763}},
+};
+const Rule& rule_of(double k) { return k <= 0.01 ? rules[0] : k <= 0.1 ? rules[1] : rules[2]; }
+
+// The integral scaled by e^(-max|u| / 2), so that it never overflows,
+// with one exp a point; the ends' sqrt(cosh u) scaled alike. For the
+// wires whose u stays within `unscaled_u`.
+double scaled_integral(double k, double m, double& top, double& at_u0, double& at_u1)
 {
-    ++integrals;
-    // Gauss-Legendre of 4, 6 and 8 points (half of each, the nodes in
-    // (0, 1)), the fewest that keep the integral to its last bits: 4 up to
-    // k = 0.01 (at 0.1 they are 1.4e-15 off), 6 up to 0.1, 8 over panels up
-    // to half a u wide (CatenarySearch checks each edge against Simpson's).
-    struct Rule {
-        int points;
-        double node[4], weight[4];
-    };
-    static constexpr Rule rules[3] = {
-        {2, {0.3399810435848563, 0.8611363115940526}, {0.6521451548625461, 0.3478548451374538}},
-        {3,
-         {0.2386191860831969, 0.6612093864662645, 0.9324695142031521},
-         {0.4679139345726910, 0.3607615730481386, 0.1713244923791704}},
-        {4,
-         {0.1834346424956498, 0.5255324099163290, 0.7966664774136267, 0.9602898564975363},
-         {0.3626837833783620, 0.3137066458778873, 0.2223810344533745, 0.1012285362903763}},
-    };
-    const Rule& rule = k <= 0.01 ? rules[0] : k <= 0.1 ? rules[1] : rules[2];
-    const double* node = rule.node;
-    const double* weight = rule.weight;
-    const double m = middle_u(s, k);
+    const Rule& rule = rule_of(k);
     const double u0 = m - k;
-    const double top = std::max(std::fabs(u0), std::fabs(m + k));
+    top = std::max(std::fabs(u0), std::fabs(m + k));
     const double scale = std::exp(-top / 2);
     const double root_half = std::sqrt(0.5);
     // sqrt(cosh u) e^(-top / 2); past |u| = 19, e^(-2|u|) is below the last
@@ -131,18 +136,88 @@ double log_round_trip(const GuySpan& s, double k, double* slope = nullptr)
     for (int p = 0; p < panels; ++p) {
         const double mid = u0 + (2 * p + 1) * half;
         for (int i = 0; i < rule.points; ++i)
-            sum += weight[i] * (scaled(mid - half * node[i]) + scaled(mid + half * node[i]));
+            sum += rule.weight[i] * (scaled(mid - half * rule.node[i]) + scaled(mid + half * rule.node[i]));
     }
-    sum *= half;
+    at_u0 = scaled(u0);
+    at_u1 = scaled(m + k);
+    return sum * half;
+}
+
+// Within this u, cosh u is far from overflow: the integral is summed as it
+// is, each point's e^u the product of its panel's middle's and its node's,
+// both ends' from e^m = q + sqrt(1 + q^2) and e^k.
+constexpr double unscaled_u = 300;
+
+double log_round_trip(const GuySpan& s, double k, double* slope = nullptr, double* curve = nullptr)
+{
+    ++integrals;
+    const double ratio = s.guy_hght / s.guy_dist;
+    // k / sinh k as k_over_sinh gives it, and sinh k and cosh k for its rates.
+    const double sinh_k = std::sinh(k), cosh_k = std::sqrt(1 + sinh_k * sinh_k);
+    const double kos = k < 1e-4 ? 1 - k * k / 6 : k > 40 ? 2 * k * std::exp(-k) : k / sinh_k;
+    const double q = ratio * kos;
+    const double m = std::asinh(q);  // middle_u
+    double sum = 0, at_u0 = 0, at_u1 = 0, e_u0 = 0, e_u1 = 0;
+    double log_scale = 0;  // of sum and the ends
+    if (m + k <= unscaled_u) {
+        const Rule& rule = rule_of(k);
+        const int panels = std::max(1, static_cast<int>(std::ceil(2 * k / 0.5)));
+        const double half = k / panels;
+        const double e_m = q + std::sqrt(1 + q * q), e_k = sinh_k + cosh_k;
+        e_u0 = e_m / e_k;
+        e_u1 = e_m * e_k;
+        double e_node[4];
+        for (int i = 0; i < rule.points; ++i)
+            e_node[i] = std::exp(half * rule.node[i]);
+        for (int p = 0; p < panels; ++p) {
+            const double e_mid = panels == 1 ? e_m : std::exp(m - k + (2 * p + 1) * half);
+            for (int i = 0; i < rule.points; ++i) {
+                const double up = e_mid * e_node[i], down = e_mid / e_node[i];
+                sum += rule.weight[i] * (std::sqrt((up + 1 / up) / 2) + std::sqrt((down + 1 / down) / 2));
+            }
+        }
+        sum *= half;
+        at_u0 = std::sqrt((e_u0 + 1 / e_u0) / 2);
+        at_u1 = std::sqrt((e_u1 + 1 / e_u1) / 2);
+    } else {
+        double top = 0;
+        sum = scaled_integral(k, m, top, at_u0, at_u1);
+        log_scale = top / 2;
+    }
     if (slope != nullptr) {
-        const double ratio = s.guy_hght / s.guy_dist;
-        const double q = ratio * k_over_sinh(k);
-        const double m_rate = ratio * k_over_sinh_slope(k) / std::sqrt(1 + q * q);
-        *slope = -0.5 + k * (scaled(m + k) * (m_rate + 1) - scaled(u0) * (m_rate - 1)) / sum;
+        // (k / sinh k)' and '', the series near zero, where the closed
+        // forms cancel, and the tails far out.
+        double q_rate = 0, q_curve = 0;
+        if (k > 40) {
+            q_rate = 2 * (1 - k) * std::exp(-k);
+            q_curve = 2 * (k - 2) * std::exp(-k);
+        } else {
+            q_rate = k < 1e-3 ? -k / 3 + 7 * k * k * k / 90 : (sinh_k - k * cosh_k) / (sinh_k * sinh_k);
+            q_curve = k < 0.01
+                          ? -1.0 / 3 + 7 * k * k / 30 - 31 * k * k * k * k / 504
+                          : (k * sinh_k * sinh_k - 2 * sinh_k * cosh_k + 2 * k) / (sinh_k * sinh_k * sinh_k);
+        }
+        const double root = std::sqrt(1 + q * q);
+        const double m_rate = ratio * q_rate / root;
+        const double rate = k * (at_u1 * (m_rate + 1) - at_u0 * (m_rate - 1)) / sum;
+        *slope = -0.5 + rate;
+        if (curve != nullptr) {
+            // d/d log k of k I'(k) / I is rate - rate^2 + k^2 I''(k) / I,
+            // I'' from the ends' second rates (m'' the same at both) and
+            // d sqrt(cosh u) / du = sqrt(cosh u) tanh(u) / 2.
+            const double m_curve = (ratio * q_curve * root * root - q * ratio * ratio * q_rate * q_rate) /
+                                   (root * root * root);
+            const auto tanh_of = [&](double e, double u) {
+                return e > 0 ? (e * e - 1) / (e * e + 1) : std::tanh(u);
+            };
+            const double a1 = m_rate + 1, a0 = m_rate - 1;
+            const double second = at_u1 * (tanh_of(e_u1, m + k) / 2 * a1 * a1 + m_curve) -
+                                  at_u0 * (tanh_of(e_u0, m - k) / 2 * a0 * a0 + m_curve);
+            *curve = rate - rate * rate + k * k * second / sum;
+        }
     }
     const double h = horizontal_of_k(s, k);
-    return std::log(2.0) + 0.5 * std::log(h / (s.guy_wght * standard_gravity_ft_s2)) + top / 2 +
-           std::log(sum);
+    return std::log(2 * std::sqrt(h / (s.guy_wght * standard_gravity_ft_s2)) * sum) + log_scale;
 }
 
 // What a search's answer is worked out with: a moved reading wants only its
@@ -494,8 +569,8 @@ CatenaryResult catenary_from_round_trip(const GuySpan& span, double round_trip_s
     for (;;) {
         if (steps == most_steps)
             return refused(CatenaryRefusal::no_convergence);
-        double slope = 0;
-        const double fx = log_round_trip(span, std::exp(x), &slope) - target;
+        double slope = 0, curve = 0;
+        const double fx = log_round_trip(span, std::exp(x), &slope, &curve) - target;
         ++steps;
         if (!std::isfinite(fx))
             return refused(CatenaryRefusal::no_convergence);
@@ -512,7 +587,15 @@ CatenaryResult catenary_from_round_trip(const GuySpan& span, double round_trip_s
             hi = x;
             hi_known = true;
         }
-        double next = slope > 0 && std::isfinite(slope) ? x - fx / slope : x - 2 * fx;
+        // Halley's step where the curve bends it by less than half again
+        // Newton's, Newton's otherwise.
+        double next = x - 2 * fx;
+        bool halley = false;
+        if (slope > 0 && std::isfinite(slope)) {
+            const double bend = 2 * slope * slope - fx * curve;
+            halley = std::isfinite(curve) && bend > slope * slope;
+            next = halley ? x - 2 * fx * slope / bend : x - fx / slope;
+        }
         if (!lo_known)
             next = std::max({next, x - widest, least});
         if (!hi_known)
@@ -520,7 +603,8 @@ CatenaryResult catenary_from_round_trip(const GuySpan& span, double round_trip_s
         const bool outside = (lo_known && next <= lo) || (hi_known && next >= hi);
         // A step within the tolerance ends it, even one that rounding put
         // a hair past the bracket: bisecting then would start over.
-        if (std::fabs(next - x) <= newton_tolerance * std::max(1.0, std::fabs(x))) {
+        const double within = std::max(1.0, std::fabs(x));
+        if (std::fabs(next - x) <= (halley ? halley_tolerance : newton_tolerance) * within) {
             if (!outside)
                 x = next;
             break;
