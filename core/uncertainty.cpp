@@ -384,6 +384,11 @@ std::string Decider::text(bool metric) const
 
 namespace {
 
+// An effort below another by more than rounding: two efforts within
+// effort_tie of each other are the same.
+constexpr double effort_tie = 1e-9;
+bool less_effort(double a, double b) { return a < b * (1 - effort_tie); }
+
 // What a reading taken again may turn out to be, anywhere within its step,
 // moves the tension by up to sqrt(3) / k of what its expanded uncertainty
 // does (a rectangular half-width a has u = a / sqrt(3)); the advice allows
@@ -715,9 +720,10 @@ public:
             const double e = j < n ? effort(cs[i], j) : 0;
             ranked[count++] = {i, j, e > 0 ? e : infinity, known};
         }
-        // Least effort first, ties in their order.
+        // Least effort first, ties in their order: efforts that are the
+        // same ratio of spreads worked out two ways differ by rounding.
         for (int i = 1; i < count; ++i)
-            for (int j = i; j > 0 && ranked[j].effort < ranked[j - 1].effort; --j)
+            for (int j = i; j > 0 && less_effort(ranked[j].effort, ranked[j - 1].effort); --j)
                 std::swap(ranked[j], ranked[j - 1]);
         for (int i = 0; i < count; ++i) {
             const Candidate& c = cs[ranked[i].c];
@@ -941,7 +947,7 @@ Decider what_would_decide(const TensionEstimate& today, const SpanReadings& span
                                 {Decider::Kind::measure_height_to, Retake::height, &own,
                                  round_steps(2 * span.guy_hght.half_width, finest_span_ft)}};
         if (search.least_of(singles, 3, d))
-            return temperature && temperature_effort <= search.chosen_effort ? by_temperature : d;
+            return temperature && !less_effort(search.chosen_effort, temperature_effort) ? by_temperature : d;
         if (temperature)
             return by_temperature;
         Candidate both{

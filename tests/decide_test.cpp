@@ -453,3 +453,53 @@ TEST(Decider, TheTemperatureReadAgainDecides)
 }
 
 }  // namespace
+
+namespace {
+
+// The anchor distance and the height read to the same resolution, either
+// of which decides when read again to the same step: the same effort, so
+// the anchor distance, first in the order, whatever the rounding of the
+// two efforts (each is today's spread over the one then, worked out from
+// the tension's moves). The first row is a guy of examples/site.csv.
+TEST(Decider, ReadingsOfTheSameEffortAreTakenInTheirOrder)
+{
+    struct Row {
+        double d, h, w, distance_a, distance_b, low, high;
+    };
+    const Row rows[] = {
+        {198, 200, 0.273, 6.28, 6.27, 1386, 1694}, {198, 200, 0.273, 6.25, 6.26, 1386, 1700},
+        {201, 203, 0.273, 6.31, 6.30, 1386, 1694}, {240, 230, 0.273, 7.90, 7.91, 1400, 1720},
+        {150, 180, 0.273, 3.95, 3.96, 1500, 1850}, {300, 310, 0.42, 8.05, 8.06, 2600, 3050},
+        {198, 200, 0.273, 6.28, 6.27, 1690, 2000},
+    };
+    int tied = 0;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::to_string(r.d) + " x " + std::to_string(r.h) + ", " + std::to_string(r.distance_a));
+        const SpanReadings span{reading_of(r.d, 0.5), reading_of(r.h, 0.5), r.w};
+        const double readings[] = {r.distance_a, r.distance_b};
+        const MethodReading m{Method::intercept_distance, reading_of_several(readings, 0.005), {}};
+        const TensionEstimate e = estimate_tension(span, m);
+        ASSERT_TRUE(e);
+        const Decider d = what_would_decide(e, span, m, Band{{r.low, r.high}}, TensionAt::anchor);
+        // Where the height would do, with the anchor distance at the same
+        // step, it is the anchor distance.
+        SpanReadings by_height = span;
+        by_height.guy_hght.half_width = d.step / 2;
+        SpanReadings by_distance = span;
+        by_distance.guy_dist.half_width = d.step / 2;
+        const bool both = verdict_of(estimate_tension(by_height, m).interval(TensionAt::anchor),
+                                     Band{{r.low, r.high}}) != Conformity::unsure &&
+                          verdict_of(estimate_tension(by_distance, m).interval(TensionAt::anchor),
+                                     Band{{r.low, r.high}}) != Conformity::unsure;
+        if (d.kind == Decider::Kind::measure_height_to ||
+            d.kind == Decider::Kind::measure_anchor_distance_to) {
+            if (both) {
+                ++tied;
+                EXPECT_EQ(d.kind, Decider::Kind::measure_anchor_distance_to);
+            }
+        }
+    }
+    EXPECT_GT(tied, 0);
+}
+
+}  // namespace
