@@ -57,9 +57,49 @@ double k_over_sinh_slope(double k)
     return (s - k * std::cosh(k)) / (s * s);
 }
 
-double middle_u(const GuySpan& s, double k) { return std::asinh(s.guy_hght / s.guy_dist * k_over_sinh(k)); }
-
 double horizontal_of_k(const GuySpan& s, double k) { return s.guy_wght * s.guy_dist / (2 * k); }
+
+// Within this u, cosh u is far from overflow: e^u and e^-u are worked out
+// as they are.
+constexpr double unscaled_u = 300;
+
+// The wire's hyperbolic values at k: those of the middle from sinh m = q
+// (cosh m = sqrt(1 + q^2), e^m = q + cosh m), those of the ends from e^m
+// and e^k, with two transcendental calls where each was one of its own.
+struct Hyperbolic {
+    double kos = 0;  // k / sinh k
+    double q = 0;    // sinh m, (h / d) k / sinh k
+    double m = 0;
+    double cosh_m = 0, cosh_k = 0;
+    double sinh_u0 = 0, cosh_u0 = 0, sinh_u1 = 0, cosh_u1 = 0;
+};
+
+Hyperbolic hyperbolic_of(const GuySpan& s, double k)
+{
+    Hyperbolic w;
+    w.kos = k_over_sinh(k);
+    w.q = s.guy_hght / s.guy_dist * w.kos;
+    w.m = std::asinh(w.q);
+    if (w.m + k > unscaled_u) {
+        w.cosh_m = std::cosh(w.m);
+        w.cosh_k = std::cosh(k);
+        w.sinh_u0 = std::sinh(w.m - k);
+        w.cosh_u0 = std::cosh(w.m - k);
+        w.sinh_u1 = std::sinh(w.m + k);
+        w.cosh_u1 = std::cosh(w.m + k);
+        return w;
+    }
+    const double sinh_k = k < 1e-4 || k > 40 ? std::sinh(k) : k / w.kos;
+    w.cosh_k = std::sqrt(1 + sinh_k * sinh_k);
+    w.cosh_m = std::sqrt(1 + w.q * w.q);
+    const double e_m = w.q + w.cosh_m, e_k = sinh_k + w.cosh_k;
+    const double e_u0 = e_m / e_k, e_u1 = e_m * e_k;
+    w.sinh_u0 = (e_u0 - 1 / e_u0) / 2;
+    w.cosh_u0 = (e_u0 + 1 / e_u0) / 2;
+    w.sinh_u1 = (e_u1 - 1 / e_u1) / 2;
+    w.cosh_u1 = (e_u1 + 1 / e_u1) / 2;
+    return w;
+}
 
 // The searches' tolerances and their bound: a Newton or secant step in k
 // (relative) or in log k within step_tolerance ends a search with that step,
@@ -143,10 +183,9 @@ double scaled_integral(double k, double m, double& top, double& at_u0, double& a
     return sum * half;
 }
 
-// Within this u, cosh u is far from overflow: the integral is summed as it
-// is, each point's e^u the product of its panel's middle's and its node's,
-// both ends' from e^m = q + sqrt(1 + q^2) and e^k.
-constexpr double unscaled_u = 300;
+// Within unscaled_u the integral is summed as it is, each point's e^u the
+// product of its panel's middle's and its node's, both ends' from e^m = q +
+// sqrt(1 + q^2) and e^k.
 
 double log_round_trip(const GuySpan& s, double k, double* slope = nullptr, double* curve = nullptr)
 {
@@ -231,24 +270,21 @@ CatenaryResult catenary_of_k(const GuySpan& s, double k, Wanted wanted)
     const double h = horizontal_of_k(s, k);
     if (h > largest_horizontal_lb)
         return refused(CatenaryRefusal::too_taut);
-    const double kos = k_over_sinh(k);
-    const double m = std::asinh(s.guy_hght / s.guy_dist * kos);  // middle_u
-    const double u0 = m - k, u1 = m + k;
-    const double cosh_m = std::cosh(m);
+    const Hyperbolic w = hyperbolic_of(s, k);
     Catenary c;
     c.horizontal_lb = h;
-    c.anchor_lb = h * std::cosh(u0);
-    c.tower_lb = h * std::cosh(u1);
+    c.anchor_lb = h * w.cosh_u0;
+    c.tower_lb = h * w.cosh_u1;
     // (1 / arc) integral of H cosh u ds, ds = a cosh u du, in a form that
-    // neither cancels on a taut wire nor divides by its tiny sinh k.
-    c.average_lb = h * (kos + std::cosh(2 * m) * std::cosh(k)) / (2 * cosh_m);
+    // neither cancels on a taut wire nor divides by its tiny sinh k;
+    // cosh 2m = 1 + 2 sinh^2 m.
+    c.average_lb = h * (w.kos + (1 + 2 * w.q * w.q) * w.cosh_k) / (2 * w.cosh_m);
     c.k = k;
     if (wanted != Wanted::tensions) {
-        c.arc_length_ft = s.guy_dist * cosh_m / kos;
-        const double sinh_u0 = std::sinh(u0);
-        c.anchor_angle_deg = std::atan(sinh_u0) * 180 / std::numbers::pi;
-        c.tower_angle_deg = std::atan(std::sinh(u1)) * 180 / std::numbers::pi;
-        c.intercept_distance_ft = s.guy_hght - s.guy_dist * sinh_u0;
+        c.arc_length_ft = s.guy_dist * w.cosh_m / w.kos;
+        c.anchor_angle_deg = std::atan(w.sinh_u0) * 180 / std::numbers::pi;
+        c.tower_angle_deg = std::atan(w.sinh_u1) * 180 / std::numbers::pi;
+        c.intercept_distance_ft = s.guy_hght - s.guy_dist * w.sinh_u0;
     }
     if (wanted == Wanted::all)
         c.round_trip_s = std::exp(log_round_trip(s, k));
@@ -277,17 +313,17 @@ double tension_of_k(const GuySpan& s, double k, TensionAt at)
     const double h = horizontal_of_k(s, k);
     if (h > largest_horizontal_lb)
         return infinity;
-    const double m = middle_u(s, k);
+    const Hyperbolic w = hyperbolic_of(s, k);
     double t = 0;
     switch (at) {
     case TensionAt::tower:
-        t = h * std::cosh(m + k);
+        t = h * w.cosh_u1;
         break;
     case TensionAt::average:
-        t = h * (k_over_sinh(k) + std::cosh(2 * m) * std::cosh(k)) / (2 * std::cosh(m));
+        t = h * (w.kos + (1 + 2 * w.q * w.q) * w.cosh_k) / (2 * w.cosh_m);
         break;
     case TensionAt::anchor:
-        t = h * std::cosh(m - k);
+        t = h * w.cosh_u0;
         break;
     }
     return std::isfinite(t) ? t : infinity;
