@@ -47,14 +47,32 @@ double k_over_sinh(double k)
     return k / std::sinh(k);
 }
 
-double k_over_sinh_slope(double k)
+// k / sinh k as k_over_sinh gives it, with its first and second
+// derivatives from the same sinh k (cosh k = sqrt(1 + sinh^2 k)): the
+// series near zero, where the closed forms cancel, and the tails far out.
+struct KOverSinh {
+    double value = 0, rate = 0, curve = 0;
+    double sinh_k = 0, cosh_k = 0;
+};
+
+KOverSinh k_over_sinh_rates(double k)
 {
-    if (k < 1e-3)
-        return -k / 3 + 7 * k * k * k / 90;
-    if (k > 40)
-        return 2 * (1 - k) * std::exp(-k);
-    const double s = std::sinh(k);
-    return (s - k * std::cosh(k)) / (s * s);
+    KOverSinh r;
+    r.sinh_k = std::sinh(k);
+    r.cosh_k = std::sqrt(1 + r.sinh_k * r.sinh_k);
+    if (k > 40) {
+        const double e = std::exp(-k);
+        r.value = 2 * k * e;
+        r.rate = 2 * (1 - k) * e;
+        r.curve = 2 * (k - 2) * e;
+        return r;
+    }
+    const double s = r.sinh_k, c = r.cosh_k;
+    r.value = k < 1e-4 ? 1 - k * k / 6 : k / s;
+    r.rate = k < 1e-3 ? -k / 3 + 7 * k * k * k / 90 : (s - k * c) / (s * s);
+    r.curve = k < 0.01 ? -1.0 / 3 + 7 * k * k / 30 - 31 * k * k * k * k / 504
+                       : (k * s * s - 2 * s * c + 2 * k) / (s * s * s);
+    return r;
 }
 
 double horizontal_of_k(const GuySpan& s, double k) { return s.guy_wght * s.guy_dist / (2 * k); }
@@ -117,6 +135,9 @@ constexpr double newton_tolerance = 1e-9;
 // its cube times (f'' / 2f')^2 - f''' / 6f', below one on log t(log k)
 // from taut to slack: one below 1e-5 is done.
 constexpr double halley_tolerance = 1e-5;
+// The error a step of Newton's leaves, relative, where the curvature
+// tells it.
+constexpr double newton_error = 1e-16;
 constexpr double bracket_tolerance = 1e-15;
 constexpr double minimum_tolerance = 1e-12;  // golden section: the least is flat there
 constexpr int most_steps = 100;
@@ -191,10 +212,9 @@ double log_round_trip(const GuySpan& s, double k, double* slope = nullptr, doubl
 {
     ++integrals;
     const double ratio = s.guy_hght / s.guy_dist;
-    // k / sinh k as k_over_sinh gives it, and sinh k and cosh k for its rates.
-    const double sinh_k = std::sinh(k), cosh_k = std::sqrt(1 + sinh_k * sinh_k);
-    const double kos = k < 1e-4 ? 1 - k * k / 6 : k > 40 ? 2 * k * std::exp(-k) : k / sinh_k;
-    const double q = ratio * kos;
+    const KOverSinh kos = k_over_sinh_rates(k);
+    const double sinh_k = kos.sinh_k, cosh_k = kos.cosh_k;
+    const double q = ratio * kos.value;
     const double m = std::asinh(q);  // middle_u
     double sum = 0, at_u0 = 0, at_u1 = 0, e_u0 = 0, e_u1 = 0;
     double log_scale = 0;  // of sum and the ends
@@ -224,18 +244,7 @@ double log_round_trip(const GuySpan& s, double k, double* slope = nullptr, doubl
         log_scale = top / 2;
     }
     if (slope != nullptr) {
-        // (k / sinh k)' and '', the series near zero, where the closed
-        // forms cancel, and the tails far out.
-        double q_rate = 0, q_curve = 0;
-        if (k > 40) {
-            q_rate = 2 * (1 - k) * std::exp(-k);
-            q_curve = 2 * (k - 2) * std::exp(-k);
-        } else {
-            q_rate = k < 1e-3 ? -k / 3 + 7 * k * k * k / 90 : (sinh_k - k * cosh_k) / (sinh_k * sinh_k);
-            q_curve = k < 0.01
-                          ? -1.0 / 3 + 7 * k * k / 30 - 31 * k * k * k * k / 504
-                          : (k * sinh_k * sinh_k - 2 * sinh_k * cosh_k + 2 * k) / (sinh_k * sinh_k * sinh_k);
-        }
+        const double q_rate = kos.rate, q_curve = kos.curve;
         const double root = std::sqrt(1 + q * q);
         const double m_rate = ratio * q_rate / root;
         const double rate = k * (at_u1 * (m_rate + 1) - at_u0 * (m_rate - 1)) / sum;
@@ -431,17 +440,27 @@ CatenaryResult catenary_from_anchor_slope(const GuySpan& s, double target_u0, co
     for (;;) {
         if (steps == most_steps)
             return refused(CatenaryRefusal::no_convergence);
-        // f(k) = m(k) - k - target_u0 and its slope, from one k / sinh k.
-        const double q = ratio * k_over_sinh(k);
+        // f(k) = m(k) - k - target_u0, its slope m' - 1 and its curve m'',
+        // from one sinh k.
+        const KOverSinh kos = k_over_sinh_rates(k);
+        const double q = ratio * kos.value;
         const double fk = std::asinh(q) - k - target_u0;
         ++steps;
         if (fk == 0)
             break;
         (fk > 0 ? lo : hi) = k;
-        const double newton = k - fk / (ratio * k_over_sinh_slope(k) / std::sqrt(1 + q * q) - 1);
+        const double root = std::sqrt(1 + q * q);
+        const double slope = ratio * kos.rate / root - 1;
+        const double newton = k - fk / slope;
+        const double curve = (ratio * kos.curve * root * root - q * ratio * ratio * kos.rate * kos.rate) /
+                             (root * root * root);
+        const double step = std::fabs(newton - k);
         // A step within the tolerance ends it, even one that rounding put
-        // a hair past the bracket: bisecting then would start over.
-        if (std::fabs(newton - k) <= step_tolerance * k) {
+        // a hair past the bracket: bisecting then would start over. So does
+        // a small step whose error, |f'' / 2f'| step^2, is within
+        // newton_error of k.
+        if (step <= step_tolerance * k ||
+            (step <= 1e-4 * k && std::fabs(curve / (2 * slope)) * step * step <= newton_error * k)) {
             if (newton > lo && newton < hi)
                 k = newton;
             break;
