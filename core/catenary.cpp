@@ -88,7 +88,8 @@ struct Hyperbolic {
     double kos = 0;  // k / sinh k
     double q = 0;    // sinh m, (h / d) k / sinh k
     double m = 0;
-    double cosh_m = 0, cosh_k = 0;
+    double cosh_m = 0, sinh_k = 0, cosh_k = 0;
+    double kos_rate = 0;  // (k / sinh k)', for the tensions' rates
     double sinh_u0 = 0, cosh_u0 = 0, sinh_u1 = 0, cosh_u1 = 0;
 };
 
@@ -100,15 +101,20 @@ Hyperbolic hyperbolic_of(const GuySpan& s, double k)
     w.m = std::asinh(w.q);
     if (w.m + k > unscaled_u) {
         w.cosh_m = std::cosh(w.m);
+        w.sinh_k = std::sinh(k);
         w.cosh_k = std::cosh(k);
+        w.kos_rate = k_over_sinh_rates(k).rate;
         w.sinh_u0 = std::sinh(w.m - k);
         w.cosh_u0 = std::cosh(w.m - k);
         w.sinh_u1 = std::sinh(w.m + k);
         w.cosh_u1 = std::cosh(w.m + k);
         return w;
     }
-    const double sinh_k = k < 1e-4 || k > 40 ? std::sinh(k) : k / w.kos;
+    const double sinh_k = w.sinh_k = k < 1e-4 || k > 40 ? std::sinh(k) : k / w.kos;
     w.cosh_k = std::sqrt(1 + sinh_k * sinh_k);
+    w.kos_rate = k < 1e-3 ? -k / 3 + 7 * k * k * k / 90
+                 : k > 40 ? 2 * (1 - k) * std::exp(-k)
+                          : (sinh_k - k * w.cosh_k) / (sinh_k * sinh_k);
     w.cosh_m = std::sqrt(1 + w.q * w.q);
     const double e_m = w.q + w.cosh_m, e_k = sinh_k + w.cosh_k;
     const double e_u0 = e_m / e_k, e_u1 = e_m * e_k;
@@ -314,7 +320,7 @@ Wanted wanted_of(const SearchStart& from)
 
 // The tension at `at` of k, as catenary_of_k works it out, without the rest;
 // infinity where catenary_of_k refuses k.
-double tension_of_k(const GuySpan& s, double k, TensionAt at)
+double tension_of_k(const GuySpan& s, double k, TensionAt at, double* log_rate = nullptr)
 {
     constexpr double infinity = std::numeric_limits<double>::infinity();
     if (!(k > 0) || k > largest_k)
@@ -323,18 +329,31 @@ double tension_of_k(const GuySpan& s, double k, TensionAt at)
     if (h > largest_horizontal_lb)
         return infinity;
     const Hyperbolic w = hyperbolic_of(s, k);
-    double t = 0;
+    const double ratio = s.guy_hght / s.guy_dist;
+    // d log T / d log k: -1 from H = w d / 2k, and k times the rate of the
+    // rest; m' = (h / d) (k / sinh k)' / cosh m.
+    const double m_rate = ratio * w.kos_rate / w.cosh_m;
+    double t = 0, rate = 0;
     switch (at) {
     case TensionAt::tower:
         t = h * w.cosh_u1;
+        rate = -1 + k * w.sinh_u1 / w.cosh_u1 * (m_rate + 1);
         break;
-    case TensionAt::average:
-        t = h * (w.kos + (1 + 2 * w.q * w.q) * w.cosh_k) / (2 * w.cosh_m);
-        break;
-    case TensionAt::anchor:
-        t = h * w.cosh_u0;
+    case TensionAt::average: {
+        const double a = w.kos + (1 + 2 * w.q * w.q) * w.cosh_k;
+        const double a_rate = w.kos_rate + 4 * w.q * ratio * w.kos_rate * w.cosh_k +
+                              (1 + 2 * w.q * w.q) * w.sinh_k;
+        t = h * a / (2 * w.cosh_m);
+        rate = -1 + k * (a_rate / a - w.q * m_rate / w.cosh_m);
         break;
     }
+    case TensionAt::anchor:
+        t = h * w.cosh_u0;
+        rate = -1 + k * w.sinh_u0 / w.cosh_u0 * (m_rate - 1);
+        break;
+    }
+    if (log_rate != nullptr)
+        *log_rate = rate;
     return std::isfinite(t) ? t : infinity;
 }
 
@@ -749,11 +768,14 @@ CatenaryResult catenary_at_tension(const GuySpan& span, double tension_lb, Tensi
     }
 }
 
-// Secant steps on f(log k) = tension - tension_lb from near's k and the
-// k that a tension falling as 1 / k would put the root at. A step within
-// step_tolerance, or an f within four bits of the tension, ends them, once the last secant falls (the root on
-// the taut side) and the tension is within the check of `found` above; any other end (a point with no
-// tension, a secant not falling, most_steps) hands over to the search from H = tension_lb.
+// Newton's steps on log T(log k) = log tension_lb, the rate worked out
+// with the tension, from the k that a tension falling as 1 / k would put
+// the root at from near's. A step within step_tolerance, one whose error
+// (estimated from the step before it) is within newton_error, or a
+// tension within four bits of the wanted one ends them, each on the taut
+// side (the tension falling there) and the tension within the check of
+// `found` above; any other end (a point with no tension, a tension not
+// falling, most_steps) hands over to the search from H = tension_lb.
 CatenaryResult catenary_at_tension(const GuySpan& span, double tension_lb, TensionAt at, const Catenary& near)
 {
     const double near_tension = near.tension(at);
@@ -761,30 +783,34 @@ CatenaryResult catenary_at_tension(const GuySpan& span, double tension_lb, Tensi
         !(near.k > 0) || !(near_tension > 0) || !std::isfinite(near_tension))
         return catenary_at_tension(span, tension_lb, at);
     int steps = 0;
-    double a = std::log(near.k), fa = near_tension - tension_lb;
-    double b = a - std::log(tension_lb / near_tension);
-    double fb = 0;
+    const double target = std::log(tension_lb);
+    double x = std::log(near.k) - std::log(tension_lb / near_tension);
+    double last_step = 0;
     for (;;) {
         if (steps == most_steps)
             return catenary_at_tension(span, tension_lb, at);
-        fb = tension_of_log_k(span, b, at) - tension_lb;
+        double rate = 0;
+        const double t = tension_of_k(span, std::exp(x), at, &rate);
         ++steps;
-        if (!std::isfinite(fb) || fb == fa)
+        if (!std::isfinite(t) || !(rate < 0) || !std::isfinite(rate))
             return catenary_at_tension(span, tension_lb, at);
-        const double slope = (fb - fa) / (b - a);
-        if (!(slope < 0))
-            return catenary_at_tension(span, tension_lb, at);
-        const double next = b - fb / slope;
+        const double step = -(std::log(t) - target) / rate;
         // Within a few bits of the tension, f is rounding: the step from
-        // there is the last that says anything.
-        const bool done = std::fabs(fb) <= 4 * std::numeric_limits<double>::epsilon() * tension_lb ||
-                          std::fabs(next - b) <= step_tolerance * std::max(1.0, std::fabs(b));
-        a = b;
-        fa = fb;
-        b = next;
+        // there is the last that says anything. Newton's steps shrink as
+        // the square of the last, step = C last^2, so the error after this
+        // one is C step^2 = step^3 / last^2.
+        const double within = std::max(1.0, std::fabs(x));
+        const bool done = std::fabs(t - tension_lb) <=
+                              4 * std::numeric_limits<double>::epsilon() * tension_lb ||
+                          std::fabs(step) <= step_tolerance * within ||
+                          (steps > 1 && std::fabs(step) <= 1e-4 * within &&
+                           std::fabs(step * step * step) <= newton_error * within * last_step * last_step);
+        x += step;
+        last_step = step;
         if (done)
             break;
     }
+    const double b = x;
     CatenaryResult r = catenary_of_k(span, std::exp(b));
     if (!r || !(std::fabs(r.catenary.tension(at) - tension_lb) <= 1e-9 * tension_lb))
         return catenary_at_tension(span, tension_lb, at);
