@@ -130,7 +130,8 @@ CatenaryResult catenary_from_pulses(const GuySpan& span, double pulses, double p
 CatenaryResult catenary_at_tension(const GuySpan& span, double tension_lb, TensionAt at);
 
 // The same, started from `near`, a catenary of this span on the taut side
-// at a tension close to it (within a few percent): Newton's steps on log k
+// at a tension close to it (a few percent; tens of percent take a step or
+// two more): Newton's steps on log k
 // from near's k, which the tension falls along; the search above where
 // they do not end within their tolerance on the taut side, so that the
 // answer and the refusals are those of the search above.

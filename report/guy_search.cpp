@@ -145,7 +145,18 @@ Found search_guy(const Site& site, Guy& g)
     // allowed band's two edges.
     if (const std::optional<GuySpan> span = expected_span(g, r, readings.in)) {
         FoundExpected& e = found.expected;
-        e.target = catenary_at_tension(*span, r.design.at_temperature.value, s.tension_at);
+        // From the catenary of the readings, where they span the same guy:
+        // a tension a few tens of percent from the target's is a few
+        // Newton's steps from it, where the search from H walks out.
+        const GuySpan read{readings.span.guy_dist.value, readings.span.guy_hght.value,
+                           readings.span.guy_wght};
+        const TensionEstimate* near = by_pulse ? &by_pulse : by_intercept ? &by_intercept : nullptr;
+        const bool same = read.guy_dist == span->guy_dist && read.guy_hght == span->guy_hght &&
+                          read.guy_wght == span->guy_wght;
+        e.target = near != nullptr && same
+                       ? catenary_at_tension(*span, r.design.at_temperature.value, s.tension_at,
+                                             near->nominal)
+                       : catenary_at_tension(*span, r.design.at_temperature.value, s.tension_at);
         g.target_k = e.target ? e.target.catenary.k : Guy::none;
         g.expected_refusal = e.target.refusal;
         const std::optional<Interval> allowed = allowed_of(g, r, s);

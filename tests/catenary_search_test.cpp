@@ -150,7 +150,8 @@ TEST(CatenarySearch, AMovedReadingStartsFromItsNeighbour)
 }
 
 // A tension near one solved (the edges of a window about an edge of the
-// band, an edge of the band from its target) starts from that catenary:
+// band, an edge of the band from its target, the target from the guy's
+// readings, up to three times as far) starts from that catenary:
 // the same answer as the search from H, to 1e-12, its anchor tension that
 // of the closed form at its H, and the same refusal below the least, in a
 // few steps of the tension alone; a start on the slack side, past the
@@ -191,7 +192,8 @@ TEST(CatenarySearch, ATensionNearASolvedOneStartsFromIt)
                 const double t = own.catenary.tension(at);
                 for (const double by : {-0.01, 0.01})
                     compare(g.span, t * (1 + by), at, own.catenary, 8);
-                for (const double by : {-0.1, 0.1, 0.5})
+                // And as far as the readings of a guy may lie from its target.
+                for (const double by : {-0.5, -0.3, -0.1, 0.1, 0.5, 1.0, 2.0})
                     compare(g.span, t * (1 + by), at, own.catenary, 0);
             }
             // About the least: just above it, and below, where both refuse.
