@@ -228,14 +228,26 @@ InputMoves moves_of(const SpanReadings& span, const MethodReading& m, int i, dou
 // The least tension at place p that the readings, every input moved at
 // once the way that lowers it, still allow: the tension of that catenary,
 // or where there is none the least any catenary of their span can have.
+// The readings all moved the way that lowers the tension, searched once
+// for the three places.
+struct AllMoved {
+    bool searched = false;
+    SpanReadings span;
+    CatenaryResult catenary;
+};
+
 double least_allowed(const SpanReadings& span, const MethodReading& m, const InputMoves* moves,
-                     const Catenary& read, double from_estimate, int p)
+                     const Catenary& read, double from_estimate, int p, AllMoved& all)
 {
-    SpanReadings s = span;
-    MethodReading r = m;
-    for (int i = 0; i < input_count; ++i)
-        input(s, r, i).value += moves[i].falling * moves[i].spread;
-    const CatenaryResult c = catenary_of_readings(span_of(s), r, moved_from(from_estimate));
+    if (!all.searched) {
+        SpanReadings s = span;
+        MethodReading r = m;
+        for (int i = 0; i < input_count; ++i)
+            input(s, r, i).value += moves[i].falling * moves[i].spread;
+        all = {true, s, catenary_of_readings(span_of(s), r, moved_from(from_estimate))};
+    }
+    const SpanReadings& s = all.span;
+    const CatenaryResult& c = all.catenary;
     if (c)
         return std::min(c.catenary.tension(places[p]), read.tension(places[p]));
     for (const SpanReadings* of : {static_cast<const SpanReadings*>(&s), &span})
@@ -247,7 +259,7 @@ double least_allowed(const SpanReadings& span, const MethodReading& m, const Inp
 // The interval at place p: the rises and the falls of the inputs each summed
 // in quadrature, the fall bounded by what the moved readings allow.
 Interval interval_at(const SpanReadings& span, const MethodReading& m, const InputMoves* moves,
-                     const Catenary& read, double from_estimate, int p)
+                     const Catenary& read, double from_estimate, int p, AllMoved& all)
 {
     double rises = 0, falls = 0;
     for (int i = 0; i < input_count; ++i) {
@@ -257,7 +269,7 @@ Interval interval_at(const SpanReadings& span, const MethodReading& m, const Inp
     const double t = read.tension(places[p]);
     Interval out{t - std::sqrt(falls), t + std::sqrt(rises)};
     if (!(out.low > t / 2))
-        out.low = std::max(out.low, least_allowed(span, m, moves, read, from_estimate, p));
+        out.low = std::max(out.low, least_allowed(span, m, moves, read, from_estimate, p, all));
     return out;
 }
 
@@ -279,8 +291,9 @@ TensionEstimate estimate_tension(const SpanReadings& span, const MethodReading& 
             return e;
     }
     Interval* out[3] = {&e.anchor, &e.tower, &e.average};
+    AllMoved all;
     for (int p = 0; p < 3; ++p)
-        *out[p] = interval_at(span, m, e.moves, read.catenary, read.from_estimate, p);
+        *out[p] = interval_at(span, m, e.moves, read.catenary, read.from_estimate, p, all);
     return e;
 }
 
@@ -611,7 +624,8 @@ public:
             rise += moves[i].rise[p_];
             fall += moves[i].fall[p_];
         }
-        const Interval e = interval_at(s, r, moves, b.read, b.from_estimate, p_);
+        AllMoved all;
+        const Interval e = interval_at(s, r, moves, b.read, b.from_estimate, p_, all);
         return verdict(e.low, e.high, rise, fall);
     }
 
