@@ -77,9 +77,11 @@ KOverSinh k_over_sinh_rates(double k)
 
 double horizontal_of_k(const GuySpan& s, double k) { return s.guy_wght * s.guy_dist / (2 * k); }
 
-// Within this u, cosh u is far from overflow: e^u and e^-u are worked out
-// as they are.
-constexpr double unscaled_u = 300;
+// Whether the wire's u stays within 300, where cosh u is far from
+// overflow and e^u and e^-u are worked out as they are; without its asinh:
+// m = asinh q is below 231 for q up to 1e100, and k up to 60 keeps m + k
+// below 300.
+bool within_unscaled(double q, double k) { return q <= 1e100 && k <= 60; }
 
 // The wire's hyperbolic values at k: those of the middle from sinh m = q
 // (cosh m = sqrt(1 + q^2), e^m = q + cosh m), those of the ends from e^m
@@ -87,7 +89,7 @@ constexpr double unscaled_u = 300;
 struct Hyperbolic {
     double kos = 0;  // k / sinh k
     double q = 0;    // sinh m, (h / d) k / sinh k
-    double m = 0;
+    double m = 0;    // only where !within_unscaled
     double cosh_m = 0, sinh_k = 0, cosh_k = 0;
     double kos_rate = 0;  // (k / sinh k)', for the tensions' rates
     double sinh_u0 = 0, cosh_u0 = 0, sinh_u1 = 0, cosh_u1 = 0;
@@ -98,8 +100,8 @@ Hyperbolic hyperbolic_of(const GuySpan& s, double k)
     Hyperbolic w;
     w.kos = k_over_sinh(k);
     w.q = s.guy_hght / s.guy_dist * w.kos;
-    w.m = std::asinh(w.q);
-    if (w.m + k > unscaled_u) {
+    if (!within_unscaled(w.q, k)) {
+        w.m = std::asinh(w.q);
         w.cosh_m = std::cosh(w.m);
         w.sinh_k = std::sinh(k);
         w.cosh_k = std::cosh(k);
@@ -179,7 +181,7 @@ const Rule& rule_of(double k) { return k <= 0.01 ? rules[0] : k <= 0.1 ? rules[1
 
 // The integral scaled by e^(-max|u| / 2), so that it never overflows,
 // with one exp a point; the ends' sqrt(cosh u) scaled alike. For the
-// wires whose u stays within `unscaled_u`.
+// wires whose u does not stay within_unscaled.
 double scaled_integral(double k, double m, double& top, double& at_u0, double& at_u1)
 {
     const Rule& rule = rule_of(k);
@@ -210,7 +212,7 @@ double scaled_integral(double k, double m, double& top, double& at_u0, double& a
     return sum * half;
 }
 
-// Within unscaled_u the integral is summed as it is, each point's e^u the
+// Within_unscaled the integral is summed as it is, each point's e^u the
 // product of its panel's middle's and its node's, both ends' from e^m = q +
 // sqrt(1 + q^2) and e^k.
 
@@ -221,10 +223,10 @@ double log_round_trip(const GuySpan& s, double k, double* slope = nullptr, doubl
     const KOverSinh kos = k_over_sinh_rates(k);
     const double sinh_k = kos.sinh_k, cosh_k = kos.cosh_k;
     const double q = ratio * kos.value;
-    const double m = std::asinh(q);  // middle_u
     double sum = 0, at_u0 = 0, at_u1 = 0, e_u0 = 0, e_u1 = 0;
+    double m = 0;          // only where the integral is scaled
     double log_scale = 0;  // of sum and the ends
-    if (m + k <= unscaled_u) {
+    if (within_unscaled(q, k)) {
         const Rule& rule = rule_of(k);
         const int panels = std::max(1, static_cast<int>(std::ceil(2 * k / 0.5)));
         const double half = k / panels;
@@ -235,7 +237,7 @@ double log_round_trip(const GuySpan& s, double k, double* slope = nullptr, doubl
         for (int i = 0; i < rule.points; ++i)
             e_node[i] = std::exp(half * rule.node[i]);
         for (int p = 0; p < panels; ++p) {
-            const double e_mid = panels == 1 ? e_m : std::exp(m - k + (2 * p + 1) * half);
+            const double e_mid = panels == 1 ? e_m : std::exp(std::asinh(q) - k + (2 * p + 1) * half);
             for (int i = 0; i < rule.points; ++i) {
                 const double up = e_mid * e_node[i], down = e_mid / e_node[i];
                 sum += rule.weight[i] * (std::sqrt((up + 1 / up) / 2) + std::sqrt((down + 1 / down) / 2));
@@ -246,6 +248,7 @@ double log_round_trip(const GuySpan& s, double k, double* slope = nullptr, doubl
         at_u1 = std::sqrt((e_u1 + 1 / e_u1) / 2);
     } else {
         double top = 0;
+        m = std::asinh(q);
         sum = scaled_integral(k, m, top, at_u0, at_u1);
         log_scale = top / 2;
     }
