@@ -355,3 +355,66 @@ TEST(CatenarySearch, EverySearchConvergesFromTautToSlack)
 }
 
 }  // namespace
+
+namespace {
+
+// Each search ends on its own tolerance, not on a count: the k a round trip,
+// a tangent or a tension was worked out from comes back from its search to
+// within what the reading fixes it to, from taut to slack, from its
+// estimate and moved a little from a neighbour; a pulse from its estimate
+// in two or three integrals and the one of its answer (three and a half on
+// the whole, where Newton's steps took four and more), moved often in
+// one.
+TEST(CatenarySearch, EachSearchEndsWithinItsToleranceFromTautToSlack)
+{
+    std::uint32_t seed = 36;
+    auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) / double(1u << 24);
+    };
+    int moved = 0, moved_in_one = 0, pulses = 0;
+    std::uint64_t from_estimate = 0;
+    for (int i = 0; i < 4000; ++i) {
+        const double chord = 20 + next() * 3000, angle = (1 + next() * 88) * std::numbers::pi / 180;
+        const GuySpan span{chord * std::cos(angle), chord * std::sin(angle), 0.01 + next() * 4};
+        const double k = std::pow(10, -3 + next() * 3.7);
+        const CatenaryResult c = catenary_of_k(span, k);
+        if (!c)
+            continue;
+        SCOPED_TRACE("chord " + std::to_string(chord) + " k " + std::to_string(k));
+        CatenaryResult p;
+        const std::uint64_t n = integrals_of(
+            [&] { p = catenary_from_round_trip(span, c.catenary.round_trip_s); });
+        ASSERT_TRUE(p) << refusal_text(p.refusal);
+        EXPECT_NEAR(p.catenary.k / k, 1, 1e-13);
+        EXPECT_LE(n, 10u);
+        from_estimate += n;
+        ++pulses;
+        for (double by : {-0.05, 0.05}) {
+            const CatenaryResult w = catenary_from_round_trip(span, c.catenary.round_trip_s * (1 + by),
+                                                              {p.from_estimate, false, true});
+            const CatenaryResult cold = catenary_of_k(span, w.catenary.k);
+            ASSERT_TRUE(w);
+            ASSERT_TRUE(cold);
+            EXPECT_NEAR(cold.catenary.round_trip_s / (c.catenary.round_trip_s * (1 + by)), 1, 1e-14);
+            EXPECT_LE(w.steps, 3);
+            ++moved;
+            moved_in_one += w.steps == 1;
+        }
+        // The tangent fixes k to about 1e-16 over k of the anchor's u.
+        const CatenaryResult a = catenary_from_intercept_angle(span, c.catenary.anchor_angle_deg);
+        ASSERT_TRUE(a) << refusal_text(a.refusal);
+        EXPECT_NEAR(a.catenary.k / k, 1, 1e-12 + 1e-13 / k);
+        EXPECT_LE(a.steps, 6);
+        const CatenaryResult t = catenary_at_tension(span, c.catenary.anchor_lb * 1.02, TensionAt::anchor,
+                                                     c.catenary);
+        if (t) {
+            EXPECT_NEAR(t.catenary.anchor_lb / (c.catenary.anchor_lb * 1.02), 1, 1e-13);
+        }
+    }
+    // Moved 5 %, two in five take the one integral.
+    EXPECT_GT(moved_in_one * 5, moved * 2);
+    EXPECT_LT(static_cast<double>(from_estimate) / pulses, 3.7);
+}
+
+}  // namespace
