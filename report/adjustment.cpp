@@ -1,6 +1,9 @@
 #include "adjustment.h"
 
 #include "adjust.h"
+#include "methods.h"
+
+#include <algorithm>
 
 #include <cmath>
 
@@ -20,10 +23,13 @@ double width_of(const Interval& i) { return i.high - i.low; }
 
 bool to_adjust(const Guy& g, const Settings& s)
 {
-    if (high_or_low(g.intercept_tension.verdict) || high_or_low(g.pulse_tension.verdict))
+    const auto any = [](auto of) {
+        return std::any_of(std::begin(tension_methods), std::end(tension_methods), of);
+    };
+    if (any([&](const TensionMethod& m) { return high_or_low((g.*m.kept).verdict); }))
         return true;
     return s.adjust_all && g.readings > 0 &&
-           (!std::isnan(g.intercept_tension.k) || !std::isnan(g.pulse_tension.k));
+           any([&](const TensionMethod& m) { return !std::isnan((g.*m.kept).k); });
 }
 
 Adjustment adjustment_of(const Guy& g, const GuyResults& r, const Settings& s)
@@ -32,30 +38,29 @@ Adjustment adjustment_of(const Guy& g, const GuyResults& r, const Settings& s)
     if (!to_adjust(g, s))
         return a;
     // The tension to start from: a method's judged HIGH or LOW, else (with
-    // --adjust all) any with a tension; of two, the narrower interval.
-    struct Candidate {
-        const char* method;
-        const KeptTension& kept;
-        const Tension& tension;
-    };
-    const Candidate candidates[] = {{"intercept", g.intercept_tension, r.intercept_tension},
-                                    {"pulse", g.pulse_tension, r.pulse_tension}};
-    const bool any_outside = high_or_low(g.intercept_tension.verdict) || high_or_low(g.pulse_tension.verdict);
-    const Candidate* chosen = nullptr;
-    for (const Candidate& c : candidates) {
-        if (std::isnan(c.kept.k) || !c.tension.judged.is_number() ||
-            (any_outside && !high_or_low(c.kept.verdict)))
-            continue;
-        if (chosen == nullptr || width_of(c.kept.interval) < width_of(chosen->kept.interval))
-            chosen = &c;
+    // --adjust all) any with a tension; of several, the narrowest interval.
+    bool any_high = false, any_low = false;
+    for (const TensionMethod& m : tension_methods) {
+        any_high = any_high || (g.*m.kept).verdict == Verdict::high;
+        any_low = any_low || (g.*m.kept).verdict == Verdict::low;
     }
-    if (high_or_low(g.intercept_tension.verdict) && high_or_low(g.pulse_tension.verdict) &&
-        g.intercept_tension.verdict != g.pulse_tension.verdict) {
+    const bool any_outside = any_high || any_low;
+    const TensionMethod* chosen = nullptr;
+    for (const TensionMethod& m : tension_methods) {
+        const KeptTension& kept = g.*m.kept;
+        if (std::isnan(kept.k) || !(r.*m.tension).judged.is_number() ||
+            (any_outside && !high_or_low(kept.verdict)))
+            continue;
+        if (chosen == nullptr || width_of(kept.interval) < width_of((g.*chosen->kept).interval))
+            chosen = &m;
+    }
+    if (any_high && any_low) {
         a.why_none = "one method finds it HIGH, the other LOW; measure again before turning";
         return a;
     }
     if (chosen == nullptr)
         return a;
+    const KeptTension& from = g.*chosen->kept;
     if (r.check) {
         a.why_none = "its two methods differ by more than the check limit, so one reading is wrong; measure "
                      "again before turning";
@@ -86,7 +91,7 @@ Adjustment adjustment_of(const Guy& g, const GuyResults& r, const Settings& s)
     }
     const GuySpan span{g.anchor_distance.value_or(0), g.guy_height.value_or(0), g.weight_per_ft.value_or(0)};
     const CatenaryResult target = catenary_of_k(span, g.target_k, false);
-    const CatenaryResult today = catenary_of_k(span, chosen->kept.k, false);
+    const CatenaryResult today = catenary_of_k(span, from.k, false);
     const std::optional<double> length = target && today
                                              ? adjust_length_in(span, *ea, today.catenary, target.catenary)
                                              : std::nullopt;
@@ -94,7 +99,7 @@ Adjustment adjustment_of(const Guy& g, const GuyResults& r, const Settings& s)
         a.why_none = "its catenaries give no length";
         return a;
     }
-    a.from = chosen->method;
+    a.from = chosen->name;
     a.length = length_field(*length);
     // The ends of the interval: a tension that no catenary of the guy holds
     // (below its least) or any tension above leaves that end unbounded.
@@ -108,8 +113,8 @@ Adjustment adjustment_of(const Guy& g, const GuyResults& r, const Settings& s)
         else
             unbounded = true;
     };
-    at_tension(chosen->kept.interval.low, a.low, a.low_unbounded);
-    at_tension(chosen->kept.interval.high, a.high, a.high_unbounded);
+    at_tension(from.interval.low, a.low, a.low_unbounded);
+    at_tension(from.interval.high, a.high, a.high_unbounded);
     if (g.take_up_per_turn && *g.take_up_per_turn > 0) {
         const double quarters = std::round(a.length.value / *g.take_up_per_turn * 4);
         a.turns = Field::of(quarters == 0 ? 0.0 : quarters / 4, 2);

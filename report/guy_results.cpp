@@ -3,6 +3,7 @@
 #include "guy_results.h"
 
 #include "expected_band.h"
+#include "methods.h"
 
 #include <algorithm>
 #include <cmath>
@@ -510,8 +511,10 @@ Found kept_found(const Guy& g, bool expected)
 {
     Found f;
     const GuySpan span = kept_span(g);
-    f.intercept = kept_solved(span, g.intercept_tension);
-    f.pulse = kept_solved(span, g.pulse_tension);
+    for (const TensionMethod& m : tension_methods) {
+        f.*m.found = kept_solved(span, g.*m.kept);
+        f.*m.decider = (g.*m.kept).decider();
+    }
     // The intercept not judged keeps only its k.
     KeptTension other;
     other.k = g.other_intercept_k;
@@ -519,8 +522,6 @@ Found kept_found(const Guy& g, bool expected)
     f.other_intercept = kept_solved(span, other);
     f.design_corrected = kept_corrected(g);
     f.design_u = g.design_corrected_u;
-    f.intercept_decider = g.intercept_tension.decider();
-    f.pulse_decider = g.pulse_tension.decider();
     if (expected)
         f.expected = kept_expected(g);
     return f;
@@ -636,8 +637,8 @@ GuyResults results_from(const Guy& g, const GuyReadings& readings, const Found& 
     calculate(g, readings, r, both, s);
     exact(g, readings, found, r, both, s);
     r.design = design_from(g, readings, s, found.design_corrected, found.design_u);
-    judge(r.intercept_tension, found.intercept_decider, g, r, s);
-    judge(r.pulse_tension, found.pulse_decider, g, r, s);
+    for (const TensionMethod& m : tension_methods)
+        judge(r.*m.tension, found.*m.decider, g, r, s);
     compare_methods(r, s);
     if (with_expected)
         expect(g, r, r.expected, readings.in, s, found.expected);
@@ -648,10 +649,12 @@ std::string why_not_judged(const Guy& g, const GuyResults& r)
 {
     if (g.readings == 0)
         return "no row of it could be used; see the messages of its rows";
-    if (g.intercept_tension.verdict != Verdict::none || g.pulse_tension.verdict != Verdict::none)
+    if (g.judged())
         return "";
-    const auto worked_out = [](const Tension& t) { return t.pounds.kind != Field::blank; };
-    if (worked_out(r.intercept_tension) || worked_out(r.pulse_tension))
+    const auto worked_out = [&](const TensionMethod& m) {
+        return (r.*m.tension).pounds.kind != Field::blank;
+    };
+    if (std::any_of(std::begin(tension_methods), std::end(tension_methods), worked_out))
         return g.breaking_strength ? "" : "no breaking strength (give wire or breaking_strength_lb)";
     std::string why;
     const auto lacks = [&](bool missing, const char* what) {

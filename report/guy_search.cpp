@@ -1,5 +1,6 @@
 #include "guy_search.h"
 
+#include "methods.h"
 #include "pulse.h"
 #include "thermal.h"
 
@@ -75,18 +76,18 @@ Found search_guy(const Site& site, Guy& g)
     // Each estimate is kept a while: what would decide an unsure one moves
     // its readings again from it.
     const TensionReadings& used = readings.tension;
-    TensionEstimate by_intercept, by_pulse;
-    if (used.intercept)
-        found.intercept = search_tension(readings.span, *used.intercept, s, g.intercept_tension,
-                                         by_intercept);
+    TensionEstimate estimates[method_count];
+    for (std::size_t i = 0; i < method_count; ++i) {
+        const TensionMethod& m = tension_methods[i];
+        if (used.*m.reading)
+            found.*m.found = search_tension(readings.span, *(used.*m.reading), s, g.*m.kept, estimates[i]);
+    }
     if (used.other_intercept) {
         KeptTension other;
         TensionEstimate e;
         found.other_intercept = search_tension(readings.span, *used.other_intercept, s, other, e);
         g.other_intercept_k = other.k;
     }
-    if (used.pulse)
-        found.pulse = search_tension(readings.span, *used.pulse, s, g.pulse_tension, by_pulse);
 
     // The design tension at the readings' temperature, where the thermal
     // model is to be asked for it, and what is not known exactly of it.
@@ -137,8 +138,10 @@ Found search_guy(const Site& site, Guy& g)
         keep.verdict = t.verdict;
         keep.keep(decider);
     };
-    decide(r.intercept_tension, used.intercept, by_intercept, found.intercept_decider, g.intercept_tension);
-    decide(r.pulse_tension, used.pulse, by_pulse, found.pulse_decider, g.pulse_tension);
+    for (std::size_t i = 0; i < method_count; ++i) {
+        const TensionMethod& m = tension_methods[i];
+        decide(r.*m.tension, used.*m.reading, estimates[i], found.*m.decider, g.*m.kept);
+    }
     g.check = r.check;
 
     // The catenaries of the expected readings: at the target, and at the

@@ -1,5 +1,6 @@
 #include "plumb_report.h"
 
+#include "methods.h"
 #include "plumb_file.h"
 #include "text.h"
 
@@ -292,10 +293,10 @@ private:
 
 const Balance* balance_of(const Level& l)
 {
-    if (l.intercept_balance.known && l.intercept_balance.has_resultant)
-        return &l.intercept_balance;
-    if (l.pulse_balance.known && l.pulse_balance.has_resultant)
-        return &l.pulse_balance;
+    // The first method's balance that has a resultant, in the table's order.
+    for (const TensionMethod& m : tension_methods)
+        if ((l.*m.balance).known && (l.*m.balance).has_resultant)
+            return &(l.*m.balance);
     return nullptr;
 }
 

@@ -4,6 +4,7 @@
 #include "characters.h"
 #include "guy_results.h"
 #include "guy_search.h"
+#include "methods.h"
 #include "normalization.h"
 #include "text.h"
 #include "trim.h"
@@ -212,10 +213,10 @@ std::vector<Level> levels_of(GuyStore& guys, const std::vector<std::string>& lev
         for (const std::uint32_t g : level.guys)
             height.take(guys[g].guy_height.value_or(not_given));
         level.height = height.mean_field(decimals::feet);
-        level.intercept_spread = level_spread(guys, level.guys, &Guy::intercept_tension);
-        level.pulse_spread = level_spread(guys, level.guys, &Guy::pulse_tension);
-        level.intercept_balance = balance_of(guys, level.guys, &Guy::intercept_tension);
-        level.pulse_balance = balance_of(guys, level.guys, &Guy::pulse_tension);
+        for (const TensionMethod& m : tension_methods) {
+            level.*m.spread = level_spread(guys, level.guys, m.kept);
+            level.*m.balance = balance_of(guys, level.guys, m.kept);
+        }
         levels.push_back(std::move(level));
     };
     for (auto& g : groups)
@@ -1053,6 +1054,12 @@ std::string correction_text(const GuyResults& r)
         break;
     }
     return "none: outside the model";
+}
+
+bool Guy::judged() const
+{
+    return std::any_of(std::begin(tension_methods), std::end(tension_methods),
+                       [&](const TensionMethod& m) { return (this->*m.kept).verdict != Verdict::none; });
 }
 
 std::string check_reason(const Tension& t)

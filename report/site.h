@@ -262,11 +262,8 @@ struct Guy : GuyValues {
     // The catenaries of the expected readings: at the design tension at the
     // readings' temperature, and at the allowed band's two edges.
     double target_k = none, band_low_k = none, band_high_k = none;
-    // A tension of it, by either method, has a verdict against the band.
-    bool judged() const
-    {
-        return intercept_tension.verdict != Verdict::none || pulse_tension.verdict != Verdict::none;
-    }
+    // A tension of it, by any method, has a verdict against the band.
+    bool judged() const;
 };
 
 // What a report shows of a guy beyond its values, worked out from the

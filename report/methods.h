@@ -1,0 +1,46 @@
+// The methods of measuring a guy's tension, one record each: what it is
+// called, where its readings, its catenary, its tension and what would
+// decide it are kept, and where its level's spread and balance go. Every
+// place that does the same for each method (the verdicts, the CHECK between
+// methods, the levels, the columns) does it once over this table.
+//
+// To add a method: its record here, at the end; a member of each struct the
+// record points into (TensionReadings, Found, Guy, GuyResults, Level); its
+// readings in tension_readings (guy_results.cpp). The loops over the table
+// then take it.
+#pragma once
+
+#include "guy_results.h"
+#include "site.h"
+
+#include <cstddef>
+#include <optional>
+#include <span>
+
+struct TensionMethod {
+    // The start of its columns' names ("pulse_tension_lb") and its name in
+    // the report's words ("intercept and pulse differ").
+    const char* name;
+    std::optional<MethodReading> TensionReadings::*reading;
+    Solved Found::*found;
+    Decider Found::*decider;
+    KeptTension Guy::*kept;
+    Tension GuyResults::*tension;
+    Field Level::*spread;     // percent of the level's mean tension
+    Balance Level::*balance;  // its guys' horizontal pulls
+};
+
+// clang-format off
+inline constexpr TensionMethod tension_methods[] = {
+    {.name = "intercept", .reading = &TensionReadings::intercept,
+     .found = &Found::intercept, .decider = &Found::intercept_decider, .kept = &Guy::intercept_tension,
+     .tension = &GuyResults::intercept_tension, .spread = &Level::intercept_spread,
+     .balance = &Level::intercept_balance},
+    {.name = "pulse", .reading = &TensionReadings::pulse,
+     .found = &Found::pulse, .decider = &Found::pulse_decider, .kept = &Guy::pulse_tension,
+     .tension = &GuyResults::pulse_tension, .spread = &Level::pulse_spread,
+     .balance = &Level::pulse_balance},
+};
+// clang-format on
+
+inline constexpr std::size_t method_count = std::size(tension_methods);
