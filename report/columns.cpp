@@ -1,9 +1,13 @@
 #include "columns.h"
 
 #include "expected_places.h"
+#include "methods.h"
 #include "text.h"
 
+#include <array>
 #include <charconv>
+#include <initializer_list>
+#include <utility>
 #include <span>
 
 namespace {
@@ -176,10 +180,10 @@ Value design_band_end(const GuyView& v, double DesignBand::*end)
 }
 
 // The guy beside the earlier inspection: nothing without one, or for a new guy.
-Value since_field(const GuyView& v, Field Change::*field)
+Value since_field(const GuyView& v, Field (Change::*by_method)[method_count], std::size_t method)
 {
     const Change* c = v.since != nullptr ? v.since->of(v.guy, v.site) : nullptr;
-    return Value::of(c != nullptr ? c->*field : Field{});
+    return Value::of(c != nullptr ? (c->*by_method)[method] : Field{});
 }
 
 Value balance_of(const GuyView& v, Balance Level::*method, Field Balance::*value)
@@ -242,10 +246,236 @@ Value to_decide(const GuyView& v, const Tension& t)
     return Value::words_of(t.verdict == Verdict::unsure ? decider_text(t.decider, v.site.units) : "");
 }
 
+// A column's name or title made of its method's name and the rest, held
+// where its record is, so that a method's columns come from its record.
+struct MethodText {
+    char text[64] = {};
+    constexpr MethodText(const char* before, const char* method, const char* after)
+    {
+        std::size_t n = 0;
+        for (const char* part : {before, method, after})
+            for (const char* c = part; *c != '\0'; ++c)
+                text[n++] = *c;
+    }
+};
+
+// The columns of one method (tension_methods[M]) of one kind, numbered by
+// each_method; every name, key and title is the method's own.
+template <std::size_t M>
+struct TensionColumns {
+    static constexpr const TensionMethod& method = tension_methods[M];
+    static constexpr MethodText group{"", method.name, "_tension"}, pounds{"", method.name, "_tension_lb"},
+        tower{"", method.name, "_tension_tower_lb"}, average{"", method.name, "_tension_average_lb"},
+        low{"", method.name, "_tension_low_lb"}, high{"", method.name, "_tension_high_lb"},
+        range{"", method.name, "_range_lb"}, percent{"", method.name, "_percent"},
+        verdict{"", method.name, "_verdict"}, to_decide{"", method.name, "_to_decide"},
+        deviation{"", method.name, "_deviation_percent"}, horizontal{"", method.name, "_horizontal_lb"},
+        check_reason{"", method.name, "_check_reason"}, worksheet{"", method.name, "_worksheet_tension_lb"},
+        pounds_title{"", method.name, " lb"}, range_title{"", method.name, " range lb"},
+        deviation_title{"", method.name, " dev %"}, horizontal_title{"", method.name, " pull lb"};
+    static const Tension& of(const GuyView& v) { return v.results().*method.tension; }
+
+    // clang-format off
+    static constexpr OutputColumn columns[] = {
+        {.name = pounds.text, .unit = "lb", .decimals = decimals::pounds,
+         .value = [](const GuyView& v) { return Value::of(of(v).pounds); },
+         .shown = both, .group = group.text, .json_key = "pounds", .title = pounds_title.text, .width = 8, .quantity = Quantity::force},
+        {.name = tower.text, .unit = "lb", .decimals = decimals::pounds,
+         .value = [](const GuyView& v) { return Value::of(of(v).tower); },
+         .shown = both, .group = group.text, .json_key = "tower_lb", .title = "tower lb", .quantity = Quantity::force},
+        {.name = average.text, .unit = "lb", .decimals = decimals::pounds,
+         .value = [](const GuyView& v) { return Value::of(of(v).average); },
+         .shown = both, .group = group.text, .json_key = "average_lb", .title = "average lb", .quantity = Quantity::force},
+        {.name = low.text, .unit = "lb", .decimals = decimals::pounds,
+         .value = [](const GuyView& v) { return Value::of(of(v).low); },
+         .shown = both, .group = group.text, .json_key = "low_lb", .title = "low lb", .quantity = Quantity::force},
+        {.name = high.text, .unit = "lb", .decimals = decimals::pounds,
+         .value = [](const GuyView& v) { return high_of(of(v)); },
+         .shown = both, .group = group.text, .json_key = "high_lb", .title = "high lb", .quantity = Quantity::force},
+        {.name = range.text, .unit = "lb", .decimals = 0,
+         .value = [](const GuyView& v) { return range_of(v, of(v)); },
+         .shown = 0, .title = range_title.text, .width = 15, .quantity = Quantity::force},
+        {.name = percent.text, .unit = "%", .decimals = decimals::percent,
+         .value = [](const GuyView& v) { return Value::of(of(v).percent); },
+         .shown = both, .group = group.text, .json_key = "percent", .title = "% break", .width = 5},
+        {.name = verdict.text, .unit = "", .decimals = 0,
+         .value = [](const GuyView& v) { return Value::words_of(verdict_text(of(v).verdict)); },
+         .shown = both, .group = group.text, .json_key = "verdict", .title = "verdict", .words = true, .width = 7,
+         .verdict = [](const Guy& g) { return (g.*method.kept).verdict; }},
+        {.name = to_decide.text, .unit = "", .decimals = 0,
+         .value = [](const GuyView& v) { return ::to_decide(v, of(v)); },
+         .shown = both, .group = group.text, .json_key = "to_decide", .title = "to decide", .words = true},
+        {.name = deviation.text, .unit = "%", .decimals = decimals::percent,
+         .value = [](const GuyView& v) { return Value::of(of(v).deviation); },
+         .shown = both, .group = group.text, .json_key = "deviation_percent", .title = deviation_title.text, .width = 6},
+        {.name = horizontal.text, .unit = "lb", .decimals = decimals::pounds,
+         .value = [](const GuyView& v) { return Value::of(of(v).horizontal); },
+         .shown = both, .group = group.text, .json_key = "horizontal_lb", .title = horizontal_title.text,
+         .quantity = Quantity::force},
+        {.name = check_reason.text, .unit = "", .decimals = 0,
+         .value = [](const GuyView& v) { return Value::words_of(::check_reason(of(v))); },
+         .shown = both, .group = group.text, .json_key = "check_reason", .words = true},
+        {.name = worksheet.text, .unit = "lb", .decimals = decimals::pounds,
+         .value = [](const GuyView& v) { return Value::of(of(v).worksheet); },
+         .shown = both, .group = group.text, .json_key = "worksheet_lb", .title = "worksheet lb", .quantity = Quantity::force},
+    };
+    // clang-format on
+};
+
+// Its level's spread of tensions by the method.
+template <std::size_t M>
+struct LevelSpreadColumn {
+    static constexpr const TensionMethod& method = tension_methods[M];
+    static constexpr MethodText name{"level_", method.name, "_spread_percent"};
+    static constexpr OutputColumn columns[] = {
+        {.name = name.text,
+         .unit = "%",
+         .decimals = decimals::percent,
+         .value = [](const GuyView& v) { return level_spread_of(v, method.spread); },
+         .shown = in_csv},
+    };
+};
+
+// Its level's net pull on the tower by the method.
+template <std::size_t M>
+struct NetPullColumns {
+    static constexpr const TensionMethod& method = tension_methods[M];
+    static constexpr MethodText pounds{"level_", method.name, "_net_pull_lb"},
+        percent{"level_", method.name, "_net_pull_percent"},
+        direction{"level_", method.name, "_net_pull_direction_deg"};
+    // clang-format off
+    static constexpr OutputColumn columns[] = {
+        {.name = pounds.text, .unit = "lb", .decimals = decimals::pounds,
+         .value = [](const GuyView& v) { return balance_of(v, method.balance, &Balance::net); },
+         .shown = in_csv, .quantity = Quantity::force},
+        {.name = percent.text, .unit = "%", .decimals = decimals::percent,
+         .value = [](const GuyView& v) { return balance_of(v, method.balance, &Balance::net_percent); },
+         .shown = in_csv},
+        {.name = direction.text, .unit = "deg", .decimals = decimals::degrees,
+         .value = [](const GuyView& v) { return balance_of(v, method.balance, &Balance::direction); },
+         .shown = in_csv},
+    };
+    // clang-format on
+};
+
+// Its level's spread of horizontal pulls by the method.
+template <std::size_t M>
+struct PullSpreadColumn {
+    static constexpr const TensionMethod& method = tension_methods[M];
+    static constexpr MethodText name{"level_", method.name, "_horizontal_spread_percent"};
+    static constexpr OutputColumn columns[] = {
+        {.name = name.text,
+         .unit = "%",
+         .decimals = decimals::percent,
+         .value = [](const GuyView& v) { return balance_of(v, method.balance, &Balance::spread_percent); },
+         .shown = in_csv},
+    };
+};
+
+// The method's tension in percent of the design tension, as the chart shows it.
+template <std::size_t M>
+struct PercentOfDesignColumn {
+    static constexpr const TensionMethod& method = tension_methods[M];
+    static constexpr MethodText name{"", method.name, "_percent_of_design"}, key{"", method.name, "_percent"},
+        title{"", method.name, " %"};
+    static constexpr OutputColumn columns[] = {
+        {.name = name.text,
+         .unit = "%",
+         .decimals = decimals::percent,
+         .value =
+             [](const GuyView& v) {
+                 return Value::of(percent_of_design(v.results(), v.results().*method.tension));
+             },
+         .shown = both,
+         .group = "chart",
+         .json_key = key.text,
+         .title = title.text},
+    };
+};
+
+// The same in the earlier inspection.
+template <std::size_t M>
+struct PreviousColumn {
+    static constexpr const TensionMethod& method = tension_methods[M];
+    static constexpr MethodText name{"previous_", method.name, "_percent_of_design"},
+        key{"", method.name, "_percent"}, title{"", method.name, " was"};
+    static constexpr OutputColumn columns[] = {
+        {.name = name.text,
+         .unit = "%",
+         .decimals = decimals::percent,
+         .value = [](const GuyView& v) { return since_field(v, &Change::before, M); },
+         .shown = both,
+         .group = "previous",
+         .json_key = key.text,
+         .title = title.text,
+         .gone =
+             [](const GoneView& g) {
+                 return Value::of(percent_of_design(g.results, g.results.*method.tension));
+             }},
+    };
+};
+
+// How far it moved since then.
+template <std::size_t M>
+struct ChangeColumn {
+    static constexpr const TensionMethod& method = tension_methods[M];
+    static constexpr MethodText name{"", method.name, "_change_percent_of_design"},
+        key{"", method.name, "_change"};
+    static constexpr OutputColumn columns[] = {
+        {.name = name.text,
+         .unit = "%",
+         .decimals = decimals::percent,
+         .value = [](const GuyView& v) { return since_field(v, &Change::change, M); },
+         .shown = both,
+         .group = "previous",
+         .json_key = key.text,
+         .title = "change"},
+    };
+};
+
+// The columns of Of<M> for each method in the table's order, numbered from `first`.
+template <template <std::size_t> class Of, std::size_t... M>
+constexpr auto each_method_of(Out first, std::index_sequence<M...>)
+{
+    constexpr std::size_t per = std::size(Of<0>::columns);
+    std::array<OutputColumn, per * sizeof...(M)> out{};
+    std::size_t n = 0;
+    for (const std::span<const OutputColumn> of : {std::span<const OutputColumn>(Of<M>::columns)...})
+        for (const OutputColumn& c : of) {
+            out[n] = c;
+            out[n].id = static_cast<Out>(static_cast<std::size_t>(first) + n);
+            ++n;
+        }
+    return out;
+}
+// The columns of Of<M> for one method, after its readings' columns.
+template <template <std::size_t> class Of, std::size_t M>
+constexpr auto method_columns(Out first)
+{
+    return each_method_of<Of>(first, std::index_sequence<M>());
+}
+template <template <std::size_t> class Of>
+constexpr auto each_method(Out first)
+{
+    return each_method_of<Of>(first, std::make_index_sequence<method_count>());
+}
+
+// The parts of a table of columns, one after another.
+template <std::size_t... N>
+constexpr auto joined_columns(const std::array<OutputColumn, N>&... parts)
+{
+    std::array<OutputColumn, (N + ...)> out{};
+    std::size_t n = 0;
+    for (const std::span<const OutputColumn> part : {std::span<const OutputColumn>(parts)...})
+        for (const OutputColumn& c : part)
+            out[n++] = c;
+    return out;
+}
+
 }  // namespace
 
 // clang-format off
-constexpr OutputColumn output_columns[] = {
+constexpr auto output_columns = joined_columns(std::to_array<OutputColumn>({
     {.id = Out::guy, .name = "guy", .unit = "", .decimals = 0,
      .value = [](const GuyView& v) { return Value::label_of(v.guy.label); },
      .shown = both, .title = "guy", .words = true, .width = 7,
@@ -306,47 +536,7 @@ constexpr OutputColumn output_columns[] = {
     {.id = Out::intercept_distance_spread_ft, .name = "intercept_distance_spread_ft", .unit = "ft", .decimals = decimals::feet,
      .value = [](const GuyView& v) { return Value::of(v.results().spread.intercept_distance); },
      .shown = in_csv, .quantity = Quantity::length},
-    {.id = Out::intercept_tension_lb, .name = "intercept_tension_lb", .unit = "lb", .decimals = decimals::pounds,
-     .value = [](const GuyView& v) { return Value::of(v.results().intercept_tension.pounds); },
-     .shown = both, .group = "intercept_tension", .json_key = "pounds", .title = "intercept lb", .width = 8, .quantity = Quantity::force},
-    {.id = Out::intercept_tension_tower_lb, .name = "intercept_tension_tower_lb", .unit = "lb", .decimals = decimals::pounds,
-     .value = [](const GuyView& v) { return Value::of(v.results().intercept_tension.tower); },
-     .shown = both, .group = "intercept_tension", .json_key = "tower_lb", .title = "tower lb", .quantity = Quantity::force},
-    {.id = Out::intercept_tension_average_lb, .name = "intercept_tension_average_lb", .unit = "lb", .decimals = decimals::pounds,
-     .value = [](const GuyView& v) { return Value::of(v.results().intercept_tension.average); },
-     .shown = both, .group = "intercept_tension", .json_key = "average_lb", .title = "average lb", .quantity = Quantity::force},
-    {.id = Out::intercept_tension_low_lb, .name = "intercept_tension_low_lb", .unit = "lb", .decimals = decimals::pounds,
-     .value = [](const GuyView& v) { return Value::of(v.results().intercept_tension.low); },
-     .shown = both, .group = "intercept_tension", .json_key = "low_lb", .title = "low lb", .quantity = Quantity::force},
-    {.id = Out::intercept_tension_high_lb, .name = "intercept_tension_high_lb", .unit = "lb", .decimals = decimals::pounds,
-     .value = [](const GuyView& v) { return high_of(v.results().intercept_tension); },
-     .shown = both, .group = "intercept_tension", .json_key = "high_lb", .title = "high lb", .quantity = Quantity::force},
-    {.id = Out::intercept_range_lb, .name = "intercept_range_lb", .unit = "lb", .decimals = 0,
-     .value = [](const GuyView& v) { return range_of(v, v.results().intercept_tension); },
-     .shown = 0, .title = "intercept range lb", .width = 15, .quantity = Quantity::force},
-    {.id = Out::intercept_percent, .name = "intercept_percent", .unit = "%", .decimals = decimals::percent,
-     .value = [](const GuyView& v) { return Value::of(v.results().intercept_tension.percent); },
-     .shown = both, .group = "intercept_tension", .json_key = "percent", .title = "% break", .width = 5},
-    {.id = Out::intercept_verdict, .name = "intercept_verdict", .unit = "", .decimals = 0,
-     .value = [](const GuyView& v) { return Value::words_of(verdict_text(v.results().intercept_tension.verdict)); },
-     .shown = both, .group = "intercept_tension", .json_key = "verdict", .title = "verdict", .words = true, .width = 7,
-     .verdict = [](const Guy& g) { return g.intercept_tension.verdict; }},
-    {.id = Out::intercept_to_decide, .name = "intercept_to_decide", .unit = "", .decimals = 0,
-     .value = [](const GuyView& v) { return to_decide(v, v.results().intercept_tension); },
-     .shown = both, .group = "intercept_tension", .json_key = "to_decide", .title = "to decide", .words = true},
-    {.id = Out::intercept_deviation_percent, .name = "intercept_deviation_percent", .unit = "%", .decimals = decimals::percent,
-     .value = [](const GuyView& v) { return Value::of(v.results().intercept_tension.deviation); },
-     .shown = both, .group = "intercept_tension", .json_key = "deviation_percent", .title = "intercept dev %", .width = 6},
-    {.id = Out::intercept_horizontal_lb, .name = "intercept_horizontal_lb", .unit = "lb", .decimals = decimals::pounds,
-     .value = [](const GuyView& v) { return Value::of(v.results().intercept_tension.horizontal); },
-     .shown = both, .group = "intercept_tension", .json_key = "horizontal_lb", .title = "intercept pull lb",
-     .quantity = Quantity::force},
-    {.id = Out::intercept_check_reason, .name = "intercept_check_reason", .unit = "", .decimals = 0,
-     .value = [](const GuyView& v) { return Value::words_of(check_reason(v.results().intercept_tension)); },
-     .shown = both, .group = "intercept_tension", .json_key = "check_reason", .words = true},
-    {.id = Out::intercept_worksheet_tension_lb, .name = "intercept_worksheet_tension_lb", .unit = "lb", .decimals = decimals::pounds,
-     .value = [](const GuyView& v) { return Value::of(v.results().intercept_tension.worksheet); },
-     .shown = both, .group = "intercept_tension", .json_key = "worksheet_lb", .title = "worksheet lb", .quantity = Quantity::force},
+    }), method_columns<TensionColumns, 0>(Out::intercept_tension_lb), std::to_array<OutputColumn>({
     {.id = Out::pulse_period_s, .name = "pulse_period_s", .unit = "s", .decimals = decimals::seconds,
      .value = [](const GuyView& v) { return Value::of(v.results().mean.pulse_period); },
      .shown = in_csv},
@@ -377,47 +567,7 @@ constexpr OutputColumn output_columns[] = {
     {.id = Out::frequency_spread_hz, .name = "frequency_spread_hz", .unit = "Hz", .decimals = decimals::hertz,
      .value = [](const GuyView& v) { return Value::of(v.results().spread.frequency); },
      .shown = in_csv},
-    {.id = Out::pulse_tension_lb, .name = "pulse_tension_lb", .unit = "lb", .decimals = decimals::pounds,
-     .value = [](const GuyView& v) { return Value::of(v.results().pulse_tension.pounds); },
-     .shown = both, .group = "pulse_tension", .json_key = "pounds", .title = "pulse lb", .width = 8, .quantity = Quantity::force},
-    {.id = Out::pulse_tension_tower_lb, .name = "pulse_tension_tower_lb", .unit = "lb", .decimals = decimals::pounds,
-     .value = [](const GuyView& v) { return Value::of(v.results().pulse_tension.tower); },
-     .shown = both, .group = "pulse_tension", .json_key = "tower_lb", .title = "tower lb", .quantity = Quantity::force},
-    {.id = Out::pulse_tension_average_lb, .name = "pulse_tension_average_lb", .unit = "lb", .decimals = decimals::pounds,
-     .value = [](const GuyView& v) { return Value::of(v.results().pulse_tension.average); },
-     .shown = both, .group = "pulse_tension", .json_key = "average_lb", .title = "average lb", .quantity = Quantity::force},
-    {.id = Out::pulse_tension_low_lb, .name = "pulse_tension_low_lb", .unit = "lb", .decimals = decimals::pounds,
-     .value = [](const GuyView& v) { return Value::of(v.results().pulse_tension.low); },
-     .shown = both, .group = "pulse_tension", .json_key = "low_lb", .title = "low lb", .quantity = Quantity::force},
-    {.id = Out::pulse_tension_high_lb, .name = "pulse_tension_high_lb", .unit = "lb", .decimals = decimals::pounds,
-     .value = [](const GuyView& v) { return high_of(v.results().pulse_tension); },
-     .shown = both, .group = "pulse_tension", .json_key = "high_lb", .title = "high lb", .quantity = Quantity::force},
-    {.id = Out::pulse_range_lb, .name = "pulse_range_lb", .unit = "lb", .decimals = 0,
-     .value = [](const GuyView& v) { return range_of(v, v.results().pulse_tension); },
-     .shown = 0, .title = "pulse range lb", .width = 15, .quantity = Quantity::force},
-    {.id = Out::pulse_percent, .name = "pulse_percent", .unit = "%", .decimals = decimals::percent,
-     .value = [](const GuyView& v) { return Value::of(v.results().pulse_tension.percent); },
-     .shown = both, .group = "pulse_tension", .json_key = "percent", .title = "% break", .width = 5},
-    {.id = Out::pulse_verdict, .name = "pulse_verdict", .unit = "", .decimals = 0,
-     .value = [](const GuyView& v) { return Value::words_of(verdict_text(v.results().pulse_tension.verdict)); },
-     .shown = both, .group = "pulse_tension", .json_key = "verdict", .title = "verdict", .words = true, .width = 7,
-     .verdict = [](const Guy& g) { return g.pulse_tension.verdict; }},
-    {.id = Out::pulse_to_decide, .name = "pulse_to_decide", .unit = "", .decimals = 0,
-     .value = [](const GuyView& v) { return to_decide(v, v.results().pulse_tension); },
-     .shown = both, .group = "pulse_tension", .json_key = "to_decide", .title = "to decide", .words = true},
-    {.id = Out::pulse_deviation_percent, .name = "pulse_deviation_percent", .unit = "%", .decimals = decimals::percent,
-     .value = [](const GuyView& v) { return Value::of(v.results().pulse_tension.deviation); },
-     .shown = both, .group = "pulse_tension", .json_key = "deviation_percent", .title = "pulse dev %", .width = 6},
-    {.id = Out::pulse_horizontal_lb, .name = "pulse_horizontal_lb", .unit = "lb", .decimals = decimals::pounds,
-     .value = [](const GuyView& v) { return Value::of(v.results().pulse_tension.horizontal); },
-     .shown = both, .group = "pulse_tension", .json_key = "horizontal_lb", .title = "pulse pull lb",
-     .quantity = Quantity::force},
-    {.id = Out::pulse_check_reason, .name = "pulse_check_reason", .unit = "", .decimals = 0,
-     .value = [](const GuyView& v) { return Value::words_of(check_reason(v.results().pulse_tension)); },
-     .shown = both, .group = "pulse_tension", .json_key = "check_reason", .words = true},
-    {.id = Out::pulse_worksheet_tension_lb, .name = "pulse_worksheet_tension_lb", .unit = "lb", .decimals = decimals::pounds,
-     .value = [](const GuyView& v) { return Value::of(v.results().pulse_tension.worksheet); },
-     .shown = both, .group = "pulse_tension", .json_key = "worksheet_lb", .title = "worksheet lb", .quantity = Quantity::force},
+    }), method_columns<TensionColumns, 1>(Out::pulse_tension_lb), std::to_array<OutputColumn>({
     {.id = Out::methods_differ_percent, .name = "methods_differ_percent", .unit = "%", .decimals = decimals::percent,
      .value = [](const GuyView& v) { return Value::of(v.results().methods_differ); },
      .shown = both, .title = "differ %", .width = 5},
@@ -427,36 +577,9 @@ constexpr OutputColumn output_columns[] = {
     {.id = Out::tension_at, .name = "tension_at", .unit = "", .decimals = 0,
      .value = [](const GuyView& v) { return Value::words_of(tension_at_name(v.site.settings.tension_at)); },
      .shown = both, .title = "judged at", .words = true},
-    {.id = Out::level_intercept_spread_percent, .name = "level_intercept_spread_percent", .unit = "%", .decimals = decimals::percent,
-     .value = [](const GuyView& v) { return level_spread_of(v, &Level::intercept_spread); },
-     .shown = in_csv},
-    {.id = Out::level_pulse_spread_percent, .name = "level_pulse_spread_percent", .unit = "%", .decimals = decimals::percent,
-     .value = [](const GuyView& v) { return level_spread_of(v, &Level::pulse_spread); },
-     .shown = in_csv},
-    {.id = Out::level_intercept_net_pull_lb, .name = "level_intercept_net_pull_lb", .unit = "lb", .decimals = decimals::pounds,
-     .value = [](const GuyView& v) { return balance_of(v, &Level::intercept_balance, &Balance::net); },
-     .shown = in_csv, .quantity = Quantity::force},
-    {.id = Out::level_intercept_net_pull_percent, .name = "level_intercept_net_pull_percent", .unit = "%", .decimals = decimals::percent,
-     .value = [](const GuyView& v) { return balance_of(v, &Level::intercept_balance, &Balance::net_percent); },
-     .shown = in_csv},
-    {.id = Out::level_intercept_net_pull_direction_deg, .name = "level_intercept_net_pull_direction_deg", .unit = "deg", .decimals = decimals::degrees,
-     .value = [](const GuyView& v) { return balance_of(v, &Level::intercept_balance, &Balance::direction); },
-     .shown = in_csv},
-    {.id = Out::level_pulse_net_pull_lb, .name = "level_pulse_net_pull_lb", .unit = "lb", .decimals = decimals::pounds,
-     .value = [](const GuyView& v) { return balance_of(v, &Level::pulse_balance, &Balance::net); },
-     .shown = in_csv, .quantity = Quantity::force},
-    {.id = Out::level_pulse_net_pull_percent, .name = "level_pulse_net_pull_percent", .unit = "%", .decimals = decimals::percent,
-     .value = [](const GuyView& v) { return balance_of(v, &Level::pulse_balance, &Balance::net_percent); },
-     .shown = in_csv},
-    {.id = Out::level_pulse_net_pull_direction_deg, .name = "level_pulse_net_pull_direction_deg", .unit = "deg", .decimals = decimals::degrees,
-     .value = [](const GuyView& v) { return balance_of(v, &Level::pulse_balance, &Balance::direction); },
-     .shown = in_csv},
-    {.id = Out::level_intercept_horizontal_spread_percent, .name = "level_intercept_horizontal_spread_percent", .unit = "%", .decimals = decimals::percent,
-     .value = [](const GuyView& v) { return balance_of(v, &Level::intercept_balance, &Balance::spread_percent); },
-     .shown = in_csv},
-    {.id = Out::level_pulse_horizontal_spread_percent, .name = "level_pulse_horizontal_spread_percent", .unit = "%", .decimals = decimals::percent,
-     .value = [](const GuyView& v) { return balance_of(v, &Level::pulse_balance, &Balance::spread_percent); },
-     .shown = in_csv},
+    }), each_method<LevelSpreadColumn>(Out::level_intercept_spread_percent),
+    each_method<NetPullColumns>(Out::level_intercept_net_pull_lb),
+    each_method<PullSpreadColumn>(Out::level_intercept_horizontal_spread_percent), std::to_array<OutputColumn>({
     {.id = Out::design_tension_lb, .name = "design_tension_lb", .unit = "lb", .decimals = decimals::pounds,
      .value = [](const GuyView& v) { return Value::of(v.results().design.pounds); },
      .shown = both, .group = "design", .title = "design lb", .width = 8, .quantity = Quantity::force},
@@ -584,12 +707,7 @@ constexpr OutputColumn output_columns[] = {
     {.id = Out::warnings, .name = "warnings", .unit = "", .decimals = 0,
      .value = [](const GuyView& v) { return Value::label_of(messages_text(v.warnings)); },
      .shown = both, .words = true, .json = json_warnings},
-    {.id = Out::intercept_percent_of_design, .name = "intercept_percent_of_design", .unit = "%", .decimals = decimals::percent,
-     .value = [](const GuyView& v) { return Value::of(percent_of_design(v.results(), v.results().intercept_tension)); },
-     .shown = both, .group = "chart", .json_key = "intercept_percent", .title = "intercept %"},
-    {.id = Out::pulse_percent_of_design, .name = "pulse_percent_of_design", .unit = "%", .decimals = decimals::percent,
-     .value = [](const GuyView& v) { return Value::of(percent_of_design(v.results(), v.results().pulse_tension)); },
-     .shown = both, .group = "chart", .json_key = "pulse_percent", .title = "pulse %"},
+    }), each_method<PercentOfDesignColumn>(Out::intercept_percent_of_design), std::to_array<OutputColumn>({
     {.id = Out::band_low_percent_of_design, .name = "band_low_percent_of_design", .unit = "%", .decimals = decimals::percent,
      .value = [](const GuyView& v) { return design_band_end(v, &DesignBand::low); },
      .shown = both, .group = "chart", .json_key = "band_low_percent", .title = "band low %"},
@@ -603,20 +721,8 @@ constexpr OutputColumn output_columns[] = {
      },
      .shown = both, .group = "previous", .json_key = "since", .title = "since", .words = true,
      .gone = [](const GoneView&) { return Value::words_of("gone"); }},
-    {.id = Out::previous_intercept_percent_of_design, .name = "previous_intercept_percent_of_design", .unit = "%", .decimals = decimals::percent,
-     .value = [](const GuyView& v) { return since_field(v, &Change::intercept_before); },
-     .shown = both, .group = "previous", .json_key = "intercept_percent", .title = "intercept was",
-     .gone = [](const GoneView& g) { return Value::of(percent_of_design(g.results, g.results.intercept_tension)); }},
-    {.id = Out::previous_pulse_percent_of_design, .name = "previous_pulse_percent_of_design", .unit = "%", .decimals = decimals::percent,
-     .value = [](const GuyView& v) { return since_field(v, &Change::pulse_before); },
-     .shown = both, .group = "previous", .json_key = "pulse_percent", .title = "pulse was",
-     .gone = [](const GoneView& g) { return Value::of(percent_of_design(g.results, g.results.pulse_tension)); }},
-    {.id = Out::intercept_change_percent_of_design, .name = "intercept_change_percent_of_design", .unit = "%", .decimals = decimals::percent,
-     .value = [](const GuyView& v) { return since_field(v, &Change::intercept_change); },
-     .shown = both, .group = "previous", .json_key = "intercept_change", .title = "change"},
-    {.id = Out::pulse_change_percent_of_design, .name = "pulse_change_percent_of_design", .unit = "%", .decimals = decimals::percent,
-     .value = [](const GuyView& v) { return since_field(v, &Change::pulse_change); },
-     .shown = both, .group = "previous", .json_key = "pulse_change", .title = "change"},
+    }), each_method<PreviousColumn>(Out::previous_intercept_percent_of_design),
+    each_method<ChangeColumn>(Out::intercept_change_percent_of_design), std::to_array<OutputColumn>({
     {.id = Out::adjust_from, .name = "adjust_from", .unit = "", .decimals = 0,
      .value = [](const GuyView& v) { return Value::words_of(v.adjustment().from); },
      .shown = both, .title = "from", .words = true, .width = 9},
@@ -638,7 +744,7 @@ constexpr OutputColumn output_columns[] = {
     {.id = Out::rows_left_out, .name = "rows_left_out", .unit = "", .decimals = 0,
      .value = [](const GuyView& v) { return Value::whole(v.rows_left_out); },
      .shown = in_csv, .gone = [](const GoneView& g) { return Value::whole(g.rows_left_out); }},
-};
+}));
 // clang-format on
 
 namespace {
@@ -752,12 +858,16 @@ struct SiTable {
     Record columns[N];
     std::string texts[N][4];  // name, unit, key, title
 
-    explicit SiTable(const Record (&us)[N])
+    explicit SiTable(std::span<const Record, N> us)
     {
         for (std::size_t i = 0; i < N; ++i)
             columns[i] = si_record(us[i], texts[i]);
     }
 };
+template <class Record, std::size_t N>
+SiTable(const Record (&)[N]) -> SiTable<Record, N>;
+template <class Record, std::size_t N>
+SiTable(const std::array<Record, N>&) -> SiTable<Record, N>;
 
 }  // namespace
 

@@ -134,8 +134,8 @@ Since since_of(const Site& site, Site earlier, std::string source)
         const GuyResults then = results_of(s.earlier, e, false);
         // Each in percent of the design tension at the temperature of its own
         // readings, so that a colder or warmer day is not taken for a change.
-        c.intercept_before = percent_of_design(then, then.intercept_tension);
-        c.pulse_before = percent_of_design(then, then.pulse_tension);
+        for (std::size_t m = 0; m < method_count; ++m)
+            c.before[m] = percent_of_design(then, then.*tension_methods[m].tension);
         // Another wire or another anchor is another guy: no change to measure.
         c.changed = what_changed(g, e, site.input_units);
         if (!c.changed.empty()) {
@@ -143,9 +143,10 @@ Since since_of(const Site& site, Site earlier, std::string source)
             continue;
         }
         const GuyResults now = results_of(site, g, false);
-        c.intercept_change = change_of(percent_of_design(now, now.intercept_tension), c.intercept_before);
-        c.pulse_change = change_of(percent_of_design(now, now.pulse_tension), c.pulse_before);
-        c.moved = beyond(c.intercept_change, s.tolerance) || beyond(c.pulse_change, s.tolerance);
+        for (std::size_t m = 0; m < method_count; ++m) {
+            c.change[m] = change_of(percent_of_design(now, now.*tension_methods[m].tension), c.before[m]);
+            c.moved = c.moved || beyond(c.change[m], s.tolerance);
+        }
         s.moved += c.moved;
     }
     for (std::uint32_t i = 0; i < s.earlier.guys.size(); ++i)

@@ -2,6 +2,7 @@
 // since an earlier inspection of the same site.
 #pragma once
 
+#include "methods.h"
 #include "site.h"
 
 #include <cstdint>
@@ -30,10 +31,11 @@ double change_tolerance(const Settings& s);
 // A guy of the site beside the earlier inspection.
 struct Change {
     static constexpr std::uint32_t none = UINT32_MAX;
-    std::uint32_t earlier = none;          // its place in the earlier site's guys; none: new
-    Field intercept_before, pulse_before;  // percent of design, then
-    Field intercept_change, pulse_change;  // now less then
-    bool moved = false;                    // by more than the tolerance, by either method
+    std::uint32_t earlier = none;  // its place in the earlier site's guys; none: new
+    // By each method of tension_methods, in its order.
+    Field before[method_count];  // percent of design, then
+    Field change[method_count];  // now less then
+    bool moved = false;          // by more than the tolerance, by any method
     // What makes it another guy than the earlier one, such as "wire 9 → 3":
     // then its tensions are not compared.
     std::string changed;
