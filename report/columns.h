@@ -19,10 +19,13 @@
 
 #include "adjustment.h"
 #include "field.h"
+#include "methods.h"
 #include "since.h"
 #include "site.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <ostream>
 #include <span>
 #include <string>
@@ -158,6 +161,64 @@ enum class Out {
 
 // What a column's value is worked out from: the guy, its site and the
 // report's heading.
+// What each of a method's tension columns shows, in the order they stand
+// from its first (the method's `NAME_tension_lb`).
+enum class TensionColumn : std::uint8_t {
+    pounds,
+    tower,
+    average,
+    low,
+    high,
+    range,
+    percent,
+    verdict,
+    to_decide,
+    deviation,
+    horizontal,
+    check_reason,
+    worksheet,
+};
+
+// Where each method's columns stand among the output columns, in the order
+// of tension_methods (methods.h).
+struct MethodColumns {
+    Out tension;  // its first tension column
+    // Its mean readings, shown before its tension in the tensions table.
+    Out readings[2];
+    std::size_t reading_count;
+    Out percent_of_design, previous, change;
+
+    constexpr Out at(TensionColumn c) const
+    {
+        return static_cast<Out>(static_cast<std::size_t>(tension) + static_cast<std::size_t>(c));
+    }
+    // Its tension at the anchor, the tower or on average.
+    constexpr Out at(TensionAt where) const
+    {
+        return at(where == TensionAt::anchor  ? TensionColumn::pounds
+                  : where == TensionAt::tower ? TensionColumn::tower
+                                              : TensionColumn::average);
+    }
+};
+
+inline constexpr MethodColumns method_columns_of[] = {
+    {Out::intercept_tension_lb,
+     {Out::intercept_angle_deg, Out::intercept_distance_ft},
+     2,
+     Out::intercept_percent_of_design,
+     Out::previous_intercept_percent_of_design,
+     Out::intercept_change_percent_of_design},
+    {Out::pulse_tension_lb,
+     {},
+     0,
+     Out::pulse_percent_of_design,
+     Out::previous_pulse_percent_of_design,
+     Out::pulse_change_percent_of_design},
+};
+static_assert(std::size(method_columns_of) == method_count, "each method has its columns");
+static_assert(method_columns_of[1].at(TensionColumn::worksheet) == Out::pulse_worksheet_tension_lb,
+              "a method's tension columns stand in TensionColumn's order");
+
 struct GuyView {
     const Site& site;
     const Guy& guy;

@@ -3,6 +3,7 @@
 #include "calc_core.h"
 #include "characters.h"
 #include "expected_places.h"
+#include "methods.h"
 #include "normalization.h"
 #include "pulse.h"
 #include "ringing.h"
@@ -234,6 +235,15 @@ std::string place_text(TensionAt at)
 
 bool has_both_intercepts(const Guy& g) { return g.both_intercepts; }
 
+// Each method's columns of these kinds, method by method after `ids`.
+std::vector<Out> with_each_method(std::vector<Out> ids, std::initializer_list<TensionColumn> kinds)
+{
+    for (const MethodColumns& m : method_columns_of)
+        for (const TensionColumn k : kinds)
+            ids.push_back(m.at(k));
+    return ids;
+}
+
 bool unusable(const Guy& g) { return g.readings == 0; }
 
 // The guys to turn, by --adjust.
@@ -308,7 +318,7 @@ struct Document::Build {
     Section guys_section() const;
     Section tensions_section() const;
     Section intervals_section() const;
-    Section along_section(const char* method) const;
+    Section along_section(std::size_t method) const;
     Section both_intercepts_section() const;
     Section design_section() const;
     Section against_design_section() const;
@@ -426,19 +436,11 @@ Section Document::Build::guy_section(std::string name, std::string title, std::v
 Section Document::Build::verdicts_section() const
 {
     const Site& site = d.site_;
-    std::vector<Out> ids = site.settings.band ? std::vector<Out>{Out::guy,
-                                                                 Out::intercept_tension_lb,
-                                                                 Out::intercept_percent,
-                                                                 Out::intercept_verdict,
-                                                                 Out::pulse_tension_lb,
-                                                                 Out::pulse_percent,
-                                                                 Out::pulse_verdict}
-                                              : std::vector<Out>{Out::guy,
-                                                                 Out::design_tension_at_temperature_lb,
-                                                                 Out::intercept_deviation_percent,
-                                                                 Out::intercept_verdict,
-                                                                 Out::pulse_deviation_percent,
-                                                                 Out::pulse_verdict};
+    using enum TensionColumn;
+    std::vector<Out> ids = site.settings.band
+                               ? with_each_method({Out::guy}, {pounds, percent, verdict})
+                               : with_each_method({Out::guy, Out::design_tension_at_temperature_lb},
+                                                  {deviation, verdict});
     const bool turned = std::any_of(site.guys.begin(), site.guys.end(),
                                     [&](const Guy& g) { return to_adjust(g, site.settings); });
     if (turned)
@@ -477,20 +479,19 @@ Section Document::Build::tensions_section() const
     // the design tension, against which the methods' difference stands here.
     const bool band = d.site_.settings.band;
     const TensionAt at = d.site_.settings.tension_at;
-    const Out intercept = at == TensionAt::anchor  ? Out::intercept_tension_lb
-                          : at == TensionAt::tower ? Out::intercept_tension_tower_lb
-                                                   : Out::intercept_tension_average_lb;
-    const Out pulse = at == TensionAt::anchor  ? Out::pulse_tension_lb
-                      : at == TensionAt::tower ? Out::pulse_tension_tower_lb
-                                               : Out::pulse_tension_average_lb;
+    std::vector<Out> ids{Out::guy};
+    for (const MethodColumns& m : method_columns_of) {
+        ids.insert(ids.end(), m.readings, m.readings + m.reading_count);
+        ids.push_back(m.at(at));
+        ids.push_back(m.at(TensionColumn::percent));
+        if (band)
+            ids.push_back(m.at(TensionColumn::verdict));
+    }
+    if (!band)
+        ids.push_back(Out::methods_differ_percent);
     Section t = guy_section(
         "Tensions", "Tensions " + place_text(at) + " by the exact catenary, from the mean of the readings",
-        band ? std::vector<Out>{Out::guy, Out::intercept_angle_deg, Out::intercept_distance_ft, intercept,
-                                Out::intercept_percent, Out::intercept_verdict, pulse, Out::pulse_percent,
-                                Out::pulse_verdict}
-             : std::vector<Out>{Out::guy, Out::intercept_angle_deg, Out::intercept_distance_ft, intercept,
-                                Out::intercept_percent, pulse, Out::pulse_percent,
-                                Out::methods_differ_percent});
+        std::move(ids));
     t.notes.push_back(": the mean of the readings, = derived from it");
     t.marks_note = true;
     t.notes.push_back("% break: percent of the breaking strength");
@@ -501,10 +502,9 @@ Section Document::Build::tensions_section() const
             if (const std::string why = why_not_judged(g, results_of(d.site_, g, false)); !why.empty())
                 t.notes.push_back(g.label + ": not judged: " + why);
     for (const Guy& g : d.site_.guys)
-        for (const auto& [method, tension] :
-             {std::pair{"intercept", &g.intercept_tension}, std::pair{"pulse", &g.pulse_tension}})
-            if (tension->refusal != CatenaryRefusal::none)
-                t.notes.push_back(g.label + ": no " + method + " tension: " + refusal_text(tension->refusal));
+        for (const TensionMethod& m : tension_methods)
+            if (const CatenaryRefusal refusal = (g.*m.kept).refusal; refusal != CatenaryRefusal::none)
+                t.notes.push_back(g.label + ": no " + m.name + " tension: " + refusal_text(refusal));
     for (const Problem& p : d.site_.dropped)
         t.notes.push_back(p.guy + ": line " + std::to_string(p.line) + ": " + p.column + ": " + p.reason);
     if (d.site_.dropped_count > static_cast<long long>(d.site_.dropped.size()))
@@ -517,25 +517,22 @@ Section Document::Build::tensions_section() const
 // The interval of each tension judged and its verdict.
 Section Document::Build::intervals_section() const
 {
-    Section t = guy_section(
-        "Intervals", "Intervals of the tensions judged, " + place_text(d.site_.settings.tension_at),
-        {Out::guy, Out::intercept_range_lb, Out::intercept_verdict, Out::pulse_range_lb, Out::pulse_verdict});
+    Section t = guy_section("Intervals",
+                            "Intervals of the tensions judged, " + place_text(d.site_.settings.tension_at),
+                            with_each_method({Out::guy}, {TensionColumn::range, TensionColumn::verdict}));
     t.notes.push_back("range (about 95 %): from the readings' resolution and spread");
     t.notes.push_back("UNSURE: the range crosses an edge of the band; read finer, as the verdicts say");
     return t;
 }
 
 // One method's tension along the guy, and the worksheet's formula beside it.
-Section Document::Build::along_section(const char* method) const
+Section Document::Build::along_section(std::size_t method) const
 {
-    const bool pulse = method[0] == 'p';
-    Section t = guy_section(
-        pulse ? "Pulse along" : "Intercept along",
-        std::string(pulse ? "Pulse" : "Intercept") + " tensions along the guy, and the worksheet's formula",
-        pulse ? std::vector<Out>{Out::guy, Out::pulse_tension_lb, Out::pulse_tension_tower_lb,
-                                 Out::pulse_tension_average_lb, Out::pulse_worksheet_tension_lb}
-              : std::vector<Out>{Out::guy, Out::intercept_tension_lb, Out::intercept_tension_tower_lb,
-                                 Out::intercept_tension_average_lb, Out::intercept_worksheet_tension_lb});
+    const std::string title = tension_methods[method].title;
+    const MethodColumns& m = method_columns_of[method];
+    using enum TensionColumn;
+    Section t = guy_section(title + " along", title + " tensions along the guy, and the worksheet's formula",
+                            {Out::guy, m.at(pounds), m.at(tower), m.at(average), m.at(worksheet)});
     t.notes.push_back("at the anchor; tower: at the attachment; average: along the arc, by length");
     t.notes.push_back("worksheet: the worksheet's formula at the anchor, a cross-check");
     return t;
@@ -568,14 +565,16 @@ Section Document::Build::design_section() const
 Section Document::Build::against_design_section() const
 {
     const bool band = d.site_.settings.band;
-    Section t = guy_section(
-        "Against design", "Against the design tension at the readings' temperature",
-        band ? std::vector<Out>{Out::guy, Out::design_tension_at_temperature_lb, Out::allowed_low_lb,
-                                Out::allowed_high_lb, Out::intercept_deviation_percent,
-                                Out::pulse_deviation_percent, Out::methods_differ_percent}
-             : std::vector<Out>{Out::guy, Out::allowed_low_lb, Out::allowed_high_lb, Out::allowed_u_percent,
-                                Out::intercept_deviation_percent, Out::intercept_verdict,
-                                Out::pulse_deviation_percent, Out::pulse_verdict});
+    std::vector<Out> ids = band ? with_each_method({Out::guy, Out::design_tension_at_temperature_lb,
+                                                    Out::allowed_low_lb, Out::allowed_high_lb},
+                                                   {TensionColumn::deviation})
+                                : with_each_method({Out::guy, Out::allowed_low_lb, Out::allowed_high_lb,
+                                                    Out::allowed_u_percent},
+                                                   {TensionColumn::deviation, TensionColumn::verdict});
+    if (band)
+        ids.push_back(Out::methods_differ_percent);
+    Section t = guy_section("Against design", "Against the design tension at the readings' temperature",
+                            std::move(ids));
     t.notes.push_back("allowed: the design tension then, plus or minus " +
                       percent_text(d.site_.settings.tolerance) + " of it");
     if (!band)
@@ -638,12 +637,11 @@ Section Document::Build::balance_section() const
             const LevelView lv{d.site_, l};
             for (std::size_t i = 0; i < named.size(); ++i)
                 cells[i].value = value_of(*named[i], lv);
-            for (const auto& [method, b] :
-                 {std::pair<const char*, const Balance*>{"intercept", &l.intercept_balance},
-                  std::pair<const char*, const Balance*>{"pulse", &l.pulse_balance}}) {
+            for (const TensionMethod& m : tension_methods) {
+                const Balance* b = &(l.*m.balance);
                 if (!b->known)
                     continue;
-                const BalanceView bv{d.site_, l, *b, method};
+                const BalanceView bv{d.site_, l, *b, m.name};
                 for (std::size_t i = 0; i < columns.size(); ++i) {
                     const BalanceColumn& c = columns[i];
                     Value v = value_of(c, bv);
@@ -664,10 +662,10 @@ Section Document::Build::balance_section() const
     // and are told by their spread when not: the notes explain those shown.
     bool net = false, spread = false;
     for (const Level& l : d.site_.levels)
-        for (const Balance* b : {&l.intercept_balance, &l.pulse_balance})
-            if (b->known) {
-                net = net || b->has_resultant;
-                spread = spread || !b->has_resultant;
+        for (const TensionMethod& m : tension_methods)
+            if (const Balance& b = l.*m.balance; b.known) {
+                net = net || b.has_resultant;
+                spread = spread || !b.has_resultant;
             }
     t.notes.push_back("pull: the horizontal part of a guy's tension, the same all along it");
     if (net) {
@@ -908,11 +906,10 @@ Section Document::Build::unusable_section(const RefusedOf& of) const
 // tension; the guys it had and the site lacks are named under the table.
 Section Document::Build::since_section(const Since& since) const
 {
-    Section t = guy_section("Since", "Since the previous inspection: " + since.source,
-                            {Out::guy, Out::since_previous, Out::previous_intercept_percent_of_design,
-                             Out::intercept_percent_of_design, Out::intercept_change_percent_of_design,
-                             Out::previous_pulse_percent_of_design, Out::pulse_percent_of_design,
-                             Out::pulse_change_percent_of_design});
+    std::vector<Out> ids{Out::guy, Out::since_previous};
+    for (const MethodColumns& m : method_columns_of)
+        ids.insert(ids.end(), {m.previous, m.percent_of_design, m.change});
+    Section t = guy_section("Since", "Since the previous inspection: " + since.source, std::move(ids));
     t.notes.push_back("%: percent of the design tension, at the readings' temperature");
     t.notes.push_back("was: in the previous file");
     t.notes.push_back("moved: by more than " + percent_text(since.tolerance) +
@@ -978,10 +975,12 @@ Section Document::Build::level_records_of() const
             columns.push_back(&c);
             t.columns.push_back(record_column(c));
         }
-    for (const char* method : {"intercept_balance", "pulse_balance"})
-        t.columns.push_back({.name = method, .title = method, .key = method});
+    for (const TensionMethod& m : tension_methods) {
+        const std::string name = std::string(m.name) + "_balance";
+        t.columns.push_back({.name = name, .title = name, .key = name});
+    }
     t.rows = [&d = d, columns](const CellSink& row) {
-        CellRow cells(columns.size() + 2);
+        CellRow cells(columns.size() + method_count);
         std::ostringstream json;
         for (const Level& l : d.site_.levels) {
             const LevelView v{d.site_, l};
@@ -995,8 +994,9 @@ Section Document::Build::level_records_of() const
                     cells[i].value = value_of(c, v);
                 }
             }
-            cells[columns.size()].json = balance_json({d.site_, l, l.intercept_balance, "intercept"});
-            cells[columns.size() + 1].json = balance_json({d.site_, l, l.pulse_balance, "pulse"});
+            for (std::size_t m = 0; m < method_count; ++m)
+                cells[columns.size() + m].json = balance_json(
+                    {d.site_, l, l.*tension_methods[m].balance, tension_methods[m].name});
             row(cells);
         }
     };
@@ -1009,18 +1009,19 @@ Section Document::Build::gone_records_of() const
 {
     Section t;
     t.name = "gone";
-    t.columns = {{.name = "guy", .title = "guy", .words = true, .key = "guy"},
-                 {.name = "intercept_percent",
-                  .title = "intercept %",
-                  .own_decimals = true,
-                  .key = "intercept_percent"},
-                 {.name = "pulse_percent", .title = "pulse %", .own_decimals = true, .key = "pulse_percent"}};
+    t.columns = {{.name = "guy", .title = "guy", .words = true, .key = "guy"}};
+    for (const TensionMethod& m : tension_methods) {
+        const std::string name = std::string(m.name) + "_percent";
+        t.columns.push_back(
+            {.name = name, .title = std::string(m.name) + " %", .own_decimals = true, .key = name});
+    }
     t.rows = [&d = d](const CellSink& row) {
-        CellRow cells(3);
+        CellRow cells(1 + method_count);
         d.each_gone([&](const GoneView& gone) {
             cells[0].value = Value::label_of(gone.earlier.label);
-            cells[1].value = Value::of(percent_of_design(gone.results, gone.results.intercept_tension));
-            cells[2].value = Value::of(percent_of_design(gone.results, gone.results.pulse_tension));
+            for (std::size_t m = 0; m < method_count; ++m)
+                cells[1 + m].value = Value::of(
+                    percent_of_design(gone.results, gone.results.*tension_methods[m].tension));
             row(cells);
         });
     };
@@ -1032,9 +1033,10 @@ std::vector<Section> Document::Build::sections_of(const RefusedOf& of) const
     const Site& site = d.site_;
     if (site.guys.empty())
         return {};
-    std::vector<Section> sections = {verdicts_section(),    guys_section(),      readings_section(site),
-                                     tensions_section(),    intervals_section(), along_section("intercept"),
-                                     along_section("pulse")};
+    std::vector<Section> sections = {verdicts_section(), guys_section(), readings_section(site),
+                                     tensions_section(), intervals_section()};
+    for (std::size_t m = 0; m < method_count; ++m)
+        sections.push_back(along_section(m));
     if (std::any_of(site.guys.begin(), site.guys.end(), has_both_intercepts))
         sections.push_back(both_intercepts_section());
     sections.push_back(design_section());
@@ -1469,15 +1471,18 @@ Document::Document(const Site& site, const ReportHeading& h)
     for (const Guy& g : site.guys) {
         label_width_ = std::max(label_width_, display_columns(g.label));
         bool checked = false;
-        for (const KeptTension* t : {&g.intercept_tension, &g.pulse_tension}) {
-            judged_ += t->verdict != Verdict::none;
-            checked = checked || t->verdict == Verdict::check;
+        for (const TensionMethod& m : tension_methods) {
+            const Verdict v = (g.*m.kept).verdict;
+            judged_ += v != Verdict::none;
+            checked = checked || v == Verdict::check;
         }
         if (checked && !negative_) {
             const GuyResults r = results_of(site, g, false);
-            for (const Tension* t : {&r.intercept_tension, &r.pulse_tension})
+            for (const TensionMethod& m : tension_methods) {
+                const Tension& t = r.*m.tension;
                 negative_ = negative_ ||
-                            (t->verdict == Verdict::check && t->pounds.is_number() && t->pounds.value < 0);
+                            (t.verdict == Verdict::check && t.pounds.is_number() && t.pounds.value < 0);
+            }
         }
         const Rank rank = rank_of(g);
         outside_ = outside_ || rank != Rank::none;
@@ -1495,9 +1500,10 @@ Document::Document(const Site& site, const ReportHeading& h)
     const auto furthest = [&](std::uint32_t i) {
         const GuyResults r = results_of(site, site.guys[i], false);
         double most = 0;
-        for (const Tension* t : {&r.intercept_tension, &r.pulse_tension})
-            if ((t->verdict == Verdict::high || t->verdict == Verdict::low) && t->deviation.is_number())
-                most = std::max(most, std::fabs(t->deviation.value));
+        for (const TensionMethod& m : tension_methods)
+            if (const Tension& t = r.*m.tension;
+                (t.verdict == Verdict::high || t.verdict == Verdict::low) && t.deviation.is_number())
+                most = std::max(most, std::fabs(t.deviation.value));
         return most;
     };
     std::vector<std::pair<double, std::uint32_t>> by_distance;
@@ -1560,7 +1566,9 @@ std::string Document::outside_methods(const Guy& g) const
     const auto outside = [](Verdict v) {
         return v == Verdict::low || v == Verdict::high || v == Verdict::check || v == Verdict::unsure;
     };
-    if (!outside(g.intercept_tension.verdict) && !outside(g.pulse_tension.verdict) && !g.check)
+    if (std::none_of(std::begin(tension_methods), std::end(tension_methods),
+                     [&](const TensionMethod& m) { return outside((g.*m.kept).verdict); }) &&
+        !g.check)
         return "";
     const GuyResults r = results_of(site_, g, false);
     const bool band = site_.settings.band;
@@ -1577,8 +1585,8 @@ std::string Document::outside_methods(const Guy& g) const
         if (const std::string why = check_reason(t); !why.empty())
             methods += " (" + why + ")";
     };
-    judge("intercept", r.intercept_tension);
-    judge("pulse", r.pulse_tension);
+    for (const TensionMethod& m : tension_methods)
+        judge(m.name, r.*m.tension);
     if (r.check)
         methods += (methods.empty() ? "" : "; ") + check_text(r);
     return methods;
@@ -1672,29 +1680,20 @@ Chart Document::chart_of(const Level& level) const
         guy.band_high = chart_value(Out::band_high_percent_of_design, v);
         take(guy.band_low);
         take(guy.band_high);
-        const struct {
-            const char* method;
-            Out now, before;
-            const Tension& tension;
-        } methods[] = {
-            {"intercept", Out::intercept_percent_of_design, Out::previous_intercept_percent_of_design,
-             v.results().intercept_tension},
-            {"pulse", Out::pulse_percent_of_design, Out::previous_pulse_percent_of_design,
-             v.results().pulse_tension},
-        };
-        for (std::size_t k = 0; k < 2; ++k) {
-            const auto& m = methods[k];
+        for (std::size_t k = 0; k < method_count; ++k) {
+            const MethodColumns& m = method_columns_of[k];
+            const Tension& tension = v.results().*tension_methods[k].tension;
             ChartMark& mark = guy.marks[k];
-            mark.method = m.method;
-            mark.percent = chart_value(m.now, v);
-            mark.percent_text = cell(m.now, v);
-            const std::optional<double> before = chart_value(m.before, v);
+            mark.method = tension_methods[k].name;
+            mark.percent = chart_value(m.percent_of_design, v);
+            mark.percent_text = cell(m.percent_of_design, v);
+            const std::optional<double> before = chart_value(m.previous, v);
             if (change != nullptr && before) {
                 mark.before = before;
-                mark.before_text = cell(m.before, v);
+                mark.before_text = cell(m.previous, v);
             }
-            mark.bar = error_bar(v.results(), m.tension);
-            mark.verdict = m.tension.verdict;
+            mark.bar = error_bar(v.results(), tension);
+            mark.verdict = tension.verdict;
             take(mark.percent);
             take(before);
         }

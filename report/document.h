@@ -71,7 +71,7 @@ struct Assumption {
 // guy's design tension as the tables print it, and what it was at the
 // previous inspection.
 struct ChartMark {
-    const char* method = "";        // "intercept" or "pulse"
+    const char* method = "";        // its name in tension_methods: "pulse"
     std::optional<double> percent;  // where it stands; none when it cannot be drawn
     std::string percent_text;       // as the tables print it
     std::optional<double> before;   // at the previous inspection, when the guy was in it
@@ -86,7 +86,7 @@ struct ChartMark {
 struct ChartGuy {
     std::string label;
     std::optional<double> band_low, band_high;  // in percent of the design tension
-    ChartMark marks[2];                         // intercept, pulse
+    ChartMark marks[method_count];              // in the order of tension_methods
 };
 
 // A level's chart: its axis, percent of the design tension from `low` to

@@ -21,6 +21,7 @@ struct TensionMethod {
     // The start of its columns' names ("pulse_tension_lb") and its name in
     // the report's words ("intercept and pulse differ").
     const char* name;
+    const char* title;  // at the head of a sentence or a table's name: "Pulse along"
     std::optional<MethodReading> TensionReadings::*reading;
     Solved Found::*found;
     Decider Found::*decider;
@@ -32,11 +33,11 @@ struct TensionMethod {
 
 // clang-format off
 inline constexpr TensionMethod tension_methods[] = {
-    {.name = "intercept", .reading = &TensionReadings::intercept,
+    {.name = "intercept", .title = "Intercept", .reading = &TensionReadings::intercept,
      .found = &Found::intercept, .decider = &Found::intercept_decider, .kept = &Guy::intercept_tension,
      .tension = &GuyResults::intercept_tension, .spread = &Level::intercept_spread,
      .balance = &Level::intercept_balance},
-    {.name = "pulse", .reading = &TensionReadings::pulse,
+    {.name = "pulse", .title = "Pulse", .reading = &TensionReadings::pulse,
      .found = &Found::pulse, .decider = &Found::pulse_decider, .kept = &Guy::pulse_tension,
      .tension = &GuyResults::pulse_tension, .spread = &Level::pulse_spread,
      .balance = &Level::pulse_balance},
