@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <utility>
 #include <span>
+#include <type_traits>
 
 namespace {
 
@@ -437,13 +438,15 @@ struct ChangeColumn {
 template <template <std::size_t> class Of, std::size_t... M>
 constexpr auto each_method_of(Out first, std::index_sequence<M...>)
 {
+    using Record = std::remove_cvref_t<decltype(Of<0>::columns[0])>;
     constexpr std::size_t per = std::size(Of<0>::columns);
-    std::array<OutputColumn, per * sizeof...(M)> out{};
+    std::array<Record, per * sizeof...(M)> out{};
     std::size_t n = 0;
-    for (const std::span<const OutputColumn> of : {std::span<const OutputColumn>(Of<M>::columns)...})
-        for (const OutputColumn& c : of) {
+    for (const std::span<const Record> of : {std::span<const Record>(Of<M>::columns)...})
+        for (const Record& c : of) {
             out[n] = c;
-            out[n].id = static_cast<Out>(static_cast<std::size_t>(first) + n);
+            if constexpr (std::is_same_v<Record, OutputColumn>)
+                out[n].id = static_cast<Out>(static_cast<std::size_t>(first) + n);
             ++n;
         }
     return out;
@@ -455,19 +458,19 @@ constexpr auto method_columns(Out first)
     return each_method_of<Of>(first, std::index_sequence<M>());
 }
 template <template <std::size_t> class Of>
-constexpr auto each_method(Out first)
+constexpr auto each_method(Out first = {})
 {
     return each_method_of<Of>(first, std::make_index_sequence<method_count>());
 }
 
 // The parts of a table of columns, one after another.
-template <std::size_t... N>
-constexpr auto joined_columns(const std::array<OutputColumn, N>&... parts)
+template <class Record, std::size_t... N>
+constexpr auto joined_columns(const std::array<Record, N>&... parts)
 {
-    std::array<OutputColumn, (N + ...)> out{};
+    std::array<Record, (N + ...)> out{};
     std::size_t n = 0;
-    for (const std::span<const OutputColumn> part : {std::span<const OutputColumn>(parts)...})
-        for (const OutputColumn& c : part)
+    for (const std::span<const Record> part : {std::span<const Record>(parts)...})
+        for (const Record& c : part)
             out[n++] = c;
     return out;
 }
@@ -900,6 +903,20 @@ namespace {
 
 Value level_spread(const LevelView& v, Field Level::*spread) { return Value::of(v.level.*spread); }
 
+// The spread of the level's tensions by one method, in the levels table.
+template <std::size_t M>
+struct SpreadLevelColumn {
+    static constexpr const TensionMethod& method = tension_methods[M];
+    static constexpr MethodText name{"", method.name, "_spread_percent"}, title{"", method.name, " spread %"};
+    static constexpr LevelColumn columns[] = {
+        {.name = name.text,
+         .unit = "%",
+         .decimals = decimals::percent,
+         .value = [](const LevelView& v) { return level_spread(v, method.spread); },
+         .title = title.text},
+    };
+};
+
 void json_level_guys(std::ostream& out, const LevelView& v)
 {
     out << "[";
@@ -911,7 +928,7 @@ void json_level_guys(std::ostream& out, const LevelView& v)
 }  // namespace
 
 // clang-format off
-constexpr LevelColumn level_columns[] = {
+constexpr auto level_columns = joined_columns(std::to_array<LevelColumn>({
     {.name = "level", .unit = "", .decimals = 0,
      .value = [](const LevelView& v) { return v.level.name.empty() ? Value::words_of("") : Value::label_of(v.level.name); },
      .title = "level", .words = true, .names_the_level = true, .narrow = Narrow::cut},
@@ -926,13 +943,7 @@ constexpr LevelColumn level_columns[] = {
          return Value::label_of(guys);
      },
      .title = "guys", .words = true, .json = json_level_guys},
-    {.name = "intercept_spread_percent", .unit = "%", .decimals = decimals::percent,
-     .value = [](const LevelView& v) { return level_spread(v, &Level::intercept_spread); },
-     .title = "intercept spread %"},
-    {.name = "pulse_spread_percent", .unit = "%", .decimals = decimals::percent,
-     .value = [](const LevelView& v) { return level_spread(v, &Level::pulse_spread); },
-     .title = "pulse spread %"},
-};
+}), each_method<SpreadLevelColumn>());
 
 constexpr BalanceColumn balance_columns[] = {
     {.name = "method", .unit = "", .decimals = 0,

@@ -187,6 +187,9 @@ struct MethodColumns {
     Out readings[2];
     std::size_t reading_count;
     Out percent_of_design, previous, change;
+    // Its level's net pull (lb, then percent and direction after it) and
+    // the spread of its guys' pulls.
+    Out level_pull, level_pull_spread;
 
     constexpr Out at(TensionColumn c) const
     {
@@ -201,23 +204,28 @@ struct MethodColumns {
     }
 };
 
+// clang-format off
 inline constexpr MethodColumns method_columns_of[] = {
-    {Out::intercept_tension_lb,
-     {Out::intercept_angle_deg, Out::intercept_distance_ft},
-     2,
-     Out::intercept_percent_of_design,
-     Out::previous_intercept_percent_of_design,
-     Out::intercept_change_percent_of_design},
-    {Out::pulse_tension_lb,
-     {},
-     0,
-     Out::pulse_percent_of_design,
-     Out::previous_pulse_percent_of_design,
-     Out::pulse_change_percent_of_design},
+    {.tension = Out::intercept_tension_lb,
+     .readings = {Out::intercept_angle_deg, Out::intercept_distance_ft}, .reading_count = 2,
+     .percent_of_design = Out::intercept_percent_of_design,
+     .previous = Out::previous_intercept_percent_of_design, .change = Out::intercept_change_percent_of_design,
+     .level_pull = Out::level_intercept_net_pull_lb,
+     .level_pull_spread = Out::level_intercept_horizontal_spread_percent},
+    {.tension = Out::pulse_tension_lb, .readings = {}, .reading_count = 0,
+     .percent_of_design = Out::pulse_percent_of_design,
+     .previous = Out::previous_pulse_percent_of_design, .change = Out::pulse_change_percent_of_design,
+     .level_pull = Out::level_pulse_net_pull_lb,
+     .level_pull_spread = Out::level_pulse_horizontal_spread_percent},
 };
+// clang-format on
 static_assert(std::size(method_columns_of) == method_count, "each method has its columns");
-static_assert(method_columns_of[1].at(TensionColumn::worksheet) == Out::pulse_worksheet_tension_lb,
+static_assert(method_columns_of[0].at(TensionColumn::worksheet) == Out::intercept_worksheet_tension_lb &&
+                  method_columns_of[1].at(TensionColumn::worksheet) == Out::pulse_worksheet_tension_lb,
               "a method's tension columns stand in TensionColumn's order");
+static_assert(static_cast<int>(Out::level_pulse_net_pull_direction_deg) ==
+                  static_cast<int>(method_columns_of[1].level_pull) + 2,
+              "a level's net pull stands before its percent and its direction");
 
 struct GuyView {
     const Site& site;

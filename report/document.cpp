@@ -1922,25 +1922,20 @@ LevelPart Document::level_part(std::size_t n) const
         }
     part.name = level.name;
     part.chart = chart_of(level);
-    part.intercept_spread = level.intercept_spread;
-    part.pulse_spread = level.pulse_spread;
+    for (std::size_t m = 0; m < method_count; ++m)
+        part.spreads[m] = {tension_methods[m].name, level.*tension_methods[m].spread};
     // The net horizontal pull of the level on the tower by each method, as
     // the CSV report gives it; without azimuths, the spread of the pulls.
     if (!level.guys.empty()) {
         const GuyView v{site_, site_.guys[level.guys.front()], 0};
-        const struct {
-            const char* method;
-            Out pull, percent, direction, spread;
-        } methods[] = {
-            {"intercept", Out::level_intercept_net_pull_lb, Out::level_intercept_net_pull_percent,
-             Out::level_intercept_net_pull_direction_deg, Out::level_intercept_horizontal_spread_percent},
-            {"pulse", Out::level_pulse_net_pull_lb, Out::level_pulse_net_pull_percent,
-             Out::level_pulse_net_pull_direction_deg, Out::level_pulse_horizontal_spread_percent},
-        };
-        for (const auto& m : methods)
-            part.pulls.push_back({m.method, output_column_in(m.pull, site_.units).name, cell(m.pull, v),
-                                  output_column_in(m.pull, site_.units).unit, cell(m.percent, v),
-                                  cell(m.direction, v), cell(m.spread, v)});
+        for (std::size_t m = 0; m < method_count; ++m) {
+            const Out pull = method_columns_of[m].level_pull;
+            const Out percent = static_cast<Out>(static_cast<int>(pull) + 1);
+            const Out direction = static_cast<Out>(static_cast<int>(pull) + 2);
+            part.pulls.push_back({tension_methods[m].name, output_column_in(pull, site_.units).name,
+                                  cell(pull, v), output_column_in(pull, site_.units).unit, cell(percent, v),
+                                  cell(direction, v), cell(method_columns_of[m].level_pull_spread, v)});
+        }
     }
     return part;
 }

@@ -122,7 +122,11 @@ struct LevelPart {
     std::vector<Section> tables;
     std::vector<GuyNote> notes;
     std::vector<LevelPull> pulls;
-    Field intercept_spread, pulse_spread;  // between the guys, in percent of their mean
+    // By each method: between the guys, in percent of their mean.
+    struct MethodSpread {
+        const char* method = "";
+        Field spread;
+    } spreads[method_count];
 };
 
 // The kept messages of each guy's refused rows, by label.

@@ -418,9 +418,13 @@ void write_levels(std::ostream& out, const Document& d)
         write_guy_notes(out, part);
         write_balance(out, part);
         out << "<p class=\"note\">%: percent of the design tension.";
-        if (!part.intercept_spread.text().empty() || !part.pulse_spread.text().empty())
-            out << " Spread between the guys, in percent of their mean tension: intercept "
-                << spread_text(part.intercept_spread) << ", pulse " << spread_text(part.pulse_spread) << ".";
+        if (std::any_of(std::begin(part.spreads), std::end(part.spreads),
+                        [](const LevelPart::MethodSpread& m) { return !m.spread.text().empty(); })) {
+            out << " Spread between the guys, in percent of their mean tension:";
+            for (const LevelPart::MethodSpread& m : part.spreads)
+                out << (&m == part.spreads ? " " : ", ") << m.method << " " << spread_text(m.spread);
+            out << ".";
+        }
         out << "</p>\n</section>\n";
     }
     if (const std::optional<LevelPart> part = d.no_level_part()) {
