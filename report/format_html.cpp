@@ -209,8 +209,16 @@ void write_chart(std::ostream& out, const Chart& chart)
         const ChartGuy& g = chart.guys[k];
         const double x0 = left + slot * static_cast<double>(k);
         const std::string label = html_text(g.label);
-        for (const ChartMark& m : g.marks) {
-            const double x = x0 + slot * (m.method[0] == 'i' ? 0.32 : 0.68);
+        const std::size_t methods = std::size(g.marks);
+        for (std::size_t n = 0; n < methods; ++n) {
+            const ChartMark& m = g.marks[n];
+            // The methods side by side across the guy's slot, the first and
+            // the last a third of it from its middle.
+            const bool first = n == 0, last = n + 1 == methods;
+            const double x = x0 + slot * (first  ? 0.32
+                                          : last ? 0.68
+                                                 : 0.32 + 0.36 * static_cast<double>(n) /
+                                                              static_cast<double>(methods - 1));
             const std::string& now = m.percent_text;
             const std::string& before = m.before_text;
             const bool has_now = m.percent.has_value(), has_before = m.before.has_value();
@@ -250,12 +258,16 @@ void write_chart(std::ostream& out, const Chart& chart)
             } else if (!now.empty()) {
                 not_charted.push_back(label + " " + m.method + " " + html_text(now));
             }
-            // The method's name in words: "intercept" ends left of the
-            // guy's middle, "pulse" begins right of it, so the two stay apart.
-            const bool intercept = m.method[0] == 'i';
-            out << "<text x=\"" << coordinate(x0 + slot / 2 + (intercept ? -2 : 2)) << "\" y=\""
-                << coordinate(s.bottom + 14) << "\" text-anchor=\"" << (intercept ? "end" : "start")
-                << "\" font-size=\"7\">" << (intercept ? "intercept" : "pulse") << "</text>\n";
+            // The method's name in words: the first ends left of the guy's
+            // middle, the last begins right of it, so the two stay apart;
+            // any between stands under its mark.
+            const double name_x = first ? x0 + slot / 2 - 2 : last ? x0 + slot / 2 + 2 : x;
+            out << "<text x=\"" << coordinate(name_x) << "\" y=\"" << coordinate(s.bottom + 14)
+                << "\" text-anchor=\""
+                << (first  ? "end"
+                    : last ? "start"
+                           : "middle")
+                << "\" font-size=\"7\">" << m.method << "</text>\n";
         }
         out << "<text x=\"" << coordinate(x0 + slot / 2) << "\" y=\"" << coordinate(s.bottom + 30)
             << "\" text-anchor=\"middle\" font-weight=\"600\">" << label << "</text>\n";

@@ -314,10 +314,16 @@ void exact(const Guy& g, const GuyReadings& readings, const Found& found, GuyRes
                                        ? Field::of(out.distance_tension_lb.value - out.angle_tension_lb.value,
                                                    decimals::pounds)
                                        : Field{};
-    } else {
-        intercept_catenary = by(out.intercept_tension, used.intercept, found.intercept);
     }
-    by(out.pulse_tension, used.pulse, found.pulse);
+    // Each method's tension from its own catenary; both intercepts are done.
+    for (const TensionMethod& m : tension_methods) {
+        const bool intercept = m.reading == &TensionReadings::intercept;
+        if (intercept && readings.both_intercepts)
+            continue;
+        const Catenary c = by(out.*m.tension, used.*m.reading, found.*m.found);
+        if (intercept)
+            intercept_catenary = c;
+    }
     // The intercept value not entered, from the catenary's tangent.
     if (!readings.both_intercepts && out.intercept_tension.pounds.is_number()) {
         if (readings.intercept == Intercept::angle_entered)
@@ -335,15 +341,27 @@ std::optional<GuyConstants> given_constants(const Guy& g)
     return GuyConstants{*g.modulus_ksi, *g.area_in2, *g.expansion_per_f};
 }
 
-// The two methods apart by more than the limit: one reading is wrong.
+// Two methods apart by more than the limit: one reading is wrong. Of
+// several, the two furthest apart, in percent of their mean; of as far, the
+// first in the table's order.
 void compare_methods(GuyResults& g, const Settings& s)
 {
-    const Field& a = g.intercept_tension.pounds;
-    const Field& b = g.pulse_tension.pounds;
-    if (!a.is_number() || !b.is_number() || a.value + b.value <= 0)
+    double most = -1;
+    for (std::size_t i = 0; i < method_count; ++i)
+        for (std::size_t j = i + 1; j < method_count; ++j) {
+            const Field& a = (g.*tension_methods[i].tension).pounds;
+            const Field& b = (g.*tension_methods[j].tension).pounds;
+            if (!a.is_number() || !b.is_number() || a.value + b.value <= 0)
+                continue;
+            const double apart = std::fabs(a.value - b.value) / ((a.value + b.value) / 2) * 100;
+            if (apart > most) {
+                most = apart;
+                g.differ = {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(j)};
+            }
+        }
+    if (most < 0)
         return;
-    g.methods_differ = Field::of(std::fabs(a.value - b.value) / ((a.value + b.value) / 2) * 100,
-                                 decimals::percent);
+    g.methods_differ = Field::of(most, decimals::percent);
     g.check = g.methods_differ.shown() > s.check_limit;
 }
 

@@ -1073,7 +1073,10 @@ std::string check_reason(const Tension& t)
 
 std::string check_text(const GuyResults& r)
 {
-    return r.check ? "CHECK: intercept and pulse differ by " + r.methods_differ.text() + " %" : "";
+    if (!r.check)
+        return "";
+    return std::string("CHECK: ") + tension_methods[r.differ[0]].name + " and " +
+           tension_methods[r.differ[1]].name + " differ by " + r.methods_differ.text() + " %";
 }
 
 const char* verdict_text(Verdict v)

@@ -9,6 +9,7 @@
 #include "uncertainty.h"
 #include "wire_constants.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -279,9 +280,11 @@ struct GuyResults {
     Field intercept_angle, intercept_distance;  // entered (mean) and derived
     Tension intercept_tension, pulse_tension;
     Design design;
-    // How far the two methods are apart, percent of their mean; over the
-    // limit one of the readings is wrong, whatever the verdicts.
+    // How far the two methods furthest apart are, percent of their mean,
+    // and which two (places in tension_methods); over the limit one of the
+    // readings is wrong, whatever the verdicts.
     Field methods_differ;
+    std::array<std::uint8_t, 2> differ = {0, 1};
     bool check = false;
     // Both intercept values measured: the tension at the anchor of each and
     // the distance's less the angle's.
@@ -405,7 +408,8 @@ std::string correction_text(const GuyResults& r);
 // angle to 0.01 deg", "time 10 returns with a stopwatch".
 std::string decider_text(const Decider& d, Units units);
 
-// "CHECK: intercept and pulse differ by N %", or empty.
+// "CHECK: intercept and pulse differ by N %" of the two methods furthest
+// apart, or empty.
 std::string check_text(const GuyResults& r);
 
 // Why a tension's verdict is CHECK: "above 50 % of the breaking strength",
