@@ -195,6 +195,8 @@ struct MethodColumns {
     {
         return static_cast<Out>(static_cast<std::size_t>(tension) + static_cast<std::size_t>(c));
     }
+    constexpr Out level_pull_percent() const { return static_cast<Out>(static_cast<int>(level_pull) + 1); }
+    constexpr Out level_pull_direction() const { return static_cast<Out>(static_cast<int>(level_pull) + 2); }
     // Its tension at the anchor, the tower or on average.
     constexpr Out at(TensionAt where) const
     {
@@ -223,8 +225,7 @@ static_assert(std::size(method_columns_of) == method_count, "each method has its
 static_assert(method_columns_of[0].at(TensionColumn::worksheet) == Out::intercept_worksheet_tension_lb &&
                   method_columns_of[1].at(TensionColumn::worksheet) == Out::pulse_worksheet_tension_lb,
               "a method's tension columns stand in TensionColumn's order");
-static_assert(static_cast<int>(Out::level_pulse_net_pull_direction_deg) ==
-                  static_cast<int>(method_columns_of[1].level_pull) + 2,
+static_assert(method_columns_of[1].level_pull_direction() == Out::level_pulse_net_pull_direction_deg,
               "a level's net pull stands before its percent and its direction");
 
 struct GuyView {

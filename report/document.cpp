@@ -1758,7 +1758,9 @@ LevelPart Document::part_of(const std::vector<std::uint32_t>& guys) const
 
 Document::Rank Document::rank_of(const Guy& g) const
 {
-    const Verdict v[] = {g.intercept_tension.verdict, g.pulse_tension.verdict};
+    Verdict v[method_count];
+    for (std::size_t m = 0; m < method_count; ++m)
+        v[m] = (g.*tension_methods[m].kept).verdict;
     const auto any = [&](std::initializer_list<Verdict> of) {
         return std::any_of(std::begin(v), std::end(v),
                            [&](Verdict x) { return std::find(of.begin(), of.end(), x) != of.end(); });
@@ -1800,7 +1802,9 @@ ToDo Document::guy_to_do(const Guy& g) const
     const Rank rank = rank_of(g);
     item.verdict = rank == Rank::check    ? Verdict::check
                    : rank == Rank::unsure ? Verdict::unsure
-                   : r.intercept_tension.verdict == Verdict::high || r.pulse_tension.verdict == Verdict::high
+                   : std::any_of(
+                         std::begin(tension_methods), std::end(tension_methods),
+                         [&](const TensionMethod& m) { return (r.*m.tension).verdict == Verdict::high; })
                        ? Verdict::high
                        : Verdict::low;
     item.verdict_word = verdict_text(item.verdict);
@@ -1811,10 +1815,9 @@ ToDo Document::guy_to_do(const Guy& g) const
     if (rank == Rank::unsure) {
         // The reading that would decide each method unsure.
         std::vector<std::pair<const char*, std::string>> deciders;
-        for (const auto& [method, t] :
-             {std::pair{"intercept", &r.intercept_tension}, std::pair{"pulse", &r.pulse_tension}})
-            if (t->verdict == Verdict::unsure)
-                deciders.emplace_back(method, decider_text(t->decider, site_.units));
+        for (const TensionMethod& m : tension_methods)
+            if (const Tension& t = r.*m.tension; t.verdict == Verdict::unsure)
+                deciders.emplace_back(m.name, decider_text(t.decider, site_.units));
         for (const auto& [method, text] : deciders)
             item.action += (item.action.empty() ? "" : "; ") +
                            (deciders.size() > 1 ? std::string(method) + ": " : std::string()) + text;
@@ -1848,19 +1851,14 @@ std::vector<ToDo> Document::levels_to_do() const
 {
     std::vector<ToDo> items;
     for (const Level& level : site_.levels) {
-        const struct {
-            const char* method;
-            const Balance& balance;
-            Tension GuyResults::*tension;
-            Out pull, percent, direction;
-        } methods[] = {{"intercept", level.intercept_balance, &GuyResults::intercept_tension,
-                        Out::level_intercept_net_pull_lb, Out::level_intercept_net_pull_percent,
-                        Out::level_intercept_net_pull_direction_deg},
-                       {"pulse", level.pulse_balance, &GuyResults::pulse_tension,
-                        Out::level_pulse_net_pull_lb, Out::level_pulse_net_pull_percent,
-                        Out::level_pulse_net_pull_direction_deg}};
-        for (const auto& m : methods) {
-            const Balance& b = m.balance;
+        for (std::size_t at = 0; at < method_count; ++at) {
+            const struct {
+                const char* method;
+                Tension GuyResults::*tension;
+                Out pull, percent, direction;
+            } m{tension_methods[at].name, tension_methods[at].tension, method_columns_of[at].level_pull,
+                method_columns_of[at].level_pull_percent(), method_columns_of[at].level_pull_direction()};
+            const Balance& b = level.*tension_methods[at].balance;
             if (!b.known || !b.has_resultant || !b.net_percent.is_number() || !b.direction.is_number() ||
                 !(b.net_percent.value > site_.settings.tolerance))
                 continue;
@@ -1930,8 +1928,8 @@ LevelPart Document::level_part(std::size_t n) const
         const GuyView v{site_, site_.guys[level.guys.front()], 0};
         for (std::size_t m = 0; m < method_count; ++m) {
             const Out pull = method_columns_of[m].level_pull;
-            const Out percent = static_cast<Out>(static_cast<int>(pull) + 1);
-            const Out direction = static_cast<Out>(static_cast<int>(pull) + 2);
+            const Out percent = method_columns_of[m].level_pull_percent();
+            const Out direction = method_columns_of[m].level_pull_direction();
             part.pulls.push_back({tension_methods[m].name, output_column_in(pull, site_.units).name,
                                   cell(pull, v), output_column_in(pull, site_.units).unit, cell(percent, v),
                                   cell(direction, v), cell(method_columns_of[m].level_pull_spread, v)});
