@@ -5,9 +5,10 @@
 // methods, the levels, the columns) does it once over this table.
 //
 // To add a method: its record here, at the end; a member of each struct the
-// record points into (TensionReadings, Found, Guy, GuyResults, Level); its
-// readings in tension_readings (guy_results.cpp). The loops over the table
-// then take it.
+// record points into (TensionReadings, Found, Guy, GuyResults, Level), its
+// readings gathered in tension_readings (guy_results.cpp), and its columns'
+// ids in Out with its record in method_columns_of (columns.h); HACKING.md
+// counts the rest.
 #pragma once
 
 #include "guy_results.h"
