@@ -329,3 +329,40 @@ TEST(ReportColumns, HelpGivesEachInputColumnALineWithItsAcceptedValues)
 }
 
 }  // namespace
+
+// Each method's record of columns points at the columns named after it: a
+// record that points at another method's, or out of TensionColumn's order,
+// would write one method's tension under the other's name.
+TEST(ReportColumns, EachMethodsColumnsAreThoseNamedAfterIt)
+{
+    const char* const tension_suffixes[] = {"_tension_lb",
+                                            "_tension_tower_lb",
+                                            "_tension_average_lb",
+                                            "_tension_low_lb",
+                                            "_tension_high_lb",
+                                            "_range_lb",
+                                            "_percent",
+                                            "_verdict",
+                                            "_to_decide",
+                                            "_deviation_percent",
+                                            "_horizontal_lb",
+                                            "_check_reason",
+                                            "_worksheet_tension_lb"};
+    ASSERT_EQ(std::size(method_columns_of), std::size(tension_methods));
+    for (std::size_t m = 0; m < std::size(tension_methods); ++m) {
+        const std::string name = tension_methods[m].name;
+        const MethodColumns& c = method_columns_of[m];
+        const auto column_name = [](Out id) { return std::string(output_column_in(id, Units::us).name); };
+        for (std::size_t k = 0; k < std::size(tension_suffixes); ++k)
+            EXPECT_EQ(column_name(c.at(static_cast<TensionColumn>(k))), name + tension_suffixes[k]) << name;
+        EXPECT_EQ(column_name(c.percent_of_design), name + "_percent_of_design");
+        EXPECT_EQ(column_name(c.previous), "previous_" + name + "_percent_of_design");
+        EXPECT_EQ(column_name(c.change), name + "_change_percent_of_design");
+        EXPECT_EQ(column_name(c.level_pull), "level_" + name + "_net_pull_lb");
+        EXPECT_EQ(column_name(c.level_pull_percent()), "level_" + name + "_net_pull_percent");
+        EXPECT_EQ(column_name(c.level_pull_direction()), "level_" + name + "_net_pull_direction_deg");
+        EXPECT_EQ(column_name(c.level_pull_spread), "level_" + name + "_horizontal_spread_percent");
+        for (std::size_t r = 0; r < c.reading_count; ++r)
+            EXPECT_EQ(column_name(c.readings[r]).rfind(name + "_", 0), 0u) << column_name(c.readings[r]);
+    }
+}
