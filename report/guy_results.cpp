@@ -115,25 +115,30 @@ MethodReading returns_timed_several(const std::vector<double>& returns, const st
     return m;
 }
 
-// The readings of each method, as the exact catenary takes them.
+// The readings of each method, as the exact catenary takes them; none for
+// a guy without its span.
 TensionReadings tension_readings(const Site& site, const Guy& g, const GuyReadings& readings)
 {
+    TensionReadings used;
+    if (!g.anchor_distance || !g.guy_height || !g.weight_per_ft)
+        return used;
+    for (const TensionMethod& m : tension_methods)
+        m.gather(site, g, readings, used);
+    return used;
+}
+
+}  // namespace
+
+void gather_intercept(const Site& site, const Guy& g, const GuyReadings& readings, TensionReadings& used)
+{
     const Settings& s = site.settings;
-    Gathered angle, distance, period, pulses;
-    bool timed = false, heard = false;
-    for (Gathered* each : {&angle, &distance, &period, &pulses})
+    Gathered angle, distance;
+    for (Gathered* each : {&angle, &distance})
         each->values.reserve(static_cast<std::size_t>(readings.count));
     site.each_reading(g, [&](const KeptReading& r) {
         angle.take(r.intercept_angle, r.angle_resolution);
         distance.take(r.intercept_distance, r.distance_resolution);
-        period.take(r.pulse_period, std::isnan(r.period_resolution) ? s.stopwatch_s : r.period_resolution);
-        pulses.take(r.pulses, r.pulses_resolution);
-        timed = timed || (r.returns_timed && !std::isnan(r.pulses));
-        heard = heard || (r.heard && !std::isnan(r.pulses));
     });
-    TensionReadings used;
-    if (!g.anchor_distance || !g.guy_height || !g.weight_per_ft)
-        return used;
     const MethodReading by_angle{Method::intercept_angle, angle.measured(), {}};
     const MethodReading by_distance{Method::intercept_distance, distance.measured(), {}};
     if (readings.both_intercepts) {
@@ -142,6 +147,21 @@ TensionReadings tension_readings(const Site& site, const Guy& g, const GuyReadin
     } else if (angle.any() || distance.any()) {
         used.intercept = angle.any() ? by_angle : by_distance;
     }
+}
+
+void gather_pulse(const Site& site, const Guy& g, const GuyReadings& readings, TensionReadings& used)
+{
+    const Settings& s = site.settings;
+    Gathered period, pulses;
+    bool timed = false, heard = false;
+    for (Gathered* each : {&period, &pulses})
+        each->values.reserve(static_cast<std::size_t>(readings.count));
+    site.each_reading(g, [&](const KeptReading& r) {
+        period.take(r.pulse_period, std::isnan(r.period_resolution) ? s.stopwatch_s : r.period_resolution);
+        pulses.take(r.pulses, r.pulses_resolution);
+        timed = timed || (r.returns_timed && !std::isnan(r.pulses));
+        heard = heard || (r.heard && !std::isnan(r.pulses));
+    });
     if (timed && pulses.values.size() == period.values.size())
         used.pulse = returns_timed_several(pulses.values, period.values, period.half_width);
     else if (pulses.any() && period.any())
@@ -150,8 +170,9 @@ TensionReadings tension_readings(const Site& site, const Guy& g, const GuyReadin
     // reads it finer.
     if (heard && used.pulse)
         used.pulse->record_s = listening_record_s;
-    return used;
 }
+
+namespace {
 
 // The tension and its share of the breaking strength; the verdict comes
 // once the design tension is known.

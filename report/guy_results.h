@@ -58,6 +58,12 @@ struct GuyReadings {
     TensionReadings tension;
 };
 
+// Each method's readings of the guy as its catenary's search takes them,
+// into its member of `used`: from the site's kept readings of the guy, with
+// what the site and the guy are beside them (its settings, its wire).
+void gather_intercept(const Site& site, const Guy& g, const GuyReadings& readings, TensionReadings& used);
+void gather_pulse(const Site& site, const Guy& g, const GuyReadings& readings, TensionReadings& used);
+
 // Without `tensions`, only the count, the means and the spreads.
 GuyReadings readings_of(const Site& site, const Guy& g, bool tensions = true);
 

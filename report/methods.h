@@ -24,6 +24,11 @@ struct TensionMethod {
     const char* name;
     const char* title;  // at the head of a sentence or a table's name: "Pulse along"
     std::optional<MethodReading> TensionReadings::*reading;
+    // Gathers its readings of a guy with its span into `reading` (and any
+    // of its own beside it, such as the intercept not judged). It has the
+    // site and the guy, so a reading that needs the guy's wire or a table
+    // of the site's (a gauge's chart) turns into its tension here.
+    void (*gather)(const Site& site, const Guy& g, const GuyReadings& readings, TensionReadings& used);
     Solved Found::*found;
     Decider Found::*decider;
     KeptTension Guy::*kept;
@@ -34,11 +39,11 @@ struct TensionMethod {
 
 // clang-format off
 inline constexpr TensionMethod tension_methods[] = {
-    {.name = "intercept", .title = "Intercept", .reading = &TensionReadings::intercept,
+    {.name = "intercept", .title = "Intercept", .reading = &TensionReadings::intercept, .gather = gather_intercept,
      .found = &Found::intercept, .decider = &Found::intercept_decider, .kept = &Guy::intercept_tension,
      .tension = &GuyResults::intercept_tension, .spread = &Level::intercept_spread,
      .balance = &Level::intercept_balance},
-    {.name = "pulse", .title = "Pulse", .reading = &TensionReadings::pulse,
+    {.name = "pulse", .title = "Pulse", .reading = &TensionReadings::pulse, .gather = gather_pulse,
      .found = &Found::pulse, .decider = &Found::pulse_decider, .kept = &Guy::pulse_tension,
      .tension = &GuyResults::pulse_tension, .spread = &Level::pulse_spread,
      .balance = &Level::pulse_balance},
