@@ -7,9 +7,9 @@
 #include <array>
 #include <charconv>
 #include <initializer_list>
-#include <utility>
 #include <span>
 #include <type_traits>
+#include <utility>
 
 namespace {
 
@@ -248,7 +248,8 @@ Value to_decide(const GuyView& v, const Tension& t)
 }
 
 // A column's name or title made of its method's name and the rest, held
-// where its record is, so that a method's columns come from its record.
+// where its record is, so that a method's columns come from its record. Made
+// while compiling: a text longer than it holds does not compile.
 struct MethodText {
     char text[64] = {};
     constexpr MethodText(const char* before, const char* method, const char* after)
@@ -260,8 +261,9 @@ struct MethodText {
     }
 };
 
-// The columns of one method (tension_methods[M]) of one kind, numbered by
-// each_method; every name, key and title is the method's own.
+// The tension columns of one method (tension_methods[M]), in TensionColumn's
+// order and numbered by one_method; every name, group and title that
+// names a method names its own.
 template <std::size_t M>
 struct TensionColumns {
     static constexpr const TensionMethod& method = tension_methods[M];
@@ -451,9 +453,9 @@ constexpr auto each_method_of(Out first, std::index_sequence<M...>)
         }
     return out;
 }
-// The columns of Of<M> for one method, after its readings' columns.
+// The columns of Of<M> for one method alone, where its block stands.
 template <template <std::size_t> class Of, std::size_t M>
-constexpr auto method_columns(Out first)
+constexpr auto one_method(Out first)
 {
     return each_method_of<Of>(first, std::index_sequence<M>());
 }
@@ -539,7 +541,7 @@ constexpr auto output_columns = joined_columns(std::to_array<OutputColumn>({
     {.id = Out::intercept_distance_spread_ft, .name = "intercept_distance_spread_ft", .unit = "ft", .decimals = decimals::feet,
      .value = [](const GuyView& v) { return Value::of(v.results().spread.intercept_distance); },
      .shown = in_csv, .quantity = Quantity::length},
-    }), method_columns<TensionColumns, 0>(Out::intercept_tension_lb), std::to_array<OutputColumn>({
+    }), one_method<TensionColumns, 0>(Out::intercept_tension_lb), std::to_array<OutputColumn>({
     {.id = Out::pulse_period_s, .name = "pulse_period_s", .unit = "s", .decimals = decimals::seconds,
      .value = [](const GuyView& v) { return Value::of(v.results().mean.pulse_period); },
      .shown = in_csv},
@@ -570,7 +572,7 @@ constexpr auto output_columns = joined_columns(std::to_array<OutputColumn>({
     {.id = Out::frequency_spread_hz, .name = "frequency_spread_hz", .unit = "Hz", .decimals = decimals::hertz,
      .value = [](const GuyView& v) { return Value::of(v.results().spread.frequency); },
      .shown = in_csv},
-    }), method_columns<TensionColumns, 1>(Out::pulse_tension_lb), std::to_array<OutputColumn>({
+    }), one_method<TensionColumns, 1>(Out::pulse_tension_lb), std::to_array<OutputColumn>({
     {.id = Out::methods_differ_percent, .name = "methods_differ_percent", .unit = "%", .decimals = decimals::percent,
      .value = [](const GuyView& v) { return Value::of(v.results().methods_differ); },
      .shown = both, .title = "differ %", .width = 5},
