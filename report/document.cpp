@@ -1126,10 +1126,8 @@ std::vector<Term> glossary_of(const Site& site, const std::vector<Section>& sect
     };
     if (site.guys.empty())
         return g;
-    term("intercept", "the tension from the guy's slope at the anchor, read as an angle or as a "
-                      "distance along it");
-    term("pulse", "the tension from the time a pulse struck into the guy takes to run to the top and "
-                  "back");
+    for (const TensionMethod& m : tension_methods)
+        term(m.name, m.words);
     term("catenary", "the curve a guy hangs in under its own weight");
     term("% break", "a tension in percent of the wire's breaking strength", true);
     term("design tension", "the tension the guy is to carry; \"then\": moved to the temperature of "

@@ -6,9 +6,9 @@
 //
 // To add a method: its record here, at the end; a member of each struct the
 // record points into (TensionReadings, Found, Guy, GuyResults, Level), its
-// readings gathered in tension_readings (guy_results.cpp), and its columns'
-// ids in Out with its record in method_columns_of (columns.h); HACKING.md
-// counts the rest.
+// function that gathers its readings (beside gather_pulse, guy_results.h),
+// and its columns' ids in Out with its record in method_columns_of
+// (columns.h); HACKING.md counts the rest.
 #pragma once
 
 #include "guy_results.h"
@@ -23,6 +23,7 @@ struct TensionMethod {
     // the report's words ("intercept and pulse differ").
     const char* name;
     const char* title;  // at the head of a sentence or a table's name: "Pulse along"
+    const char* words;  // what it is, in the glossary
     std::optional<MethodReading> TensionReadings::*reading;
     // Gathers its readings of a guy with its span into `reading` (and any
     // of its own beside it, such as the intercept not judged). It has the
@@ -39,14 +40,18 @@ struct TensionMethod {
 
 // clang-format off
 inline constexpr TensionMethod tension_methods[] = {
-    {.name = "intercept", .title = "Intercept", .reading = &TensionReadings::intercept, .gather = gather_intercept,
+    {.name = "intercept", .title = "Intercept",
+     .words = "the tension from the guy's slope at the anchor, read as an angle or as a distance along it",
+     .reading = &TensionReadings::intercept, .gather = gather_intercept,
      .found = &Found::intercept, .decider = &Found::intercept_decider, .kept = &Guy::intercept_tension,
-     .tension = &GuyResults::intercept_tension, .spread = &Level::intercept_spread,
-     .balance = &Level::intercept_balance},
-    {.name = "pulse", .title = "Pulse", .reading = &TensionReadings::pulse, .gather = gather_pulse,
+     .tension = &GuyResults::intercept_tension,
+     .spread = &Level::intercept_spread, .balance = &Level::intercept_balance},
+    {.name = "pulse", .title = "Pulse",
+     .words = "the tension from the time a pulse struck into the guy takes to run to the top and back",
+     .reading = &TensionReadings::pulse, .gather = gather_pulse,
      .found = &Found::pulse, .decider = &Found::pulse_decider, .kept = &Guy::pulse_tension,
-     .tension = &GuyResults::pulse_tension, .spread = &Level::pulse_spread,
-     .balance = &Level::pulse_balance},
+     .tension = &GuyResults::pulse_tension,
+     .spread = &Level::pulse_spread, .balance = &Level::pulse_balance},
 };
 // clang-format on
 
