@@ -23,13 +23,14 @@ double width_of(const Interval& i) { return i.high - i.low; }
 
 bool to_adjust(const Guy& g, const Settings& s)
 {
-    const auto any = [](auto of) {
-        return std::any_of(std::begin(tension_methods), std::end(tension_methods), of);
-    };
-    if (any([&](const TensionMethod& m) { return high_or_low((g.*m.kept).verdict); }))
+    if (any_verdict(g, {Verdict::high, Verdict::low}))
         return true;
-    return s.adjust_all && g.readings > 0 &&
-           any([&](const TensionMethod& m) { return !std::isnan((g.*m.kept).k); });
+    if (!s.adjust_all || g.readings == 0)
+        return false;
+    for (const TensionMethod& m : tension_methods)
+        if (!std::isnan((g.*m.kept).k))
+            return true;
+    return false;
 }
 
 Adjustment adjustment_of(const Guy& g, const GuyResults& r, const Settings& s)

@@ -481,7 +481,8 @@ Section Document::Build::tensions_section() const
     const TensionAt at = d.site_.settings.tension_at;
     std::vector<Out> ids{Out::guy};
     for (const MethodColumns& m : method_columns_of) {
-        ids.insert(ids.end(), m.readings, m.readings + m.reading_count);
+        for (std::size_t r = 0; r < m.reading_count; ++r)
+            ids.push_back(m.readings[r]);
         ids.push_back(m.at(at));
         ids.push_back(m.at(TensionColumn::percent));
         if (band)
@@ -908,7 +909,8 @@ Section Document::Build::since_section(const Since& since) const
 {
     std::vector<Out> ids{Out::guy, Out::since_previous};
     for (const MethodColumns& m : method_columns_of)
-        ids.insert(ids.end(), {m.previous, m.percent_of_design, m.change});
+        for (const Out id : {m.previous, m.percent_of_design, m.change})
+            ids.push_back(id);
     Section t = guy_section("Since", "Since the previous inspection: " + since.source, std::move(ids));
     t.notes.push_back("%: percent of the design tension, at the readings' temperature");
     t.notes.push_back("was: in the previous file");
@@ -1561,12 +1563,7 @@ const char* Document::verdicts_title() const
 // with --band), and the CHECK of two methods apart.
 std::string Document::outside_methods(const Guy& g) const
 {
-    const auto outside = [](Verdict v) {
-        return v == Verdict::low || v == Verdict::high || v == Verdict::check || v == Verdict::unsure;
-    };
-    if (std::none_of(std::begin(tension_methods), std::end(tension_methods),
-                     [&](const TensionMethod& m) { return outside((g.*m.kept).verdict); }) &&
-        !g.check)
+    if (!any_verdict(g, {Verdict::low, Verdict::high, Verdict::check, Verdict::unsure}) && !g.check)
         return "";
     const GuyResults r = results_of(site_, g, false);
     const bool band = site_.settings.band;
@@ -1756,18 +1753,11 @@ LevelPart Document::part_of(const std::vector<std::uint32_t>& guys) const
 
 Document::Rank Document::rank_of(const Guy& g) const
 {
-    Verdict v[method_count];
-    for (std::size_t m = 0; m < method_count; ++m)
-        v[m] = (g.*tension_methods[m].kept).verdict;
-    const auto any = [&](std::initializer_list<Verdict> of) {
-        return std::any_of(std::begin(v), std::end(v),
-                           [&](Verdict x) { return std::find(of.begin(), of.end(), x) != of.end(); });
-    };
-    if (g.check || any({Verdict::check}))
+    if (g.check || any_verdict(g, {Verdict::check}))
         return Rank::check;
-    if (any({Verdict::high, Verdict::low}))
+    if (any_verdict(g, {Verdict::high, Verdict::low}))
         return Rank::outside;
-    if (any({Verdict::unsure}))
+    if (any_verdict(g, {Verdict::unsure}))
         return Rank::unsure;
     return Rank::none;
 }
@@ -1798,13 +1788,10 @@ ToDo Document::guy_to_do(const Guy& g) const
     const GuyResults& r = v.results();
     ToDo item{g.label, outside_methods(g)};
     const Rank rank = rank_of(g);
-    item.verdict = rank == Rank::check    ? Verdict::check
-                   : rank == Rank::unsure ? Verdict::unsure
-                   : std::any_of(
-                         std::begin(tension_methods), std::end(tension_methods),
-                         [&](const TensionMethod& m) { return (r.*m.tension).verdict == Verdict::high; })
-                       ? Verdict::high
-                       : Verdict::low;
+    item.verdict = rank == Rank::check               ? Verdict::check
+                   : rank == Rank::unsure            ? Verdict::unsure
+                   : any_verdict(g, {Verdict::high}) ? Verdict::high
+                                                     : Verdict::low;
     item.verdict_word = verdict_text(item.verdict);
     if (rank == Rank::check) {
         item.action = "measure it again by both methods before it is turned";

@@ -690,10 +690,10 @@ std::string why_not_judged(const Guy& g, const GuyResults& r)
         return "no row of it could be used; see the messages of its rows";
     if (g.judged())
         return "";
-    const auto worked_out = [&](const TensionMethod& m) {
-        return (r.*m.tension).pounds.kind != Field::blank;
-    };
-    if (std::any_of(std::begin(tension_methods), std::end(tension_methods), worked_out))
+    bool worked_out = false;
+    for (const TensionMethod& m : tension_methods)
+        worked_out = worked_out || (r.*m.tension).pounds.kind != Field::blank;
+    if (worked_out)
         return g.breaking_strength ? "" : "no breaking strength (give wire or breaking_strength_lb)";
     std::string why;
     const auto lacks = [&](bool missing, const char* what) {

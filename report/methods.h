@@ -15,6 +15,7 @@
 #include "site.h"
 
 #include <cstddef>
+#include <initializer_list>
 #include <optional>
 #include <span>
 
@@ -56,3 +57,6 @@ inline constexpr TensionMethod tension_methods[] = {
 // clang-format on
 
 inline constexpr std::size_t method_count = std::size(tension_methods);
+
+// Whether the verdict of any method of the guy is one of `of`.
+bool any_verdict(const Guy& g, std::initializer_list<Verdict> of);

@@ -1058,8 +1058,18 @@ std::string correction_text(const GuyResults& r)
 
 bool Guy::judged() const
 {
-    return std::any_of(std::begin(tension_methods), std::end(tension_methods),
-                       [&](const TensionMethod& m) { return (this->*m.kept).verdict != Verdict::none; });
+    for (const TensionMethod& m : tension_methods)
+        if ((this->*m.kept).verdict != Verdict::none)
+            return true;
+    return false;
+}
+
+bool any_verdict(const Guy& g, std::initializer_list<Verdict> of)
+{
+    for (const TensionMethod& m : tension_methods)
+        if (std::find(of.begin(), of.end(), (g.*m.kept).verdict) != of.end())
+            return true;
+    return false;
 }
 
 std::string check_reason(const Tension& t)
