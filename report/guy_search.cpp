@@ -153,7 +153,11 @@ Found search_guy(const Site& site, Guy& g)
         // Newton's steps from it, where the search from H walks out.
         const GuySpan read{readings.span.guy_dist.value, readings.span.guy_hght.value,
                            readings.span.guy_wght};
-        const TensionEstimate* near = by_pulse ? &by_pulse : by_intercept ? &by_intercept : nullptr;
+        // The last method's catenary of the table first, the pulse before the intercept.
+        const TensionEstimate* near = nullptr;
+        for (std::size_t i = method_count; i-- > 0 && near == nullptr;)
+            if (estimates[i])
+                near = &estimates[i];
         const bool same = read.guy_dist == span->guy_dist && read.guy_hght == span->guy_hght &&
                           read.guy_wght == span->guy_wght;
         e.target = near != nullptr && same
