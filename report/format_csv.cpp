@@ -106,8 +106,11 @@ Result<> write_csv_file(const std::string& path, const Section& s)
         }
         text += '\n';
     });
-    // Written beside its place and moved there whole, so that a failure
-    // never leaves half a file.
+    return write_text_file(path, text);
+}
+
+Result<> write_text_file(const std::string& path, const std::string& text)
+{
     const std::filesystem::path target(path);
     const std::filesystem::path temporary = target.string() + ".partial";
     {

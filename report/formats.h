@@ -41,6 +41,9 @@ const char* xlsx_missing();
 // A section as a CSV file of its own (--plumb-csv: the mast's elevations),
 // in RFC 4180's dialect, written whole or not at all.
 Result<> write_csv_file(const std::string& path, const Section& s);
+// A text written beside its place and moved there whole, so that a failure
+// never leaves half a file.
+Result<> write_text_file(const std::string& path, const std::string& text);
 
 extern const Format formats[];
 extern const std::size_t format_count;

@@ -331,6 +331,24 @@ const Option options[] = {
          o.twist_limit_deg = d;
          return Result<>();
      }},
+    {"--gauges", nullptr, "FILE",
+     "the shunt gauges' charts",
+     "the charts that turn each\n.B gauge_reading\ninto a tension (see\n.BR \"Shunt gauges\" ).",
+     [](Options& o, const std::string& v) {
+         if (v.empty())
+             return Result<>(Refusal{"--gauges needs the file of the gauges' charts"});
+         o.gauges = v;
+         return Result<>();
+     }},
+    {"--gauge-chart-out", nullptr, "FILE",
+     "write the charts of gauge_reading beside\ndirect_tension_lb",
+     "write to\n.I FILE\nthe charts of\n.B gauge_reading\nbeside\n.B direct_tension_lb\n(see\n.BR \"Shunt gauges\" ).",
+     [](Options& o, const std::string& v) {
+         if (v.empty())
+             return Result<>(Refusal{"--gauge-chart-out needs the name of the file to write"});
+         o.gauge_chart_out = v;
+         return Result<>();
+     }},
     {"--tolerance", nullptr, "Q",
      "accept a tension within Q percent of the guy's design\ntension at the readings' temperature, either way\n(default 10)",
      "accept a tension within\n.I Q\npercent of the guy's design tension at the temperature of its readings,\n"
@@ -464,6 +482,8 @@ Result<Options> parse_options(const std::vector<std::string>& args)
     o.files = files;
     if (!o.plumb_csv.empty() && o.plumb.empty())
         return Refusal{"--plumb-csv writes the elevations of --plumb FILE, which is not given"};
+    if (o.gauges == "-")
+        return Refusal{"--gauges reads a file, not standard input"};
     if (o.plumb == "-")
         return Refusal{"--plumb reads a file, not standard input"};
     if (o.files.front() == "-" && o.previous == "-")

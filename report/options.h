@@ -24,6 +24,8 @@ struct Options {
     std::string previous;            // the earlier inspection's file, when given
     std::string plumb, plumb_csv;    // the mast's theodolite readings, and where to write its elevations
     std::optional<double> twist_limit_deg;
+    // The gauges' charts, and where to write the charts the paired readings make.
+    std::string gauges, gauge_chart_out;
     std::string site_name, date, inspector;
     std::string sheet;     // of a workbook; its first when empty
     bool csv_rfc = false;  // --csv-dialect rfc: commas and points, not the file's dialect

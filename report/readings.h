@@ -61,6 +61,10 @@ enum class Column {
     expansion_per_c,
     intercept_distance_resolution_m,
     take_up_per_turn_mm,
+    gauge,
+    gauge_reading,
+    gauge_reading_resolution,
+    direct_tension_lb,
 };
 
 // A number a row may give: NaN stands for none, since no number a file
@@ -147,12 +151,21 @@ struct Reading : GuyValues {
     GivenNumber pulse_period_resolution;
     GivenNumber pulses_resolution;
     GivenNumber frequency_resolution;
+    // A shunt gauge's reading, the name of the gauge whose chart turns it
+    // into a tension, and its resolution; and the tension a dynamometer in
+    // line showed at the same time, lb, which with the gauge's reading is a
+    // point of a chart made on site.
+    std::string gauge;
+    GivenNumber gauge_reading;
+    GivenNumber gauge_reading_resolution;
+    GivenNumber direct_tension;
     // Half a unit of the last decimal written of each number, in the unit
     // it is kept in ("44.6" 0.05, "5.5" C 0.09 F); 0 where not given.
     struct Written {
         double intercept_angle = 0, intercept_distance = 0, pulses = 0, frequency = 0;
         double anchor_distance = 0, guy_height = 0;
         double temperature = 0;
+        double gauge_reading = 0;
     } written;
 };
 
@@ -339,6 +352,18 @@ inline constexpr InputColumn input_columns[] = {
     {.column = Column::take_up_per_turn_mm, .name = "take_up_per_turn_mm", .unit = "mm", .parse = Parse::number,
      .limit = std::nullopt, .number = nullptr, .guy_number = &GuyValues::take_up_per_turn,
      .help = "", .low = 0.001, .high = 10, .units = Units::si, .quantity = Quantity::short_length},
+    {Column::gauge, "gauge", "", Parse::text, std::nullopt, nullptr, nullptr,
+     "the gauge's chart in --gauges", &Reading::gauge},
+    {.column = Column::gauge_reading, .name = "gauge_reading", .unit = "", .parse = Parse::number,
+     .limit = std::nullopt, .number = &Reading::gauge_reading, .guy_number = nullptr,
+     .help = "a shunt gauge's: see --gauges",
+     .low = 0, .high = 999999, .drops = true},
+    {.column = Column::gauge_reading_resolution, .name = "gauge_reading_resolution", .unit = "",
+     .parse = Parse::number, .limit = std::nullopt, .number = &Reading::gauge_reading_resolution,
+     .guy_number = nullptr, .help = "", .low = 0.00001, .high = 1000},
+    {.column = Column::direct_tension_lb, .name = "direct_tension_lb", .unit = "lb", .parse = Parse::number,
+     .limit = Item::guy_brk, .number = &Reading::direct_tension, .guy_number = nullptr,
+     .help = "a dynamometer's: see\n--gauge-chart-out", .drops = true},
 };
 // clang-format on
 constexpr int column_count = static_cast<int>(std::size(input_columns));
@@ -346,7 +371,7 @@ constexpr int column_count = static_cast<int>(std::size(input_columns));
 constexpr bool input_columns_in_order()
 {
     // A record for every id: the last is the last id's.
-    if (input_columns[column_count - 1].column != Column::take_up_per_turn_mm)
+    if (input_columns[column_count - 1].column != Column::direct_tension_lb)
         return false;
     for (int i = 0; i < column_count; ++i) {
         const InputColumn& c = input_columns[i];

@@ -4,6 +4,7 @@
 #include "csv.h"
 #include "document.h"
 #include "formats.h"
+#include "gauges.h"
 #include "options.h"
 #include "plumb_report.h"
 #include "readings.h"
@@ -274,6 +275,13 @@ int run_report(const std::vector<std::string>& args, std::istream& input, std::o
                 << look_alike_letters_text(label, then) << "; write both alike if they are one guy\n";
         }
     }
+    long long gauges_left_out = 0;
+    if (const Result<> gauges = check_gauge_readings(options->gauges, site->source, site->site, err,
+                                                     gauges_left_out, !options->gauge_chart_out.empty());
+        !gauges) {
+        err << program << ": " << gauges.reason() << "\n";
+        return exit_status::no_report;
+    }
     std::optional<PlumbReport> plumb;
     if (!options->plumb.empty()) {
         Result<PlumbReport> read = read_plumb_report(options->plumb, site->site, options->twist_limit_deg,
@@ -297,6 +305,14 @@ int run_report(const std::vector<std::string>& args, std::istream& input, std::o
             err << program << ": " << written.reason() << "\n";
             return exit_status::no_report;
         }
-    const long long dropped = site->site.dropped_count + (since ? since->earlier.dropped_count : 0);
+    if (!options->gauge_chart_out.empty())
+        if (const Result<> written = write_gauge_chart_file(options->gauge_chart_out, site->source,
+                                                            site->site, err);
+            !written) {
+            err << program << ": " << written.reason() << "\n";
+            return exit_status::no_report;
+        }
+    const long long dropped = site->site.dropped_count + (since ? since->earlier.dropped_count : 0) +
+                              gauges_left_out;
     return refused == 0 && dropped == 0 && site->judged ? exit_status::ok : exit_status::rows_left_out;
 }

@@ -821,6 +821,8 @@ void SiteBuilder::add(const Reading& r)
         of.temperature_resolution = std::max(of.temperature_resolution,
                                              static_cast<float>(r.written.temperature));
     take(r, of);
+    if (r.gauge_reading)
+        keep_gauge_reading(r, g);
     KeptReading k{given_or_nan(r.intercept_angle), given_or_nan(r.intercept_distance),
                   given_or_nan(r.pulse_period),    given_or_nan(r.pulses),
                   given_or_nan(r.temperature),     r.line};
@@ -856,6 +858,24 @@ void SiteBuilder::add(const Reading& r)
         site_.kept[of.last].next = at;
     of.last = at;
     of.given |= gives(r);
+}
+
+void SiteBuilder::keep_gauge_reading(const Reading& r, std::uint32_t g)
+{
+    GaugeReading kept;
+    kept.line = r.line;
+    kept.guy = g;
+    kept.reading = *r.gauge_reading;
+    kept.half_width = r.gauge_reading_resolution.value_or(r.written.gauge_reading);
+    kept.direct_tension = r.direct_tension.value_or(KeptTension::none);
+    // Rows of one gauge mostly come together: each run of them shares its
+    // name, which the charts are then found by as labels are compared.
+    if (!r.gauge.empty()) {
+        if (site_.gauge_names.empty() || site_.gauge_names.back() != r.gauge)
+            site_.gauge_names.push_back(r.gauge);
+        kept.gauge = static_cast<std::uint32_t>(site_.gauge_names.size() - 1);
+    }
+    site_.gauge_readings.push_back(kept);
 }
 
 void SiteBuilder::dropped(Problem p)

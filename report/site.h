@@ -450,6 +450,19 @@ struct Level {
 
 struct GatheredReadings;
 
+// A row's shunt gauge reading as the site keeps it, apart from the readings
+// of the intercept and the pulse, since few rows give one: its guy, its
+// gauge, the reading and its half-width (its resolution column, else half a
+// unit of its last written decimal), and the tension a dynamometer showed
+// beside it, lb (NaN without one).
+struct GaugeReading {
+    int line = 0;
+    std::uint32_t guy = 0;                    // place in Site::guys
+    std::uint32_t gauge = KeptReading::none;  // place in Site::gauge_names; none without a name
+    double reading = 0, half_width = 0;
+    double direct_tension = KeptTension::none;
+};
+
 struct Site {
     Settings settings;
     // Readings left out of their rows, each with its message, while the
@@ -468,6 +481,10 @@ struct Site {
     int name_line = 0;
     // The notes of the kept readings that have them, by place in kept.
     std::vector<std::pair<std::uint32_t, std::string>> notes;
+    // The gauge readings of its rows, in file order, and the gauges' names
+    // as written, one for each run of rows that write the same.
+    std::vector<GaugeReading> gauge_readings;
+    std::vector<std::string> gauge_names;
     // The readings of its guys of many readings, gathered (guy_results.h).
     std::shared_ptr<const GatheredReadings> gathered;
 
@@ -554,6 +571,7 @@ private:
     // from its wire type's; false when refused.
     template <class Of>
     bool plausible(const Reading& r, Of& of);
+    void keep_gauge_reading(const Reading& r, std::uint32_t g);
     void drop_angles_not_below_chord(const Guy& g);
     void drop_other_pulse_readings(const Guy& g);
     struct State;
