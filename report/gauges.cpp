@@ -137,7 +137,8 @@ Result<GaugeHeader> read_gauge_header(const CsvRecord& record, std::vector<std::
                 break;
         }
         if (!known)
-            warnings.push_back("column " + escaped(name) + " is not a column of a file of gauge charts: it is not used");
+            warnings.push_back("column " + escaped(name) +
+                               " is not a column of a file of gauge charts: it is not used");
     }
     if (h.units == Units::none)
         h.units = Units::us;
@@ -169,8 +170,9 @@ Result<ChartRow> read_chart_row(const GaugeHeader& h, const CsvRecord& r, Decima
 {
     const auto field = [&](GaugeColumn c) -> const std::string* {
         const int at = h.at(c);
-        return at < 0 || static_cast<std::size_t>(at) >= r.fields.size() ? nullptr
-                                                                         : &r.fields[static_cast<std::size_t>(at)];
+        return at < 0 || static_cast<std::size_t>(at) >= r.fields.size()
+                   ? nullptr
+                   : &r.fields[static_cast<std::size_t>(at)];
     };
     const auto number = [&](GaugeColumn c, double low, double high, const char* why) -> Result<double> {
         column = name_in(info(c).name, info(c).quantity, h.units);
@@ -183,8 +185,9 @@ Result<ChartRow> read_chart_row(const GaugeHeader& h, const CsvRecord& r, Decima
             return Refusal{quoted(*text) + v.reason()};
         if (!std::isfinite(*v))
             return Refusal{quoted(*text) + " is not a number"};
-        const double kept = info(c).quantity == Quantity::none || h.units == Units::us ? *v
-                                                                                      : from_si(info(c).quantity, *v);
+        const double kept = info(c).quantity == Quantity::none || h.units == Units::us
+                                ? *v
+                                : from_si(info(c).quantity, *v);
         if (!(kept >= low && kept <= high))
             return Refusal{quoted(*text) + " is outside " + why};
         return kept;
@@ -195,7 +198,8 @@ Result<ChartRow> read_chart_row(const GaugeHeader& h, const CsvRecord& r, Decima
     if (gauge == nullptr || gauge->empty())
         return Refusal{"empty: each point names its gauge"};
     if (!valid_utf8(*gauge) || has_control_character(*gauge))
-        return Refusal{quoted(*gauge) + " holds a control character or is not UTF-8: a gauge's name is words"};
+        return Refusal{quoted(*gauge) +
+                       " holds a control character or is not UTF-8: a gauge's name is words"};
     row.gauge = *gauge;
     const std::string* wire = field(GaugeColumn::wire);
     const std::string* strand = field(GaugeColumn::strand);
@@ -205,7 +209,8 @@ Result<ChartRow> read_chart_row(const GaugeHeader& h, const CsvRecord& r, Decima
         by_wire = wire_of_chart(*wire);
         if (!by_wire)
             return Refusal{quoted(*wire) + " is not a wire type of the guy line table (1 to " +
-                           std::to_string(wire_type_count) + ", or its description, such as 1/4 EHS 7-strand)"};
+                           std::to_string(wire_type_count) +
+                           ", or its description, such as 1/4 EHS 7-strand)"};
     }
     if (strand != nullptr && !strand->empty()) {
         column = "strand";
@@ -220,15 +225,15 @@ Result<ChartRow> read_chart_row(const GaugeHeader& h, const CsvRecord& r, Decima
         return Refusal{"empty: each point names the wire its gauge is clamped on"};
     }
     if (by_wire && by_strand && *by_wire != *by_strand)
-        return Refusal{"names " + chart_wire_name(*by_strand) + ", and wire names " + chart_wire_name(*by_wire) +
-                       ": give one, or both alike"};
+        return Refusal{"names " + chart_wire_name(*by_strand) + ", and wire names " +
+                       chart_wire_name(*by_wire) + ": give one, or both alike"};
     row.wire = by_wire ? *by_wire : *by_strand;
     const Result<double> reading = number(GaugeColumn::reading, lowest_gauge_reading, highest_gauge_reading,
                                           "0 to 999999, the readings a gauge's dial gives");
     if (!reading)
         return Refusal{reading.reason()};
-    const Result<double> tension =
-        number(GaugeColumn::tension_lb, 0.001, highest_chart_tension_lb, "the tensions a guy can hold, above 0");
+    const Result<double> tension = number(GaugeColumn::tension_lb, 0.001, highest_chart_tension_lb,
+                                          "the tensions a guy can hold, above 0");
     if (!tension)
         return Refusal{tension.reason()};
     const Result<double> accuracy = number(GaugeColumn::accuracy_percent, 0, 100, "0 to 100");
@@ -263,8 +268,9 @@ Result<GaugeChart> chart_of(std::string gauge, int wire, std::vector<GaugePoint>
                    plain_number(q.tension) + " lb)";
         };
         if (x[i + 1] == x[i])
-            return Refusal{"the chart of " + chart.name() + " gives one reading twice, on " + point(p[i]) + " and " +
-                           point(p[i + 1]) + ": a chart has one tension for each reading; chart left out"};
+            return Refusal{"the chart of " + chart.name() + " gives one reading twice, on " + point(p[i]) +
+                           " and " + point(p[i + 1]) +
+                           ": a chart has one tension for each reading; chart left out"};
         return Refusal{"the chart of " + chart.name() + " does not rise from " + point(p[i]) + " to " +
                        point(p[i + 1]) + ": a chart's tensions rise with its readings; chart left out"};
     }
@@ -326,7 +332,10 @@ std::string chart_wire_name(int wire)
     return out;
 }
 
-std::string GaugeChart::name() const { return "gauge " + gauge_quoted(gauge) + " for " + chart_wire_name(wire); }
+std::string GaugeChart::name() const
+{
+    return "gauge " + gauge_quoted(gauge) + " for " + chart_wire_name(wire);
+}
 
 const GaugeChart* GaugeCharts::find(std::string_view gauge, int wire) const
 {
@@ -401,7 +410,8 @@ Result<GaugeTension> gauge_tension(const GaugeCharts& charts, std::string_view g
                                    const Measured& reading, double k)
 {
     if (gauge.empty())
-        return Refusal{"a gauge reading without its gauge: name the gauge whose chart reads it (column gauge)"};
+        return Refusal{
+            "a gauge reading without its gauge: name the gauge whose chart reads it (column gauge)"};
     const std::vector<const GaugeChart*> of_gauge = charts.of_gauge(gauge);
     const auto wires = [&] {
         return listed(of_gauge, [](const GaugeChart& c) { return chart_wire_name(c.wire); });
@@ -413,8 +423,9 @@ Result<GaugeTension> gauge_tension(const GaugeCharts& charts, std::string_view g
                 all.push_back(&c);
         return Refusal{"no chart of gauge " + gauge_quoted(gauge) +
                        (all.empty() ? std::string("; the file of charts has none that could be read")
-                                    : "; the charts are of gauges " +
-                                          listed(all, [](const GaugeChart& c) { return gauge_quoted(c.gauge); }))};
+                                    : "; the charts are of gauges " + listed(all, [](const GaugeChart& c) {
+                                          return gauge_quoted(c.gauge);
+                                      }))};
     }
     if (!wire)
         return Refusal{"the guy has no wire type (column wire), so no chart of gauge " + gauge_quoted(gauge) +
@@ -435,8 +446,8 @@ Result<GaugeTension> gauge_tension(const GaugeCharts& charts, std::string_view g
     // interval that begins there, or the last.
     const auto above = std::upper_bound(chart->points.begin(), chart->points.end(), r,
                                         [](double v, const GaugePoint& p) { return v < p.reading; });
-    const std::size_t i =
-        std::min(static_cast<std::size_t>(above - chart->points.begin()), chart->points.size() - 1);
+    const std::size_t i = std::min(static_cast<std::size_t>(above - chart->points.begin()),
+                                   chart->points.size() - 1);
     t.accuracy = std::max(chart->points[i - (i > 0 ? 1 : 0)].accuracy, chart->points[i].accuracy);
     const double u_reading = t.slope * reading.standard_uncertainty();
     const double u_chart = reading_of(t.tension, t.tension * t.accuracy / 100).standard_uncertainty();
@@ -445,8 +456,8 @@ Result<GaugeTension> gauge_tension(const GaugeCharts& charts, std::string_view g
     return t;
 }
 
-std::vector<GaugeChart> charts_of_pairs(const std::vector<PairedReading>& pairs, std::vector<Problem>& problems,
-                                        double dynamometer_percent)
+std::vector<GaugeChart> charts_of_pairs(const std::vector<PairedReading>& pairs,
+                                        std::vector<Problem>& problems, double dynamometer_percent)
 {
     struct Point {
         double sum = 0, low = 0, high = 0;
@@ -459,15 +470,16 @@ std::vector<GaugeChart> charts_of_pairs(const std::vector<PairedReading>& pairs,
     std::map<std::pair<std::string, int>, Chart> made;
     for (const PairedReading& p : pairs) {
         if (p.gauge.empty()) {
-            problems.emplace_back(p.line, "gauge",
-                                  "a gauge reading beside a dynamometer's without its gauge: name the gauge to "
-                                  "make its chart; not in the chart");
+            problems.emplace_back(
+                p.line, "gauge",
+                "a gauge reading beside a dynamometer's without its gauge: name the gauge to "
+                "make its chart; not in the chart");
             continue;
         }
         if (!p.wire) {
             problems.emplace_back(p.line, "wire",
-                                  "the guy has no wire type, which a chart of gauge " + gauge_quoted(p.gauge) +
-                                      " is for; not in the chart");
+                                  "the guy has no wire type, which a chart of gauge " +
+                                      gauge_quoted(p.gauge) + " is for; not in the chart");
             continue;
         }
         Chart& c = made[{gauge_key(p.gauge), *p.wire}];
@@ -549,17 +561,21 @@ Result<> check_gauge_readings(const std::string& charts_file, const std::string&
     for (const std::string& w : charts->warnings)
         err << program << ": " << name << ": " << escaped(w) << "\n";
     for (const Problem& p : charts->refused)
-        err << (p.line > 0 ? message_of(name, p) + "; row left out" : program + std::string(": ") + name + ": " + p.reason)
+        err << (p.line > 0 ? message_of(name, p) + "; row left out"
+                           : program + std::string(": ") + name + ": " + p.reason)
             << "\n";
+    // Rows and charts left out count for the exit status, as the site's do.
+    left_out += static_cast<long long>(charts->refused.size());
     static const std::string no_name;
     for (const GaugeReading& g : site.gauge_readings) {
         const std::string& gauge = g.gauge == KeptReading::none ? no_name : site.gauge_names[g.gauge];
-        const Result<GaugeTension> t =
-            gauge_tension(*charts, gauge, site.guys[g.guy].wire, reading_of(g.reading, g.half_width));
+        const Result<GaugeTension> t = gauge_tension(*charts, gauge, site.guys[g.guy].wire,
+                                                     reading_of(g.reading, g.half_width));
         if (t)
             continue;
         ++left_out;
-        err << message_of(source, {g.line, column_name(Column::gauge_reading), t.reason() + "; not used"}) << "\n";
+        err << message_of(source, {g.line, column_name(Column::gauge_reading), t.reason() + "; not used"})
+            << "\n";
     }
     return {};
 }
@@ -575,7 +591,8 @@ Result<> write_gauge_chart_file(const std::string& path, const std::string& sour
     const std::string tension = column_name(Column::direct_tension_lb);
     if (pairs.empty())
         return Refusal{source + ": no row gives both gauge_reading and " + tension +
-                       ", which make the points of --gauge-chart-out's charts; " + escaped(path) + " not written"};
+                       ", which make the points of --gauge-chart-out's charts; " + escaped(path) +
+                       " not written"};
     std::vector<Problem> problems;
     const std::vector<GaugeChart> charts = charts_of_pairs(pairs, problems);
     for (const Problem& p : problems)

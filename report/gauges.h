@@ -51,8 +51,8 @@ constexpr int gauge_column_count = static_cast<int>(std::size(gauge_columns));
 constexpr bool gauge_columns_in_order()
 {
     for (int i = 0; i < gauge_column_count; ++i)
-        if (static_cast<int>(gauge_columns[i].column) != i || !has_us_name(gauge_columns[i].name,
-                                                                           gauge_columns[i].quantity))
+        if (static_cast<int>(gauge_columns[i].column) != i ||
+            !has_us_name(gauge_columns[i].name, gauge_columns[i].quantity))
             return false;
     return gauge_columns[gauge_column_count - 1].column == GaugeColumn::accuracy_percent;
 }
@@ -82,14 +82,14 @@ std::string chart_wire_name(int wire);
 
 struct GaugePoint {
     double reading = 0;
-    double tension = 0;  // lb
+    double tension = 0;   // lb
     double accuracy = 0;  // percent of the tension
     int line = 0;
 };
 
 struct GaugeChart {
-    std::string gauge;  // as its first row writes it
-    int wire = 0;       // its wire type, 1 to 19
+    std::string gauge;               // as its first row writes it
+    int wire = 0;                    // its wire type, 1 to 19
     std::vector<GaugePoint> points;  // by rising reading
     MonotoneCurve curve;
 
@@ -161,7 +161,8 @@ struct PairedReading {
 // their mean. A reading without its gauge or its guy's wire type, and a
 // chart of one point or whose tensions do not rise, are left out, each with
 // its problem.
-std::vector<GaugeChart> charts_of_pairs(const std::vector<PairedReading>& pairs, std::vector<Problem>& problems,
+std::vector<GaugeChart> charts_of_pairs(const std::vector<PairedReading>& pairs,
+                                        std::vector<Problem>& problems,
                                         double dynamometer_percent = dynamometer_accuracy_percent);
 
 // The charts as a file of charts (gauge, wire, reading, tension_lb or
@@ -174,8 +175,8 @@ std::string gauge_charts_csv(const std::vector<GaugeChart>& charts, Units units)
 // into a tension is named on `err` with its line and why, after the file's
 // own rows and charts left out; without charts they are told once, unless
 // they are `charting` (the points of --gauge-chart-out's charts). Adds how
-// many readings were left out to `left_out`; refused when the file of charts
-// cannot be read.
+// many readings, and rows and charts of the file, were left out to
+// `left_out`; refused when the file of charts cannot be read.
 Result<> check_gauge_readings(const std::string& charts_file, const std::string& source, const Site& site,
                               std::ostream& err, long long& left_out, bool charting = false);
 

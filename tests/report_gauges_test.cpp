@@ -74,7 +74,8 @@ TEST(GaugeTension, TakesTheLargerAccuracyOfThePointsAroundTheReading)
 
 TEST(GaugeTension, RefusesNamingTheGaugeTheWireAndTheChartsThereAre)
 {
-    const GaugeCharts charts = charts_of(std::string(five_points) + "G-1,3/8 1x7,0,300,5\nG-1,3/8 1x7,50,900,5\n" +
+    const GaugeCharts charts = charts_of(std::string(five_points) +
+                                         "G-1,3/8 1x7,0,300,5\nG-1,3/8 1x7,50,900,5\n" +
                                          "G-2,1/4 1x7,0,300,5\nG-2,1/4 1x7,50,900,5\n");
     struct Case {
         const char* gauge;
@@ -85,12 +86,15 @@ TEST(GaugeTension, RefusesNamingTheGaugeTheWireAndTheChartsThereAre)
     const Case cases[] = {
         {"G-1", quarter_inch, 80.5,
          "80.5 is outside the chart of gauge \"G-1\" for 1/4 EHS 7-strand, which reads 0 to 80"},
-        {"G-1", three_eighths, -1, "-1 is outside the chart of gauge \"G-1\" for 3/8 EHS 7-strand, which reads 0 to 50"},
+        {"G-1", three_eighths, -1,
+         "-1 is outside the chart of gauge \"G-1\" for 3/8 EHS 7-strand, which reads 0 to 50"},
         {"G-1", five_sixteenths, 10,
-         "gauge \"G-1\" has no chart for 5/16 EHS 7-strand, the guy's wire; its charts are for 1/4 EHS 7-strand, "
+         "gauge \"G-1\" has no chart for 5/16 EHS 7-strand, the guy's wire; its charts are for 1/4 EHS "
+         "7-strand, "
          "3/8 EHS 7-strand"},
         {"G-2", std::nullopt, 10,
-         "the guy has no wire type (column wire), so no chart of gauge \"G-2\" can be chosen; its charts are for "
+         "the guy has no wire type (column wire), so no chart of gauge \"G-2\" can be chosen; its charts are "
+         "for "
          "1/4 EHS 7-strand"},
         {"G-3", quarter_inch, 10, "no chart of gauge \"G-3\"; the charts are of gauges \"G-1\", \"G-2\""},
         {"G\x1b]0;x\x07", quarter_inch, 10,
@@ -108,16 +112,32 @@ TEST(GaugeTension, RefusesNamingTheGaugeTheWireAndTheChartsThereAre)
 TEST(GaugeCharts, NameTheirWireByNumberDescriptionOrStrand)
 {
     const std::pair<const char*, std::optional<int>> wires[] = {
-        {"2", 2},        {" 1/4  EHS  7-strand ", 2}, {"1/4 ehs 7-strand", 2}, {"3/4 EHS 19-strand", 9},
-        {"0.20 Philly-strand", 12}, {"20", std::nullopt}, {"0", std::nullopt}, {"1/4 EHS", std::nullopt},
+        {"2", 2},
+        {" 1/4  EHS  7-strand ", 2},
+        {"1/4 ehs 7-strand", 2},
+        {"3/4 EHS 19-strand", 9},
+        {"0.20 Philly-strand", 12},
+        {"20", std::nullopt},
+        {"0", std::nullopt},
+        {"1/4 EHS", std::nullopt},
         {"", std::nullopt},
     };
     for (const auto& [text, wire] : wires)
         EXPECT_EQ(wire_of_chart(text), wire) << text;
     const std::pair<const char*, std::optional<int>> strands[] = {
-        {"1/4 1x7", 2},          {"0.25 1x7", 2},       {"3/8 1X7", 4},           {"3/4 1x19", 9},
-        {"7/8 1\xc3\x97" "19", 10}, {"1/4 1x19", std::nullopt}, {"0.20 1x7", std::nullopt}, {"1.0 1x7", std::nullopt},
-        {"1/4", std::nullopt},   {"1/4 1x7 EHS", std::nullopt}, {"1/0 1x7", std::nullopt},
+        {"1/4 1x7", 2},
+        {"0.25 1x7", 2},
+        {"3/8 1X7", 4},
+        {"3/4 1x19", 9},
+        {"7/8 1\xc3\x97"
+         "19",
+         10},
+        {"1/4 1x19", std::nullopt},
+        {"0.20 1x7", std::nullopt},
+        {"1.0 1x7", std::nullopt},
+        {"1/4", std::nullopt},
+        {"1/4 1x7 EHS", std::nullopt},
+        {"1/0 1x7", std::nullopt},
     };
     for (const auto& [text, wire] : strands)
         EXPECT_EQ(wire_of_strand(text), wire) << text;
@@ -134,33 +154,38 @@ TEST(GaugeCharts, RefuseAChartWhoseTensionsDoNotRiseNamingItsRows)
     ASSERT_EQ(charts.charts.size(), 1u);
     EXPECT_EQ(charts.charts[0].gauge, "H");
     ASSERT_EQ(charts.refused.size(), 3u);
-    EXPECT_EQ(charts.refused[0].reason,
-              "the chart of gauge \"G\" for 1/4 EHS 7-strand does not rise from line 4 (20, 950 lb) to line 3 "
-              "(40, 900 lb): a chart's tensions rise with its readings; chart left out");
-    EXPECT_EQ(charts.refused[1].reason,
-              "the chart of gauge \"G\" for 5/16 EHS 7-strand has one point (line 8): a chart needs two or more; "
-              "chart left out");
-    EXPECT_EQ(charts.refused[2].reason,
-              "the chart of gauge \"G\" for 3/8 EHS 7-strand gives one reading twice, on line 6 (10, 400 lb) and "
-              "line 7 (10, 450 lb): a chart has one tension for each reading; chart left out");
+    EXPECT_EQ(
+        charts.refused[0].reason,
+        "the chart of gauge \"G\" for 1/4 EHS 7-strand does not rise from line 4 (20, 950 lb) to line 3 "
+        "(40, 900 lb): a chart's tensions rise with its readings; chart left out");
+    EXPECT_EQ(
+        charts.refused[1].reason,
+        "the chart of gauge \"G\" for 5/16 EHS 7-strand has one point (line 8): a chart needs two or more; "
+        "chart left out");
+    EXPECT_EQ(
+        charts.refused[2].reason,
+        "the chart of gauge \"G\" for 3/8 EHS 7-strand gives one reading twice, on line 6 (10, 400 lb) and "
+        "line 7 (10, 450 lb): a chart has one tension for each reading; chart left out");
 }
 
 TEST(GaugeCharts, RefuseRowsNamingTheLineAndColumn)
 {
-    const GaugeCharts charts =
-        charts_of("gauge,wire,strand,reading,tension_lb,accuracy_percent,colour\x1b[31m\n"
-                  "G,2,,0,200,5,red\nG,,1/4 1x7,50,900,5,\n"
-                  "G,,,60,1000,5,\nG,2,3/8 1x7,60,1000,5,\nG,25,,60,1000,5,\nG,2,,x,1000,5,\n"
-                  "G,2,,60,0,5,\nG,2,,60,1000,,\nG,2,,60,1000,101,\n,2,,60,1000,5,\n\"G\x1b[2J\",2,,60,1000,5,\n");
+    const GaugeCharts charts = charts_of(
+        "gauge,wire,strand,reading,tension_lb,accuracy_percent,colour\x1b[31m\n"
+        "G,2,,0,200,5,red\nG,,1/4 1x7,50,900,5,\n"
+        "G,,,60,1000,5,\nG,2,3/8 1x7,60,1000,5,\nG,25,,60,1000,5,\nG,2,,x,1000,5,\n"
+        "G,2,,60,0,5,\nG,2,,60,1000,,\nG,2,,60,1000,101,\n,2,,60,1000,5,\n\"G\x1b[2J\",2,,60,1000,5,\n");
     ASSERT_EQ(charts.charts.size(), 1u);
     EXPECT_EQ(charts.charts[0].points.size(), 2u);
-    EXPECT_EQ(charts.warnings, std::vector<std::string>{"column colour\\x1b[31m is not a column of a file of gauge "
-                                                        "charts: it is not used"});
+    EXPECT_EQ(charts.warnings,
+              std::vector<std::string>{"column colour\\x1b[31m is not a column of a file of gauge "
+                                       "charts: it is not used"});
     const std::vector<std::pair<std::string, std::string>> expected = {
         {"wire", "empty: each point names the wire its gauge is clamped on"},
         {"strand", "names 3/8 EHS 7-strand, and wire names 1/4 EHS 7-strand: give one, or both alike"},
-        {"wire", "\"25\" is not a wire type of the guy line table (1 to 19, or its description, such as 1/4 EHS "
-                 "7-strand)"},
+        {"wire",
+         "\"25\" is not a wire type of the guy line table (1 to 19, or its description, such as 1/4 EHS "
+         "7-strand)"},
         {"reading", "\"x\" is not a number"},
         {"tension_lb", "\"0\" is outside the tensions a guy can hold, above 0"},
         {"accuracy_percent", "empty: each point of a chart gives it"},
@@ -198,14 +223,15 @@ TEST(GaugeCharts, RefuseAFileTheyCannotRead)
     for (std::size_t i = 0; i <= most_gauge_points; ++i)
         many += "G,2," + std::to_string(i) + "," + std::to_string(i + 1) + ",5\n";
     EXPECT_EQ(refusal_of(many), "line " + std::to_string(most_gauge_points + 2) + ": more than " +
-                                    std::to_string(most_gauge_points) + " points, the most a file of charts holds");
+                                    std::to_string(most_gauge_points) +
+                                    " points, the most a file of charts holds");
 }
 
 TEST(GaugeChartOut, AveragesRepeatedReadingsAndTakesTheScatterAsAccuracy)
 {
     std::vector<Problem> problems;
     const std::vector<PairedReading> pairs = {
-        {2, "G", quarter_inch, 50, 1000}, {3, "G", quarter_inch, 20, 410}, {4, "G", quarter_inch, 50, 1050},
+        {2, "G", quarter_inch, 50, 1000}, {3, "G", quarter_inch, 20, 410},  {4, "G", quarter_inch, 50, 1050},
         {5, "G", quarter_inch, 80, 2000}, {6, "G", three_eighths, 20, 600}, {7, "", quarter_inch, 20, 400},
         {8, "G", std::nullopt, 20, 400},
     };
@@ -244,7 +270,8 @@ TEST(GaugeChartOut, WritesAChartThatReadsBackToTheSameTensions)
     const std::string chart = (folder.path() / "chart.csv").string();
     std::istringstream none;
     std::ostringstream out, err;
-    ASSERT_EQ(run_report({"--format", "csv", "--gauge-chart-out", chart, site}, none, out, err), 0) << err.str();
+    ASSERT_EQ(run_report({"--format", "csv", "--gauge-chart-out", chart, site}, none, out, err), 0)
+        << err.str();
     EXPECT_EQ(err.str(), "");
     EXPECT_EQ(folder.read("chart.csv"), "gauge,wire,reading,tension_lb,accuracy_percent\n"
                                         "G-7,1/4 EHS 7-strand,12,510.0,2.0\n"
@@ -256,9 +283,11 @@ TEST(GaugeChartOut, WritesAChartThatReadsBackToTheSameTensions)
     std::ifstream in(chart);
     const Result<GaugeCharts> read = read_gauge_charts(in);
     ASSERT_TRUE(read);
-    const std::pair<int, std::pair<double, double>> points[] = {
-        {quarter_inch, {12, 510}}, {quarter_inch, {31.5, 1210}}, {quarter_inch, {55, 2330}},
-        {three_eighths, {30, 1500}}, {three_eighths, {60, 2800}}};
+    const std::pair<int, std::pair<double, double>> points[] = {{quarter_inch, {12, 510}},
+                                                                {quarter_inch, {31.5, 1210}},
+                                                                {quarter_inch, {55, 2330}},
+                                                                {three_eighths, {30, 1500}},
+                                                                {three_eighths, {60, 2800}}};
     for (const auto& [wire, point] : points) {
         const Result<GaugeTension> t = gauge_tension(*read, "G-7", wire, reading_of(point.first, 0.05));
         ASSERT_TRUE(t) << t.reason();
@@ -266,7 +295,8 @@ TEST(GaugeChartOut, WritesAChartThatReadsBackToTheSameTensions)
     }
     // The same site through its own charts: every reading is turned.
     std::ostringstream again, again_err;
-    EXPECT_EQ(run_report({"--format", "csv", "--gauges", chart, site}, none, again, again_err), 0) << again_err.str();
+    EXPECT_EQ(run_report({"--format", "csv", "--gauges", chart, site}, none, again, again_err), 0)
+        << again_err.str();
     EXPECT_EQ(again_err.str(), "");
     EXPECT_EQ(again.str(), out.str());
 }
@@ -278,7 +308,8 @@ TEST(GaugeChartOut, WritesTheChartInTheReportsUnits)
     const std::string chart = (folder.path() / "chart.csv").string();
     std::istringstream none;
     std::ostringstream out, err;
-    ASSERT_EQ(run_report({"--units", "si", "--gauge-chart-out", chart, site}, none, out, err), 0) << err.str();
+    ASSERT_EQ(run_report({"--units", "si", "--gauge-chart-out", chart, site}, none, out, err), 0)
+        << err.str();
     const std::string text = folder.read("chart.csv");
     EXPECT_EQ(text.substr(0, text.find('\n')), "gauge,wire,reading,tension_kn,accuracy_percent");
     EXPECT_NE(text.find("G-7,1/4 EHS 7-strand,12,2.269,2.0\n"), std::string::npos) << text;
@@ -287,17 +318,19 @@ TEST(GaugeChartOut, WritesTheChartInTheReportsUnits)
 TEST(GaugeChartOut, SaysWhyNothingIsWrittenAndLeavesNoFile)
 {
     TempFolder folder;
-    const std::string site = folder.write("site.csv", "guy,anchor_distance_ft,guy_height_ft,wire,pulse_period_s,"
-                                                      "pulses,gauge,gauge_reading\nA,200,100,2,10,9.5,G,12\n");
+    const std::string site = folder.write("site.csv",
+                                          "guy,anchor_distance_ft,guy_height_ft,wire,pulse_period_s,"
+                                          "pulses,gauge,gauge_reading\nA,200,100,2,10,9.5,G,12\n");
     std::istringstream none;
     {
         std::ostringstream out, err;
         const std::string chart = (folder.path() / "chart.csv").string();
         EXPECT_EQ(run_report({"--gauge-chart-out", chart, site}, none, out, err), exit_status::no_report);
-        EXPECT_NE(err.str().find(": no row gives both gauge_reading and direct_tension_lb, which make the points "
-                                 "of --gauge-chart-out's charts; " +
-                                 chart + " not written"),
-                  std::string::npos)
+        EXPECT_NE(
+            err.str().find(": no row gives both gauge_reading and direct_tension_lb, which make the points "
+                           "of --gauge-chart-out's charts; " +
+                           chart + " not written"),
+            std::string::npos)
             << err.str();
         EXPECT_FALSE(std::filesystem::exists(chart));
     }
@@ -315,40 +348,46 @@ TEST(GaugeReadings, EachOneNoChartTurnsIsNamedAndCounted)
 {
     TempFolder folder;
     const std::string charts = folder.write("gauges.csv", five_points);
-    const std::string site =
-        folder.write("site.csv", "guy,anchor_distance_ft,guy_height_ft,wire,pulse_period_s,pulses,gauge,gauge_reading\n"
-                                 "A,200,100,2,10,9.5,G-1,50\n"
-                                 "B,200,100,2,10,9.5,G-1,95\n"
-                                 "C,200,100,3,10,9.5,G-1,50\n"
-                                 "D,200,100,2,10,9.5,,50\n");
+    const std::string site = folder.write(
+        "site.csv", "guy,anchor_distance_ft,guy_height_ft,wire,pulse_period_s,pulses,gauge,gauge_reading\n"
+                    "A,200,100,2,10,9.5,G-1,50\n"
+                    "B,200,100,2,10,9.5,G-1,95\n"
+                    "C,200,100,3,10,9.5,G-1,50\n"
+                    "D,200,100,2,10,9.5,,50\n");
     std::istringstream none;
     std::ostringstream out, err;
     EXPECT_EQ(run_report({"--gauges", charts, site}, none, out, err), exit_status::rows_left_out);
     EXPECT_EQ(err.str(),
-              site + ":3: gauge_reading: 95 is outside the chart of gauge \"G-1\" for 1/4 EHS 7-strand, which "
-                     "reads 0 to 80; not used\n" +
-                  site + ":4: gauge_reading: gauge \"G-1\" has no chart for 5/16 EHS 7-strand, the guy's wire; its "
-                         "charts are for 1/4 EHS 7-strand; not used\n" +
-                  site + ":5: gauge_reading: a gauge reading without its gauge: name the gauge whose chart reads "
-                         "it (column gauge); not used\n");
+              site +
+                  ":3: gauge_reading: 95 is outside the chart of gauge \"G-1\" for 1/4 EHS 7-strand, which "
+                  "reads 0 to 80; not used\n" +
+                  site +
+                  ":4: gauge_reading: gauge \"G-1\" has no chart for 5/16 EHS 7-strand, the guy's wire; its "
+                  "charts are for 1/4 EHS 7-strand; not used\n" +
+                  site +
+                  ":5: gauge_reading: a gauge reading without its gauge: name the gauge whose chart reads "
+                  "it (column gauge); not used\n");
     // Without the charts, the readings are told once.
     std::ostringstream out2, err2;
     EXPECT_EQ(run_report({site}, none, out2, err2), exit_status::rows_left_out);
-    EXPECT_EQ(err2.str(), "kalvorin-report: " + site +
-                              ": 4 gauge readings (the first on line 2) and no --gauges FILE gives the gauges' "
-                              "charts: not used\n");
+    EXPECT_EQ(err2.str(),
+              "kalvorin-report: " + site +
+                  ": 4 gauge readings (the first on line 2) and no --gauges FILE gives the gauges' "
+                  "charts: not used\n");
     // A file of charts that cannot be read is no report.
     std::ostringstream out3, err3;
     EXPECT_EQ(run_report({"--gauges", (folder.path() / "none.csv").string(), site}, none, out3, err3),
               exit_status::no_report);
     EXPECT_NE(err3.str().find("none.csv: No such file or directory"), std::string::npos) << err3.str();
     // So is one of a site without gauge readings: the file is read all the same.
-    const std::string plain = folder.write("plain.csv", "guy,anchor_distance_ft,guy_height_ft,wire,pulse_period_s,"
-                                                        "pulses\nA,200,100,2,10,9.5\n");
+    const std::string plain = folder.write("plain.csv",
+                                           "guy,anchor_distance_ft,guy_height_ft,wire,pulse_period_s,"
+                                           "pulses\nA,200,100,2,10,9.5\n");
     const std::string bad = folder.write("bad.csv", "gauge,wire,reading\n");
     std::ostringstream out4, err4;
     EXPECT_EQ(run_report({"--gauges", bad, plain}, none, out4, err4), exit_status::no_report);
-    EXPECT_EQ(err4.str(), "kalvorin-report: " + bad + ": the header lacks tension_lb (or tension_kn), accuracy_percent\n");
+    EXPECT_EQ(err4.str(), "kalvorin-report: " + bad +
+                              ": the header lacks tension_lb (or tension_kn), accuracy_percent\n");
 }
 
 TEST(GaugeReadings, TheShippedChartsReadWithoutAWord)
