@@ -2,6 +2,7 @@
 
 #include "csv.h"
 #include "formats.h"
+#include "gauges.h"
 #include "report.h"
 #include "text.h"
 
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -529,6 +531,96 @@ std::string check_plumb_input(std::string_view plumb)
             return where + "not safe for a terminal";
         if (std::string f = csv_failure(csv); !f.empty())
             return where + f;
+    }
+    return "";
+}
+
+namespace {
+
+// Guys on 1/4 and 3/8 EHS read by gauge G at readings a chart of 0 to 100
+// covers, and one of a gauge that a file may or may not name.
+constexpr std::string_view gauge_site =
+    "guy,anchor_distance_ft,guy_height_ft,wire,pulse_period_s,pulses,gauge,gauge_reading\n"
+    "A,200,100,2,10,9.5,G,0\nB,200,100,2,10,9.5,G,50.5\nC,200,150,4,10,9.5,G,100\n"
+    "D,200,150,4,10,9.5,H-2,7\n";
+
+// What is wrong with the charts as read: a curve that falls or is not a
+// number between its points, or misses one.
+std::string curve_failure(const GaugeChart& c)
+{
+    const auto& p = c.points;
+    double before = -HUGE_VAL;
+    for (std::size_t i = 0; i < p.size(); ++i) {
+        const double at = c.curve.value(p[i].reading);
+        if (!(std::abs(at - p[i].tension) <= 1e-9 * std::max(1.0, p[i].tension)))
+            return c.name() + ": the curve misses the point of line " + std::to_string(p[i].line);
+        if (i + 1 == p.size())
+            break;
+        for (int k = 1; k < 8; ++k) {
+            const double x = p[i].reading + (p[i + 1].reading - p[i].reading) * k / 8;
+            const double v = c.curve.value(x);
+            if (!std::isfinite(v) || v < before - 1e-9 * std::abs(before) ||
+                v > p[i + 1].tension * (1 + 1e-12) || v < p[i].tension * (1 - 1e-12))
+                return c.name() + ": the curve leaves its points between lines " + std::to_string(p[i].line) +
+                       " and " + std::to_string(p[i + 1].line);
+            before = v;
+        }
+    }
+    return "";
+}
+
+}  // namespace
+
+std::string check_gauges_input(std::string_view charts)
+{
+    static const PlumbScratch scratch;
+    if (!scratch.ready())
+        return "no scratch directory for the file of charts";
+    const fs::path file = scratch.file("gauges.csv");
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
+        .write(charts.data(), static_cast<std::streamsize>(charts.size()));
+    const std::string prefix = "kalvorin-report: " + file.string() + ": column ";
+    const auto warning = [&](const std::string& line) {
+        return line.starts_with(prefix) &&
+               line.ends_with(" is not a column of a file of gauge charts: it is not used");
+    };
+    if (std::string f = run_failure({"--gauges", file.string()}, gauge_site, "csv", warning); !f.empty())
+        return f;
+    std::istringstream in{std::string(charts)};
+    const Result<GaugeCharts> read = read_gauge_charts(in);
+    if (!read)
+        return "";
+    for (const GaugeChart& c : read->charts)
+        if (std::string f = curve_failure(c); !f.empty())
+            return f;
+    // Written as --gauge-chart-out writes them and read again: the same
+    // charts, their tensions to the tenth of a pound written.
+    for (const Units units : {Units::us, Units::si}) {
+        const std::string text = gauge_charts_csv(read->charts, units);
+        if (!terminal_safe(text))
+            return "the charts written are not safe for a terminal";
+        std::istringstream again_in(text);
+        const Result<GaugeCharts> again = read_gauge_charts(again_in);
+        if (!again)
+            return "the charts written cannot be read again: " + again.reason();
+        if (!again->refused.empty())
+            return "the charts written lose a row or a chart read again: " + again->refused.front().reason;
+        if (again->charts.size() != read->charts.size())
+            return "the charts written are not as many read again";
+        for (std::size_t i = 0; i < read->charts.size(); ++i) {
+            const GaugeChart &a = read->charts[i], &b = again->charts[i];
+            if (a.gauge != b.gauge || a.wire != b.wire || a.points.size() != b.points.size())
+                return a.name() + " is another chart read again";
+            for (std::size_t j = 0; j < a.points.size(); ++j) {
+                const GaugePoint &x = a.points[j], &y = b.points[j];
+                const double tension_step = units == Units::si ? 0.0005 / 0.00444822 : 0.05;
+                if (x.reading != y.reading ||
+                    std::abs(x.tension - y.tension) > tension_step * 1.0001 + 1e-9 ||
+                    std::abs(x.accuracy - y.accuracy) > 0.05 + 1e-9)
+                    return a.name() + ": the point of line " + std::to_string(x.line) +
+                           " is another read again";
+            }
+        }
     }
     return "";
 }

@@ -33,6 +33,17 @@ inline std::string check_plumb_bytes(const std::uint8_t* data, std::size_t size)
     return check_plumb_input(std::string_view(reinterpret_cast<const char*>(data), size));
 }
 
+// Runs the report on a fixed small site of gauge readings with the bytes as
+// its file of gauge charts (--gauges), and checks the charts the file gives:
+// each rises over its readings through every point, and written as a file of
+// charts and read again gives the same charts. Returns what is wrong, or "".
+std::string check_gauges_input(std::string_view charts);
+
+inline std::string check_gauges_bytes(const std::uint8_t* data, std::size_t size)
+{
+    return check_gauges_input(std::string_view(reinterpret_cast<const char*>(data), size));
+}
+
 // Text that a terminal shows as it is: terminal_fault finds nothing.
 bool terminal_safe(std::string_view text);
 

@@ -89,4 +89,17 @@ TEST_P(PlumbFuzzFinds, RunClean)
 
 INSTANTIATE_TEST_SUITE_P(Fuzzer, PlumbFuzzFinds, ::testing::Values("plumb_seeds", "plumb_regressions"));
 
+// The gauge charts' fuzzer: each as the file of charts beside its fixed site.
+class GaugesFuzzFinds : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(GaugesFuzzFinds, RunClean)
+{
+    const auto inputs = inputs_in(GetParam());
+    ASSERT_FALSE(inputs.empty());
+    for (const auto& [file, input] : inputs)
+        EXPECT_EQ(check_gauges_input(input), "") << file.filename();
+}
+
+INSTANTIATE_TEST_SUITE_P(Fuzzer, GaugesFuzzFinds, ::testing::Values("gauges_seeds"));
+
 }  // namespace
