@@ -141,7 +141,8 @@ Result<GaugeTension> gauge_tension(const GaugeCharts& charts, std::string_view g
                                    const Measured& reading, double k = coverage_factor);
 
 // The accuracy of a chart made on site, when no dynamometer's is given:
-// 1 % of the reading, as the direct method takes an in-line dynamometer's.
+// 1 % of the reading, the accuracy the report takes for a dynamometer in
+// line with the guy unless it is told another.
 constexpr double dynamometer_accuracy_percent = 1;
 
 // A reading of a guy by a gauge and by a dynamometer at once: a point of a
