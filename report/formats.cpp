@@ -6,7 +6,7 @@ const Format formats[] = {
     {"md", "markdown", "", "(Markdown)", write_markdown},
     {"csv", nullptr, "(one row per guy)", "(one row per guy, with every result of the report)", write_csv,
      nullptr, false},
-    {"json", nullptr, "", "", write_json},
+    {"json", nullptr, "", "", write_json, nullptr, false},
     {"html", "htm", "(one page with a chart of each level, to print or keep)",
      "(one page to hand to the tower's owner; see\n.BR \"The HTML report\" )", write_html},
     {"xlsx", nullptr, "(a workbook: a sheet for each table)", "(a workbook, a sheet for each table; see\n.BR \"The workbook\" )",
