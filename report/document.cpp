@@ -938,11 +938,16 @@ Section Document::Build::guy_records_of(unsigned format) const
             shown.push_back(&c);
             t.columns.push_back(json_members ? record_column(c) : doc_column(c));
         }
-    t.rows = [&d = d, shown, json_members](const CellSink& row) {
+    const std::size_t guys = d.site_.guys.size();
+    t.row_count = guys + (json_members || d.from_.since == nullptr ? 0 : d.from_.since->gone.size());
+    // Each guy's row reads the site and the document alone and makes its
+    // own view, so that blocks of rows are made on many threads at once.
+    t.rows_between = [&d = d, shown, json_members, guys](std::size_t from, std::size_t to,
+                                                         const CellSink& row) {
         CellRow cells(shown.size());
         std::ostringstream json;
-        for (const Guy& g : d.site_.guys) {
-            const GuyView view = d.view_of(g);
+        for (std::size_t k = from; k < std::min(to, guys); ++k) {
+            const GuyView view = d.view_of(d.site_.guys[k]);
             for (std::size_t i = 0; i < shown.size(); ++i) {
                 const OutputColumn& c = *shown[i];
                 Cell& cell = cells[i];
@@ -956,13 +961,17 @@ Section Document::Build::guy_records_of(unsigned format) const
             }
             row(cells);
         }
-        if (!json_members)
-            d.each_gone([&](const GoneView& gone) {
-                for (std::size_t i = 0; i < shown.size(); ++i)
-                    cells[i].value = shown[i]->gone != nullptr ? shown[i]->gone(gone) : Value{};
-                row(cells);
-            });
+        for (std::size_t k = std::max(from, guys); k < to; ++k) {
+            const Since& since = *d.from_.since;
+            const Guy& g = since.earlier.guys[since.gone[k - guys]];
+            const GuyResults r = results_of(since.earlier, g, false);
+            const GoneView gone{g, r, d.heading.refused};
+            for (std::size_t i = 0; i < shown.size(); ++i)
+                cells[i].value = shown[i]->gone != nullptr ? shown[i]->gone(gone) : Value{};
+            row(cells);
+        }
     };
+    t.rows = [between = t.rows_between, count = t.row_count](const CellSink& row) { between(0, count, row); };
     return t;
 }
 

@@ -3,6 +3,7 @@
 #include "csv.h"
 #include "field.h"
 #include "formats.h"
+#include "in_order.h"
 #include "text.h"
 
 #include <algorithm>
@@ -14,6 +15,10 @@
 #include <string_view>
 
 namespace {
+
+// The rows a thread makes at a time: a few hundred microseconds of work,
+// some hundred kilobytes of text.
+constexpr std::size_t rows_a_block = 64;
 
 // The header row: each column's name as a field.
 void write_names(std::ostream& out, const CsvDialect& dialect, const Section& s, std::string& line)
@@ -77,15 +82,21 @@ Result<> write_csv(std::ostream& out, const Document& d)
     const Section& s = d.csv_records;
     std::string line;
     write_names(out, dialect, s, line);
-    s.rows([&](const CellRow& row) {
-        line.clear();
-        for (std::size_t i = 0; i < s.columns.size(); ++i) {
-            if (i > 0)
-                line += dialect.separator;
-            append_cell(line, dialect, s.columns[i], row[i].value);
-        }
-        out << line << dialect.line_end;
-    });
+    // The rows made into text in blocks on the report's threads, written
+    // in order.
+    blocks_in_order(
+        d.settings.workers, s.row_count, rows_a_block,
+        [&](std::size_t from, std::size_t to, std::string& text) {
+            s.rows_between(from, to, [&](const CellRow& row) {
+                for (std::size_t i = 0; i < s.columns.size(); ++i) {
+                    if (i > 0)
+                        text += dialect.separator;
+                    append_cell(text, dialect, s.columns[i], row[i].value);
+                }
+                text += dialect.line_end;
+            });
+        },
+        [&](const std::string& text) { out << text; });
     return {};
 }
 

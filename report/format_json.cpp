@@ -1,6 +1,9 @@
 // The report as JSON: the settings, every guy with every result, the levels
 // and the previous inspection.
 #include "formats.h"
+#include "in_order.h"
+
+#include <sstream>
 
 namespace {
 
@@ -130,6 +133,27 @@ void write_records(std::ostream& out, const Section& s, F item)
     out << (first ? "]" : "\n  ]");
 }
 
+// The same for a section of many rows (every guy), made in blocks on the
+// report's threads and written in order: the same bytes.
+template <class F>
+void write_records_in_blocks(std::ostream& out, const Section& s, F item, unsigned workers)
+{
+    out << "[";
+    blocks_in_order(
+        workers, s.row_count, 64,
+        [&](std::size_t from, std::size_t to, std::string& text) {
+            std::ostringstream block;
+            std::size_t k = from;
+            s.rows_between(from, to, [&](const CellRow& row) {
+                block << (k++ == 0 ? "\n    " : ",\n    ");
+                item(block, s, row);
+            });
+            text = std::move(block).str();
+        },
+        [&](const std::string& text) { out << text; });
+    out << (s.row_count == 0 ? "]" : "\n  ]");
+}
+
 // The earlier inspection: its file, the tolerance, and the guys that are
 // new, moved or gone (with their tensions then, in percent of their design).
 void write_since(std::ostream& out, const Document& d, const Previous& since)
@@ -210,7 +234,7 @@ Result<> write_json(std::ostream& out, const Document& d)
             << ", \"reason\": " << json_string(p.reason)
             << ", \"guy\": " << (p.guy.empty() ? std::string("null") : json_string(p.guy)) << "}";
     });
-    write_records(top.begin("guys"), d.guy_records, write_record);
+    write_records_in_blocks(top.begin("guys"), d.guy_records, write_record, d.settings.workers);
     write_records(top.begin("levels"), d.level_records, write_record_line);
     if (d.previous)
         write_since(top.begin("previous"), d, *d.previous);

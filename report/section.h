@@ -72,6 +72,13 @@ struct Section {
     std::string title;
     std::vector<DocColumn> columns;
     std::function<void(const CellSink&)> rows;
+    // The same rows by their places, for a writer that makes them in
+    // blocks on many threads (blocks_in_order): how many there are, and
+    // those from `from` up to `to` passed to the sink in turn, each call
+    // making its own, so that calls may run at once. Empty for a section
+    // whose rows are made only in one pass.
+    std::size_t row_count = 0;
+    std::function<void(std::size_t from, std::size_t to, const CellSink&)> rows_between = {};
     // The widest text of each column, when the section can tell without
     // making its rows.
     std::function<std::vector<std::size_t>()> widths = {};

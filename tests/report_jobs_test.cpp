@@ -140,7 +140,7 @@ TEST(ReportJobs, AsManyThreadsAsTheProcessorsAllowedOrAsAsked)
 TEST(ReportJobs, OneThreadWritesTheBytesOfFour)
 {
     const std::string site = site_of(2000);
-    for (const char* format : {"csv", "json", "text", "html"}) {
+    for (const char* format : {"csv", "json", "text", "md", "html"}) {
         SCOPED_TRACE(format);
         const ReportRun one = run_on(site, {"--jobs", "1", "--format", format});
         const ReportRun four = run_on(site, {"-j", "4", "--format", format});
@@ -157,6 +157,37 @@ TEST(ReportJobs, OneThreadWritesTheBytesOfFour)
         worked += fields.contains("pulse_tension_lb") && !fields.at("pulse_tension_lb").empty() &&
                   fields.contains("intercept_tension_lb") && !fields.at("intercept_tension_lb").empty();
     EXPECT_GT(worked, 1900u);
+}
+
+// The CSV report's rows of guys gone since the previous inspection follow
+// the guys', in blocks of their own across the threads too; every format
+// with a previous inspection is the same bytes on one thread and on four.
+TEST(ReportJobs, WithAPreviousInspectionOneThreadWritesTheBytesOfFour)
+{
+    const Folder folder("kalvorin-jobs-since");
+    // The earlier site has 300 guys more, G2000 to G2299: gone since.
+    const std::string previous = folder.write("previous.csv", site_of(2300));
+    const std::string site = site_of(2000);
+    for (const char* format : {"csv", "json", "text", "md", "html"}) {
+        SCOPED_TRACE(format);
+        const ReportRun one = run_on(site, {"--jobs", "1", "--previous", previous, "--format", format});
+        const ReportRun four = run_on(site, {"-j", "4", "--previous", previous, "--format", format});
+        EXPECT_EQ(one.status, four.status);
+        EXPECT_EQ(one.err, four.err);
+        EXPECT_TRUE(one.out == four.out) << "the reports differ";
+        EXPECT_NE(one.out.find("G2299"), std::string::npos);
+    }
+    // The gone guys' rows last, in the earlier file's order, after every guy.
+    const std::string csv = run_on(site, {"-j", "4", "--previous", previous, "--format", "csv"}).out;
+    std::vector<std::string> labels;
+    std::istringstream lines(csv);
+    std::string line;
+    std::getline(lines, line);
+    while (std::getline(lines, line))
+        labels.push_back(line.substr(0, line.find(',')));
+    ASSERT_EQ(labels.size(), 2300u);
+    for (std::size_t i = 0; i < labels.size(); ++i)
+        EXPECT_EQ(labels[i], std::string(1, 'G').append(std::to_string(i))) << "row " << i;
 }
 
 }  // namespace
