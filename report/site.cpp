@@ -164,10 +164,15 @@ Field level_spread(const GuyStore& all, const std::vector<std::uint32_t>& guys, 
     return Field::of((*high - *low) / mean * 100, decimals::percent);
 }
 
+// Calls f for each place from 0 to `count`, on `workers` threads (below).
+template <class F>
+void for_each_place(std::size_t count, unsigned workers, F f, std::size_t block = 64);
+
 // Guys of one level name, or else whose heights differ from the next by less
 // than the tolerance (or print alike), stand at one level at the mean of
 // their heights; the levels go up and their guys are in the order of the file.
-std::vector<Level> levels_of(GuyStore& guys, const std::vector<std::string>& level_names, double tolerance)
+std::vector<Level> levels_of(GuyStore& guys, const std::vector<std::string>& level_names, double tolerance,
+                             unsigned workers)
 {
     std::vector<std::uint32_t> order;
     for (std::uint32_t i = 0; i < guys.size(); ++i)
@@ -213,10 +218,6 @@ std::vector<Level> levels_of(GuyStore& guys, const std::vector<std::string>& lev
         for (const std::uint32_t g : level.guys)
             height.take(guys[g].guy_height.value_or(not_given));
         level.height = height.mean_field(decimals::feet);
-        for (const TensionMethod& m : tension_methods) {
-            level.*m.spread = level_spread(guys, level.guys, m.kept);
-            level.*m.balance = balance_of(guys, level.guys, m.kept);
-        }
         levels.push_back(std::move(level));
     };
     for (auto& g : groups)
@@ -231,6 +232,18 @@ std::vector<Level> levels_of(GuyStore& guys, const std::vector<std::string>& lev
     for (std::uint32_t l = 0; l < levels.size(); ++l)
         for (const std::uint32_t g : levels[l].guys)
             guys[g].level = l;
+    // Each level's spread and balance by each method take a catenary of
+    // every guy: each level and method on a thread of its own.
+    constexpr std::size_t methods = std::size(tension_methods);
+    for_each_place(
+        methods * levels.size(), workers,
+        [&](std::size_t i) {
+            Level& level = levels[i / methods];
+            const TensionMethod& m = tension_methods[i % methods];
+            level.*m.spread = level_spread(guys, level.guys, m.kept);
+            level.*m.balance = balance_of(guys, level.guys, m.kept);
+        },
+        1);
     return levels;
 }
 
@@ -383,17 +396,16 @@ unsigned thread_count(unsigned workers)
 
 namespace {
 
-// Calls f for each guy, on `workers` threads (0: one for each processor the
-// process may run on) taking blocks of guys in turn; on this thread alone
-// for a small site, or where there are no threads.
+// The places go to the threads (0: one for each processor the process may
+// run on) in blocks of `block`, taken in turn; on this thread alone for a
+// single block, or where there are no threads.
 template <class F>
-void for_each_guy(GuyStore& guys, unsigned workers, F f)
+void for_each_place(std::size_t count, unsigned workers, F f, std::size_t block)
 {
-    constexpr std::size_t block = 64;
 #ifdef KALVORIN_THREADS
     if (workers == 0)
         workers = usable_processors();
-    workers = static_cast<unsigned>(std::min<std::size_t>(workers, (guys.size() + block - 1) / block));
+    workers = static_cast<unsigned>(std::min<std::size_t>(workers, (count + block - 1) / block));
 #else
     (void)workers;  // no threads here: this one alone
 #endif
@@ -402,14 +414,14 @@ void for_each_guy(GuyStore& guys, unsigned workers, F f)
     std::mutex failure;
     const auto work = [&] {
         try {
-            for (std::size_t from; (from = next.fetch_add(block)) < guys.size();)
-                for (std::size_t i = from; i < std::min(from + block, guys.size()); ++i)
-                    f(guys[i]);
+            for (std::size_t from; (from = next.fetch_add(block)) < count;)
+                for (std::size_t i = from; i < std::min(from + block, count); ++i)
+                    f(i);
         } catch (...) {
             const std::lock_guard<std::mutex> lock(failure);
             if (!failed)
                 failed = std::current_exception();
-            next = guys.size();
+            next = count;
         }
     };
 #ifdef KALVORIN_THREADS
@@ -429,6 +441,13 @@ void for_each_guy(GuyStore& guys, unsigned workers, F f)
 #endif
     if (failed)
         std::rethrow_exception(failed);
+}
+
+// Calls f for each guy, on `workers` threads in blocks of 64 guys.
+template <class F>
+void for_each_guy(GuyStore& guys, unsigned workers, F f)
+{
+    for_each_place(guys.size(), workers, [&](std::size_t i) { f(guys[i]); });
 }
 
 // Puts each guy's readings side by side in the order of the file, guy after
@@ -933,7 +952,7 @@ Site SiteBuilder::finish()
     gather_readings(site_);
     std::stable_sort(site_.dropped.begin(), site_.dropped.end(),
                      [](const Problem& a, const Problem& b) { return a.line < b.line; });
-    site_.levels = levels_of(guys, site_.level_names, site_.settings.level_tolerance);
+    site_.levels = levels_of(guys, site_.level_names, site_.settings.level_tolerance, site_.settings.workers);
     return std::move(site_);
 }
 

@@ -190,4 +190,32 @@ TEST(ReportJobs, WithAPreviousInspectionOneThreadWritesTheBytesOfFour)
         EXPECT_EQ(labels[i], std::string(1, 'G').append(std::to_string(i))) << "row " << i;
 }
 
+// A level's spread and its net pull take each guy's catenary, made on the
+// threads for a level of more guys than a block: the same on one thread as
+// on four, and the levels' pulls are there to compare.
+TEST(ReportJobs, ALevelOfManyGuysPullsAlikeOnOneThreadAndOnFour)
+{
+    std::ostringstream text;
+    text << "guy,anchor_distance_ft,guy_height_ft,wire,azimuth_deg,intercept_distance_ft,pulse_period_s,"
+            "pulses\n";
+    // Three levels of 200 guys round the mast, each a little apart.
+    for (int g = 0; g < 600; ++g)
+        text << 'A' << g << ',' << 200 + g % 7 << ',' << 100 * (1 + g % 3) << ",3," << (g * 37) % 360 << ','
+             << 3 + (g % 11) * 0.2 << ",10," << 8 + (g % 13) * 0.25 << '\n';
+    const std::string site = text.str();
+    for (const char* format : {"json", "text"}) {
+        SCOPED_TRACE(format);
+        const ReportRun one = run_on(site, {"--jobs", "1", "--format", format});
+        const ReportRun four = run_on(site, {"-j", "4", "--format", format});
+        EXPECT_EQ(one.status, four.status);
+        EXPECT_TRUE(one.out == four.out) << "the reports differ";
+    }
+    const std::string json = run_on(site, {"-j", "4", "--format", "json"}).out;
+    const std::size_t levels = json.find("\"levels\"");
+    ASSERT_NE(levels, std::string::npos);
+    const std::size_t net = json.find("\"net_pull_lb\": ", levels);
+    ASSERT_NE(net, std::string::npos);
+    EXPECT_NE(json.substr(net, 20).find_first_of("0123456789"), std::string::npos) << json.substr(net, 200);
+}
+
 }  // namespace
