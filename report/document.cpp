@@ -1276,7 +1276,8 @@ std::vector<Assumption> assumptions_of(const Site& site)
         heard_lines(site, line);
     bool used[wire_type_count + 1] = {};
     for (const Guy& g : site.guys) {
-        if (!g.wire)
+        // A wire named once is named: the rest of its guys change nothing.
+        if (!g.wire || used[*g.wire])
             continue;
         const Design d = design_of(site, g);
         if ((d.correction == Correction::made || d.correction == Correction::slack || to_adjust(g, s)) &&
