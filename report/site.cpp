@@ -183,7 +183,8 @@ std::vector<Level> levels_of(GuyStore& guys, const std::vector<std::string>& lev
     });
     const auto near = [&](std::uint32_t lower, std::uint32_t upper) {
         const double a = *guys[lower].guy_height, b = *guys[upper].guy_height;
-        return fixed(a, decimals::feet) == fixed(b, decimals::feet) || b - a < tolerance / 100 * b;
+        // Heights alike print alike, without printing them.
+        return a == b || fixed(a, decimals::feet) == fixed(b, decimals::feet) || b - a < tolerance / 100 * b;
     };
     std::vector<std::vector<std::uint32_t>> groups;
     for (std::size_t from = 0; from < order.size();) {
