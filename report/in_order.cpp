@@ -3,20 +3,18 @@
 #include "site.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <exception>
 #include <limits>
-#include <vector>
-
-#ifdef KALVORIN_THREADS
-#include <condition_variable>
 #include <mutex>
 #include <system_error>
 #include <thread>
-#endif
+#include <vector>
 
+// Built where the report has threads; the page's report writes its blocks
+// one after another (in_order.h).
 namespace {
 
-#ifdef KALVORIN_THREADS
 // The blocks being made and waiting to be written: block b in slot
 // b % slots, which its maker takes only once the block that held it before
 // is written.
@@ -120,7 +118,6 @@ private:
     bool stop_ = false;
     std::exception_ptr failed_;
 };
-#endif
 
 }  // namespace
 
@@ -134,7 +131,6 @@ void blocks_in_order(unsigned workers, std::size_t count, std::size_t block,
         text.clear();
         make(b * block, std::min(count, (b + 1) * block), text);
     };
-#ifdef KALVORIN_THREADS
     const std::size_t threads = std::min<std::size_t>(thread_count(workers), blocks);
     if (threads > 1) {
         Blocks in_turn(blocks, 4 * threads, make_block, write);
@@ -155,9 +151,6 @@ void blocks_in_order(unsigned workers, std::size_t count, std::size_t block,
             std::rethrow_exception(in_turn.failed());
         return;
     }
-#else
-    (void)workers;
-#endif
     std::string text;
     for (std::size_t b = 0; b < blocks; ++b) {
         make_block(b, text);

@@ -13,10 +13,11 @@
 // called), on `workers` threads (Settings::workers: 0 is one for each
 // processor the report may run on), and passes each text to `write` on
 // this thread, block after block in order. `make` must read nothing that
-// another call changes. At most four blocks for each thread are made
-// and not yet written, so the texts held are bounded whatever the count. Where
-// a thread cannot be started, fewer make the blocks; an exception of
-// `make` or `write` is thrown here once every thread has stopped.
+// another call changes. At most four blocks for each thread are made and
+// not yet written, so that the texts held are bounded whatever the count.
+// Where a thread cannot be started, fewer make the blocks; an exception of
+// `make` or `write` is thrown here once every thread has stopped, and no
+// block after the one that failed is written.
 #ifndef __EMSCRIPTEN__
 void blocks_in_order(unsigned workers, std::size_t count, std::size_t block,
                      const std::function<void(std::size_t, std::size_t, std::string&)>& make,
