@@ -27,6 +27,8 @@ void blocks_in_order(unsigned workers, std::size_t count, std::size_t block,
 template <class Make, class Write>
 void blocks_in_order(unsigned, std::size_t count, std::size_t block, const Make& make, const Write& write)
 {
+    if (block == 0)
+        block = 1;
     std::string text;
     for (std::size_t from = 0; from < count; from += block) {
         text.clear();
