@@ -133,6 +133,7 @@ void write_records(std::ostream& out, const Section& s, F item)
     out << (first ? "]" : "\n  ]");
 }
 
+#ifndef __EMSCRIPTEN__
 // The same for a section of many rows (every guy), made in blocks on the
 // report's threads and written in order: the same bytes.
 template <class F>
@@ -153,6 +154,7 @@ void write_records_in_blocks(std::ostream& out, const Section& s, F item, unsign
         [&](const std::string& text) { out << text; });
     out << (s.row_count == 0 ? "]" : "\n  ]");
 }
+#endif
 
 // The earlier inspection: its file, the tolerance, and the guys that are
 // new, moved or gone (with their tensions then, in percent of their design).
@@ -234,7 +236,11 @@ Result<> write_json(std::ostream& out, const Document& d)
             << ", \"reason\": " << json_string(p.reason)
             << ", \"guy\": " << (p.guy.empty() ? std::string("null") : json_string(p.guy)) << "}";
     });
+#ifndef __EMSCRIPTEN__
     write_records_in_blocks(top.begin("guys"), d.guy_records, write_record, d.settings.workers);
+#else
+    write_records(top.begin("guys"), d.guy_records, write_record);  // no threads in the page
+#endif
     write_records(top.begin("levels"), d.level_records, write_record_line);
     if (d.previous)
         write_since(top.begin("previous"), d, *d.previous);
