@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <zip.h>
+
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/wait.h>
@@ -16,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <system_error>
@@ -216,6 +219,61 @@ TEST(ReportJobs, ALevelOfManyGuysPullsAlikeOnOneThreadAndOnFour)
     const std::size_t net = json.find("\"net_pull_lb\": ", levels);
     ASSERT_NE(net, std::string::npos);
     EXPECT_NE(json.substr(net, 20).find_first_of("0123456789"), std::string::npos) << json.substr(net, 200);
+}
+
+// The parts of a workbook by name, read from its bytes.
+std::map<std::string, std::string> workbook_parts(const std::string& bytes)
+{
+    std::map<std::string, std::string> parts;
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
+    zip_t* z = source != nullptr ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
+    if (z == nullptr) {
+        if (source != nullptr)
+            zip_source_free(source);
+        zip_error_fini(&error);
+        return parts;
+    }
+    for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) {
+        zip_stat_t st;
+        zip_file_t* f = zip_stat_index(z, static_cast<zip_uint64_t>(i), 0, &st) == 0
+                            ? zip_fopen_index(z, static_cast<zip_uint64_t>(i), 0)
+                            : nullptr;
+        if (f == nullptr)
+            continue;
+        std::string text(static_cast<std::size_t>(st.size), '\0');
+        if (zip_fread(f, text.data(), st.size) == static_cast<zip_int64_t>(st.size))
+            parts[st.name] = text;
+        zip_fclose(f);
+    }
+    zip_close(z);
+    zip_error_fini(&error);
+    return parts;
+}
+
+// The workbook too: every part the same on one thread as on four, but the
+// time it was written, which its document properties give.
+TEST(ReportJobs, TheWorkbookOfOneThreadIsThatOfFourButForItsTime)
+{
+    const std::string site = site_of(2000);
+    const ReportRun one = run_on(site, {"--jobs", "1", "--format", "xlsx"});
+    if (one.status == 2 && one.err.find("xlsx") != std::string::npos)
+        GTEST_SKIP() << "built without the workbook: " << one.err;
+    const ReportRun four = run_on(site, {"-j", "4", "--format", "xlsx"});
+    EXPECT_EQ(one.status, four.status);
+    EXPECT_EQ(one.err, four.err);
+    std::map<std::string, std::string> a = workbook_parts(one.out), b = workbook_parts(four.out);
+    ASSERT_GT(a.size(), 5u);
+    ASSERT_TRUE(a.contains("docProps/core.xml"));
+    a.erase("docProps/core.xml");
+    b.erase("docProps/core.xml");
+    EXPECT_EQ(a.size(), b.size());
+    for (const auto& [name, text] : a) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(b.contains(name));
+        EXPECT_TRUE(text == b.at(name)) << "the parts differ";
+    }
 }
 
 }  // namespace
