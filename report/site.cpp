@@ -22,6 +22,7 @@
 #include <new>
 #include <numbers>
 #include <stdexcept>
+#include <system_error>
 #include <unordered_map>
 #ifdef KALVORIN_THREADS
 #include <thread>
@@ -236,6 +237,12 @@ std::vector<Level> levels_of(GuyStore& guys, const std::vector<std::string>& lev
     // Each level's spread and balance by each method take a catenary of
     // every guy: each level and method on a thread of its own.
     constexpr std::size_t methods = std::size(tension_methods);
+    // A thread's part some 64 guys at the least, as the searches': the few
+    // guys of a tower stay on this thread.
+    std::size_t in_levels = 0;
+    for (const Level& l : levels)
+        in_levels += l.guys.size();
+    const std::size_t a_level = std::max<std::size_t>(1, in_levels / std::max<std::size_t>(1, levels.size()));
     for_each_place(
         methods * levels.size(), workers,
         [&](std::size_t i) {
@@ -244,7 +251,7 @@ std::vector<Level> levels_of(GuyStore& guys, const std::vector<std::string>& lev
             level.*m.spread = level_spread(guys, level.guys, m.kept);
             level.*m.balance = balance_of(guys, level.guys, m.kept);
         },
-        1);
+        (64 + a_level - 1) / a_level);
     return levels;
 }
 
@@ -429,8 +436,13 @@ void for_each_place(std::size_t count, unsigned workers, F f, std::size_t block)
     if (workers > 1) {
         std::vector<std::thread> threads;
         threads.reserve(workers - 1);
-        for (unsigned t = 1; t < workers; ++t)
-            threads.emplace_back(work);
+        try {
+            for (unsigned t = 1; t < workers; ++t)
+                threads.emplace_back(work);
+        } catch (const std::system_error&) {
+            // No thread more (a bound on the process's memory): those
+            // started and this one take the rest.
+        }
         work();
         for (std::thread& t : threads)
             t.join();

@@ -140,6 +140,22 @@ TEST(ReportJobs, AsManyThreadsAsTheProcessorsAllowedOrAsAsked)
     }
 }
 
+// A tower's few guys, levels and records are worked out and written on
+// this thread alone, whatever --jobs says: a thread of its own would cost
+// more than their work, and its room under a bound on the memory.
+TEST(ReportJobs, ATowersFewGuysStayOnOneThread)
+{
+    const std::vector<int> cpus = allowed_processors();
+    ASSERT_FALSE(cpus.empty());
+    for (const char* format : {"csv", "json", "text"}) {
+        SCOPED_TRACE(format);
+        const Observed seen = run_on_processors(
+            cpus, {"--jobs", "8", "--format", format, std::string(EXAMPLES_DIR) + "/site.csv"});
+        EXPECT_EQ(seen.status, 0);
+        EXPECT_EQ(seen.most_threads, 1u);
+    }
+}
+
 TEST(ReportJobs, OneThreadWritesTheBytesOfFour)
 {
     const std::string site = site_of(2000);
