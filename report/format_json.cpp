@@ -135,13 +135,14 @@ void write_records(std::ostream& out, const Section& s, F item)
 
 #ifndef __EMSCRIPTEN__
 // The same for a section of many rows (every guy), made in blocks on the
-// report's threads and written in order: the same bytes.
+// report's threads and written in order: the same bytes. A guy's record
+// is some 4 kB: blocks of 16 hold some 64 kB each.
 template <class F>
 void write_records_in_blocks(std::ostream& out, const Section& s, F item, unsigned workers)
 {
     out << "[";
     blocks_in_order(
-        workers, s.row_count, 64,
+        workers, s.row_count, 16,
         [&](std::size_t from, std::size_t to, std::string& text) {
             std::ostringstream block;
             std::size_t k = from;
