@@ -258,45 +258,68 @@ std::vector<Level> levels_of(GuyStore& guys, const std::vector<std::string>& lev
 // Labels to places in the guys: open addressing over the labels the guys
 // already hold, so that no label is kept twice. Labels are compared in
 // normalization form C, so that é is one guy however its file composed it.
+// Each slot keeps the hash of its label normalized, worked out where the
+// row was read: a label is compared only with those of its hash.
 template <class Guys>
 class GuyIndex {
 public:
     static constexpr std::uint32_t empty = UINT32_MAX;
+    struct Slot {
+        std::uint32_t guy = empty;
+        std::uint32_t hash = 0;
+    };
 
-    explicit GuyIndex(const Guys& guys) : guys_(guys), slots_(64, empty) {}
+    explicit GuyIndex(const Guys& guys) : guys_(guys), slots_(64) {}
 
-    // The place of the normalized label, or where it would go.
-    std::uint32_t* find(const std::string& normalized_label)
+    // The slot of the normalized label, or where it would go; `written`,
+    // when given, is the label as written, whose normal form `normal` is.
+    Slot* find(const std::string& normal, std::uint32_t hash, const std::string* written = nullptr)
     {
         std::string scratch;
-        std::size_t i = std::hash<std::string>{}(normalized_label) & (slots_.size() - 1);
-        while (slots_[i] != empty && normalized_in(guys_[slots_[i]].label, scratch) != normalized_label)
-            i = (i + 1) & (slots_.size() - 1);
-        return &slots_[i];
+        for (std::size_t i = hash & mask();; i = (i + 1) & mask()) {
+            Slot& slot = slots_[i];
+            if (slot.guy == empty)
+                return &slot;
+            if (slot.hash != hash)
+                continue;
+            // The same bytes are the same label, normalized or not.
+            const std::string& held = guys_[slot.guy].label;
+            if ((written != nullptr && held == *written) || normalized_in(held, scratch) == normal)
+                return &slot;
+        }
     }
 
-    void added(std::uint32_t* slot, std::uint32_t guy)
+    void added(Slot* slot, std::uint32_t guy, std::uint32_t hash)
     {
-        *slot = guy;
+        *slot = {guy, hash};
         if (++count_ * 2 > slots_.size())
             grow();
     }
 
 private:
+    std::size_t mask() const { return slots_.size() - 1; }
     void grow()
     {
-        std::vector<std::uint32_t> old(slots_.size() * 2, empty);
+        std::vector<Slot> old(slots_.size() * 2);
         old.swap(slots_);
-        std::string scratch;
-        for (const std::uint32_t g : old)
-            if (g != empty)
-                *find(normalized_in(guys_[g].label, scratch)) = g;
+        for (const Slot& s : old)
+            if (s.guy != empty) {
+                std::size_t i = s.hash & mask();
+                while (slots_[i].guy != empty)
+                    i = (i + 1) & mask();
+                slots_[i] = s;
+            }
     }
 
     const Guys& guys_;
-    std::vector<std::uint32_t> slots_;
+    std::vector<Slot> slots_;
     std::size_t count_ = 0;
 };
+
+std::uint32_t label_hash(const std::string& normal)
+{
+    return static_cast<std::uint32_t>(std::hash<std::string>{}(normal));
+}
 
 // The guys' labels by a key that labels which print alike share (`key`
 // of the label: its letters in lower case, or as the Latin letters they
@@ -729,12 +752,11 @@ float resolution_of(const std::optional<double>& given, double written)
 
 }  // namespace
 
-std::uint32_t SiteBuilder::guy_of(const std::string& label, int line)
+std::uint32_t SiteBuilder::guy_of(const std::string& label, const std::string& normal, std::uint32_t hash,
+                                  int line)
 {
-    std::string scratch;
-    const std::string& normal = normalized_in(label, scratch);
-    std::uint32_t* slot = state_->index.find(normal);
-    std::uint32_t g = *slot;
+    GuyIndex<State::States>::Slot* slot = state_->index.find(normal, hash, &label);
+    std::uint32_t g = slot->guy;
     if (g != GuyIndex<State::States>::empty)
         return g;
     g = static_cast<std::uint32_t>(state_->of.size());
@@ -758,19 +780,24 @@ std::uint32_t SiteBuilder::guy_of(const std::string& label, int line)
     const bool looks_latin = latin != normal;
     std::uint32_t alike = state_->latin.find(latin);
     if (looks_latin)
-        alike = std::min(alike, *state_->index.find(latin));
+        alike = std::min(alike, state_->index.find(latin, label_hash(latin))->guy);
     if (alike != GuyIndex<State::States>::empty)
         apart(alike,
               "in letters that look alike: " + look_alike_letters_text(label, state_->of[alike].label));
     state_->of.emplace_back().label = label;
-    state_->index.added(slot, g);
+    state_->index.added(slot, g, hash);
     state_->folded.add(folded, g);
     if (looks_latin)
         state_->latin.add(latin, g);
     return g;
 }
 
-void SiteBuilder::refused(const std::string& label, int line) { guy_of(label, line); }
+void SiteBuilder::refused(const std::string& label, int line)
+{
+    std::string scratch;
+    const std::string& normal = normalized_in(label, scratch);
+    guy_of(label, normal, label_hash(normal), line);
+}
 
 template <class Of>
 bool SiteBuilder::plausible(const Reading& r, Of& of)
@@ -818,46 +845,17 @@ bool SiteBuilder::plausible(const Reading& r, Of& of)
     return true;
 }
 
-void SiteBuilder::add(const Reading& r)
+PreparedRow::PreparedRow(const Reading& r)
+    : kept{given_or_nan(r.intercept_angle), given_or_nan(r.intercept_distance), given_or_nan(r.pulse_period),
+           given_or_nan(r.pulses),          given_or_nan(r.temperature),        r.line},
+      gives(::gives(r)), site(!r.site.empty()), level(!r.level.empty()), notes(!r.notes.empty()),
+      temperature(r.temperature.has_value()), gauge(r.gauge_reading.has_value())
 {
-    // A report is of one site: the first name heads it, and the first row
-    // that names another is told.
-    if (!r.site.empty()) {
-        std::string name = normalized(r.site);
-        if (site_.name_line == 0) {
-            site_.name = std::move(name);
-            site_.name_line = r.line;
-        } else if (name != site_.name && !state_->other_site_told) {
-            state_->other_site_told = true;
-            refusals_.warn(
-                {r.line, column_name(Column::site),
-                 "the site \"" + escaped(name) + "\" differs from \"" + escaped(site_.name) + "\" of line " +
-                     std::to_string(site_.name_line) +
-                     ": a report is of one site, named by the first; give each site a file of its own"});
-        }
-    }
-    const std::uint32_t g = guy_of(r.guy, r.line);
-    State::Of& of = state_->of[g];
-    if (auto p = contradiction(r, of)) {
-        refusals_.add(std::move(*p));
-        refusals_.row_left_out();
-        return;
-    }
-    if (!plausible(r, of))
-        return;
-    if (r.anchor_distance && of.number_lines[place_of(Column::anchor_distance_ft)] == 0)
-        of.anchor_distance_resolution = r.written.anchor_distance;
-    if (r.guy_height && of.number_lines[height_at] == 0)
-        of.guy_height_resolution = r.written.guy_height;
-    if (r.temperature)
-        of.temperature_resolution = std::max(of.temperature_resolution,
-                                             static_cast<float>(r.written.temperature));
-    take(r, of);
-    if (r.gauge_reading)
-        keep_gauge_reading(r, g);
-    KeptReading k{given_or_nan(r.intercept_angle), given_or_nan(r.intercept_distance),
-                  given_or_nan(r.pulse_period),    given_or_nan(r.pulses),
-                  given_or_nan(r.temperature),     r.line};
+    if (!surely_normalized(r.guy))
+        if (std::string normal = normalized(r.guy); normal != r.guy)
+            normal_label = std::move(normal);
+    label_hash = ::label_hash(label(r));
+    KeptReading& k = kept;
     k.used = 1;
     k.angle_resolution = resolution_of(r.intercept_angle_resolution, r.written.intercept_angle);
     k.distance_resolution = resolution_of(r.intercept_distance_resolution, r.written.intercept_distance);
@@ -878,18 +876,64 @@ void SiteBuilder::add(const Reading& r)
         k.period_resolution = 0;
         k.heard = 1;
     }
-    const std::uint32_t at = site_.kept.add(k);
+}
+
+void SiteBuilder::add(const Reading& r, const PreparedRow& prepared)
+{
+    // A report is of one site: the first name heads it, and the first row
+    // that names another is told.
+    if (prepared.site) {
+        std::string name = normalized(r.site);
+        if (site_.name_line == 0) {
+            site_.name = std::move(name);
+            site_.name_line = r.line;
+        } else if (name != site_.name && !state_->other_site_told) {
+            state_->other_site_told = true;
+            refusals_.warn(
+                {r.line, column_name(Column::site),
+                 "the site \"" + escaped(name) + "\" differs from \"" + escaped(site_.name) + "\" of line " +
+                     std::to_string(site_.name_line) +
+                     ": a report is of one site, named by the first; give each site a file of its own"});
+        }
+    }
+    const std::uint32_t g = guy_of(r.guy, prepared.label(r), prepared.label_hash, r.line);
+    State::Of& of = state_->of[g];
+    // A row of readings alone, as most are, gives nothing of the guy to
+    // hold to its earlier rows.
+    const bool of_the_guy = prepared.gives != 0 || prepared.level;
+    if (of_the_guy) {
+        if (auto p = contradiction(r, of)) {
+            refusals_.add(std::move(*p));
+            refusals_.row_left_out();
+            return;
+        }
+    }
+    if (!plausible(r, of))
+        return;
+    if (of_the_guy) {
+        if (r.anchor_distance && of.number_lines[place_of(Column::anchor_distance_ft)] == 0)
+            of.anchor_distance_resolution = r.written.anchor_distance;
+        if (r.guy_height && of.number_lines[height_at] == 0)
+            of.guy_height_resolution = r.written.guy_height;
+        take(r, of);
+    }
+    if (prepared.gauge)
+        keep_gauge_reading(r, g);
+    if (prepared.temperature)
+        of.temperature_resolution = std::max(of.temperature_resolution,
+                                             static_cast<float>(r.written.temperature));
+    const std::uint32_t at = site_.kept.add(prepared.kept);
     state_->guy_of_reading.push_back(g);
     // A note is shown as it is kept: a character that shows nothing is
     // written \u200b in every format, so that the reader sees it is there.
-    if (!r.notes.empty())
+    if (prepared.notes)
         site_.notes.emplace_back(at, escaped(r.notes, true));
     if (of.last == KeptReading::none)
         of.first_reading = at;
     else
         site_.kept[of.last].next = at;
     of.last = at;
-    of.given |= gives(r);
+    of.given |= prepared.gives;
 }
 
 void SiteBuilder::keep_gauge_reading(const Reading& r, std::uint32_t g)

@@ -543,6 +543,20 @@ private:
     long long rows_ = 0, not_kept_ = 0, order_ = 0;
 };
 
+// What the builder takes of a row that it can work out from the row alone,
+// so that the threads that read the rows work it out and the one that takes
+// them in, in the file's order, does the least: the reading as kept, what of
+// the guy the row gives, and its label normalized and hashed.
+struct PreparedRow {
+    explicit PreparedRow(const Reading& r);
+    KeptReading kept;
+    std::uint32_t gives = 0;       // a bit for each number of the guy and the wire
+    std::uint32_t label_hash = 0;  // of the label normalized
+    bool site = false, level = false, notes = false, temperature = false, gauge = false;  // given
+    std::string normal_label;  // the label normalized, empty where it is already
+    const std::string& label(const Reading& r) const { return normal_label.empty() ? r.guy : normal_label; }
+};
+
 // The site built reading by reading: each row that contradicts an earlier
 // reading of the same guy is left out with a problem; a reading that cannot
 // be (an intercept angle not below the chord) is left out of its row alone.
@@ -555,7 +569,9 @@ public:
     SiteBuilder(const Settings& settings, Refusals& refusals, Units input_units = Units::us);
     ~SiteBuilder();
 
-    void add(const Reading& r);
+    void add(const Reading& r) { add(r, PreparedRow(r)); }
+    // The row `r`, of which `prepared` was worked out.
+    void add(const Reading& r, const PreparedRow& prepared);
     // A reading left out of a row that was added, with its message.
     void dropped(Problem p);
     // A guy named by a row that was refused: it stays in the report.
@@ -566,7 +582,7 @@ public:
     static constexpr std::size_t kept_dropped_messages = 1000;
 
 private:
-    std::uint32_t guy_of(const std::string& label, int line);
+    std::uint32_t guy_of(const std::string& label, const std::string& normal, std::uint32_t hash, int line);
     // Refuses the row, or warns, when its breaking strength or weight is far
     // from its wire type's; false when refused.
     template <class Of>

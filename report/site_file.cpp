@@ -245,6 +245,7 @@ namespace {
 // readings left out of it, or the problems that refuse it and the guy it
 // names.
 struct RowRead {
+    std::optional<PreparedRow> prepared;  // of the reading
     std::optional<Reading> reading;
     std::vector<Problem> problems;
     std::string refused_guy;
@@ -256,14 +257,16 @@ void read_row(const Header& header, const CsvRecord& record, const DecimalMarks&
     row.problems.clear();
     row.line = record.line;
     row.reading = read_reading(header, record, row.problems, marks);
-    if (!row.reading)
+    if (row.reading)
+        row.prepared.emplace(*row.reading);
+    else
         row.refused_guy = readable_label(header, record);
 }
 
 void take_read_row(RowRead& row, SiteBuilder& builder, Refusals& refusals)
 {
     if (row.reading) {
-        builder.add(*row.reading);
+        builder.add(*row.reading, *row.prepared);
         // The readings that cannot be, left out of the row alone.
         for (Problem& p : row.problems) {
             p.guy = row.reading->guy;

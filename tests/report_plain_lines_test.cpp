@@ -198,4 +198,50 @@ TEST(PlainLines, ASiteReadOnManyThreadsIsTheSiteReadOnOne)
     }
 }
 
+// A label is found by the hash of its normal form, worked out on the thread
+// that read its row: a guy written composed (U+00C9) in some rows and
+// decomposed (E U+0301) in others is one guy, on one thread and on four,
+// and a label alike but for case is a guy apart, told where it first comes.
+TEST(PlainLines, ALabelComposedEitherWayIsOneGuyOnAnyThread)
+{
+    constexpr int guys = 400, rounds = 40;
+    std::string text =
+        "guy,anchor_distance_ft,guy_height_ft,wire,intercept_distance_ft,pulse_period_s,pulses\n";
+    for (int row = 0; row < guys * rounds; ++row) {
+        const int g = row % guys, round = row / guys;
+        const bool lower = round == 3 && g % 50 == 0;  // a guy apart
+        text += (g + round) % 2 == 0 ? "\u00c9" : "E\u0301";
+        text += std::to_string(g);
+        text += lower ? "-A" : "-a";
+        if (row < guys || lower) {
+            text += ',';
+            text += std::to_string(180 + g % 41);
+            text += ",90,3,";
+        } else {
+            text += ",,,,";
+        }
+        text += std::to_string(40 + row % 7);
+        text += ",10,";
+        text += std::to_string(8 + row % 3);
+        text += '\n';
+    }
+    const ReportRun one = run_on(text, {"-j", "1", "--format", "csv"});
+    const ReportRun four = run_on(text, {"-j", "4", "--format", "csv"});
+    EXPECT_EQ(one.status, four.status);
+    EXPECT_EQ(one.err, four.err);
+    EXPECT_TRUE(one.out == four.out) << "the reports differ";
+    // The header, a row for each guy and the 8 apart.
+    EXPECT_EQ(std::count(one.out.begin(), one.out.end(), '\n'), 1 + guys + guys / 50);
+    std::size_t apart = 0;
+    for (std::size_t at = 0; (at = one.err.find("only in case", at)) != std::string::npos; ++at)
+        ++apart;
+    EXPECT_EQ(apart, guys / 50) << one.err;
+    // Line 1202 is the fourth round's first row.
+    EXPECT_EQ(one.err.rfind("kalvorin-report: standard input:1202: guy: \"E\u03010-A\" is a guy apart from "
+                            "\"\u00c90-a\", which differs from it only in case",
+                            0),
+              0u)
+        << one.err;
+}
+
 }  // namespace
