@@ -849,12 +849,15 @@ PreparedRow::PreparedRow(const Reading& r)
     : kept{given_or_nan(r.intercept_angle), given_or_nan(r.intercept_distance), given_or_nan(r.pulse_period),
            given_or_nan(r.pulses),          given_or_nan(r.temperature),        r.line},
       gives(::gives(r)), site(!r.site.empty()), level(!r.level.empty()), notes(!r.notes.empty()),
-      temperature(r.temperature.has_value()), gauge(r.gauge_reading.has_value())
+      temperature(r.temperature.has_value()), gauge(r.gauge_reading.has_value()), guy(r.guy)
 {
-    if (!surely_normalized(r.guy))
-        if (std::string normal = normalized(r.guy); normal != r.guy)
+    readings_alone = gives == 0 && !site && !level && !notes && !gauge;
+    if (temperature)
+        temperature_resolution = static_cast<float>(r.written.temperature);
+    if (!surely_normalized(guy))
+        if (std::string normal = normalized(guy); normal != guy)
             normal_label = std::move(normal);
-    label_hash = ::label_hash(label(r));
+    label_hash = ::label_hash(label());
     KeptReading& k = kept;
     k.used = 1;
     k.angle_resolution = resolution_of(r.intercept_angle_resolution, r.written.intercept_angle);
@@ -896,7 +899,7 @@ void SiteBuilder::add(const Reading& r, const PreparedRow& prepared)
                      ": a report is of one site, named by the first; give each site a file of its own"});
         }
     }
-    const std::uint32_t g = guy_of(r.guy, prepared.label(r), prepared.label_hash, r.line);
+    const std::uint32_t g = guy_of(prepared.guy, prepared.label(), prepared.label_hash, r.line);
     State::Of& of = state_->of[g];
     // A row of readings alone, as most are, gives nothing of the guy to
     // hold to its earlier rows.
@@ -919,21 +922,35 @@ void SiteBuilder::add(const Reading& r, const PreparedRow& prepared)
     }
     if (prepared.gauge)
         keep_gauge_reading(r, g);
-    if (prepared.temperature)
-        of.temperature_resolution = std::max(of.temperature_resolution,
-                                             static_cast<float>(r.written.temperature));
-    const std::uint32_t at = site_.kept.add(prepared.kept);
-    state_->guy_of_reading.push_back(g);
+    keep_reading(prepared, of, g);
     // A note is shown as it is kept: a character that shows nothing is
     // written \u200b in every format, so that the reader sees it is there.
     if (prepared.notes)
-        site_.notes.emplace_back(at, escaped(r.notes, true));
+        site_.notes.emplace_back(of.last, escaped(r.notes, true));
+    of.given |= prepared.gives;
+}
+
+// A row of readings alone has nothing to contradict, and nothing to hold to
+// the wire type: the guy's own numbers were held to it by the row that gave
+// the later of them and its wire.
+void SiteBuilder::add_readings(const PreparedRow& prepared)
+{
+    const std::uint32_t g = guy_of(prepared.guy, prepared.label(), prepared.label_hash, prepared.kept.line);
+    keep_reading(prepared, state_->of[g], g);
+}
+
+template <class Of>
+void SiteBuilder::keep_reading(const PreparedRow& prepared, Of& of, std::uint32_t guy)
+{
+    if (prepared.temperature)
+        of.temperature_resolution = std::max(of.temperature_resolution, prepared.temperature_resolution);
+    const std::uint32_t at = site_.kept.add(prepared.kept);
+    state_->guy_of_reading.push_back(guy);
     if (of.last == KeptReading::none)
         of.first_reading = at;
     else
         site_.kept[of.last].next = at;
     of.last = at;
-    of.given |= prepared.gives;
 }
 
 void SiteBuilder::keep_gauge_reading(const Reading& r, std::uint32_t g)

@@ -545,16 +545,25 @@ private:
 
 // What the builder takes of a row that it can work out from the row alone,
 // so that the threads that read the rows work it out and the one that takes
-// them in, in the file's order, does the least: the reading as kept, what of
-// the guy the row gives, and its label normalized and hashed.
+// them in, in the file's order, does the least: the reading as kept, its
+// label as written, normalized and hashed, and what of the guy it gives. Most
+// rows give only their readings: those the builder takes from this alone,
+// which is a few lines of memory beside the row's whole Reading.
 struct PreparedRow {
+    PreparedRow() = default;
     explicit PreparedRow(const Reading& r);
     KeptReading kept;
     std::uint32_t gives = 0;       // a bit for each number of the guy and the wire
     std::uint32_t label_hash = 0;  // of the label normalized
+    float temperature_resolution = 0;
     bool site = false, level = false, notes = false, temperature = false, gauge = false;  // given
-    std::string normal_label;  // the label normalized, empty where it is already
-    const std::string& label(const Reading& r) const { return normal_label.empty() ? r.guy : normal_label; }
+    // Readings alone: nothing of the guy, no site, level, notes nor gauge
+    // reading (set by the constructor, and cleared by a reader for a row
+    // with a problem).
+    bool readings_alone = false;
+    std::string guy;           // the label as written
+    std::string normal_label;  // the label normalized, empty where it is as written
+    const std::string& label() const { return normal_label.empty() ? guy : normal_label; }
 };
 
 // The site built reading by reading: each row that contradicts an earlier
@@ -572,6 +581,9 @@ public:
     void add(const Reading& r) { add(r, PreparedRow(r)); }
     // The row `r`, of which `prepared` was worked out.
     void add(const Reading& r, const PreparedRow& prepared);
+    // A row of readings alone (prepared.readings_alone), taken from what
+    // was worked out of it.
+    void add_readings(const PreparedRow& prepared);
     // A reading left out of a row that was added, with its message.
     void dropped(Problem p);
     // A guy named by a row that was refused: it stays in the report.
@@ -590,6 +602,8 @@ private:
     void keep_gauge_reading(const Reading& r, std::uint32_t g);
     void drop_angles_not_below_chord(const Guy& g);
     void drop_other_pulse_readings(const Guy& g);
+    template <class Of>
+    void keep_reading(const PreparedRow& prepared, Of& of, std::uint32_t guy);
     struct State;
     Site site_;
     Refusals& refusals_;

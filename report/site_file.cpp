@@ -245,28 +245,31 @@ namespace {
 // readings left out of it, or the problems that refuse it and the guy it
 // names.
 struct RowRead {
-    std::optional<PreparedRow> prepared;  // of the reading
     std::optional<Reading> reading;
     std::vector<Problem> problems;
     std::string refused_guy;
     int line = 0;
 };
 
-void read_row(const Header& header, const CsvRecord& record, const DecimalMarks& marks, RowRead& row)
+void read_row(const Header& header, const CsvRecord& record, const DecimalMarks& marks, RowRead& row,
+              PreparedRow& prepared)
 {
     row.problems.clear();
     row.line = record.line;
     row.reading = read_reading(header, record, row.problems, marks);
-    if (row.reading)
-        row.prepared.emplace(*row.reading);
-    else
+    if (row.reading) {
+        prepared = PreparedRow(*row.reading);
+        prepared.readings_alone = prepared.readings_alone && row.problems.empty();
+    } else {
+        prepared.readings_alone = false;
         row.refused_guy = readable_label(header, record);
+    }
 }
 
-void take_read_row(RowRead& row, SiteBuilder& builder, Refusals& refusals)
+void take_read_row(RowRead& row, const PreparedRow& prepared, SiteBuilder& builder, Refusals& refusals)
 {
     if (row.reading) {
-        builder.add(*row.reading, *row.prepared);
+        builder.add(*row.reading, prepared);
         // The readings that cannot be, left out of the row alone.
         for (Problem& p : row.problems) {
             p.guy = row.reading->guy;
@@ -285,15 +288,18 @@ void take_read_row(RowRead& row, SiteBuilder& builder, Refusals& refusals)
 }
 
 void take_row(const Header& header, const CsvRecord& record, const DecimalMarks& marks, SiteBuilder& builder,
-              Refusals& refusals, RowRead& row)
+              Refusals& refusals, RowRead& row, PreparedRow& prepared)
 {
-    read_row(header, record, marks, row);
-    take_read_row(row, builder, refusals);
+    read_row(header, record, marks, row, prepared);
+    take_read_row(row, prepared, builder, refusals);
 }
 
-// A block of plain lines and what its rows come to.
+// A block of plain lines and what its rows come to: what the builder takes
+// of each row apart from the rest, which it reads only for a row that gives
+// more than readings.
 struct LinesRead {
     PlainLines lines;
+    std::vector<PreparedRow> prepared;
     std::vector<RowRead> rows;
     std::size_t count = 0;  // of rows
     bool done = false;
@@ -307,9 +313,12 @@ void read_lines(const Header& header, const DecimalMarks& marks, LinesRead& bloc
         CsvRecord record;
         block.count = 0;
         while (records.next(record)) {
-            if (block.count == block.rows.size())
+            if (block.count == block.rows.size()) {
                 block.rows.emplace_back();
-            read_row(header, record, marks, block.rows[block.count++]);
+                block.prepared.emplace_back();
+            }
+            read_row(header, record, marks, block.rows[block.count], block.prepared[block.count]);
+            ++block.count;
         }
     } catch (...) {
         block.failed = std::current_exception();
@@ -438,8 +447,13 @@ private:
         }
         if (block.failed)
             std::rethrow_exception(std::exchange(block.failed, nullptr));
-        for (std::size_t i = 0; i < block.count; ++i)
-            take_read_row(block.rows[i], builder, refusals);
+        for (std::size_t i = 0; i < block.count; ++i) {
+            const PreparedRow& prepared = block.prepared[i];
+            if (prepared.readings_alone)
+                builder.add_readings(prepared);
+            else
+                take_read_row(block.rows[i], prepared, builder, refusals);
+        }
     }
     void take_oldest(SiteBuilder& builder, Refusals& refusals)
     {
@@ -511,11 +525,12 @@ DecimalMark read_rows(SiteFile& file, const Header& header, const CsvRecord* fir
     WaitingRows waiting;
     CsvRecord waited;
     RowRead scratch;  // of the rows read here
+    PreparedRow prepared;
     bool warned = false;
     const auto flush = [&] {
         for (std::size_t i = 0, at = 0; i < waiting.size(); ++i) {
             waiting.get(at, waited);
-            take_row(header, waited, marks, builder, refusals, scratch);
+            take_row(header, waited, marks, builder, refusals, scratch, prepared);
         }
         waiting.clear();
     };
@@ -524,7 +539,7 @@ DecimalMark read_rows(SiteFile& file, const Header& header, const CsvRecord* fir
         if (!waiting.empty() && marks.mark() != DecimalMark::unknown)
             flush();
         if (waiting.empty() && !has_ambiguous_number(header, record, marks)) {
-            take_row(header, record, marks, builder, refusals, scratch);
+            take_row(header, record, marks, builder, refusals, scratch, prepared);
             return;
         }
         const bool rows_left = waiting.size() < most_waiting;
@@ -541,7 +556,7 @@ DecimalMark read_rows(SiteFile& file, const Header& header, const CsvRecord* fir
                                ", the most that wait; they and this row are read without it"});
         }
         flush();
-        take_row(header, record, marks, builder, refusals, scratch);
+        take_row(header, record, marks, builder, refusals, scratch, prepared);
     };
     if (first_row != nullptr)
         row(*first_row);

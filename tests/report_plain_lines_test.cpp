@@ -244,4 +244,69 @@ TEST(PlainLines, ALabelComposedEitherWayIsOneGuyOnAnyThread)
         << one.err;
 }
 
+// The rows of readings alone are taken from what was worked out of them
+// apart (PreparedRow), in blocks of plain lines, the others as a whole: a guy
+// whose first row is refused for a breaking strength far from its wire's,
+// one whose wire comes rows after its strength and is 12.5 % from it, one
+// whose anchor differs in a later row, temperatures written to several
+// decimals, levels and notes on some rows. The report and its messages, on
+// one thread and on four, are those of the same rows with their labels
+// quoted, which are read one by one and each taken as a whole.
+TEST(PlainLines, RowsOfReadingsAloneAreTakenAsTheWholeRowsAre)
+{
+    constexpr int guys = 300, rounds = 30;
+    std::string text = "guy,anchor_distance_ft,guy_height_ft,wire,breaking_strength_lb,intercept_angle_deg,"
+                       "pulse_period_s,pulses,temperature_f,level,notes\n";
+    const auto add = [&](std::initializer_list<std::string_view> pieces) {
+        for (const std::string_view p : pieces)
+            text += p;
+    };
+    for (int row = 0; row < guys * rounds; ++row) {
+        const int g = row % guys, round = row / guys, kind = g % 6;
+        add({"\x01G", std::to_string(g), "\x01,"});
+        if (round == 0 && kind == 1)
+            add({"200,250,3,40000,"});  // 3.6 x wire 3's 11200 lb: refused
+        else if (round == 0 && kind == 2)
+            add({"200,250,,12600,"});  // held to wire 3 when it comes
+        else if (round == 0)
+            add({"200,250,3,,"});
+        else if (round == 5 && (kind == 1 || kind == 2))
+            add({",,3,,"});
+        else if (round == 9 && kind == 5)
+            add({"201,,,,"});  // differs from the first: refused
+        else
+            add({",,,,"});
+        // A count of pulses left out of its row now and then.
+        add({std::to_string(40 + row % 9), ".", std::to_string(row % 10), ",10,",
+             kind == 0 && round % 10 == 4 ? "99999" : std::to_string(8 + row % 3), ","});
+        if (kind == 3 && round % 4 == 1)
+            add({round % 8 == 5 ? "70.25" : "71"});  // the coarsest first
+        add({","});
+        if (kind == 4 && round == 2)
+            add({"L1"});
+        add({","});
+        if (kind == 0 && round % 7 == 3)
+            add({"a note"});
+        add({"\n"});
+    }
+    std::string quoted = text, plain = text;
+    std::replace(quoted.begin(), quoted.end(), '\x01', '"');
+    plain.erase(std::remove(plain.begin(), plain.end(), '\x01'), plain.end());
+    for (const char* format : {"csv", "text"}) {
+        SCOPED_TRACE(format);
+        const ReportRun whole = run_on(quoted, {"-j", "1", "--format", format});
+        for (const char* jobs : {"1", "4"}) {
+            SCOPED_TRACE(jobs);
+            const ReportRun run = run_on(plain, {"-j", jobs, "--format", format});
+            EXPECT_EQ(run.status, whole.status);
+            EXPECT_EQ(run.err, whole.err);
+            EXPECT_TRUE(run.out == whole.out) << "the reports differ";
+        }
+        const ReportRun& one = whole;
+        for (const char* told :
+             {"off by a factor", "differs by 12.5 %", "201 differs from 200", "left out of this row"})
+            EXPECT_NE(one.err.find(told), std::string::npos) << told << "\n" << one.err;
+    }
+}
+
 }  // namespace
