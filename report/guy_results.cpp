@@ -537,10 +537,17 @@ static_assert(sizeof(std::pair<const Guy*, GuyReadings>) <= gathered_from_readin
 void gather_readings(Site& site)
 {
     site.gathered.reset();
-    auto gathered = std::make_shared<GatheredReadings>();
+    std::vector<std::pair<const Guy*, GuyReadings>> of;
     for (const Guy& g : site.guys)
         if (g.readings >= gathered_from_readings)
-            gathered->of.emplace_back(&g, readings_of(site, g));
+            of.emplace_back(&g, readings_of(site, g));
+    gather_readings(site, std::move(of));
+}
+
+void gather_readings(Site& site, std::vector<std::pair<const Guy*, GuyReadings>> of)
+{
+    auto gathered = std::make_shared<GatheredReadings>();
+    gathered->of = std::move(of);
     std::sort(gathered->of.begin(), gathered->of.end(),
               [](const auto& a, const auto& b) { return std::less<const Guy*>()(a.first, b.first); });
     site.gathered = std::move(gathered);

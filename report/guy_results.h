@@ -77,6 +77,8 @@ struct GatheredReadings {
     std::vector<std::pair<const Guy*, GuyReadings>> of;  // by the guy's address
 };
 void gather_readings(Site& site);
+// The same, of the readings of each such guy gathered already (readings_of).
+void gather_readings(Site& site, std::vector<std::pair<const Guy*, GuyReadings>> gathered);
 
 // A tension's catenary and the interval of the tension judged, or why the
 // catenary has none.

@@ -1019,11 +1019,21 @@ Site SiteBuilder::finish()
         drop_other_pulse_readings(g);
     }
     // Each guy's searches take its own values and readings alone and keep
-    // into itself: the searches of many guys run on every processor at once.
-    for_each_guy(guys, site_.settings.workers, [&](Guy& g) { search_guy(site_, g); });
+    // into itself, and its readings are gathered from them: many guys at
+    // once, on every processor. The gathered are put in order after.
+    std::vector<std::pair<const Guy*, GuyReadings>> gathered;
+    std::mutex gathering;
+    for_each_guy(guys, site_.settings.workers, [&](Guy& g) {
+        search_guy(site_, g);
+        if (g.readings >= gathered_from_readings) {
+            std::pair<const Guy*, GuyReadings> entry(&g, readings_of(site_, g));
+            const std::lock_guard<std::mutex> lock(gathering);
+            gathered.push_back(std::move(entry));
+        }
+    });
     for (const Guy& g : guys)
         site_.readings += g.readings;
-    gather_readings(site_);
+    gather_readings(site_, std::move(gathered));
     std::stable_sort(site_.dropped.begin(), site_.dropped.end(),
                      [](const Problem& a, const Problem& b) { return a.line < b.line; });
     site_.levels = levels_of(guys, site_.level_names, site_.settings.level_tolerance, site_.settings.workers);

@@ -209,12 +209,10 @@ TEST(ReportResults, WhatAGuyKeepsGivesWhatItsSearchesGave)
     }
 }
 
-// A guy of many readings is shown from its readings gathered once, the same
-// bits as gathered again each time: guys of every kind, each read twenty
-// times in rounds over them, the readings moved a little from round to round.
-TEST(ReportResults, AGuyOfManyReadingsShowsWhatItsReadingsGatheredAgainGive)
+// Each guy of many readings of the site shows what its readings gathered
+// again give.
+void gathered_as_again(const std::vector<Reading>& once, const Settings& settings)
 {
-    const std::vector<Reading> once = guys_of_every_kind(40, 11);
     std::vector<Reading> rounds;
     for (int round = 0; round < 20; ++round)
         for (Reading r : once) {
@@ -225,12 +223,12 @@ TEST(ReportResults, AGuyOfManyReadingsShowsWhatItsReadingsGatheredAgainGive)
             rounds.push_back(r);
         }
     std::vector<Problem> problems;
-    Site site = site_from_readings(rounds, Settings{}, problems);
+    Site site = site_from_readings(rounds, settings, problems);
     ASSERT_TRUE(site.gathered);
     std::size_t many = 0;
     for (const Guy& g : site.guys)
         many += g.readings >= gathered_from_readings;
-    EXPECT_GT(many, 30u);
+    EXPECT_GT(many, site.guys.size() * 3 / 4);
     EXPECT_EQ(site.gathered->of.size(), many);
     for (const Guy& g : site.guys) {
         SCOPED_TRACE(g.label);
@@ -241,6 +239,21 @@ TEST(ReportResults, AGuyOfManyReadingsShowsWhatItsReadingsGatheredAgainGive)
         expect_same(gathered, again);
         expect_same(gathered_design.at_temperature, design_of(site, g).at_temperature, "design");
         site.gathered = kept;
+    }
+}
+
+// A guy of many readings is shown from its readings gathered once, the same
+// bits as gathered again each time: guys of every kind, each read twenty
+// times in rounds over them, the readings moved a little from round to round;
+// 40 guys gathered on one thread, and 400 on four, each
+// gathered once its own searches are done.
+TEST(ReportResults, AGuyOfManyReadingsShowsWhatItsReadingsGatheredAgainGive)
+{
+    for (const int count : {40, 400}) {
+        SCOPED_TRACE(count);
+        Settings settings;
+        settings.workers = count > 64 ? 4 : 1;
+        gathered_as_again(guys_of_every_kind(count, 11), settings);
     }
 }
 
