@@ -510,14 +510,31 @@ void group_by_guy(GuyStore& guys, ReadingStore& kept,
     for (auto& [at, note] : notes)
         at = place[at];
     std::sort(notes.begin(), notes.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    // Each cycle of the permutation moved round once.
+    // Each cycle of the permutation moved round once. Its readings stand a
+    // round apart, each a wait on the memory: the reading some steps on is
+    // asked for while this one moves, so that the waits come together.
+    constexpr int steps_ahead = 16;
+    const auto ask = [&](std::uint32_t i) {
+        const char* at = reinterpret_cast<const char*>(&kept[i]);
+        __builtin_prefetch(at, 1);
+        __builtin_prefetch(at + sizeof(KeptReading) - 1, 1);
+    };
     for (std::uint32_t start = 0; start < place.size(); ++start) {
         if (place[start] == start)
             continue;
         KeptReading moving = kept[start];
-        std::uint32_t at = start;
+        std::uint32_t at = start, ahead = place[start];
+        for (int i = 0; i < steps_ahead && ahead != start; ++i) {
+            ask(ahead);
+            ahead = place[ahead];
+        }
         do {
             const std::uint32_t to = place[at];
+            // Past `at` the cycle's places are as they were.
+            if (ahead != start) {
+                ask(ahead);
+                ahead = place[ahead];
+            }
             std::swap(moving, kept[to]);
             place[at] = at;
             at = to;
@@ -536,9 +553,14 @@ std::uint32_t ReadingStore::add(const KeptReading& r)
 {
     if (size_ == KeptReading::none - 1)
         throw std::bad_alloc();
-    // Each block grows as a vector does, so that a small site takes little.
-    if ((size_ & mask) == 0)
+    // The first block grows as a vector does, so that a small site takes
+    // little; the others are made whole, so that a large one is never copied
+    // and its memory never given back and asked for again as it grows.
+    if ((size_ & mask) == 0) {
         blocks_.emplace_back();
+        if (size_ > 0)
+            blocks_.back().reserve(mask + 1);
+    }
     blocks_.back().push_back(r);
     return size_++;
 }
