@@ -643,8 +643,12 @@ std::vector<Problem> Refusals::messages() const
 // never holds both in full.
 struct SiteBuilder::State {
     struct Of {
+        // What a row of readings alone reads and writes, side by side: its
+        // guy's label, its readings' links and the coarsest temperature.
         std::string label;
         std::uint32_t first_reading = KeptReading::none;
+        std::uint32_t last = KeptReading::none;
+        float temperature_resolution = 0;
         // The values of the first row that gave each, which every later row
         // must repeat, and its line.
         double numbers[guy_number_count] = {};
@@ -655,12 +659,9 @@ struct SiteBuilder::State {
         Given given = 0;  // what the used rows give
         // The breaking strength and weight held to the wire type's.
         bool strength_checked = false, weight_checked = false;
-        std::uint32_t last = KeptReading::none;
         // Half a unit of the last written decimal of the anchor distance and
-        // the height of the row that first gave each, and the coarsest of
-        // the temperatures'.
+        // the height of the row that first gave each.
         double anchor_distance_resolution = 0, guy_height_resolution = 0;
-        float temperature_resolution = 0;
     };
     // The states in blocks of the guys' size, each freed once its guys are made.
     class States {
