@@ -561,8 +561,10 @@ DecimalMark read_rows(SiteFile& file, const Header& header, const CsvRecord* fir
     if (first_row != nullptr)
         row(*first_row);
     // This thread reads the lines and takes the rows into the builder; the
-    // others split and read them. A row is taken about three times as fast
-    // as it is read: more than four threads of them would only wait.
+    // others split and read them. A row of readings alone is taken in about
+    // a twentieth of the instructions that read it, yet eight threads read
+    // 10^6 rows no sooner than four on a machine shared with other work, and
+    // each holds its blocks of rows in memory.
     constexpr unsigned most_line_readers = 4;
     const unsigned threads = thread_count(workers);
     LineReaders readers(header, marks, std::min(threads > 1 ? threads - 1 : 0, most_line_readers));
