@@ -249,14 +249,14 @@ TEST(PlainLines, ALabelComposedEitherWayIsOneGuyOnAnyThread)
 // whose first row is refused for a breaking strength far from its wire's,
 // one whose wire comes rows after its strength and is 12.5 % from it, one
 // whose anchor differs in a later row, temperatures written to several
-// decimals, levels and notes on some rows. The report and its messages, on
-// one thread and on four, are those of the same rows with their labels
-// quoted, which are read one by one and each taken as a whole.
+// decimals, levels, notes and gauge readings on some rows. The report and
+// its messages, on one thread and on four, are those of the same rows with
+// their labels quoted, which are read one by one and each taken as a whole.
 TEST(PlainLines, RowsOfReadingsAloneAreTakenAsTheWholeRowsAre)
 {
     constexpr int guys = 300, rounds = 30;
     std::string text = "guy,anchor_distance_ft,guy_height_ft,wire,breaking_strength_lb,intercept_angle_deg,"
-                       "pulse_period_s,pulses,temperature_f,level,notes\n";
+                       "pulse_period_s,pulses,temperature_f,level,notes,gauge,gauge_reading\n";
     const auto add = [&](std::initializer_list<std::string_view> pieces) {
         for (const std::string_view p : pieces)
             text += p;
@@ -287,7 +287,7 @@ TEST(PlainLines, RowsOfReadingsAloneAreTakenAsTheWholeRowsAre)
         add({","});
         if (kind == 0 && round % 7 == 3)
             add({"a note"});
-        add({"\n"});
+        add({kind == 3 && round % 5 == 2 ? ",A,35\n" : ",,\n"});
     }
     std::string quoted = text, plain = text;
     std::replace(quoted.begin(), quoted.end(), '\x01', '"');
@@ -303,8 +303,8 @@ TEST(PlainLines, RowsOfReadingsAloneAreTakenAsTheWholeRowsAre)
             EXPECT_TRUE(run.out == whole.out) << "the reports differ";
         }
         const ReportRun& one = whole;
-        for (const char* told :
-             {"off by a factor", "differs by 12.5 %", "201 differs from 200", "left out of this row"})
+        for (const char* told : {"off by a factor", "differs by 12.5 %", "201 differs from 200",
+                                 "left out of this row", "300 gauge readings"})
             EXPECT_NE(one.err.find(told), std::string::npos) << told << "\n" << one.err;
     }
 }
