@@ -300,6 +300,17 @@ const Option options[] = {
      take_previous},
     {"--sheet", nullptr, "NAME", "the sheet of a workbook to read (default its first)",
      "the sheet of a workbook\n.I FILE\nto read (default its first); refused for a CSV file.", take_sheet},
+    {"--makeups", nullptr, "FILE",
+     "the makeups of guys of pieces (insulators, leaders),\none row a piece, named by the site file's makeup column",
+     "the makeups of guys of pieces, one row a piece from the anchor up (see\n.BR \"Guys of pieces\" ):\n"
+     "a guy whose\n.B makeup\ncolumn names one of them is of those pieces; a makeup\n.I FILE\ndoes not have is "
+     "refused, naming the guy and the makeups there are.",
+     [](Options& o, const std::string& v) {
+         if (v.empty())
+             return Result<>(Refusal{"--makeups needs the file of makeups"});
+         o.makeups = v;
+         return Result<>();
+     }},
     {"--plumb", nullptr, "FILE",
      "theodolite readings of the mast: its offset, plumb,\nlinearity and twist at each elevation sighted, beside\n"
      "its guy levels' pulls",
@@ -484,6 +495,8 @@ Result<Options> parse_options(const std::vector<std::string>& args)
         return Refusal{"--plumb-csv writes the elevations of --plumb FILE, which is not given"};
     if (o.gauges == "-")
         return Refusal{"--gauges reads a file, not standard input"};
+    if (o.makeups == "-")
+        return Refusal{"--makeups reads a file, not standard input"};
     if (o.plumb == "-")
         return Refusal{"--plumb reads a file, not standard input"};
     if (o.files.front() == "-" && o.previous == "-")

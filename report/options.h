@@ -22,6 +22,7 @@ struct Options {
     const Format* format = &default_format();
     std::vector<std::string> files;  // one site file, or saved screens
     std::string previous;            // the earlier inspection's file, when given
+    std::string makeups;             // the makeups of guys of pieces, when given
     std::string plumb, plumb_csv;    // the mast's theodolite readings, and where to write its elevations
     std::optional<double> twist_limit_deg;
     // The gauges' charts, and where to write the charts the paired readings make.

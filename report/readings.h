@@ -65,6 +65,7 @@ enum class Column {
     gauge_reading,
     gauge_reading_resolution,
     direct_tension_lb,
+    makeup,
 };
 
 // A number a row may give: NaN stands for none, since no number a file
@@ -145,6 +146,7 @@ struct Reading : GuyValues {
     std::string level;        // the guy's level, when the file names it
     std::string notes;        // the inspector's words beside the reading
     std::string site;         // the site's name, as the page's log writes it on each row
+    std::string makeup;       // the guy's makeup of pieces, a name of --makeups FILE; empty for a uniform guy
     // The resolution of each measured value, as the file's columns give it.
     GivenNumber intercept_angle_resolution;
     GivenNumber intercept_distance_resolution;
@@ -364,6 +366,10 @@ inline constexpr InputColumn input_columns[] = {
     {.column = Column::direct_tension_lb, .name = "direct_tension_lb", .unit = "lb", .parse = Parse::number,
      .limit = Item::guy_brk, .number = &Reading::direct_tension, .guy_number = nullptr,
      .help = "a dynamometer's: see\n--gauge-chart-out", .drops = true},
+    {.column = Column::makeup, .name = "makeup", .unit = "", .parse = Parse::text, .limit = std::nullopt,
+     .number = nullptr, .guy_number = nullptr,
+     .help = "the guy's makeup of pieces (insulators, leaders),\na name of --makeups FILE; empty for a uniform\nwire",
+     .text = &Reading::makeup},
 };
 // clang-format on
 constexpr int column_count = static_cast<int>(std::size(input_columns));
@@ -371,7 +377,7 @@ constexpr int column_count = static_cast<int>(std::size(input_columns));
 constexpr bool input_columns_in_order()
 {
     // A record for every id: the last is the last id's.
-    if (input_columns[column_count - 1].column != Column::direct_tension_lb)
+    if (input_columns[column_count - 1].column != Column::makeup)
         return false;
     for (int i = 0; i < column_count; ++i) {
         const InputColumn& c = input_columns[i];

@@ -5,6 +5,7 @@
 #include "document.h"
 #include "formats.h"
 #include "gauges.h"
+#include "makeups.h"
 #include "options.h"
 #include "plumb_report.h"
 #include "readings.h"
@@ -17,6 +18,9 @@
 #include "version.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -213,6 +217,24 @@ Result<ReadSite> read_site(const std::vector<std::string>& names, std::istream& 
     return read;
 }
 
+// The makeups of --makeups FILE, each row or makeup left out told; or why
+// the file cannot be read at all.
+Result<MakeupsFile> read_makeups(const std::string& name, std::ostream& err)
+{
+    const std::string source = escaped(name);
+    std::ifstream in(name, std::ios::binary);
+    if (!in)
+        return Refusal{"cannot open the makeups file " + source + ": " + std::strerror(errno)};
+    Result<MakeupsFile> file = read_makeups_file(in);
+    if (!file)
+        return Refusal{source + ": " + file.reason()};
+    for (const std::string& w : file->warnings)
+        err << program << ": " << source << ": " << w << "\n";
+    for (const Problem& p : file->refused)
+        err << message_of(source, p) << "\n";
+    return file;
+}
+
 }  // namespace
 
 int run_report(const std::vector<std::string>& args, std::istream& input, std::ostream& out,
@@ -237,7 +259,19 @@ int run_report(const std::vector<std::string>& args, std::istream& input, std::o
     if (options->files.size() > 1 &&
         !std::all_of(options->files.begin(), options->files.end(), is_screen_file))
         return usage_refused("give one site file, not " + std::to_string(options->files.size()));
-    Result<ReadSite> site = read_site(options->files, input, options->settings, options->sheet, err);
+    Settings settings = options->settings;
+    long long makeup_rows_refused = 0;
+    if (!options->makeups.empty()) {
+        const Result<MakeupsFile> makeups = read_makeups(options->makeups, err);
+        if (!makeups) {
+            err << program << ": " << makeups.reason() << "\n";
+            return exit_status::no_report;
+        }
+        makeup_rows_refused = static_cast<long long>(makeups->refused.size());
+        settings.makeups = std::make_shared<const MakeupsFile>(std::move(*makeups));
+        settings.makeups_source = options->makeups;
+    }
+    Result<ReadSite> site = read_site(options->files, input, settings, options->sheet, err);
     if (!site) {
         err << program << ": " << site.reason() << "\n";
         return exit_status::no_report;
@@ -256,9 +290,9 @@ int run_report(const std::vector<std::string>& args, std::istream& input, std::o
         heading.csv_dialect = site->dialect;
     heading.sections = options->format->reads_sections;
     std::optional<Since> since;
-    long long refused = site->refused;
+    long long refused = site->refused + makeup_rows_refused;
     if (!options->previous.empty()) {
-        Result<ReadSite> earlier = read_site({options->previous}, input, options->settings, "", err);
+        Result<ReadSite> earlier = read_site({options->previous}, input, settings, "", err);
         if (!earlier) {
             err << program << ": " << earlier.reason() << "\n";
             return exit_status::no_report;

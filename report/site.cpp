@@ -4,6 +4,7 @@
 #include "characters.h"
 #include "guy_results.h"
 #include "guy_search.h"
+#include "makeups.h"
 #include "methods.h"
 #include "normalization.h"
 #include "text.h"
@@ -656,6 +657,10 @@ struct SiteBuilder::State {
         int wire = 0, wire_line = 0;
         std::string level;  // the first level named, on level_line
         int level_line = 0;
+        // The makeup the first row that named one named, as its place in
+        // the makeups file, on makeup_line.
+        std::uint32_t makeup = 0;
+        int makeup_line = 0;
         Given given = 0;  // what the used rows give
         // The breaking strength and weight held to the wire type's.
         bool strength_checked = false, weight_checked = false;
@@ -868,13 +873,70 @@ bool SiteBuilder::plausible(const Reading& r, Of& of)
     return true;
 }
 
+namespace {
+
+// The makeups a file has, for the message of one it lacks: the first few.
+std::string makeups_named(const MakeupsFile& file)
+{
+    constexpr std::size_t shown = 10;
+    if (file.makeups.empty())
+        return "it has none";
+    std::string text = file.makeups.size() == 1 ? "its makeup is " : "its makeups are ";
+    for (std::size_t i = 0; i < file.makeups.size() && i < shown; ++i)
+        text += (i == 0 ? "" : ", ") + quoted(file.makeups[i].name);
+    if (file.makeups.size() > shown)
+        text += " and " + std::to_string(file.makeups.size() - shown) + " more";
+    return text;
+}
+
+}  // namespace
+
+// A row naming a makeup names one of --makeups FILE, the one its guy's
+// other rows name; one that does not is refused, naming the guy and the
+// makeup.
+template <class Of>
+bool SiteBuilder::takes_makeup(const Reading& r, Of& of)
+{
+    const char* column = column_name(Column::makeup);
+    const std::string named = "guy " + quoted(r.guy) + " names makeup " + quoted(r.makeup);
+    const auto refuse = [&](std::string why) {
+        refusals_.add({r.line, column, std::move(why), r.guy});
+        refusals_.row_left_out();
+        return false;
+    };
+    const MakeupsFile* file = site_.settings.makeups.get();
+    if (file == nullptr)
+        return refuse(named + ", but no --makeups FILE gives the makeups of pieces");
+    const NamedMakeup* makeup = find_makeup(*file, r.makeup);
+    const auto left_out = [&] {
+        return std::any_of(file->refused.begin(), file->refused.end(),
+                           [&](const Problem& p) { return p.guy == r.makeup; });
+    };
+    if (makeup == nullptr && left_out())
+        return refuse(named + ", which " + escaped(site_.settings.makeups_source) +
+                      " leaves out: its message says why");
+    if (makeup == nullptr)
+        return refuse(named + ", which " + escaped(site_.settings.makeups_source) + " does not have; " +
+                      makeups_named(*file));
+    const auto at = static_cast<std::uint32_t>(makeup - file->makeups.data());
+    if (of.makeup_line != 0 && of.makeup != at)
+        return refuse(quoted(r.makeup) + " differs from " +
+                      given_on(quoted(file->makeups[of.makeup].name), r.guy, of.makeup_line));
+    // Until a guy of pieces is worked out as it hangs, reading it as a
+    // uniform wire would misjudge it by tens of percent: it is refused.
+    return refuse(named + " of " + std::to_string(makeup->makeup.pieces.size()) +
+                  " pieces, and guys of pieces are not yet worked out: remove its makeup to judge it as a "
+                  "uniform wire");
+}
+
 PreparedRow::PreparedRow(const Reading& r)
     : kept{given_or_nan(r.intercept_angle), given_or_nan(r.intercept_distance), given_or_nan(r.pulse_period),
            given_or_nan(r.pulses),          given_or_nan(r.temperature),        r.line},
       gives(::gives(r)), site(!r.site.empty()), level(!r.level.empty()), notes(!r.notes.empty()),
-      temperature(r.temperature.has_value()), gauge(r.gauge_reading.has_value()), guy(r.guy)
+      temperature(r.temperature.has_value()), gauge(r.gauge_reading.has_value()), makeup(!r.makeup.empty()),
+      guy(r.guy)
 {
-    readings_alone = gives == 0 && !site && !level && !notes && !gauge;
+    readings_alone = gives == 0 && !site && !level && !notes && !gauge && !makeup;
     if (temperature)
         temperature_resolution = static_cast<float>(r.written.temperature);
     if (!surely_normalized(guy))
@@ -934,6 +996,8 @@ void SiteBuilder::add(const Reading& r, const PreparedRow& prepared)
             return;
         }
     }
+    if (prepared.makeup && !takes_makeup(r, of))
+        return;
     if (!plausible(r, of))
         return;
     if (of_the_guy) {

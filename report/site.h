@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+struct MakeupsFile;
+
 struct Settings {
     // --band: a plain band check of the percent of the breaking strength,
     // instead of the verdict against the design tension.
@@ -52,6 +54,10 @@ struct Settings {
     // 0 for one for each processor the process may run on. Every guy comes
     // out the same whatever their number.
     unsigned workers = 0;
+    // --makeups FILE: the makeups of pieces the site file's makeup column
+    // names, and the file's name for the messages; none without it.
+    std::shared_ptr<const MakeupsFile> makeups;
+    std::string makeups_source;
 };
 
 // unsure: the tension's interval reaches across an edge of the allowed band
@@ -556,9 +562,10 @@ struct PreparedRow {
     std::uint32_t gives = 0;       // a bit for each number of the guy and the wire
     std::uint32_t label_hash = 0;  // of the label normalized
     float temperature_resolution = 0;
-    bool site = false, level = false, notes = false, temperature = false, gauge = false;  // given
-    // Readings alone: nothing of the guy, no site, level, notes nor gauge
-    // reading (set by the constructor, and cleared by a reader for a row
+    bool site = false, level = false, notes = false, temperature = false, gauge = false,
+         makeup = false;  // given
+    // Readings alone: nothing of the guy, no site, level, notes, gauge
+    // reading nor makeup (set by the constructor, and cleared by a reader for a row
     // with a problem).
     bool readings_alone = false;
     std::string guy;           // the label as written
@@ -597,6 +604,8 @@ private:
     std::uint32_t guy_of(const std::string& label, const std::string& normal, std::uint32_t hash, int line);
     // Refuses the row, or warns, when its breaking strength or weight is far
     // from its wire type's; false when refused.
+    template <class Of>
+    bool takes_makeup(const Reading& r, Of& of);
     template <class Of>
     bool plausible(const Reading& r, Of& of);
     void keep_gauge_reading(const Reading& r, std::uint32_t g);
