@@ -17,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 namespace {
 
@@ -602,4 +603,105 @@ Result<> write_gauge_chart_file(const std::string& path, const std::string& sour
         return Refusal{source + ": no chart could be made of its gauge readings beside " + tension + "; " +
                        escaped(path) + " not written"};
     return write_text_file(path, gauge_charts_csv(charts, site.units));
+}
+
+Result<double> gauge_reading_at(const GaugeChart& chart, double tension_lb)
+{
+    const MonotoneCurve& c = chart.curve;
+    const double first = c.value(c.front()), last = c.value(c.back());
+    if (!(tension_lb >= first && tension_lb <= last))
+        return Refusal{plain_number(tension_lb) + " lb is outside the chart of " + chart.name() +
+                       ", which reads tensions of " + plain_number(first) + " to " + plain_number(last) +
+                       " lb"};
+    // Halving the readings' interval until it no longer narrows: the curve
+    // rises throughout, so the tension's reading stays between them.
+    double low = c.front(), high = c.back();
+    for (;;) {
+        const double mid = low + (high - low) / 2;
+        if (!(mid > low && mid < high))
+            break;
+        (c.value(mid) < tension_lb ? low : high) = mid;
+    }
+    return std::abs(c.value(low) - tension_lb) <= std::abs(c.value(high) - tension_lb) ? low : high;
+}
+
+Interval GaugeAlong::interval(TensionAt at) const
+{
+    switch (at) {
+    case TensionAt::anchor:
+        break;
+    case TensionAt::tower:
+        return tower;
+    case TensionAt::average:
+        return average;
+    }
+    return anchor;
+}
+
+GaugeAlong gauge_along(const GuySpan& span, const GaugeTension& t, TensionAt at)
+{
+    GaugeAlong g;
+    const CatenaryResult read = catenary_at_tension(span, t.tension, at);
+    g.refusal = read.refusal;
+    if (!read)
+        return g;
+    g.nominal = read.catenary;
+    // Every tension along a taut guy rises with its horizontal tension, so
+    // the catenaries through the interval's ends bound the others'.
+    const CatenaryResult low = catenary_at_tension(span, t.interval.low, at, read.catenary);
+    const CatenaryResult high = catenary_at_tension(span, t.interval.high, at, read.catenary);
+    constexpr TensionAt places[] = {TensionAt::anchor, TensionAt::tower, TensionAt::average};
+    Interval* const of[] = {&g.anchor, &g.tower, &g.average};
+    for (int i = 0; i < 3; ++i) {
+        const std::optional<double> least = least_tension(span, places[i]);
+        of[i]->low = low ? low.catenary.tension(places[i]) : least.value_or(0);
+        of[i]->high = high ? high.catenary.tension(places[i]) : std::numeric_limits<double>::infinity();
+    }
+    // The end the gauge stands at is its own interval, to the last bit.
+    *of[static_cast<int>(at)] = {low ? t.interval.low : of[static_cast<int>(at)]->low, t.interval.high};
+    return g;
+}
+
+std::vector<GuyGaugeReading> gauge_readings_by_guy(const Site& site, std::vector<Problem>& problems)
+{
+    struct Group {
+        GuyGaugeReading g;
+        std::vector<double> values;
+        double half_width = 0;
+    };
+    std::vector<Group> groups;
+    std::map<std::uint32_t, std::size_t> of_guy;
+    const auto name = [&](std::uint32_t gauge) {
+        return gauge == KeptReading::none ? std::string("(none)") : gauge_quoted(site.gauge_names[gauge]);
+    };
+    const auto key = [&](std::uint32_t gauge) {
+        return gauge == KeptReading::none ? std::string() : gauge_key(site.gauge_names[gauge]);
+    };
+    for (const GaugeReading& r : site.gauge_readings) {
+        const auto [at, first] = of_guy.try_emplace(r.guy, groups.size());
+        if (first) {
+            groups.push_back({});
+            groups.back().g.guy = r.guy;
+            groups.back().g.gauge = r.gauge;
+            groups.back().g.line = r.line;
+        }
+        Group& group = groups[at->second];
+        if (key(r.gauge) != key(group.g.gauge)) {
+            problems.push_back({r.line, column_name(Column::gauge),
+                                "the guy was read on gauge " + name(group.g.gauge) + " at line " +
+                                    std::to_string(group.g.line) + "; a reading of gauge " + name(r.gauge) +
+                                    " is not averaged with it; not used"});
+            continue;
+        }
+        group.values.push_back(r.reading);
+        group.half_width = std::max(group.half_width, r.half_width);
+    }
+    std::vector<GuyGaugeReading> out;
+    out.reserve(groups.size());
+    for (Group& group : groups) {
+        group.g.count = static_cast<int>(group.values.size());
+        group.g.reading = reading_of_several(group.values, group.half_width);
+        out.push_back(group.g);
+    }
+    return out;
 }

@@ -140,6 +140,45 @@ struct GaugeTension {
 Result<GaugeTension> gauge_tension(const GaugeCharts& charts, std::string_view gauge, std::optional<int> wire,
                                    const Measured& reading, double k = coverage_factor);
 
+// The reading a chart gives at a tension, lb: the chart read backwards, for
+// the readings expected at the band's edges. The curve rises between its
+// points, so one reading gives each tension between the first point's and
+// the last's; refused outside them, naming the chart and its tensions.
+Result<double> gauge_reading_at(const GaugeChart& chart, double tension_lb);
+
+// A gauge's tension along its guy: a gauge is clamped near one end (the
+// anchor, where a crew reaches the strand), and the tension it shows there
+// and its interval's ends each fix a catenary of the guy's span, which gives
+// the tensions at the tower and the average along it. A tension the span
+// cannot hold at that end refuses the catenary (below_least_tension); an end
+// of the interval below it is held to the least tension each place can have.
+struct GaugeAlong {
+    CatenaryRefusal refusal = CatenaryRefusal::none;
+    Catenary nominal;
+    Interval anchor, tower, average;
+
+    explicit operator bool() const { return refusal == CatenaryRefusal::none; }
+    Interval interval(TensionAt at) const;
+};
+GaugeAlong gauge_along(const GuySpan& span, const GaugeTension& t, TensionAt at = TensionAt::anchor);
+
+// The gauge readings of one guy: their gauge, the mean of its readings and
+// their spread (reading_of_several), and the line of the first.
+struct GuyGaugeReading {
+    std::uint32_t guy = 0;                    // place in Site::guys
+    std::uint32_t gauge = KeptReading::none;  // place in Site::gauge_names
+    int line = 0;
+    int count = 0;
+    Measured reading;
+};
+
+// The site's gauge readings grouped by guy, in the order of each guy's first:
+// a guy read on two gauges keeps its first gauge's readings, and each
+// reading of another gauge is a problem naming its line, both gauges and
+// the line of the first, since the charts of two gauges give two tensions
+// that no mean of their readings stands for.
+std::vector<GuyGaugeReading> gauge_readings_by_guy(const Site& site, std::vector<Problem>& problems);
+
 // The accuracy of a chart made on site, when no dynamometer's is given:
 // 1 % of the reading, the accuracy the report takes for a dynamometer in
 // line with the guy unless it is told another.

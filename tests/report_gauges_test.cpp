@@ -409,4 +409,173 @@ TEST(GaugeReadings, TheShippedChartsReadWithoutAWord)
     }
 }
 
+// A chart of two points is a straight line between them: its readings
+// backwards by hand.
+TEST(GaugeReadingAt, ReadsTheChartBackwards)
+{
+    const GaugeCharts two = charts_of(
+        "gauge,wire,reading,tension_lb,accuracy_percent\nG,2,10,300,5\nG,2,30,1100,5\n");
+    ASSERT_EQ(two.charts.size(), 1u);
+    struct Case {
+        double tension, reading;
+    };
+    for (const Case c : {Case{300, 10}, Case{1100, 30}, Case{700, 20}, Case{500, 15}, Case{1000, 27.5}}) {
+        const Result<double> r = gauge_reading_at(two.charts[0], c.tension);
+        ASSERT_TRUE(r) << c.tension << ": " << r.reason();
+        EXPECT_NEAR(*r, c.reading, 1e-9) << c.tension;
+    }
+    // Five points that bend: each point's reading, and between them the
+    // reading whose tension the chart gives forwards.
+    const GaugeCharts five = charts_of(five_points);
+    const GaugeChart& chart = five.charts.at(0);
+    for (const GaugePoint& p : chart.points) {
+        const Result<double> r = gauge_reading_at(chart, p.tension);
+        ASSERT_TRUE(r) << r.reason();
+        EXPECT_NEAR(*r, p.reading, 1e-9) << p.tension;
+    }
+    for (const double reading : {3.0, 17.5, 33.3, 50.0, 71.0, 79.9}) {
+        const Result<GaugeTension> t = gauge_tension(five, "G-1", quarter_inch, reading_of(reading, 0));
+        ASSERT_TRUE(t) << t.reason();
+        const Result<double> back = gauge_reading_at(chart, t->tension);
+        ASSERT_TRUE(back) << back.reason();
+        EXPECT_NEAR(*back, reading, 1e-9);
+    }
+}
+
+TEST(GaugeReadingAt, RefusesATensionOutsideTheChartNamingItsTensions)
+{
+    const GaugeCharts five = charts_of(five_points);
+    const GaugeChart& chart = five.charts.at(0);
+    for (const double tension : {199.9, 2000.1, 0.0, -5.0, std::nan(""), HUGE_VAL}) {
+        const Result<double> r = gauge_reading_at(chart, tension);
+        ASSERT_FALSE(r) << tension;
+        EXPECT_NE(
+            r.reason().find(" lb is outside the chart of gauge \"G-1\" for 1/4 EHS 7-strand, which reads "
+                            "tensions of 200 to 2000 lb"),
+            std::string::npos)
+            << r.reason();
+    }
+}
+
+// A gauge near the anchor: the tensions at the tower and along the guy are
+// those of the tests' own model of the wire hanging at that anchor tension,
+// and so are its interval's ends.
+TEST(GaugeAlong, TowerAndAverageFollowTheCatenaryThroughTheAnchorTension)
+{
+    struct Case {
+        double dist, hght, w, tension, low, high;
+    };
+    const Case cases[] = {
+        {200, 100, 0.121, 1000, 900, 1100},   // a short guy of 1/4 EHS
+        {400, 600, 0.273, 4000, 3500, 4600},  // a tall one of 3/8
+        {600, 300, 0.517, 2500, 2400, 2600},  // a heavy strand at a low slope: it sags
+        {100, 0, 0.121, 500, 450, 550},       // level
+    };
+    for (const Case& c : cases) {
+        GaugeTension t;
+        t.tension = c.tension;
+        t.interval = {c.low, c.high};
+        const GaugeAlong g = gauge_along({c.dist, c.hght, c.w}, t);
+        ASSERT_TRUE(g) << c.dist << " " << c.hght;
+        const ModelGuy at = model_at_anchor_tension(c.dist, c.hght, c.w, c.tension);
+        const ModelGuy low = model_at_anchor_tension(c.dist, c.hght, c.w, c.low);
+        const ModelGuy high = model_at_anchor_tension(c.dist, c.hght, c.w, c.high);
+        EXPECT_NEAR(g.nominal.tension(TensionAt::anchor), c.tension, c.tension * 1e-9);
+        EXPECT_NEAR(g.nominal.tension(TensionAt::tower), at.tower, at.tower * 1e-4);
+        EXPECT_NEAR(g.nominal.tension(TensionAt::average), at.average, at.average * 1e-4);
+        EXPECT_EQ(g.anchor.low, c.low);
+        EXPECT_EQ(g.anchor.high, c.high);
+        EXPECT_NEAR(g.tower.low, low.tower, low.tower * 1e-4);
+        EXPECT_NEAR(g.tower.high, high.tower, high.tower * 1e-4);
+        EXPECT_NEAR(g.average.low, low.average, low.average * 1e-4);
+        EXPECT_NEAR(g.average.high, high.average, high.average * 1e-4);
+        if (c.hght > 0) {  // the guy rises: its tower end bears its weight too
+            EXPECT_GT(g.tower.low, g.anchor.low);
+        }
+    }
+}
+
+TEST(GaugeAlong, AtTheTowerWhenTheGaugeIsThere)
+{
+    GaugeTension t;
+    t.tension = 2000;
+    t.interval = {1900, 2100};
+    const GaugeAlong g = gauge_along({300, 400, 0.273}, t, TensionAt::tower);
+    ASSERT_TRUE(g);
+    EXPECT_NEAR(g.nominal.tension(TensionAt::tower), 2000, 2000 * 1e-9);
+    EXPECT_EQ(g.tower.low, 1900);
+    EXPECT_EQ(g.tower.high, 2100);
+    // The anchor's is the model's tension less the weight it carries.
+    const ModelGuy m = model_at_anchor_tension(300, 400, 0.273, g.nominal.tension(TensionAt::anchor));
+    EXPECT_NEAR(m.tower, 2000, 2000 * 1e-4);
+    EXPECT_LT(g.anchor.high, 2100);
+}
+
+TEST(GaugeAlong, ATensionTheSpanCannotHoldIsRefusedAndALowEndHeldToTheLeast)
+{
+    // 1,000 ft of 1/2 EHS hangs with more than 150 lb at its anchor.
+    GaugeTension t;
+    t.tension = 150;
+    t.interval = {100, 200};
+    EXPECT_EQ(gauge_along({1000, 500, 0.517}, t).refusal, CatenaryRefusal::below_least_tension);
+    // A reading whose interval's low end is below what the span holds: no
+    // tension there is left out, and none below the least one.
+    const std::optional<double> least = least_tension({1000, 500, 0.517}, TensionAt::tower);
+    ASSERT_TRUE(least);
+    t.tension = 3000;
+    t.interval = {0, 6000};
+    const GaugeAlong g = gauge_along({1000, 500, 0.517}, t);
+    ASSERT_TRUE(g);
+    EXPECT_EQ(g.anchor.low, *least_tension({1000, 500, 0.517}, TensionAt::anchor));
+    EXPECT_EQ(g.tower.low, *least);
+    EXPECT_LT(g.tower.low, g.nominal.tension(TensionAt::tower));
+}
+
+TEST(GaugeReadings, AreGroupedByGuyEachGuysOfOneGauge)
+{
+    const auto row = [](int line, const char* guy, const char* gauge, double reading) {
+        Reading r;
+        r.line = line;
+        r.guy = guy;
+        r.anchor_distance = 200;
+        r.guy_height = 100;
+        r.wire = 2;
+        r.pulse_period = 10;
+        r.pulses = 9.5;
+        r.gauge = gauge;
+        r.gauge_reading = reading;
+        r.written.gauge_reading = 0.5;
+        return r;
+    };
+    std::vector<Problem> problems;
+    const Site site = site_from_readings(
+        {row(2, "A", "G-1", 40), row(3, "B", "G-1", 50), row(4, "A", "G-1", 44), row(5, "A", "G-2", 60),
+         row(6, "B", "G-1", 50), row(7, "C", "G-2", 30), row(8, "A", "G-1", 42)},
+        {}, problems);
+    ASSERT_TRUE(problems.empty());
+    std::vector<Problem> grouping;
+    const std::vector<GuyGaugeReading> by_guy = gauge_readings_by_guy(site, grouping);
+    ASSERT_EQ(by_guy.size(), 3u);
+    const auto guy_of = [&](const GuyGaugeReading& g) { return site.guys[g.guy].label; };
+    EXPECT_EQ(guy_of(by_guy[0]), "A");
+    EXPECT_EQ(by_guy[0].count, 3);
+    EXPECT_EQ(by_guy[0].line, 2);
+    EXPECT_EQ(by_guy[0].reading.value, 42);
+    // The standard error of the mean of 40, 44 and 42: 2 / sqrt(3).
+    EXPECT_NEAR(by_guy[0].reading.type_a, 2 / std::sqrt(3.0), 1e-12);
+    EXPECT_EQ(by_guy[0].reading.half_width, 0.5);
+    EXPECT_EQ(site.gauge_names[by_guy[0].gauge], "G-1");
+    EXPECT_EQ(guy_of(by_guy[1]), "B");
+    EXPECT_EQ(by_guy[1].count, 2);
+    EXPECT_EQ(by_guy[1].reading.type_a, 0);
+    EXPECT_EQ(guy_of(by_guy[2]), "C");
+    EXPECT_EQ(site.gauge_names[by_guy[2].gauge], "G-2");
+    ASSERT_EQ(grouping.size(), 1u);
+    EXPECT_EQ(grouping[0].line, 5);
+    EXPECT_EQ(grouping[0].column, "gauge");
+    EXPECT_EQ(grouping[0].reason,
+              "the guy was read on gauge \"G-1\" at line 2; a reading of gauge \"G-2\" is "
+              "not averaged with it; not used");
+}
+
 }  // namespace
