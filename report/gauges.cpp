@@ -705,3 +705,13 @@ std::vector<GuyGaugeReading> gauge_readings_by_guy(const Site& site, std::vector
     }
     return out;
 }
+
+Result<double> gauge_reading_expected(const GuySpan& span, const GaugeChart& chart, double tension_lb,
+                                      TensionAt band_at, TensionAt gauge_at)
+{
+    const CatenaryResult c = catenary_at_tension(span, tension_lb, band_at);
+    if (!c)
+        return Refusal{plain_number(tension_lb) + " lb at the " + tension_at_name(band_at) + ": " +
+                       refusal_text(c.refusal)};
+    return gauge_reading_at(chart, c.catenary.tension(gauge_at));
+}

@@ -162,6 +162,14 @@ struct GaugeAlong {
 };
 GaugeAlong gauge_along(const GuySpan& span, const GaugeTension& t, TensionAt at = TensionAt::anchor);
 
+// The reading a gauge at `gauge_at` is expected to show when the guy holds
+// `tension_lb` at `band_at` (an edge of its band): the catenary through
+// that tension gives the gauge's end its tension, which the chart reads
+// backwards. Refused where the span holds no such tension, saying why, and
+// where the chart does not reach it.
+Result<double> gauge_reading_expected(const GuySpan& span, const GaugeChart& chart, double tension_lb,
+                                      TensionAt band_at, TensionAt gauge_at = TensionAt::anchor);
+
 // The gauge readings of one guy: their gauge, the mean of its readings and
 // their spread (reading_of_several), and the line of the first.
 struct GuyGaugeReading {

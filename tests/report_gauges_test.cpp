@@ -578,4 +578,45 @@ TEST(GaugeReadings, AreGroupedByGuyEachGuysOfOneGauge)
               "not averaged with it; not used");
 }
 
+// The band's edges as readings of a gauge at the anchor: the edge's tension
+// at the tower is the model's wire hanging at some anchor tension, and a
+// chart of two points reads that tension back along its straight line.
+TEST(GaugeReadingExpected, IsTheChartsReadingOfTheTensionAtTheGaugesEnd)
+{
+    const GaugeCharts two = charts_of(
+        "gauge,wire,reading,tension_lb,accuracy_percent\nG,2,0,200,5\nG,2,100,3200,5\n");
+    const GaugeChart& chart = two.charts.at(0);
+    struct Case {
+        double dist, hght, w, anchor;
+    };
+    for (const Case c :
+         {Case{200, 100, 0.121, 1000}, Case{400, 600, 0.121, 2500}, Case{300, 300, 0.121, 800}}) {
+        const ModelGuy m = model_at_anchor_tension(c.dist, c.hght, c.w, c.anchor);
+        const double by_hand = (c.anchor - 200) / 30;
+        for (const TensionAt at : {TensionAt::tower, TensionAt::average, TensionAt::anchor}) {
+            const double edge = at == TensionAt::tower     ? m.tower
+                                : at == TensionAt::average ? m.average
+                                                           : c.anchor;
+            const Result<double> r = gauge_reading_expected({c.dist, c.hght, c.w}, chart, edge, at);
+            ASSERT_TRUE(r) << r.reason();
+            EXPECT_NEAR(*r, by_hand, 1e-3) << tension_at_name(at) << " " << c.anchor;
+        }
+        // A gauge at the tower reads the tower's tension.
+        const Result<double> at_tower = gauge_reading_expected({c.dist, c.hght, c.w}, chart, c.anchor,
+                                                               TensionAt::anchor, TensionAt::tower);
+        ASSERT_TRUE(at_tower) << at_tower.reason();
+        EXPECT_NEAR(*at_tower, (m.tower - 200) / 30, 1e-3);
+    }
+    // An edge the chart does not reach, and one no catenary of the span holds.
+    const Result<double> beyond = gauge_reading_expected({200, 100, 0.121}, chart, 3300, TensionAt::anchor);
+    ASSERT_FALSE(beyond);
+    EXPECT_NE(beyond.reason().find("3300 lb is outside the chart of gauge \"G\" for 1/4 EHS 7-strand"),
+              std::string::npos)
+        << beyond.reason();
+    const Result<double> slack = gauge_reading_expected({1000, 500, 0.517}, chart, 150, TensionAt::tower);
+    ASSERT_FALSE(slack);
+    EXPECT_EQ(slack.reason(),
+              "150 lb at the tower: no catenary: below the least tension a guy of this span can have");
+}
+
 }  // namespace
