@@ -684,8 +684,17 @@ std::vector<GuyGaugeReading> gauge_readings_by_guy(const Site& site, std::vector
             groups.back().g.guy = r.guy;
             groups.back().g.gauge = r.gauge;
             groups.back().g.line = r.line;
+            groups.back().g.at = r.at;
         }
         Group& group = groups[at->second];
+        if (r.at != group.g.at) {
+            problems.push_back({r.line, column_name(Column::gauge_at),
+                                std::string("the guy was read by gauge at the ") +
+                                    tension_at_name(group.g.at) + " at line " + std::to_string(group.g.line) +
+                                    "; a reading at the " + tension_at_name(r.at) +
+                                    " is not averaged with it; not used"});
+            continue;
+        }
         if (key(r.gauge) != key(group.g.gauge)) {
             problems.push_back({r.line, column_name(Column::gauge),
                                 "the guy was read on gauge " + name(group.g.gauge) + " at line " +

@@ -178,13 +178,14 @@ struct GuyGaugeReading {
     int line = 0;
     int count = 0;
     Measured reading;
+    TensionAt at = TensionAt::anchor;  // where the gauge stands
 };
 
 // The site's gauge readings grouped by guy, in the order of each guy's first:
-// a guy read on two gauges keeps its first gauge's readings, and each
-// reading of another gauge is a problem naming its line, both gauges and
-// the line of the first, since the charts of two gauges give two tensions
-// that no mean of their readings stands for.
+// a guy read on two gauges, or at both ends, keeps the readings of its
+// first's gauge and end, and each other reading is a problem naming its
+// line, both gauges or ends and the line of the first, since two charts
+// or two ends give two tensions that no mean of their readings stands for.
 std::vector<GuyGaugeReading> gauge_readings_by_guy(const Site& site, std::vector<Problem>& problems);
 
 // The accuracy of a chart made on site, when no dynamometer's is given:

@@ -64,6 +64,7 @@ enum class Column {
     gauge,
     gauge_reading,
     gauge_reading_resolution,
+    gauge_at,
     direct_tension_lb,
     makeup,
 };
@@ -160,6 +161,9 @@ struct Reading : GuyValues {
     std::string gauge;
     GivenNumber gauge_reading;
     GivenNumber gauge_reading_resolution;
+    // Where along the guy the gauge is clamped: "anchor" (as it mostly is,
+    // where a crew reaches the strand) unless it says "tower".
+    std::string gauge_at;
     GivenNumber direct_tension;
     // Half a unit of the last decimal written of each number, in the unit
     // it is kept in ("44.6" 0.05, "5.5" C 0.09 F); 0 where not given.
@@ -363,6 +367,8 @@ inline constexpr InputColumn input_columns[] = {
     {.column = Column::gauge_reading_resolution, .name = "gauge_reading_resolution", .unit = "",
      .parse = Parse::number, .limit = std::nullopt, .number = &Reading::gauge_reading_resolution,
      .guy_number = nullptr, .help = "", .low = 0.00001, .high = 1000},
+    {Column::gauge_at, "gauge_at", "", Parse::text, std::nullopt, nullptr, nullptr,
+     "anchor (the default) or tower", &Reading::gauge_at},
     {.column = Column::direct_tension_lb, .name = "direct_tension_lb", .unit = "lb", .parse = Parse::number,
      .limit = Item::guy_brk, .number = &Reading::direct_tension, .guy_number = nullptr,
      .help = "a dynamometer's: see\n--gauge-chart-out", .drops = true},

@@ -1048,6 +1048,20 @@ void SiteBuilder::keep_gauge_reading(const Reading& r, std::uint32_t g)
     kept.reading = *r.gauge_reading;
     kept.half_width = r.gauge_reading_resolution.value_or(r.written.gauge_reading);
     kept.direct_tension = r.direct_tension.value_or(KeptTension::none);
+    if (!r.gauge_at.empty()) {
+        const std::optional<TensionAt> at = tension_at_of(r.gauge_at);
+        if (!at || *at == TensionAt::average) {
+            Problem p{r.line, column_name(Column::gauge_at),
+                      "\"" + escaped(r.gauge_at) +
+                          "\" is not where a gauge stands: anchor or tower; the gauge reading left out of "
+                          "this row, its other readings kept",
+                      r.guy};
+            p.dropped = true;
+            dropped(std::move(p));
+            return;
+        }
+        kept.at = *at;
+    }
     // Rows of one gauge mostly come together: each run of them shares its
     // name, which the charts are then found by as labels are compared.
     if (!r.gauge.empty()) {

@@ -460,13 +460,14 @@ struct GatheredReadings;
 // of the intercept and the pulse, since few rows give one: its guy, its
 // gauge, the reading and its half-width (its resolution column, else half a
 // unit of its last written decimal), and the tension a dynamometer showed
-// beside it, lb (NaN without one).
+// beside it, lb (NaN without one), and where the gauge stands.
 struct GaugeReading {
     int line = 0;
     std::uint32_t guy = 0;                    // place in Site::guys
     std::uint32_t gauge = KeptReading::none;  // place in Site::gauge_names; none without a name
     double reading = 0, half_width = 0;
     double direct_tension = KeptTension::none;
+    TensionAt at = TensionAt::anchor;  // the end of the guy the gauge is clamped near
 };
 
 struct Site {

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
+#include <tuple>
 
 namespace {
 
@@ -617,6 +618,68 @@ TEST(GaugeReadingExpected, IsTheChartsReadingOfTheTensionAtTheGaugesEnd)
     ASSERT_FALSE(slack);
     EXPECT_EQ(slack.reason(),
               "150 lb at the tower: no catenary: below the least tension a guy of this span can have");
+}
+
+TEST(GaugeReadings, StandAtTheAnchorUnlessGaugeAtSaysTower)
+{
+    // Through the command's own reading of a site file: the column, its
+    // refusals shown with their line, and the grouping by end.
+    TempFolder folder;
+    const std::string site = folder.write(
+        "site.csv",
+        "guy,anchor_distance_ft,guy_height_ft,wire,pulse_period_s,pulses,gauge,gauge_reading,gauge_at\n"
+        "A,200,100,2,10,9.5,G-1,50,\n"
+        "B,200,100,2,10,9.5,G-1,50,tower\n"
+        "C,200,100,2,10,9.5,G-1,50,anchor\n"
+        "D,200,100,2,10,9.5,G-1,50,average\n"
+        "E,200,100,2,10,9.5,G-1,50,top\n"
+        "B,200,100,2,10,9.5,G-1,52,anchor\n");
+    const std::string charts = folder.write("gauges.csv", five_points);
+    std::istringstream none;
+    std::ostringstream out, err;
+    run_report({"--gauges", charts, site}, none, out, err);
+    for (const char* bad :
+         {":5: gauge_at: \"average\" is not where a gauge stands: anchor or tower; the gauge "
+          "reading left out of this row, its other readings kept",
+          ":6: gauge_at: \"top\" is not where a gauge stands"})
+        EXPECT_NE(err.str().find(site + bad), std::string::npos) << err.str();
+
+    Reading r;
+    r.anchor_distance = 200;
+    r.guy_height = 100;
+    r.wire = 2;
+    r.pulse_period = 10;
+    r.pulses = 9.5;
+    r.gauge = "G-1";
+    std::vector<Reading> rows;
+    for (const auto& [line, guy, at] :
+         {std::tuple{2, "A", ""}, std::tuple{3, "B", "tower"}, std::tuple{4, "C", "anchor"},
+          std::tuple{5, "B", "anchor"}, std::tuple{6, "D", "average"}}) {
+        r.line = line;
+        r.guy = guy;
+        r.gauge_at = at;
+        r.gauge_reading = 50.0;
+        rows.push_back(r);
+    }
+    std::vector<Problem> problems;
+    const Site s = site_from_readings(rows, {}, problems);
+    EXPECT_TRUE(problems.empty());
+    ASSERT_EQ(s.dropped.size(), 1u);
+    EXPECT_EQ(s.dropped[0].line, 6);
+    EXPECT_EQ(s.gauge_readings.size(), 4u);
+    std::vector<Problem> grouping;
+    const std::vector<GuyGaugeReading> by_guy = gauge_readings_by_guy(s, grouping);
+    ASSERT_EQ(by_guy.size(), 3u);
+    EXPECT_EQ(by_guy[0].at, TensionAt::anchor);
+    EXPECT_EQ(by_guy[1].at, TensionAt::tower);
+    EXPECT_EQ(by_guy[1].count, 1);
+    EXPECT_EQ(by_guy[2].at, TensionAt::anchor);
+    ASSERT_EQ(grouping.size(), 1u);
+    EXPECT_EQ(grouping[0].line, 5);
+    EXPECT_EQ(
+        grouping[0].reason,
+        "the guy was read by gauge at the tower at line 3; a reading at the anchor is not averaged with it; "
+        "not used");
 }
 
 }  // namespace
