@@ -724,3 +724,23 @@ Result<double> gauge_reading_expected(const GuySpan& span, const GaugeChart& cha
                        refusal_text(c.refusal)};
     return gauge_reading_at(chart, c.catenary.tension(gauge_at));
 }
+
+Result<GaugeOfGuy> gauge_of_guy(const Site& site, const GaugeCharts& charts, const GuyGaugeReading& readings,
+                                double k)
+{
+    const Guy& g = site.guys[readings.guy];
+    const std::string gauge = readings.gauge == KeptReading::none ? std::string()
+                                                                  : site.gauge_names[readings.gauge];
+    Result<GaugeTension> t = gauge_tension(charts, gauge, g.wire, readings.reading, k);
+    if (!t)
+        return Refusal{t.reason()};
+    GaugeOfGuy of;
+    of.tension = *t;
+    of.at = readings.at;
+    const GuySpan span{g.anchor_distance.value_or(0), g.guy_height.value_or(0), g.weight_per_ft.value_or(0)};
+    of.along = gauge_along(span, of.tension, readings.at);
+    if (!of.along)
+        return Refusal{plain_number(of.tension.tension) + " lb by " + t->chart->name() + " at the " +
+                       tension_at_name(readings.at) + ": " + refusal_text(of.along.refusal)};
+    return of;
+}

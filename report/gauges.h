@@ -188,6 +188,19 @@ struct GuyGaugeReading {
 // or two ends give two tensions that no mean of their readings stands for.
 std::vector<GuyGaugeReading> gauge_readings_by_guy(const Site& site, std::vector<Problem>& problems);
 
+// A guy's gauge readings as a tension: the chart of its gauge for its wire,
+// the tension there and its interval (gauge_tension), and the catenary
+// through it to the guy's other places (gauge_along). Refused as
+// gauge_tension refuses, and where the guy's span has no catenary through
+// the tension, saying why.
+struct GaugeOfGuy {
+    GaugeTension tension;
+    GaugeAlong along;
+    TensionAt at = TensionAt::anchor;
+};
+Result<GaugeOfGuy> gauge_of_guy(const Site& site, const GaugeCharts& charts, const GuyGaugeReading& readings,
+                                double k = coverage_factor);
+
 // The accuracy of a chart made on site, when no dynamometer's is given:
 // 1 % of the reading, the accuracy the report takes for a dynamometer in
 // line with the guy unless it is told another.

@@ -682,4 +682,67 @@ TEST(GaugeReadings, StandAtTheAnchorUnlessGaugeAtSaysTower)
         "not used");
 }
 
+// A guy's readings to its tensions: the reading by the chart, its end's
+// tension and interval as gauge_tension gives them, and the tower and
+// average of the tests' own model of the wire at that anchor tension.
+TEST(GaugeOfGuy, TheChartsTensionAndTheCatenaryThroughIt)
+{
+    const GaugeCharts charts = charts_of(five_points);
+    const auto row = [](int line, const char* guy, double dist, int wire, double reading) {
+        Reading r;
+        r.line = line;
+        r.guy = guy;
+        r.anchor_distance = dist;
+        r.guy_height = dist == 3000 ? 0 : 300;
+        r.wire = wire;
+        r.pulse_period = 10;
+        r.pulses = 9.5;
+        r.gauge = "G-1";
+        r.gauge_reading = reading;
+        r.written.gauge_reading = 0.5;
+        return r;
+    };
+    std::vector<Problem> problems;
+    const Site site = site_from_readings(
+        {row(2, "A", 200, quarter_inch, 50), row(3, "A", 200, quarter_inch, 52),
+         row(4, "B", 200, quarter_inch, 30), row(5, "C", 200, five_sixteenths, 50),
+         row(6, "D", 3000, quarter_inch, 0)},
+        {}, problems);
+    ASSERT_TRUE(problems.empty());
+    std::vector<Problem> grouping;
+    const std::vector<GuyGaugeReading> by_guy = gauge_readings_by_guy(site, grouping);
+    ASSERT_EQ(by_guy.size(), 4u);
+    for (const GuyGaugeReading& g : {by_guy[0], by_guy[1]}) {
+        const Result<GaugeOfGuy> of = gauge_of_guy(site, charts, g);
+        ASSERT_TRUE(of) << of.reason();
+        const Result<GaugeTension> t = gauge_tension(charts, "G-1", quarter_inch, g.reading);
+        ASSERT_TRUE(t);
+        EXPECT_EQ(of->tension.tension, t->tension);
+        EXPECT_EQ(of->along.anchor.low, t->interval.low);
+        EXPECT_EQ(of->along.anchor.high, t->interval.high);
+        EXPECT_EQ(of->tension.chart, &charts.charts[0]);
+        const double w = *site.guys[g.guy].weight_per_ft;
+        const ModelGuy m = model_at_anchor_tension(200, 300, w, t->tension);
+        EXPECT_NEAR(of->along.nominal.tension(TensionAt::tower), m.tower, m.tower * 1e-4);
+        EXPECT_NEAR(of->along.nominal.tension(TensionAt::average), m.average, m.average * 1e-4);
+        const ModelGuy high = model_at_anchor_tension(200, 300, w, t->interval.high);
+        EXPECT_NEAR(of->along.tower.high, high.tower, high.tower * 1e-4);
+    }
+    // A's two readings, 50 and 52, are one reading of 51 with their spread.
+    EXPECT_EQ(by_guy[0].reading.value, 51);
+    EXPECT_EQ(by_guy[0].reading.type_a, 1);
+
+    const Result<GaugeOfGuy> no_chart = gauge_of_guy(site, charts, by_guy[2]);
+    ASSERT_FALSE(no_chart);
+    EXPECT_EQ(no_chart.reason(),
+              "gauge \"G-1\" has no chart for 5/16 EHS 7-strand, the guy's wire; its charts are "
+              "for 1/4 EHS 7-strand");
+    // 3,000 ft of level strand holds more than the chart's least 200 lb.
+    const Result<GaugeOfGuy> slack = gauge_of_guy(site, charts, by_guy[3]);
+    ASSERT_FALSE(slack);
+    EXPECT_EQ(slack.reason(),
+              "200 lb by gauge \"G-1\" for 1/4 EHS 7-strand at the anchor: no catenary: below the "
+              "least tension a guy of this span can have");
+}
+
 }  // namespace
