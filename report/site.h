@@ -465,10 +465,12 @@ struct GaugeReading {
     int line = 0;
     std::uint32_t guy = 0;                    // place in Site::guys
     std::uint32_t gauge = KeptReading::none;  // place in Site::gauge_names; none without a name
+    TensionAt at = TensionAt::anchor;         // the end of the guy the gauge is clamped near
     double reading = 0, half_width = 0;
     double direct_tension = KeptTension::none;
-    TensionAt at = TensionAt::anchor;  // the end of the guy the gauge is clamped near
 };
+// Its end in what would be padding: a row with a gauge reading costs no more for it.
+static_assert(sizeof(GaugeReading) <= 40);
 
 struct Site {
     Settings settings;
