@@ -59,6 +59,10 @@ Measured& input(SpanReadings& s, MethodReading& m, int i)
 
 GuySpan span_of(const SpanReadings& s) { return {s.guy_dist.value, s.guy_hght.value, s.guy_wght}; }
 
+// The inputs that move for a method: the period, or a dynamometer's
+// accuracy, beside the span and the reading.
+int inputs_of(Method m) { return m == Method::pulses || m == Method::direct ? input_count : input_count - 1; }
+
 }  // namespace
 
 std::optional<double> resolution_of_written(std::string_view w)
@@ -153,9 +157,23 @@ MethodReading returns_timed(int returns, double time_s, double time_half_width)
     return pulses_counted(returns, time_s, 0, time_half_width);
 }
 
+MethodReading dynamometer_reading(Measured tension_lb, TensionAt at, double accuracy_percent)
+{
+    MethodReading m;
+    m.method = Method::direct;
+    m.reading = tension_lb;
+    m.period = reading_of(1, accuracy_percent / 100);
+    m.at = at;
+    return m;
+}
+
 CatenaryResult catenary_of_readings(const GuySpan& span, const MethodReading& m, const SearchStart& from)
 {
     switch (m.method) {
+    case Method::direct:
+        if (!std::isfinite(m.reading.value) || !std::isfinite(m.period.value))
+            return {CatenaryRefusal::not_a_number, {}, 0, 1};
+        return catenary_at_tension(span, m.reading.value * m.period.value, m.at);
     case Method::intercept_distance:
         return catenary_from_intercept_distance(span, m.reading.value, from);
     case Method::pulses:
@@ -284,7 +302,7 @@ TensionEstimate estimate_tension(const SpanReadings& span, const MethodReading& 
         return e;
     e.nominal = read.catenary;
     e.from_estimate = read.from_estimate;
-    const int inputs = m.method == Method::pulses ? input_count : input_count - 1;
+    const int inputs = inputs_of(m.method);
     for (int i = 0; i < inputs; ++i) {
         e.moves[i] = moves_of(span, m, i, k, read.catenary, read.from_estimate, e.refusal);
         if (!e)
@@ -808,6 +826,7 @@ Decider::Kind reading_kind(Method m)
     case Method::pulses:
         return Decider::Kind::time_returns;
     case Method::intercept_angle:
+    case Method::direct:  // its own reading is not taken again (what_would_decide)
         break;
     }
     return Decider::Kind::read_angle_to;
@@ -821,6 +840,7 @@ Decider::Kind with_span_kind(Method m)
     case Method::pulses:
         return Decider::Kind::returns_and_span;
     case Method::intercept_angle:
+    case Method::direct:
         break;
     }
     return Decider::Kind::angle_and_span;
@@ -867,6 +887,8 @@ bool base_of(Method method, const SpanReadings& span, const Base& today, double 
             return false;
         b.m = returns_timed(10, 10 * c.round_trip_s, period_half_width);
         break;
+    case Method::direct:
+        return false;
     }
     const bool tangent = method != Method::pulses && today.m.method != Method::pulses;
     int first_solved = 0;
@@ -897,7 +919,7 @@ bool base_of(Method method, const SpanReadings& span, const Base& today, double 
         b.read = read.catenary;
         b.from_estimate = read.from_estimate;
     }
-    const int inputs = method == Method::pulses ? input_count : input_count - 1;
+    const int inputs = inputs_of(method);
     for (int i = 0; i < inputs; ++i) {
         if (i == 2 && first_solved == 3)
             continue;
@@ -918,6 +940,7 @@ Candidate other_reading(const Base& b)
     case Method::intercept_distance:
         return {Decider::Kind::read_distance_to, Retake::reading, &b, round_steps(0.2, finest_intercept_ft)};
     case Method::pulses:
+    case Method::direct:
         break;
     }
     return {Decider::Kind::time_returns, Retake::returns, &b, round_counts(0), b.m.period.half_width};
@@ -954,13 +977,21 @@ Decider what_would_decide(const TensionEstimate& today, const SpanReadings& span
                                                  temperature_effort);
     if (search.target(t) != Conformity::unsure) {
         // The method's own reading or one span reading, or the temperature
-        // where it needs no more; then both span readings.
-        Candidate singles[3] = {own_reading(own, reading_kind(m.method)),
-                                {Decider::Kind::measure_anchor_distance_to, Retake::anchor_distance, &own,
+        // where it needs no more; then both span readings. A dynamometer's
+        // reading is what it shows to its accuracy: no finer one is within
+        // reach, and the span moves only its tensions elsewhere along the guy.
+        const bool direct = m.method == Method::direct;
+        Candidate singles[3] = {{Decider::Kind::measure_anchor_distance_to, Retake::anchor_distance, &own,
                                  round_steps(2 * span.guy_dist.half_width, finest_span_ft)},
                                 {Decider::Kind::measure_height_to, Retake::height, &own,
-                                 round_steps(2 * span.guy_hght.half_width, finest_span_ft)}};
-        if (search.least_of(singles, 3, d))
+                                 round_steps(2 * span.guy_hght.half_width, finest_span_ft)},
+                                {}};
+        if (!direct) {
+            singles[2] = singles[1];
+            singles[1] = singles[0];
+            singles[0] = own_reading(own, reading_kind(m.method));
+        }
+        if (search.least_of(singles, direct ? 2 : 3, d))
             return temperature && !less_effort(search.chosen_effort, temperature_effort) ? by_temperature : d;
         if (temperature)
             return by_temperature;
@@ -976,7 +1007,9 @@ Decider what_would_decide(const TensionEstimate& today, const SpanReadings& span
         const Method order[3][2] = {{Method::intercept_distance, Method::pulses},
                                     {Method::intercept_angle, Method::pulses},
                                     {Method::intercept_distance, Method::intercept_angle}};
-        for (Method method : order[static_cast<int>(m.method)]) {
+        for (Method method : order[static_cast<int>(m.method) % 3]) {
+            if (direct)
+                break;
             Base other;
             if (!base_of(method, span, own, k, period_half_width, other))
                 continue;
@@ -986,7 +1019,8 @@ Decider what_would_decide(const TensionEstimate& today, const SpanReadings& span
         }
 
         // The method's own reading with the span at its finest.
-        if (span.guy_dist.half_width > finest_span_ft / 2 || span.guy_hght.half_width > finest_span_ft / 2) {
+        if (!direct && (span.guy_dist.half_width > finest_span_ft / 2 ||
+                        span.guy_hght.half_width > finest_span_ft / 2)) {
             Base fine = own;
             fine.span.guy_dist.half_width = std::min(span.guy_dist.half_width, finest_span_ft / 2);
             fine.span.guy_hght.half_width = std::min(span.guy_hght.half_width, finest_span_ft / 2);

@@ -65,16 +65,34 @@ struct SpanReadings {
     double guy_wght = 0;
 };
 
-enum class Method { intercept_angle, intercept_distance, pulses };
+// direct: a dynamometer in line with the guy, its tension read as it is.
+enum class Method { intercept_angle, intercept_distance, pulses, direct };
 
 struct MethodReading {
     Method method = Method::intercept_angle;
-    Measured reading;  // the angle (deg), the distance (ft) or the pulses counted
-    Measured period;   // pulse_tx, s; for pulses only
+    Measured reading;  // the angle (deg), the distance (ft), the pulses counted or the tension (lb)
+    // pulse_tx, s, for pulses; for a dynamometer the factor its accuracy
+    // allows on what it shows, 1 to the accuracy's share of the reading
+    // either way (dynamometer_reading).
+    Measured period;
     // A frequency heard (pulses: f in an exact second): the length of the
     // record it came from, s; 0 for pulses counted or returns timed.
     double record_s = 0;
+    // Where along the guy a dynamometer stands: at the anchor or at the attachment.
+    TensionAt at = TensionAt::anchor;
 };
+
+// What a dynamometer's maker or its verification allows it unless told, a
+// share of the reading either way: ASTM E4 (force verification of testing
+// machines) holds a verified instrument to 1 % of the indicated force.
+constexpr double dynamometer_accuracy_percent = 1;
+
+// A tension read on a dynamometer at `at`, lb, to its resolution (half a unit
+// of its last written decimal) and its accuracy, percent of the reading
+// either way; each a rectangular spread (GUM 4.3.7), moved apart as the
+// other readings' inputs are.
+MethodReading dynamometer_reading(Measured tension_lb, TensionAt at = TensionAt::anchor,
+                                  double accuracy_percent = dynamometer_accuracy_percent);
 
 // Pulses counted in a fixed period: the count to half a pulse unless written
 // finer, the period to a stopwatch's resolution unless given.

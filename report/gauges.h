@@ -202,9 +202,8 @@ Result<GaugeOfGuy> gauge_of_guy(const Site& site, const GaugeCharts& charts, con
                                 double k = coverage_factor);
 
 // The accuracy of a chart made on site, when no dynamometer's is given:
-// 1 % of the reading, the accuracy the report takes for a dynamometer in
-// line with the guy unless it is told another.
-constexpr double dynamometer_accuracy_percent = 1;
+// dynamometer_accuracy_percent (uncertainty.h), the accuracy the report
+// takes for a dynamometer in line with the guy unless it is told another.
 
 // A reading of a guy by a gauge and by a dynamometer at once: a point of a
 // chart made on site.
