@@ -172,6 +172,27 @@ void gather_pulse(const Site& site, const Guy& g, const GuyReadings& readings, T
         used.pulse->record_s = listening_record_s;
 }
 
+// A dynamometer's readings: their mean to the coarsest resolution, at the
+// place they all stand (SiteBuilder), to the least accuracy of any of them.
+void gather_direct(const Site& site, const Guy& g, const GuyReadings&, TensionReadings& used)
+{
+    if (site.direct.empty())
+        return;
+    Gathered tension;
+    double accuracy = 0;
+    TensionAt at = TensionAt::anchor;
+    site.each_reading_at(g, [&](std::uint32_t i, const KeptReading&) {
+        const KeptDirect* d = site.direct_of(i);
+        if (d == nullptr || std::isnan(d->tension))
+            return;
+        tension.take(d->tension, d->resolution);
+        accuracy = std::max(accuracy, static_cast<double>(d->accuracy_percent));
+        at = d->at;
+    });
+    if (tension.any())
+        used.direct = dynamometer_reading(tension.measured(), at, accuracy);
+}
+
 namespace {
 
 // The tension and its share of the breaking strength; the verdict comes

@@ -39,7 +39,7 @@ struct Summary {
 // both intercept values the one not judged, and the pulses; none for a
 // method without readings, or for a guy without its span.
 struct TensionReadings {
-    std::optional<MethodReading> intercept, other_intercept, pulse;
+    std::optional<MethodReading> intercept, other_intercept, pulse, direct;
 };
 
 // A guy's readings as the report takes them: how many, their means and
@@ -63,6 +63,7 @@ struct GuyReadings {
 // what the site and the guy are beside them (its settings, its wire).
 void gather_intercept(const Site& site, const Guy& g, const GuyReadings& readings, TensionReadings& used);
 void gather_pulse(const Site& site, const Guy& g, const GuyReadings& readings, TensionReadings& used);
+void gather_direct(const Site& site, const Guy& g, const GuyReadings& readings, TensionReadings& used);
 
 // Without `tensions`, only the count, the means and the spreads.
 GuyReadings readings_of(const Site& site, const Guy& g, bool tensions = true);

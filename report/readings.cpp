@@ -1028,7 +1028,8 @@ std::optional<Reading> read_reading(const Header& header, const CsvRecord& recor
                  row.written_resolution(Column::anchor_distance_ft),
                  row.written_resolution(Column::guy_height_ft),
                  row.written_resolution(Column::temperature_f),
-                 row.written_resolution(Column::gauge_reading)};
+                 row.written_resolution(Column::gauge_reading),
+                 row.written_resolution(Column::direct_tension_lb)};
     return r;
 }
 

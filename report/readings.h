@@ -165,6 +165,11 @@ struct Reading : GuyValues {
     // where a crew reaches the strand) unless it says "tower".
     std::string gauge_at;
     GivenNumber direct_tension;
+    // Where that dynamometer stands ("anchor", the default, or "tower"),
+    // its resolution and its accuracy, percent of the reading either way.
+    std::string direct_at;
+    GivenNumber direct_tension_resolution;
+    GivenNumber dynamometer_accuracy;
     // Half a unit of the last decimal written of each number, in the unit
     // it is kept in ("44.6" 0.05, "5.5" C 0.09 F); 0 where not given.
     struct Written {
@@ -172,6 +177,7 @@ struct Reading : GuyValues {
         double anchor_distance = 0, guy_height = 0;
         double temperature = 0;
         double gauge_reading = 0;
+        double direct_tension = 0;
     } written;
 };
 

@@ -492,8 +492,19 @@ void for_each_guy(GuyStore& guys, unsigned workers, F f)
 // guys, so that a guy's readings stood a round apart: every pass over them
 // (its means, worked out again whenever a table shows the guy) read a line
 // of memory for each, where now it reads them in order.
+template <class T>
+void moved_with_readings(std::vector<std::pair<std::uint32_t, T>>& by_reading,
+                         const std::vector<std::uint32_t>& place)
+{
+    for (auto& [at, value] : by_reading)
+        at = place[at];
+    std::sort(by_reading.begin(), by_reading.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+}
+
 void group_by_guy(GuyStore& guys, ReadingStore& kept,
                   std::vector<std::pair<std::uint32_t, std::string>>& notes,
+                  std::vector<std::pair<std::uint32_t, KeptDirect>>& direct,
                   std::vector<std::uint32_t>& place)
 {
     // `place` holds the guy of each reading, and becomes its place: the
@@ -508,9 +519,8 @@ void group_by_guy(GuyStore& guys, ReadingStore& kept,
             guys[g].first_reading = next[g];
     for (std::uint32_t& at : place)
         at = next[at]++;
-    for (auto& [at, note] : notes)
-        at = place[at];
-    std::sort(notes.begin(), notes.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    moved_with_readings(notes, place);
+    direct_moved_with_readings(direct, place);
     // Each cycle of the permutation moved round once. Its readings stand a
     // round apart, each a wait on the memory: the reading some steps on is
     // asked for while this one moves, so that the waits come together.
@@ -589,6 +599,13 @@ const std::string& Site::notes_of(std::uint32_t reading) const
     const auto at = std::lower_bound(notes.begin(), notes.end(), reading,
                                      [](const auto& n, std::uint32_t r) { return n.first < r; });
     return at != notes.end() && at->first == reading ? at->second : none;
+}
+
+const KeptDirect* Site::direct_of(std::uint32_t reading) const
+{
+    const auto at = std::lower_bound(direct.begin(), direct.end(), reading,
+                                     [](const auto& d, std::uint32_t r) { return d.first < r; });
+    return at != direct.end() && at->first == reading ? &at->second : nullptr;
 }
 
 const std::string& Site::level_name_of(const Guy& g) const
@@ -934,9 +951,9 @@ PreparedRow::PreparedRow(const Reading& r)
            given_or_nan(r.pulses),          given_or_nan(r.temperature),        r.line},
       gives(::gives(r)), site(!r.site.empty()), level(!r.level.empty()), notes(!r.notes.empty()),
       temperature(r.temperature.has_value()), gauge(r.gauge_reading.has_value()), makeup(!r.makeup.empty()),
-      guy(r.guy)
+      direct(r.direct_tension.has_value()), guy(r.guy)
 {
-    readings_alone = gives == 0 && !site && !level && !notes && !gauge && !makeup;
+    readings_alone = gives == 0 && !site && !level && !notes && !gauge && !makeup && !direct;
     if (temperature)
         temperature_resolution = static_cast<float>(r.written.temperature);
     if (!surely_normalized(guy))
@@ -1014,6 +1031,8 @@ void SiteBuilder::add(const Reading& r, const PreparedRow& prepared)
     // written \u200b in every format, so that the reader sees it is there.
     if (prepared.notes)
         site_.notes.emplace_back(of.last, escaped(r.notes, true));
+    if (prepared.direct)
+        keep_direct(r, of.last);
     of.given |= prepared.gives;
 }
 
@@ -1112,12 +1131,13 @@ Site SiteBuilder::finish()
         if (i % guys_a_block == guys_a_block - 1)
             states.free_block_of(i);
     }
-    group_by_guy(guys, site_.kept, site_.notes, guy_of_reading);
+    group_by_guy(guys, site_.kept, site_.notes, site_.direct, guy_of_reading);
     guy_of_reading = {};
     for (Guy& g : guys) {
         take_wire(g);
         drop_angles_not_below_chord(g);
         drop_other_pulse_readings(g);
+        drop_direct_elsewhere(g);
     }
     // Each guy's searches take its own values and readings alone and keep
     // into itself, and its readings are gathered from them: many guys at

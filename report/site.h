@@ -184,6 +184,20 @@ struct KeptReading {
     float angle_resolution = 0, distance_resolution = 0, period_resolution = 0, pulses_resolution = 0;
 };
 
+// A dynamometer's reading as the site keeps it, beside its KeptReading:
+// few rows have one, and only they pay for it (Site::direct).
+struct KeptDirect {
+    double tension = 0;    // lb
+    float resolution = 0;  // lb, its half-width
+    float accuracy_percent = dynamometer_accuracy_percent;
+    TensionAt at = TensionAt::anchor;
+};
+
+// The dynamometer's readings moved with their readings, each to its place
+// (`place` of each reading), in order of place again.
+void direct_moved_with_readings(std::vector<std::pair<std::uint32_t, KeptDirect>>& direct,
+                                const std::vector<std::uint32_t>& place);
+
 // The kept readings in blocks, so that growing never copies them all.
 class ReadingStore {
 public:
@@ -494,10 +508,14 @@ struct Site {
     // as written, one for each run of rows that write the same.
     std::vector<GaugeReading> gauge_readings;
     std::vector<std::string> gauge_names;
+    // The dynamometer's readings of the kept readings that have one, by place in kept.
+    std::vector<std::pair<std::uint32_t, KeptDirect>> direct;
     // The readings of its guys of many readings, gathered (guy_results.h).
     std::shared_ptr<const GatheredReadings> gathered;
 
     const std::string& notes_of(std::uint32_t reading) const;
+    // The dynamometer's reading of a kept reading; none without one.
+    const KeptDirect* direct_of(std::uint32_t reading) const;
     // The guy's level name from the level column; empty without one.
     const std::string& level_name_of(const Guy& g) const;
 
@@ -567,9 +585,10 @@ struct PreparedRow {
     float temperature_resolution = 0;
     bool site = false, level = false, notes = false, temperature = false, gauge = false,
          makeup = false;  // given
+    bool direct = false;  // a dynamometer's reading given
     // Readings alone: nothing of the guy, no site, level, notes, gauge
-    // reading nor makeup (set by the constructor, and cleared by a reader for a row
-    // with a problem).
+    // reading, makeup nor dynamometer's reading (set by the constructor, and
+    // cleared by a reader for a row with a problem).
     bool readings_alone = false;
     std::string guy;           // the label as written
     std::string normal_label;  // the label normalized, empty where it is as written
@@ -616,6 +635,10 @@ private:
     void drop_other_pulse_readings(const Guy& g);
     template <class Of>
     void keep_reading(const PreparedRow& prepared, Of& of, std::uint32_t guy);
+    // A dynamometer's reading of the row `r` kept at `at`, and a guy's
+    // readings by dynamometer held to one place (site_direct.cpp).
+    void keep_direct(const Reading& r, std::uint32_t at);
+    void drop_direct_elsewhere(const Guy& g);
     struct State;
     Site site_;
     Refusals& refusals_;

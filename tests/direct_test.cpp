@@ -17,8 +17,8 @@ struct Span {
 
 // 1/4" to 3/4" EHS, shallow to steep, slack to taut.
 constexpr Span spans[] = {
-    {100, 150, 0.121, 600},  {300, 400, 0.273, 1540}, {500, 600, 0.399, 2500},
-    {250, 100, 0.121, 350},  {800, 1500, 1.04, 9000}, {120, 400, 0.517, 4000},
+    {100, 150, 0.121, 600}, {300, 400, 0.273, 1540}, {500, 600, 0.399, 2500},
+    {250, 100, 0.121, 350}, {800, 1500, 1.04, 9000}, {120, 400, 0.517, 4000},
 };
 
 SpanReadings exact(const Span& s) { return {reading_of(s.dist, 0), reading_of(s.hght, 0), s.w}; }
@@ -37,8 +37,8 @@ TEST(Direct, TheCatenaryThroughTheTensionItShows)
 {
     for (const bool at_tower : {false, true})
         for (const Span& s : spans) {
-            const MethodReading m =
-                dynamometer_reading(reading_of(s.tension, 0.5), at_tower ? TensionAt::tower : TensionAt::anchor);
+            const MethodReading m = dynamometer_reading(reading_of(s.tension, 0.5),
+                                                        at_tower ? TensionAt::tower : TensionAt::anchor);
             const TensionEstimate e = estimate_tension(exact(s), m);
             ASSERT_TRUE(e) << s.dist << " " << s.hght << " " << refusal_text(e.refusal);
             const ModelGuy g = model_at(s, at_tower);
