@@ -46,6 +46,8 @@ TEST(Direct, TheCatenaryThroughTheTensionItShows)
             EXPECT_TRUE(near(e.nominal.anchor_lb, g.anchor)) << e.nominal.anchor_lb << " " << g.anchor;
             EXPECT_TRUE(near(e.nominal.tower_lb, g.tower)) << e.nominal.tower_lb << " " << g.tower;
             EXPECT_TRUE(near(e.nominal.average_lb, g.average)) << e.nominal.average_lb << " " << g.average;
+            // The two ends differ by the wire's weight over the height.
+            EXPECT_NEAR(e.nominal.tower_lb - e.nominal.anchor_lb, s.w * s.hght, 1e-6 * s.tension);
             // Where it stands, the tension is the reading itself.
             EXPECT_NEAR(e.nominal.tension(at_tower ? TensionAt::tower : TensionAt::anchor), s.tension,
                         1e-9 * s.tension);
@@ -112,6 +114,59 @@ TEST(Direct, TensionsNoGuyOfTheSpanHolds)
                 << c.tension;
         EXPECT_TRUE(estimate_tension(exact(s), dynamometer_reading(reading_of(least * 1.05, 0.5), at)));
     }
+}
+
+// A dynamometer's reading is not read finer: an unsure verdict at the
+// dynamometer is told how near the edge it lies, and one elsewhere along the
+// guy the span read finer where that decides, which re-estimated it does.
+TEST(Direct, WhatWouldDecideIsNeverAFinerReading)
+{
+    const Span s = spans[1];
+    const MethodReading m = dynamometer_reading(reading_of(s.tension, 0.5));
+    // 1540 lb to 1 %: k sqrt(0.5^2 / 3 + 15.4^2 / 3) = 17.8 lb either way,
+    // 10 lb below the edge: 0.65 % of it, told as 0.7.
+    const Decider at_anchor = what_would_decide(exact(s), m, Band{{1400, 1550}}, TensionAt::anchor);
+    EXPECT_EQ(at_anchor.kind, Decider::Kind::near_upper_edge);
+    EXPECT_DOUBLE_EQ(at_anchor.step, 0.7);
+
+    // The tower's tension is the anchor's and w h (the vertical pull of the
+    // wire's weight): with an exact dynamometer the height read to 10 ft
+    // moves it by 2 w (5 / sqrt 3) = 1.6 lb either way.
+    const MethodReading exact_reading = dynamometer_reading(reading_of(s.tension, 0.005), TensionAt::anchor,
+                                                            0);
+    SpanReadings coarse = exact(s);
+    coarse.guy_dist.half_width = coarse.guy_hght.half_width = 5;
+    const TensionEstimate e = estimate_tension(coarse, exact_reading);
+    ASSERT_TRUE(e);
+    const double tower = e.nominal.tower_lb;
+    int by_span = 0;
+    for (double edge = tower + 0.2; edge < tower + 3; edge += 0.2) {
+        SCOPED_TRACE(edge);
+        const Band band{{tower / 2, edge}};
+        const Decider d = what_would_decide(coarse, exact_reading, band, TensionAt::tower);
+        switch (d.kind) {
+        case Decider::Kind::decided:
+        case Decider::Kind::near_upper_edge:
+        case Decider::Kind::near_lower_edge:
+            break;
+        case Decider::Kind::measure_anchor_distance_to:
+        case Decider::Kind::measure_height_to:
+        case Decider::Kind::measure_span_to: {
+            ++by_span;
+            SpanReadings finer = coarse;
+            if (d.kind != Decider::Kind::measure_height_to)
+                finer.guy_dist.half_width = d.step / 2;
+            if (d.kind != Decider::Kind::measure_anchor_distance_to)
+                finer.guy_hght.half_width = d.step / 2;
+            EXPECT_NE(verdict_of(estimate_tension(finer, exact_reading).interval(TensionAt::tower), band),
+                      Conformity::unsure);
+            break;
+        }
+        default:
+            ADD_FAILURE() << d.text(false);
+        }
+    }
+    EXPECT_GT(by_span, 0);
 }
 
 }  // namespace
