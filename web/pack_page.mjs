@@ -1,7 +1,8 @@
 // Packs the linked page PAGE in place: the two scripts emscripten made (the
 // site report's module and the worksheet's), with their WebAssembly, go into
-// the page deflated, one base64 text in a small script that unpacks them with
-// the browser's DecompressionStream and runs them. The WebAssembly goes as
+// the page deflated, each a text of base85.mjs's digits (a sixth shorter
+// than base64) in a small script that unpacks them with the browser's
+// DecompressionStream and runs them. The WebAssembly goes as
 // its bytes, not as the base64 of its data URL, which deflates far worse;
 // each script keeps a data URL of a few bytes that names its WebAssembly,
 // which embedded_wasm.js finds among the unpacked ones.
@@ -14,7 +15,8 @@
 //   node pack_page.mjs PAGE
 import { createHash } from "node:crypto";
 import { readFileSync, writeFileSync } from "node:fs";
-import { deflateRawSync, constants } from "node:zlib";
+import { deflateRawSync } from "node:zlib";
+import { fromBase85, toBase85 } from "./base85.mjs";
 
 const [page] = process.argv.slice(2);
 if (!page) throw new Error("usage: node pack_page.mjs PAGE");
@@ -53,7 +55,7 @@ function deflated(pair) {
   const head = Buffer.alloc(4 * (pair.length + 1));
   head.writeUInt32LE(pair.length, 0);
   pair.forEach((p, i) => head.writeUInt32LE(p.length, 4 * (i + 1)));
-  return deflateRawSync(Buffer.concat([head, ...pair]), { level: 9, memLevel: 9 }).toString("base64");
+  return toBase85(deflateRawSync(Buffer.concat([head, ...pair]), { level: 9, memLevel: 9 }));
 }
 const order = [1, 0];
 const packs = order.map((i) => deflated(parts.slice(2 * i, 2 * i + 2)));
@@ -67,10 +69,11 @@ const unpacker = `
   const PACKED = ${JSON.stringify(packs)};
   const NAMES = ${JSON.stringify(order.map((i) => names[i]))};
   window.kalvorinWasm = {};
+  ${fromBase85.toString()}
+  // A fault in a packed text rejects, as one in its deflated bytes does.
   function unpack(packed) {
-    const text = atob(packed), bytes = new Uint8Array(text.length);
-    for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
-    return new Response(new Blob([bytes]).stream().pipeThrough(new DecompressionStream("deflate-raw"))).arrayBuffer();
+    return Promise.resolve(packed).then((text) => new Response(new Blob([fromBase85(text)]).stream()
+      .pipeThrough(new DecompressionStream("deflate-raw"))).arrayBuffer());
   }
   function run(buffer, name) {
     const view = new DataView(buffer);
@@ -85,8 +88,8 @@ const unpacker = `
     script.textContent = new TextDecoder().decode(parts[0]);
     document.body.appendChild(script);
   }
-  const report = unpack(PACKED[1]);
-  unpack(PACKED[0]).then((worksheet) => {
+  const worksheet = unpack(PACKED[0]), report = unpack(PACKED[1]);
+  worksheet.then((worksheet) => {
     run(worksheet, NAMES[0]);
     return report.then((module) => run(module, NAMES[1]));
   }).catch((error) => kalvorinPage.failed("the page cannot unpack its program: " + error));

@@ -15,6 +15,7 @@ import { tmpdir } from "node:os";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 import { inflateRawSync } from "node:zlib";
+import { DIGITS, toBase85 } from "../../web/base85.mjs";
 import { idle, launch, openWorksheet, pageUrl, readScript, scripted, shown, typeStep } from "./page.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -423,12 +424,19 @@ describe("the page", { concurrency: 4 }, () => {
   // The parts the page unpacks, read here by zlib: of each pack its count
   // and lengths (32 bits, little-endian), then a script and its WebAssembly;
   // the worksheet's, then the report's module's.
+  // The decoder of the page's packed texts, as the page holds it.
+  function pageDecoder(text) {
+    const found = /\n {2}(function fromBase85\(text\) \{\n[\s\S]*?\n\})\n/.exec(text);
+    assert.ok(found, "the page's decoder");
+    return new Function(`return ${found[1]};`)();
+  }
   function unpacked(text) {
-    const found = /const PACKED = (\[[^\]]*\]);/.exec(text);
+    const found = /const PACKED = (\["[^"]*"(?:,"[^"]*")*\]);/.exec(text);
     assert.ok(found, "the page's programs packed");
+    const decode = pageDecoder(text);
     const parts = [];
     for (const pack of JSON.parse(found[1])) {
-      const bytes = inflateRawSync(Buffer.from(pack, "base64"));
+      const bytes = inflateRawSync(decode(pack));
       const count = bytes.readUInt32LE(0);
       for (let i = 0, at = 4 * (count + 1); i < count; ++i) {
         const length = bytes.readUInt32LE(4 * (i + 1));
@@ -438,6 +446,38 @@ describe("the page", { concurrency: 4 }, () => {
     }
     return parts;
   }
+
+  test("decodes its packed texts back to the bytes packed, and holds them in a script as they are", () => {
+    const decode = pageDecoder(readFileSync(html, "utf8"));
+    // A stream of bytes that repeats nothing a deflate could find (xorshift).
+    let state = 0x2545f491;
+    const random = Buffer.alloc(1 << 20).map(() => {
+      state ^= state << 13; state ^= state >>> 17; state ^= state << 5;
+      return state & 255;
+    });
+    const cases = [
+      ["empty", Buffer.alloc(0)],
+      ...[1, 2, 3, 4, 5, 6, 7, 8, 9].map((n) => [`${n} bytes of 0xff`, Buffer.alloc(n, 0xff)]),
+      ...[1, 2, 3, 4, 5, 6, 7, 8, 9].map((n) => [`${n} zero bytes`, Buffer.alloc(n)]),
+      ...[1, 2, 3, 4, 5, 6, 7, 8, 9].map((n) => [`${n} bytes, each its own`, Buffer.from([...Array(n).keys()].map((i) => 37 * i + 200))]),
+      ["all 256 byte values", Buffer.from([...Array(256).keys()])],
+      ["all 256 byte values, from the highest", Buffer.from([...Array(256).keys()].reverse())],
+      ["1 MB of random bytes", random],
+      ["1 MB of random bytes less one", random.subarray(1)],
+    ];
+    for (const [name, bytes] of cases) {
+      const text = toBase85(bytes);
+      assert.equal(text.length, Math.ceil((bytes.length * 5) / 4), name);
+      assert.doesNotMatch(text, /["'`\\<&]|[^!-~]/, name);
+      assert.deepEqual(Buffer.from(decode(text)), bytes, name);
+    }
+    // The digits are 85 characters, each once; any other character, or a
+    // text no packing gives, is refused rather than read as some bytes.
+    assert.equal(new Set(DIGITS).size, 85);
+    for (const bad of ["ab\"de", "abcd~", "a", "abcdef", "ab cd", "abcd\u00e9", "~~~~~", "{{{{{"]) {
+      assert.throws(() => decode(bad), Error, JSON.stringify(bad));
+    }
+  });
 
   // The page's Content-Security-Policy.
   test("its policy allows its own scripts by their hashes, its WebAssembly and styles, and nothing from outside", () => {
