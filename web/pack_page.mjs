@@ -50,12 +50,14 @@ packed.forEach((m, i) => {
 // Each script with its WebAssembly deflated on its own, the worksheet's
 // first: it starts once its own are unpacked, the report's module after.
 // A pack is its parts' count and lengths (32 bits, little-endian), then
-// their bytes.
+// their bytes. zlib's memLevel 6 deflates them to 1 % fewer bytes than its
+// 9 (shorter blocks, each with codes of its own; 5 to 8 are within 0.3 %),
+// and a filtered strategy or both packs as one stream to more.
 function deflated(pair) {
   const head = Buffer.alloc(4 * (pair.length + 1));
   head.writeUInt32LE(pair.length, 0);
   pair.forEach((p, i) => head.writeUInt32LE(p.length, 4 * (i + 1)));
-  return toBase85(deflateRawSync(Buffer.concat([head, ...pair]), { level: 9, memLevel: 9 }));
+  return toBase85(deflateRawSync(Buffer.concat([head, ...pair]), { level: 9, memLevel: 6 }));
 }
 const order = [1, 0];
 const packs = order.map((i) => deflated(parts.slice(2 * i, 2 * i + 2)));
