@@ -9,7 +9,7 @@
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { createHash } from "node:crypto";
-import { mkdtempSync, readFileSync, readdirSync, rmSync, statSync } from "node:fs";
+import { mkdtempSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { createServer } from "node:http";
 import { tmpdir } from "node:os";
 import { dirname, join, resolve } from "node:path";
@@ -476,6 +476,39 @@ describe("the page", { concurrency: 4 }, () => {
     assert.equal(new Set(DIGITS).size, 85);
     for (const bad of ["ab\"de", "abcd~", "a", "abcdef", "ab cd", "abcd\u00e9", "~~~~~", "{{{{{"]) {
       assert.throws(() => decode(bad), Error, JSON.stringify(bad));
+    }
+  });
+
+  test("says it cannot unpack a program whose packed text is spoilt, and why", async () => {
+    const text = readFileSync(html, "utf8");
+    const found = /const PACKED = \["([^"]*)"/.exec(text);
+    const pack = found[1];
+    const cases = [
+      ["a character not of its digits", `${pack.slice(0, 100)}~${pack.slice(101)}`, /cannot unpack its program: .*"~" at 100/],
+      ["a length no packing gives", pack.slice(0, 5 * Math.floor(pack.length / 5) - 4), /cannot unpack its program: .*one too many/],
+      ["its deflated bytes cut short", pack.slice(0, 5 * Math.floor(pack.length / 10)), /cannot unpack its program: /],
+    ];
+    const dir = scratch();
+    try {
+      for (const [name, spoilt, message] of cases) {
+        // The unpacker's script with the spoilt text, and its hash in the
+        // policy in place of the one it had, so that the policy still runs it.
+        const scripts = [...text.matchAll(/<script>([\s\S]*?)<\/script>/g)];
+        const unpacker = scripts.find((m) => m[1].includes("const PACKED = "));
+        const changed = unpacker[1].replace(pack, () => spoilt);
+        const hash = (script) => `'sha256-${createHash("sha256").update(script, "utf8").digest("base64")}'`;
+        const page = text.replace(unpacker[1], () => changed).replace(hash(unpacker[1]), () => hash(changed));
+        const file = join(dir, "kalvorin.html");
+        writeFileSync(file, page);
+        const context = await browser.newContext();
+        const tab = await context.newPage();
+        await tab.goto(pageUrl(file));
+        await tab.waitForSelector("body.failed", { timeout: 10000 });
+        assert.match(await tab.textContent("#failure"), message, name);
+        await context.close();
+      }
+    } finally {
+      rmSync(dir, { recursive: true, force: true });
     }
   });
 
