@@ -1305,10 +1305,22 @@ std::vector<Assumption> assumptions_of(const Site& site)
     const std::string names = column_name_in(Column::modulus_ksi, units) + ", " +
                               column_name_in(Column::area_in2, units) + " and " +
                               column_name_in(Column::expansion_per_f, units);
+    // One design a guy for both its own line here and the list of guys
+    // without a temperature below: on a large site working each out is much
+    // of this pass.
+    bool any = false;
+    std::string untimed;
     for (const Guy& g : site.guys) {
         const Design d = design_of(site, g);
         if (!d.pounds.is_number())
             continue;
+        if (d.correction == Correction::no_temperature) {
+            any = true;
+            if (untimed.size() < 400)
+                untimed += (untimed.empty() ? "" : ", ") + g.label;
+            else if (untimed.back() != '.')
+                untimed += ", ...";
+        }
         if ((d.correction == Correction::made || d.correction == Correction::slack) &&
             d.constants.from == ConstantsFrom::file)
             line(g.label + ": " + constants_text(d.constants.values, units) + " (given in the site file).");
@@ -1332,17 +1344,6 @@ std::vector<Assumption> assumptions_of(const Site& site)
             "turns of the turnbuckle to the nearest quarter where the file gives what one turn takes up. The "
             "mast is taken as held where it is, but the guys of a level pull against each other: turn them a "
             "step at a time and measure again.");
-    bool any = false;
-    std::string untimed;
-    for (const Guy& g : site.guys)
-        if (const Design d = design_of(site, g);
-            d.pounds.is_number() && d.correction == Correction::no_temperature) {
-            any = true;
-            if (untimed.size() < 400)
-                untimed += (untimed.empty() ? "" : ", ") + g.label;
-            else if (untimed.back() != '.')
-                untimed += ", ...";
-        }
     if (any)
         line("No temperature given for " + untimed + ": the design tension as specified.");
     line(std::string("The worksheet's formulas: at the anchor, a cross-check (the weight half way out; W L "
