@@ -1501,7 +1501,7 @@ Document::Document(const Site& site, const ReportHeading& h)
             checked_.push_back(static_cast<std::uint32_t>(site.guys.place_of(g)));
         else if (rank == Rank::outside)
             worst_.push_back(static_cast<std::uint32_t>(site.guys.place_of(g)));
-        unjudged_ = unjudged_ || (g.readings > 0 && !design_of(site, g).pounds.is_number());
+        unjudged_ = unjudged_ || (g.readings > 0 && !has_design(g));
     }
     if (h.plumb != nullptr) {
         mast = mast_part(*h.plumb, site);

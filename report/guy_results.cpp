@@ -760,6 +760,8 @@ MeanAndSpread mean_and_spread_of(const Site& site, const Guy& g)
     return {readings.mean, readings.spread};
 }
 
+bool has_design(const Guy& g) { return g.design_tension || g.breaking_strength; }
+
 Design design_of(const Site& site, const Guy& g)
 {
     const GuyReadings readings = readings_of(site, g, false);

@@ -331,6 +331,9 @@ struct MeanAndSpread {
 };
 MeanAndSpread mean_and_spread_of(const Site& site, const Guy& g);
 Design design_of(const Site& site, const Guy& g);
+// Whether the guy has a design tension (given, or a share of its breaking
+// strength), as design_of would find, without gathering its readings.
+bool has_design(const Guy& g);
 
 // Blocks of 64 guys, each in the same room, so that a block of anything
 // else of 64 as small, once freed, is the room of the next block of guys

@@ -314,6 +314,41 @@ Reading warm_guy()
     return r;
 }
 
+// Whether a guy has a design tension, without its readings gathered, is what
+// its design worked out finds: given, a share of its breaking strength
+// (given, or its wire's), or neither.
+TEST(ReportResults, AGuyHasADesignTensionAsItsDesignFindsIt)
+{
+    const struct {
+        const char* what;
+        std::optional<double> design, breaking;
+        std::optional<int> wire;
+        bool has;
+    } cases[] = {
+        {"given", 9000, std::nullopt, std::nullopt, true},
+        {"a share of its breaking strength", std::nullopt, 40000, std::nullopt, true},
+        {"given beside its breaking strength", 9000, 40000, std::nullopt, true},
+        {"a share of its wire's", std::nullopt, std::nullopt, 3, true},
+        {"neither", std::nullopt, std::nullopt, std::nullopt, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Reading r = warm_guy();
+        r.breaking_strength = c.breaking;
+        r.design_tension = c.design;
+        if (c.wire) {
+            r.wire = *c.wire;
+            r.weight_per_ft = std::nullopt;
+        }
+        std::vector<Problem> problems;
+        const Site site = site_from_readings({r}, Settings{}, problems);
+        ASSERT_EQ(site.guys.size(), 1u);
+        const Guy& g = site.guys[0];
+        EXPECT_EQ(has_design(g), c.has);
+        EXPECT_EQ(design_of(site, g).pounds.is_number(), c.has);
+    }
+}
+
 // What a report shows of a guy comes from the numbers the guy keeps, never
 // from its readings searched again: a kept k moved to another catenary moves
 // the tension shown to that catenary's, and a kept answer of the thermal
