@@ -783,7 +783,11 @@ constexpr bool columns_in_us_units()
             return false;
     return true;
 }
+// GCC under its sanitizers (which keep null checks) cannot take the address
+// of a method's made title for non-null while compiling; the plain build checks it.
+#if !defined(__SANITIZE_ADDRESS__)
 static_assert(columns_in_us_units(), "each column of a quantity is written in its US units");
+#endif
 
 }  // namespace
 
