@@ -49,8 +49,7 @@ double clamped_beam_omega2(double ei, double t, double l, double m, int cells)
     }
     const auto solve = [&](std::vector<double>& x) {
         for (int i = 0; i < n; ++i)
-            x[i] = (x[i] - (i >= 1 ? l1[i] * x[i - 1] : 0.0) - (i >= 2 ? l2[i] * x[i - 2] : 0.0)) /
-                   l0[i];
+            x[i] = (x[i] - (i >= 1 ? l1[i] * x[i - 1] : 0.0) - (i >= 2 ? l2[i] * x[i - 2] : 0.0)) / l0[i];
         for (int i = n - 1; i >= 0; --i)
             x[i] = (x[i] - (i + 1 < n ? l1[i + 1] * x[i + 1] : 0.0) -
                     (i + 2 < n ? l2[i + 2] * x[i + 2] : 0.0)) /
@@ -135,9 +134,8 @@ TEST(BendingRise, FirstOrderAgainstTheBeam)
         double eps, t, l, w;
     };
     const Case cases[] = {
-        {1e-6, 3000, 600, 0.517},  {2e-6, 9000, 1200, 1.5},   {5e-6, 2500, 300, 0.273},
-        {1e-5, 6000, 180, 0.517},  {3e-5, 1500, 90, 0.121},   {1e-4, 2000, 60, 0.273},
-        {3e-4, 800, 40, 0.121},    {1e-3, 1200, 25, 0.273},
+        {1e-6, 3000, 600, 0.517}, {2e-6, 9000, 1200, 1.5}, {5e-6, 2500, 300, 0.273}, {1e-5, 6000, 180, 0.517},
+        {3e-5, 1500, 90, 0.121},  {1e-4, 2000, 60, 0.273}, {3e-4, 800, 40, 0.121},   {1e-3, 1200, 25, 0.273},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.eps);
@@ -275,7 +273,8 @@ TEST(IrvineLambda2, AgainstTheElasticCatenary)
         const CatenaryResult c = catenary_of_horizontal(span, model.horizontal_lb);
         ASSERT_TRUE(c);
         const double code = irvine_lambda2(span, c.catenary, k.ea);
-        EXPECT_NEAR(code / model.lambda2, 1, 0.005 + model.sag_ratio * model.sag_ratio / 4) << code << " against " << model.lambda2;
+        EXPECT_NEAR(code / model.lambda2, 1, 0.005 + model.sag_ratio * model.sag_ratio / 4)
+            << code << " against " << model.lambda2;
         EXPECT_EQ(code > 1, model.lambda2 > 1);
         EXPECT_EQ(code > 4 * pi * pi, model.lambda2 > 4 * pi * pi);
         EXPECT_EQ(first_symmetric_x(code) > pi, first_symmetric_x(model.lambda2) > pi);
