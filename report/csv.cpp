@@ -764,3 +764,16 @@ void append_csv_field(std::string& out, std::string_view text, char separator)
     }
     out += '"';
 }
+
+Result<CsvRecord> header_record(CsvStreamReader& reader, std::string_view needs)
+{
+    CsvRecord record;
+    if (!reader.next(record)) {
+        if (!reader.read_error().empty())
+            return Refusal{reader.read_error()};
+        return Refusal{"the file is empty: it needs a header and a row for " + std::string(needs)};
+    }
+    if (!record.error.empty())
+        return Refusal{"line " + std::to_string(record.line) + ": " + record.error};
+    return record;
+}

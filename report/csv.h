@@ -8,6 +8,8 @@
 // that the time is linear in the text; a record runs to max_line_bytes.
 #pragma once
 
+#include "refusal.h"
+
 #include <cstddef>
 #include <istream>
 #include <optional>
@@ -149,6 +151,11 @@ private:
     std::size_t raw_end_ = 0;
     unsigned high_surrogate_ = 0;
 };
+
+// The header of a file read beside the site file (gauge charts, makeups, the
+// mast's sightings): its first record, or why it has none; `needs` says in
+// the message of an empty file what each of its rows is.
+Result<CsvRecord> header_record(CsvStreamReader& reader, std::string_view needs);
 
 // The records of plain lines in order, as next() gives them: a blank line,
 // or one of separators alone, is no record.

@@ -357,14 +357,10 @@ Result<GaugeCharts> read_gauge_charts(std::istream& in)
 {
     GaugeCharts file;
     CsvStreamReader reader(in);
-    CsvRecord record;
-    if (!reader.next(record)) {
-        if (!reader.read_error().empty())
-            return Refusal{reader.read_error()};
-        return Refusal{"the file is empty: it needs a header and a row for each point of a chart"};
-    }
-    if (!record.error.empty())
-        return Refusal{"line " + std::to_string(record.line) + ": " + record.error};
+    Result<CsvRecord> first = header_record(reader, "each point of a chart");
+    if (!first)
+        return Refusal{first.reason()};
+    CsvRecord record = std::move(*first);
     Result<GaugeHeader> header = read_gauge_header(record, file.warnings);
     if (!header)
         return Refusal{header.reason()};

@@ -298,14 +298,10 @@ Result<MakeupsFile> read_makeups_file(std::istream& in)
 {
     MakeupsFile file;
     CsvStreamReader reader(in);
-    CsvRecord record;
-    if (!reader.next(record)) {
-        if (!reader.read_error().empty())
-            return Refusal{reader.read_error()};
-        return Refusal{"the file is empty: it needs a header and a row for each piece"};
-    }
-    if (!record.error.empty())
-        return Refusal{"line " + std::to_string(record.line) + ": " + record.error};
+    Result<CsvRecord> first = header_record(reader, "each piece");
+    if (!first)
+        return Refusal{first.reason()};
+    CsvRecord record = std::move(*first);
     Result<MakeupHeader> header = read_makeup_header(record, file.warnings);
     if (!header)
         return Refusal{header.reason()};

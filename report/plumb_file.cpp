@@ -206,14 +206,10 @@ Result<PlumbFile> read_plumb_file(std::istream& in)
 {
     PlumbFile file;
     CsvStreamReader reader(in);
-    CsvRecord record;
-    if (!reader.next(record)) {
-        if (!reader.read_error().empty())
-            return Refusal{reader.read_error()};
-        return Refusal{"the file is empty: it needs a header and a row for each sighting"};
-    }
-    if (!record.error.empty())
-        return Refusal{"line " + std::to_string(record.line) + ": " + record.error};
+    Result<CsvRecord> first = header_record(reader, "each sighting");
+    if (!first)
+        return Refusal{first.reason()};
+    CsvRecord record = std::move(*first);
     Result<PlumbHeader> header = read_plumb_header(record, reader.separator(), file.warnings);
     if (!header)
         return Refusal{header.reason()};
